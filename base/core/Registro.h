@@ -4,16 +4,16 @@
 
 class DString;
 
-// A log that receives the global entries. The file log is built on this class.
-class TRegistra {
+// What receives the global entries; the file log (TRegistra) derives from it.
+class TRegistraBase {
  public:
-  virtual ~TRegistra();
+  virtual ~TRegistraBase();
   // Writes one entry; `con_hora` prefixes the local time stamp.
-  virtual TRegistra& Escribe(const DString& texto, bool con_hora = false) = 0;
+  virtual TRegistraBase& Escribe(const DString& texto, bool con_hora = false) = 0;
 };
 
 // The log that receives Registra_Global entries; null until a log registers.
-extern std::atomic<TRegistra*> Registro_Global;
+extern std::atomic<TRegistraBase*> Registro_Global;
 
 // An untimed entry in the global log; nothing when there is none.
 void Registra_Global(const char* texto);

@@ -1,9 +1,9 @@
-#include "base/Lanza_Error.h"
+#include "base/core/Lanza_Error.h"
 
 #include <mutex>
 
-#include "base/DString.h"
-#include "base/Registro.h"
+#include "base/core/DString.h"
+#include "base/core/Registro.h"
 
 namespace {
 

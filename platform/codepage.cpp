@@ -57,10 +57,33 @@ class Converters {
 
 thread_local Converters converters;
 
-// Runs one conversion. On an input unit the target cannot take, writes the
-// replacement and skips `skip` input bytes (one code unit of the source).
+enum class Source { Bytes, Utf8, Utf16 };
+
+// Bytes of the source character at `p`, so that one character the target
+// cannot take gives one replacement.
+size_t char_length(Source source, const char* p, size_t left) {
+  size_t n = 1;
+  if (source == Source::Utf8) {
+    auto lead = static_cast<unsigned char>(p[0]);
+    n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    for (size_t i = 1; i < n; ++i)
+      if (i >= left || (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return i;
+  } else if (source == Source::Utf16) {
+    n = 2;
+    if (left >= 4) {
+      unsigned high = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8);
+      unsigned low = static_cast<unsigned char>(p[2]) | (static_cast<unsigned char>(p[3]) << 8);
+      if (high >= 0xD800 && high < 0xDC00 && low >= 0xDC00 && low < 0xE000) n = 4;
+    }
+  }
+  return n < left ? n : left;
+}
+
+// Runs one conversion; a source character the target cannot take, or a
+// broken one, becomes the replacement.
 std::string convert(const char* to, const char* from, const char* in, size_t in_len,
-                    size_t skip, const char* replacement, size_t replacement_len) {
+                    Source source, const char* replacement, size_t replacement_len) {
+  const size_t skip = source == Source::Utf16 ? 2 : 1;
   std::string out;
   if (in_len == 0) return out;
   iconv_t cd = converters.get(to, from);
@@ -82,7 +105,7 @@ std::string convert(const char* to, const char* from, const char* in, size_t in_
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: an unrepresentable or broken unit.
       out.append(replacement, replacement_len);
-      size_t n = skip < left ? skip : left;
+      size_t n = char_length(source, src, left);
       src += n;
       left -= n;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -104,7 +127,7 @@ const char* name_or_default(int codepage) {
 
 std::u16string to_utf16(std::string_view text, int codepage) {
   static const char16_t question = u'?';
-  std::string bytes = convert("UTF-16LE", name_or_default(codepage), text.data(), text.size(), 1,
+  std::string bytes = convert("UTF-16LE", name_or_default(codepage), text.data(), text.size(), Source::Bytes,
                               reinterpret_cast<const char*>(&question), sizeof question);
   std::u16string out(bytes.size() / 2, u'\0');
   for (size_t i = 0; i < out.size(); ++i)
@@ -119,15 +142,15 @@ std::string from_utf16(std::u16string_view text, int codepage) {
     bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
     bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
   }
-  return convert(name_or_default(codepage), "UTF-16LE", bytes.data(), bytes.size(), 2, "?", 1);
+  return convert(name_or_default(codepage), "UTF-16LE", bytes.data(), bytes.size(), Source::Utf16, "?", 1);
 }
 
 std::string to_utf8(std::string_view text, int codepage) {
-  return convert("UTF-8", name_or_default(codepage), text.data(), text.size(), 1, "?", 1);
+  return convert("UTF-8", name_or_default(codepage), text.data(), text.size(), Source::Bytes, "?", 1);
 }
 
 std::string from_utf8(std::string_view text, int codepage) {
-  return convert(name_or_default(codepage), "UTF-8", text.data(), text.size(), 1, "?", 1);
+  return convert(name_or_default(codepage), "UTF-8", text.data(), text.size(), Source::Utf8, "?", 1);
 }
 
 size_t utf16_length(const char16_t* text) {

@@ -1,0 +1,163 @@
+// A container that keeps its elements by value in one contiguous array when
+// their number is known in advance (track points, coordinates), and falls
+// back to individually allocated, owned elements when one must be inserted or
+// removed, or the array is full.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "base/core/Vector.h"
+
+template <class T>
+class VectorQ {
+ public:
+  // The largest by-value array, in bytes.
+  static constexpr int64_t kMaximoArray = 300000000;
+
+  VectorQ() = default;
+  virtual ~VectorQ() { Vacia(); }
+  VectorQ(const VectorQ&) = delete;
+  VectorQ& operator=(const VectorQ&) = delete;
+
+  int Numero() const { return n_; }
+  int Capacidad() const { return capacidad_; }
+  // True while the elements are held by value in one array.
+  bool Es_Array() const { return (indicadores_ & 1u) != 0; }
+
+  // Room for n elements. By value (when asked, the vector is empty or already
+  // an array, and the array fits the limit): the vector is emptied and holds
+  // an array of n default elements. Otherwise the pointer storage grows to n
+  // slots and the count stays.
+  void Prepara(int n, bool por_valor = true) {
+    if (n < 0) return;
+    if (por_valor && (n_ == 0 || Es_Array()) &&
+        static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T)) <= kMaximoArray) {
+      Vacia();
+      T* array = new (std::nothrow) T[static_cast<size_t>(n)];
+      Comprueba_Memoria(array);
+      array_ = array;
+      capacidad_ = n;
+      indicadores_ |= 1u;
+      return;
+    }
+    Separa_Array();
+    Crece(n, 0);
+  }
+
+  // Adds n empty slots at the end; on growth the capacity becomes
+  // count + n + step + 2 (step 1000 when negative).
+  void Reserva(int n, int paso = -1) {
+    if (n <= 0) return;
+    Separa_Array();
+    Crece(n_ + n, paso);
+    n_ += n;
+  }
+
+  // A new default element at the end: the next one of the array while room
+  // remains, otherwise a new allocated element (the array is split first).
+  T& Inserta_Nuevo() {
+    if (Es_Array() && n_ < capacidad_) return array_[n_++];
+    Separa_Array();
+    T* nuevo = new T();
+    Coloca(nuevo, -1);
+    return *nuevo;
+  }
+
+  // Inserts an element pointer at i or appends (i negative), as
+  // VectorP::Anyade; the container owns it. Returns the slot index.
+  int Anyade(T* elemento, int i = -1) {
+    if (!elemento) Error_Vector(16);
+    Separa_Array();
+    return Coloca(elemento, i);
+  }
+
+  T& operator[](int i) const { return *Acceso(i, 7, 8); }
+  T& Elem(int i) const { return *Acceso(i, 9, 10); }
+  bool Existe(int i) const { return i >= 0 && i < n_ && (Es_Array() || slots_[i] != nullptr); }
+
+  // Deletes element i and closes the gap (the array is split first).
+  void Borra_Elem(int i) {
+    if (i < 0 || i >= n_) Error_Vector(7);
+    Separa_Array();
+    delete slots_[i];
+    std::memmove(slots_ + i, slots_ + i + 1, sizeof(T*) * static_cast<size_t>(n_ - i - 1));
+    slots_[--n_] = nullptr;
+  }
+
+  // Replaces the array by individually allocated copies of its elements.
+  // This moves every element: references and addresses taken into the old
+  // array are no longer valid afterwards.
+  void Separa_Array() {
+    if (!Es_Array()) return;
+    T** casillas = Nuevas_Casillas(capacidad_);
+    for (int i = 0; i < n_; ++i) casillas[i] = new T(array_[i]);
+    delete[] array_;
+    slots_ = casillas;
+    indicadores_ &= ~1u;
+  }
+
+  // Deletes the elements and frees the storage.
+  void Vacia() {
+    if (Es_Array()) {
+      delete[] array_;
+    } else if (slots_) {
+      for (int i = 0; i < n_; ++i) delete slots_[i];
+      delete[] slots_;
+    }
+    slots_ = nullptr;
+    n_ = 0;
+    capacidad_ = 0;
+    indicadores_ &= ~1u;
+  }
+
+ private:
+  T* Acceso(int i, int fuera, int vacia) const {
+    if (i < 0 || i >= n_) Error_Vector(fuera);
+    if (Es_Array()) return &array_[i];
+    if (!slots_[i]) Error_Vector(vacia);
+    return slots_[i];
+  }
+
+  static T** Nuevas_Casillas(int capacidad) {
+    T** casillas = new (std::nothrow) T*[static_cast<size_t>(capacidad > 0 ? capacidad : 0)]();
+    Comprueba_Memoria(casillas);
+    return casillas;
+  }
+
+  // Pointer storage for `necesarias` slots; when it must grow, the capacity
+  // becomes necesarias + step + 2 (step 1000 when negative).
+  void Crece(int necesarias, int paso) {
+    if (necesarias <= capacidad_) return;
+    if (paso < 0) paso = 1000;
+    int64_t nueva = static_cast<int64_t>(necesarias) + paso + 2;
+    if (nueva > INT32_MAX) Error_Vector(15);
+    T** casillas = Nuevas_Casillas(static_cast<int>(nueva));
+    if (slots_) std::memcpy(casillas, slots_, sizeof(T*) * static_cast<size_t>(n_));
+    delete[] slots_;
+    slots_ = casillas;
+    capacidad_ = static_cast<int>(nueva);
+  }
+
+  int Coloca(T* elemento, int i) {
+    if (i < 0) i = n_;
+    if (i >= n_) {
+      Crece(i + 1, -1);
+      n_ = i + 1;
+    } else if (slots_[i]) {
+      Crece(n_ + 1, -1);
+      std::memmove(slots_ + i + 1, slots_ + i, sizeof(T*) * static_cast<size_t>(n_ - i));
+      ++n_;
+    }
+    slots_[i] = elemento;
+    return i;
+  }
+
+  int32_t n_ = 0;
+  int32_t capacidad_ = 0;
+  union {
+    T* array_;
+    T** slots_ = nullptr;
+  };
+  uint32_t indicadores_ = 0;
+};

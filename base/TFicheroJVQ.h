@@ -1,0 +1,228 @@
+// The file class through which the system reads and writes its own files.
+//
+// One object reads or writes one file, either as text items (whitespace-
+// separated words, ";" comments, "VOID" for an empty item) or as typed
+// little-endian binary values. It also saves safely (the new content goes to
+// the name with ".$$$" appended and replaces the old file at close, the old
+// one kept as ".BAK"), reads members of packet files as if they were files,
+// offers a read-ahead window for random access and reports long block
+// transfers to a progress monitor.
+//
+// Paths are in the system's syntax ('\' separators) and 8-bit in the
+// current code page. Positions are relative to the member's start when the
+// object reads a packet member.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "base/core/DString.h"
+
+class TTemps;
+class TMonitorProc;
+namespace plat {
+class File;
+}
+
+// Open flags (the mode word; exactly one of read, write and append).
+enum : int32_t {
+  FJVQ_LECTURA = 1,         // read
+  FJVQ_ESCRITURA = 2,       // write (create or truncate)
+  FJVQ_ANYADIR = 4,         // append
+  FJVQ_TEXTO = 8,           // text items
+  FJVQ_BINARIO = 16,        // binary values
+  FJVQ_BAK_EXTENSION = 32,  // before writing, copy the old file to its name with extension "BAK"
+  FJVQ_VERSION = 64,        // after opening for reading, read a 32-bit version
+  FJVQ_ACTUALIZA = 128,     // update: read and write
+  FJVQ_SEGURO = 256,        // safe save through name + ".$$$"
+  FJVQ_BAK_ANYADIDO = 512,  // before writing, copy the old file to name + ".BAK"
+  FJVQ_HANDLE_PAQUETE = 1024,  // platform handle (set on the packet path)
+  FJVQ_HANDLE = 4096,          // platform handle
+};
+
+// Observer of every block written: (context, block, length).
+typedef void (*TGanchoEscritura)(void* contexto, const void* bloque, int64_t longitud);
+
+class TFicheroJVQ {
+ public:
+  TFicheroJVQ();
+  // Opens at once; the fatal error "Error al abrir archivo" on failure.
+  TFicheroJVQ(const DString& ruta, int32_t modo);
+  virtual ~TFicheroJVQ();
+  TFicheroJVQ(const TFicheroJVQ&) = delete;
+  TFicheroJVQ& operator=(const TFicheroJVQ&) = delete;
+
+  // ---- opening and closing
+  // True when open. An object already open is left as it is (false).
+  bool Abre(const DString& ruta, int32_t modo);
+  // Closes; a safe save replaces the old file here.
+  void Cierra();
+  bool Esta_Abierto() const;
+  // Flushes the stream.
+  void Vacia_Buffers();
+  // True once a write failed (or a checked read met a bad length) since opening.
+  bool Hay_Error() const { return error_; }
+
+  // ---- settings
+  // Written after every text item; 0 writes nothing.
+  void Pon_Separador(char c) { separador_ = c; }
+  char Separador() const { return separador_; }
+  // Characters that end a text item inside a line (space, tab, line feed).
+  void Pon_Separadores(const char* conjunto) { separadores_ = conjunto; }
+  const DString& Separadores() const { return separadores_; }
+  // Width of the length read before a binary string: 4, 2 or 1 bytes.
+  void Pon_Ancho_Longitud(int32_t ancho) { ancho_longitud_ = ancho; }
+  int32_t Ancho_Longitud() const { return ancho_longitud_; }
+  int32_t Version() const { return version_; }
+  void Pon_Version(int32_t v) { version_ = v; }
+  int32_t Modo() const { return modo_; }
+  const DString& Nombre() const { return nombre_; }
+  int32_t Linea() const { return linea_; }
+  // Installs the observer of every written block (nullptr removes it).
+  void Pon_Gancho_Escritura(TGanchoEscritura gancho, void* contexto) {
+    gancho_ = gancho;
+    contexto_gancho_ = contexto;
+  }
+
+  // ---- text input
+  // The next character: pushed-back text first. -1 (stream) or 0 (handle,
+  // memory) at the end.
+  int get_caracter();
+  // The next logical line item; returns the line counter.
+  int32_t get_linea_texto(DString& texto, int32_t maximo = 20000);
+  // The next item: a line item cut after its first run of separators (the
+  // rest is pushed back). Fatal when the file is not open for reading text.
+  void get_dato_texto(DString& texto);
+  // The rest of the physical line, without its line end (one or two of CR, LF).
+  void Lee_Linea(DString& texto);
+  // Put text (a character) before the pushed-back text.
+  void Devuelve_Texto(const DString& texto);
+  void Devuelve_Caracter(char c);
+  // The whole file as one text.
+  bool Lee_Todo(DString& texto);
+  // Reads characters into `texto` until one of `fin` (not taken); false at the end.
+  bool Lee_Hasta(DString& texto, const char* fin);
+  // Skips characters of `conjunto` and pushes back the first other one.
+  void Salta_Caracteres(const char* conjunto);
+
+  // ---- typed values (text or binary by the mode; nothing in neither)
+  TFicheroJVQ& operator<<(char c);
+  TFicheroJVQ& operator<<(int16_t v);
+  TFicheroJVQ& operator<<(int32_t v);
+  TFicheroJVQ& operator<<(uint32_t v);
+  TFicheroJVQ& operator<<(int64_t v);
+  TFicheroJVQ& operator<<(double v);
+  TFicheroJVQ& operator<<(float v);
+  TFicheroJVQ& operator<<(bool v);
+  TFicheroJVQ& operator<<(const char* s);
+  TFicheroJVQ& operator<<(const DString& s) { return *this << s.Cadena(); }
+  TFicheroJVQ& operator<<(const TTemps& t);
+
+  TFicheroJVQ& operator>>(char& c);
+  TFicheroJVQ& operator>>(int16_t& v);
+  TFicheroJVQ& operator>>(int32_t& v);
+  TFicheroJVQ& operator>>(uint32_t& v);
+  TFicheroJVQ& operator>>(int64_t& v);
+  TFicheroJVQ& operator>>(double& v);
+  TFicheroJVQ& operator>>(float& v);
+  TFicheroJVQ& operator>>(bool& v);
+  TFicheroJVQ& operator>>(DString& s);
+  TFicheroJVQ& operator>>(TTemps& t);
+
+  // printf-style text written as a string value (bounded to 2000 bytes).
+  void Escribe_Formato(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+  // Writes a 32-bit integer and records it as the version.
+  void Escribe_Version(int32_t v);
+
+  // ---- blocks and positions
+  // With a monitor the block goes in chunks (32000 bytes when the chunk size
+  // is below 1) and a cancel stops it (false).
+  virtual bool Escribe_Bloque(const void* bloque, int64_t longitud, TMonitorProc* monitor = nullptr,
+                              int32_t trozo = 0);
+  virtual bool Lee_Bloque(void* bloque, int64_t longitud, TMonitorProc* monitor = nullptr,
+                          int32_t trozo = 0);
+  // Positions, then reads.
+  bool Lee_En(int64_t posicion, void* bloque, int64_t longitud);
+  // One byte: -1 at the end of a stream, 0 at the end with a handle.
+  virtual int Lee_Caracter();
+  virtual bool Posiciona(int64_t posicion);
+  bool Posiciona64(int64_t posicion) { return Posiciona(posicion); }
+  bool Salta(int64_t distancia) { return Posiciona(Retorna_Posicion() + distancia); }
+  virtual int64_t Retorna_Posicion();
+  int64_t Retorna_Posicion64() { return Retorna_Posicion(); }
+  virtual int64_t Retorna_Longitud();
+  int64_t Retorna_Longitud64() { return Retorna_Longitud(); }
+  virtual bool Fin_Fichero();
+  // Moves the bytes from `desde` to the end by `distancia` (in blocks of
+  // `bloque` bytes); a negative distance closes the gap and writes that many
+  // zero characters at the end.
+  bool Mueve_Bloque(int64_t desde, int64_t distancia, int32_t bloque = 32000);
+  // Switches the read-ahead window (64 KB, or the file size when smaller).
+  void Activa_Buffer(bool activo);
+
+  // ---- packet members (used by the packet reader)
+  // Makes this closed object read through the packet file's stream or handle.
+  bool Asigna_Handle(TFicheroJVQ& paquete, const DString& ruta_paquete);
+  // Where the member lies in the packet file.
+  void Fija_Ventana(int64_t base, int64_t longitud) {
+    base_miembro_ = base;
+    longitud_miembro_ = longitud;
+  }
+  bool Es_Miembro() const { return es_miembro_; }
+
+ protected:
+  bool Es_Texto() const { return (modo_ & FJVQ_TEXTO) != 0; }
+  bool Es_Binario() const { return (modo_ & FJVQ_BINARIO) != 0; }
+  // True when the character c just read marks the end of the input.
+  bool Es_Fin(int c) { return c < 0 || (c == 0 && Fin_Fichero()); }
+  // Bytes left before the end; lengths read from the data are checked against it.
+  int64_t Bytes_Restantes();
+  // Marks a failed read of a length or count: the value is not used.
+  void Marca_Error_Lectura();
+
+  int32_t modo_ = 0;
+
+ private:
+  bool Abre_Fisico(const DString& ruta);
+  void Cierra_Fisico();
+  bool Escribe_Directo(const void* bloque, int64_t longitud);
+  bool Lee_Directo(void* bloque, int64_t longitud);
+  bool Lee_Ventana(void* bloque, int64_t longitud);
+  bool Llena_Ventana(int64_t posicion);
+  int64_t Posicion_Fisica();
+  bool Posiciona_Fisico(int64_t posicion);
+  int64_t Tamanyo_Fisico();
+  bool Ventana_Miembro() const { return base_miembro_ > 0 && longitud_miembro_ > 0; }
+  void Escribe_Item(const char* texto);
+  void Lee_Item_Numero(DString& item);
+  int Siguiente_Entrada(bool& fin);
+  void Cuenta_Linea(int c);
+
+  char separador_ = ' ';
+  int32_t ancho_longitud_ = 2;
+  int32_t version_ = 0;
+  TGanchoEscritura gancho_ = nullptr;
+  void* contexto_gancho_ = nullptr;
+  DString separadores_;
+  DString devuelto_;
+  int32_t linea_ = 0;
+  FILE* stream_ = nullptr;
+  plat::File* handle_ = nullptr;
+  int caracter_previo_ = 0;
+  bool seguro_ = false;
+  DString nombre_;
+  int64_t base_miembro_ = 0;
+  int64_t longitud_miembro_ = 0;
+  bool es_miembro_ = false;
+  // Read-ahead window.
+  unsigned char* ventana_ = nullptr;
+  int64_t tam_fichero_ventana_ = 0;
+  int32_t tam_ventana_ = 0;
+  int64_t pos_ventana_ = 0;
+  int64_t ini_ventana_ = 0;
+  int64_t fin_ventana_ = 0;  // end of the valid bytes
+  // Size of a file opened for reading only (it cannot change meanwhile); -1 unknown.
+  int64_t tam_lectura_ = -1;
+  // A character read ahead by Lee_Linea that is not part of a line end.
+  int pendiente_ = -1;
+  bool error_ = false;
+};

@@ -1,0 +1,93 @@
+#include "platform/dir.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/paths.h"
+
+namespace plat {
+
+namespace {
+
+unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// Glob match of '*' and '?' over bytes; ASCII letters without regard to case,
+// other bytes exactly.
+bool glob(std::string_view p, std::string_view n) {
+  size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (pi < p.size() &&
+               (p[pi] == '?' || lower(static_cast<unsigned char>(p[pi])) ==
+                                    lower(static_cast<unsigned char>(n[ni])))) {
+      ++pi;
+      ++ni;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return false;
+  if (pattern == "*" || pattern == "*.*") return true;
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*") {
+    if (glob(pattern, name)) return true;
+    return glob(pattern.substr(0, pattern.size() - 2), name);
+  }
+  if (pattern.back() == '.') {
+    if (name.find('.') != std::string_view::npos) return false;
+    return glob(pattern.substr(0, pattern.size() - 1), name);
+  }
+  if (pattern.find_first_of("*?") == std::string_view::npos) return names_equal_nocase(pattern, name);
+  return glob(pattern, name);
+}
+
+std::vector<DirEntry> list_directory(std::string_view pattern) {
+  std::vector<DirEntry> out;
+  size_t sep = pattern.find_last_of("\\/");
+  std::string folder;
+  std::string_view mask = pattern;
+  if (sep != std::string_view::npos) {
+    folder = resolve_path(pattern.substr(0, sep));
+    if (folder.empty()) folder = "/";  // pattern "\*.*": the root
+    mask = pattern.substr(sep + 1);
+  } else {
+    folder = ".";
+  }
+  DIR* d = opendir(folder.c_str());
+  if (!d) return out;
+  std::string base = folder.back() == '/' ? folder : folder + "/";
+  while (dirent* e = readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name == "." || name == ".." || !wildcard_match(mask, name)) continue;
+    struct stat st;
+    std::string full = base + std::string(name);
+    if (stat(full.c_str(), &st) != 0) continue;  // a dangling link
+    DirEntry entry;
+    entry.name = std::string(name);
+    entry.is_directory = S_ISDIR(st.st_mode);
+    entry.size = entry.is_directory ? 0 : static_cast<uint64_t>(st.st_size);
+    entry.mtime_utc = static_cast<int64_t>(st.st_mtime);
+    out.push_back(std::move(entry));
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
+    int c = compare_nocase(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,86 @@
+// Files on POSIX descriptors and stdio streams, with 64-bit offsets.
+//
+// Every path argument may be in the system's syntax ('\' separators, drive
+// prefix) or native; it is resolved with resolve_path, so an existing file
+// is found whatever the case of its components. Texts are UTF-8.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// File attribute bits in the form the system's code tests them.
+constexpr uint32_t kAttrReadOnly = 0x01;
+constexpr uint32_t kAttrHidden = 0x02;
+constexpr uint32_t kAttrDirectory = 0x10;
+constexpr uint32_t kAttrArchive = 0x20;
+constexpr uint32_t kAttrNormal = 0x80;
+constexpr uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+
+struct FileInfo {
+  bool is_directory = false;
+  uint64_t size = 0;
+  int64_t mtime_utc = 0;  // last write, seconds since 1970 (UTC)
+};
+
+// Attributes of a path; kInvalidAttributes when it does not exist.
+uint32_t file_attributes(std::string_view path);
+bool file_info(std::string_view path, FileInfo& info);
+bool file_exists(std::string_view path);   // exists and is not a folder
+bool is_directory(std::string_view path);
+
+// Copies the contents; with fail_if_exists an existing target is an error.
+// A copy that fails half-way removes the partial target.
+bool copy_file(std::string_view source, std::string_view target, bool fail_if_exists);
+// Renames; fails when the target exists (the system's move semantics).
+bool move_file(std::string_view source, std::string_view target);
+// Renames over an existing target in one step (no moment without either).
+bool replace_file(std::string_view source, std::string_view target);
+bool delete_file(std::string_view path);
+bool create_directory(std::string_view path);
+
+// A buffered stream (fopen modes); nullptr on failure.
+FILE* open_stream(std::string_view path, const char* mode);
+// Flushes a stream and forces its data to the storage; false on any error.
+bool sync_stream(FILE* stream);
+
+// An open file descriptor with a small read-ahead of its own, so that reading
+// byte by byte costs no system call per byte. Positions are 64-bit.
+class File {
+ public:
+  enum class Access { read, write, read_write };
+  enum class Creation { open_existing, create_always, open_always };
+
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool open(std::string_view path, Access access, Creation creation);
+  bool is_open() const { return fd_ >= 0; }
+  void close();
+
+  // Bytes read or written; -1 on error.
+  int64_t read(void* buffer, int64_t n);
+  int64_t write(const void* buffer, int64_t n);
+  bool seek(int64_t position);
+  int64_t tell() const { return position_; }
+  int64_t size() const;
+  // Forces written data to the storage.
+  bool sync();
+
+ private:
+  void drop_read_ahead();
+
+  int fd_ = -1;
+  int64_t position_ = 0;  // logical position
+  // Read-ahead: bytes of the file from ahead_start_ on.
+  static constexpr int64_t kAhead = 4096;
+  unsigned char ahead_[kAhead];
+  int64_t ahead_start_ = 0;
+  int64_t ahead_len_ = 0;
+};
+
+}  // namespace plat

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/core/Lanza_Error.h"
+#include "base/core/Vector.h"
 #include "platform/codepage.h"
 
 int32_t Pagina_Codigos_Actual = 0;
@@ -385,4 +386,786 @@ DString& DString::Asigna_Wide(const char16_t* texto, int longitud) {
   Reserva(std::max(longitud + 30, static_cast<int>(bytes.size())));
   std::memcpy(p_, bytes.c_str(), bytes.size() + 1);
   return *this;
+}
+
+DString& DString::operator+=(const char16_t* texto) {
+  if (!texto) return *this;
+  std::string bytes = plat::from_utf16(std::u16string_view(texto, plat::utf16_length(texto)), Pagina_Codigos());
+  Anyade(bytes.data(), static_cast<int>(bytes.size()));
+  return *this;
+}
+
+void DString::Cambia_Pagina_Codigos(int pagina) {
+  int actual = Pagina_Codigos();
+  if (p_ && pagina == actual) return;
+  if (!Es_Vacia() && pagina != actual) {
+    std::u16string ancho = plat::to_utf16(p_, actual);
+    std::string bytes = plat::from_utf16(ancho, pagina);
+    *this = bytes.c_str();
+  }
+  Pon_Pagina_Codigos(pagina);
+}
+
+// ---------------------------------------------------------------- storage (rest)
+
+DString& DString::Copia_N(const char* texto, int n) {
+  if (!texto || n <= 0) {
+    Vacia();
+    return *this;
+  }
+  std::string copia(texto, strnlen(texto, static_cast<size_t>(n)));
+  n = static_cast<int>(copia.size());
+  Reserva(n);
+  std::memcpy(p_, copia.data(), static_cast<size_t>(n));
+  p_[n] = 0;
+  return *this;
+}
+
+void DString::Copia_Bloque(int desplazamiento, const void* bytes, int n) {
+  if (n <= 0 || desplazamiento < 0 || !bytes) return;
+  Reserva(desplazamiento + n);
+  std::memmove(p_ + desplazamiento, bytes, static_cast<size_t>(n));
+}
+
+void DString::Pasa_A(DString& otro) {
+  if (this == &otro) return;
+  otro = *this;
+  Vacia();
+}
+
+DString& DString::Rellena(char c, int n) {
+  if (n <= 0) {
+    Vacia();
+    return *this;
+  }
+  Reserva(n);
+  std::memset(p_, c, static_cast<size_t>(n));
+  p_[n] = 0;
+  return *this;
+}
+
+// ---------------------------------------------------------------- characters
+
+char& DString::operator[](int i) {
+  if (i < 0) Lanza_Error("Error DString n<0");
+  Reserva(i);
+  return p_[i];
+}
+
+char DString::operator[](int i) const {
+  if (i < 0) Lanza_Error("Error DString n<0");
+  return Caracter(i);
+}
+
+char DString::Caracter(int i) const {
+  if (!p_ || i < 0) return 0;
+  return strnlen(p_, static_cast<size_t>(i) + 1) > static_cast<size_t>(i) ? p_[i] : 0;
+}
+
+char& DString::Ultimo() {
+  Reserva(0);
+  int n = Longitud();
+  if (n > 0) return p_[n - 1];
+  // No character to refer to: a spare position that reads 0.
+  static thread_local char ninguno;
+  ninguno = 0;
+  return ninguno;
+}
+
+// ---------------------------------------------------------------- comparison (rest)
+
+int Compara_Sin_Mayusculas(const char* a, const char* b) {
+  if (!a) a = "";
+  if (!b) b = "";
+  size_t la = std::strlen(a), lb = std::strlen(b);
+  if (la == lb) {
+    for (size_t i = 0; i < la; ++i) {
+      int d = std::tolower(U(a[i])) - std::tolower(U(b[i]));
+      if (d) return d;
+    }
+    return 0;
+  }
+  size_t corta = la < lb ? la : lb;
+  for (size_t i = 0; i <= corta; ++i) {
+    int d = std::toupper(U(a[i])) - std::toupper(U(b[i]));
+    if (d) return d;
+  }
+  return 0;
+}
+
+int DString::Compara_Sin_Mayusculas(const char* texto) const {
+  if (Es_Vacia()) return (!texto || !*texto) ? 0 : 1;
+  if (!texto) return 1;
+  return ::Compara_Sin_Mayusculas(p_, texto);
+}
+
+int DString::Compara_Sin_Mayusculas(const char16_t* texto) const {
+  if (!texto) return Compara_Sin_Mayusculas(static_cast<const char*>(nullptr));
+  DString otro;
+  otro.Pon_Pagina_Codigos(Pagina_Codigos());
+  otro += texto;
+  return Compara_Sin_Mayusculas(otro.Cadena());
+}
+
+// ---------------------------------------------------------------- search
+
+namespace {
+
+bool Es_Letra_Palabra(char c) {
+  unsigned char u = U(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+bool En_Conjunto(char c, const char* conjunto) { return c && std::strchr(conjunto, c); }
+
+int Indice(const char* base, const char* p) { return p ? static_cast<int>(p - base) : -1; }
+
+}  // namespace
+
+int DString::Busca_Caracter(char c) const {
+  if (!p_) return c ? -1 : 0;
+  return Indice(p_, std::strchr(p_, c));
+}
+
+int DString::Busca_Caracter_Desde(int inicio, char c) const {
+  if (Es_Vacia()) return -1;
+  if (inicio < 0) inicio = 0;
+  if (inicio > Longitud()) return -1;
+  return Indice(p_, std::strchr(p_ + inicio, c));
+}
+
+int DString::Busca_Alguno(int inicio, const char* conjunto) const {
+  if (!conjunto || !*conjunto || Es_Vacia()) return -1;
+  if (inicio < 0) inicio = 0;
+  if (inicio > Longitud()) return -1;
+  return Indice(p_, std::strpbrk(p_ + inicio, conjunto));
+}
+
+int DString::Busca_Ultimo(char c) const {
+  if (!p_) return c ? -1 : 0;
+  return Indice(p_, std::strrchr(p_, c));
+}
+
+int DString::Busca_Texto(const char* texto) const {
+  if (!texto) return -1;
+  const char* s = Cadena();
+  return Indice(s, std::strstr(s, texto));
+}
+
+int DString::Busca_En_Bloque(char c, int n) const {
+  if (!p_ || n <= 0) return -1;
+  int limite = Capacidad() + 2;
+  if (n > limite) n = limite;
+  return Indice(p_, static_cast<const char*>(std::memchr(p_, c, static_cast<size_t>(n))));
+}
+
+int DString::Busca_Palabra(const char* texto, int inicio, bool palabra_entera, bool sin_mayusculas,
+                           bool sin_acentos) const {
+  if (!texto) return -1;
+  int n = Longitud();
+  if (inicio < 0) inicio = 0;
+  if (inicio > n) return -1;
+  const char* s = Cadena();
+  if (!palabra_entera && !sin_mayusculas && !sin_acentos) return Indice(s, std::strstr(s + inicio, texto));
+  int lt = static_cast<int>(std::strlen(texto));
+  for (int pos = inicio; pos + lt <= n; ++pos) {
+    int k = 0;
+    for (; k < lt; ++k) {
+      char c = s[pos + k];
+      if (sin_acentos) c = Pliega_Caracter(c);
+      if (sin_mayusculas) c = static_cast<char>(std::toupper(U(c)));
+      if (c != texto[k]) break;
+    }
+    if (k < lt) continue;
+    if (palabra_entera) {
+      if (pos > 0 && Es_Letra_Palabra(s[pos - 1])) continue;
+      if (pos + lt < n && Es_Letra_Palabra(s[pos + lt])) continue;
+    }
+    return pos;
+  }
+  return -1;
+}
+
+bool DString::Busca_Parentesis(int& abre, int& cierra) const {
+  abre = Busca_Ultimo('(');
+  cierra = -1;
+  if (Es_Vacia() || abre < 0) return false;
+  cierra = Busca_Caracter_Desde(abre + 1, ')');
+  return cierra >= 0;
+}
+
+int DString::Cuenta_Caracter(char c) const {
+  if (!c || !p_) return 0;
+  int n = 0;
+  for (const char* q = p_; *q; ++q)
+    if (*q == c) ++n;
+  return n;
+}
+
+int DString::Busca_Separador(const char* separadores) const {
+  if (!separadores || Es_Vacia()) return -1;
+  bool comillas = false;
+  for (int i = 0; p_[i]; ++i) {
+    if (p_[i] == '"') {
+      comillas = !comillas;
+      continue;
+    }
+    if (comillas || !En_Conjunto(p_[i], separadores)) continue;
+    int j = i;
+    while (En_Conjunto(p_[j], separadores)) ++j;
+    return p_[j] ? j : -1;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- modification
+
+DString& DString::Mayusculas(bool acentos) {
+  if (!p_) return *this;
+  for (char* q = p_; *q; ++q) {
+    unsigned char c = U(*q);
+    unsigned char m = static_cast<unsigned char>(std::toupper(c));
+    if (acentos && m == c && c >= 0xE0 && c <= 0xFC && c != 0xE5 && c != 0xE6 && c != 0xF0 && c != 0xF5 &&
+        c != 0xF7 && c != 0xF8)
+      m = static_cast<unsigned char>(c - 0x20);
+    *q = static_cast<char>(m);
+  }
+  return *this;
+}
+
+DString& DString::Minusculas(bool primera_tambien) {
+  if (Es_Vacia()) return *this;
+  for (char* q = primera_tambien ? p_ : p_ + 1; *q; ++q) *q = static_cast<char>(std::tolower(U(*q)));
+  return *this;
+}
+
+DString& DString::Primera_Mayuscula() {
+  if (Es_Vacia()) return *this;
+  char* q = p_[0] == '&' ? p_ + 1 : p_;
+  if (*q >= 'a' && *q <= 'z') *q = static_cast<char>(*q - 'a' + 'A');
+  return *this;
+}
+
+namespace {
+
+// Removes the characters of a set at the start and/or the end of a C string in place.
+void Recorta(char* p, const char* conjunto, bool inicio, bool fin) {
+  if (!p) return;
+  size_t n = std::strlen(p);
+  if (fin)
+    while (n > 0 && std::strchr(conjunto, p[n - 1])) p[--n] = 0;
+  if (inicio) {
+    size_t k = 0;
+    while (k < n && std::strchr(conjunto, p[k])) ++k;
+    if (k) std::memmove(p, p + k, n - k + 1);
+  }
+}
+
+}  // namespace
+
+DString& DString::Quita_Espacios() {
+  Recorta(p_, " ", true, true);
+  return *this;
+}
+
+DString& DString::Quita_Blancos() {
+  Recorta(p_, " \t", true, true);
+  return *this;
+}
+
+DString& DString::Quita_Blancos_Inicio() {
+  Recorta(p_, " \t", true, false);
+  return *this;
+}
+
+DString& DString::Quita_Saltos() {
+  Recorta(p_, "\r\n", true, true);
+  return *this;
+}
+
+bool DString::Quita_Caracter(char c) {
+  int i = c ? Busca_Caracter(c) : -1;
+  if (i < 0) return false;
+  Borra(i, 1);
+  return true;
+}
+
+DString& DString::Quita_Caracter_Todos(char c) {
+  char conjunto[2] = {c, 0};
+  return Quita_Caracteres(conjunto);
+}
+
+DString& DString::Quita_Caracteres(const char* conjunto) {
+  if (!p_ || !conjunto || !*conjunto) return *this;
+  char* w = p_;
+  for (const char* r = p_; *r; ++r)
+    if (!std::strchr(conjunto, *r)) *w++ = *r;
+  *w = 0;
+  return *this;
+}
+
+DString& DString::Quita_Ampersand() {
+  Quita_Caracter('&');
+  return *this;
+}
+
+namespace {
+
+// Trims spaces, removes the closing mark, then the opening one.
+bool Quita_Marcas(DString& s, char abre, char cierra) {
+  s.Quita_Espacios();
+  int n = s.Longitud();
+  if (n == 0 || s.Caracter(n - 1) != cierra) return false;
+  s.Borra(n - 1, 1);
+  if (s.Caracter(0) != abre) return false;
+  s.Borra(0, 1);
+  return true;
+}
+
+}  // namespace
+
+bool DString::Quita_Comillas(char comilla) { return Quita_Marcas(*this, comilla, comilla); }
+
+bool DString::Quita_Angulos() { return Quita_Marcas(*this, '<', '>'); }
+
+bool DString::Quita_Corchetes() {
+  int i = Busca_Caracter(']');
+  if (i < 1) return false;
+  p_[i] = 0;
+  if (p_[0] != '[') return false;
+  Borra(0, 1);
+  return true;
+}
+
+bool DString::Entre_Corchetes() const {
+  int n = Longitud();
+  return n >= 3 && p_[0] == '[' && p_[n - 1] == ']';
+}
+
+bool DString::Quita_Parentesis() {
+  int i = Busca_Ultimo(')');
+  if (i < 1) return false;
+  p_[i] = 0;
+  if (p_[0] != '(') return false;
+  Borra(0, 1);
+  return true;
+}
+
+char Pliega_Caracter(char c) {
+  unsigned char u = U(c);
+  if (u == '-' || u == '_' || u == '\'') return ' ';
+  if (u < 0x80) return c;
+  if (u >= 0xC0 && u <= 0xC5) return 'A';
+  if (u == 0xC7) return 'C';
+  if (u >= 0xC8 && u <= 0xCB) return 'E';
+  if (u >= 0xCC && u <= 0xCF) return 'I';
+  if (u == 0xD1) return 'N';
+  if (u >= 0xD2 && u <= 0xD6) return 'O';
+  if (u >= 0xD9 && u <= 0xDC) return 'U';
+  if (u == 0xDD) return 'Y';
+  if (u >= 0xE0 && u <= 0xE5) return 'a';
+  if (u == 0xE7) return 'c';
+  if (u >= 0xE8 && u <= 0xEB) return 'e';
+  if (u >= 0xEC && u <= 0xEF) return 'i';
+  if (u == 0xF1) return 'n';
+  if (u >= 0xF2 && u <= 0xF6) return 'o';
+  if (u >= 0xF9 && u <= 0xFC) return 'u';
+  if (u == 0xFD) return 'y';
+  if (u == 0x8A) return 'S';
+  if (u == 0x8E) return 'Z';
+  return c;
+}
+
+char Quita_Acento(char c) {
+  unsigned char u = U(c);
+  if (u < 0x80) return c;
+  switch (u) {
+    case 0xC0: case 0xC1: case 0xC2: case 0xC4: return 'A';
+    case 0xD2: case 0xD3: case 0xD4: case 0xD6: return 'O';
+    case 0xDF: return 's';
+    case 0xE0: case 0xE1: case 0xE2: case 0xE4: return 'a';
+    case 0xF1: return 'n';
+    case 0xF2: case 0xF3: case 0xF4: case 0xF6: return 'o';
+    default: break;
+  }
+  if (u >= 0xC8 && u <= 0xCB) return 'E';
+  if (u >= 0xCC && u <= 0xCF) return 'I';
+  if (u >= 0xD9 && u <= 0xDC) return 'U';
+  if (u >= 0xE8 && u <= 0xEB) return 'e';
+  if (u >= 0xEC && u <= 0xEF) return 'i';
+  if (u >= 0xF9 && u <= 0xFC) return 'u';
+  return '-';
+}
+
+DString& DString::Quita_Acentos() {
+  if (p_)
+    for (char* q = p_; *q; ++q) *q = Quita_Acento(*q);
+  return *this;
+}
+
+bool DString::Normaliza_Busqueda() {
+  bool cambio = false;
+  if (p_)
+    for (char* q = p_; *q; ++q) {
+      char c = Pliega_Caracter(*q);
+      if (c != *q) {
+        *q = c;
+        cambio = true;
+      }
+    }
+  return cambio;
+}
+
+int DString::Reemplaza_Caracter(char viejo, char nuevo) {
+  if (viejo == nuevo || !viejo || !p_) return 0;
+  int n = 0;
+  for (char* q = std::strrchr(p_, viejo); q; q = std::strrchr(p_, viejo)) {
+    *q = nuevo;
+    ++n;
+  }
+  return n;
+}
+
+int DString::Reemplaza(const char* viejo, const char* nuevo, bool palabras_enteras) {
+  if (!nuevo) nuevo = "";
+  if (!viejo || !*viejo || std::strcmp(viejo, nuevo) == 0) return 0;
+  int lv = static_cast<int>(std::strlen(viejo));
+  int ln = static_cast<int>(std::strlen(nuevo));
+  int cuenta = 0;
+  // Each search continues after the text just inserted, so a new text that
+  // contains the old one is not replaced again.
+  for (int pos = Busca_Palabra(viejo, 0, palabras_enteras); pos >= 0;
+       pos = Busca_Palabra(viejo, pos + ln, palabras_enteras)) {
+    Borra(pos, lv);
+    Inserta(pos, nuevo);
+    ++cuenta;
+  }
+  return cuenta;
+}
+
+DString& DString::Inserta(int posicion, const char* texto) {
+  int n = Longitud();
+  if (!texto || !*texto || posicion < 0 || posicion > n) return *this;
+  std::string copia(texto);
+  int lt = static_cast<int>(copia.size());
+  Reserva(n + lt);
+  std::memmove(p_ + posicion + lt, p_ + posicion, static_cast<size_t>(n - posicion) + 1);
+  std::memcpy(p_ + posicion, copia.data(), static_cast<size_t>(lt));
+  return *this;
+}
+
+DString& DString::Borra(int posicion, int n) {
+  int largo = Longitud();
+  if (posicion < 0 || n <= 0 || posicion >= largo) return *this;
+  if (posicion + n >= largo)
+    p_[posicion] = 0;
+  else
+    std::memmove(p_ + posicion, p_ + posicion + n, static_cast<size_t>(largo - posicion - n) + 1);
+  return *this;
+}
+
+DString& DString::Desde(int posicion) {
+  if (posicion <= 0 || !p_) return *this;
+  if (posicion >= Longitud())
+    p_[0] = 0;
+  else
+    Borra(0, posicion);
+  return *this;
+}
+
+// ---------------------------------------------------------------- parts and splitting
+
+DString DString::Subcadena(int primero, int fin) const {
+  DString r;
+  int n = Longitud();
+  if (primero < 0 || primero > n || fin < primero) return r;
+  if (fin > n) fin = n;
+  r.Copia_N(Cadena() + primero, fin - primero);
+  return r;
+}
+
+DString DString::Subcadena_Incl(int primero, int ultimo) const {
+  int n = Longitud();
+  if (primero < 0) primero = 0;
+  if (ultimo >= n) ultimo = n - 1;
+  if (ultimo < primero) return DString();
+  return Subcadena(primero, ultimo + 1);
+}
+
+void DString::Copia_Parte(DString& destino, int posicion, int n) const {
+  int largo = Longitud();
+  if (posicion < 0) posicion = 0;
+  if (posicion >= largo || n <= 0) {
+    destino.Vacia();
+    return;
+  }
+  if (n > largo - posicion) n = largo - posicion;
+  destino.Copia_N(p_ + posicion, n);
+}
+
+bool DString::Separa_Clave_Valor(DString& clave, DString& valor) const {
+  int i = Busca_Caracter('=');
+  if (i < 1) return false;
+  DString c = Subcadena(0, i);
+  valor = p_ + i + 1;
+  clave = c;
+  return true;
+}
+
+int DString::Separa(const char* separadores, VectorI<DString>& partes, int maximo, bool con_vacias) const {
+  partes.Vacia();
+  if (!separadores) separadores = "";
+  const char* s = Cadena();
+  int n = Longitud();
+  int inicio = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!En_Conjunto(s[i], separadores)) continue;
+    if (!con_vacias && i == 0) continue;
+    if (maximo >= 0 && partes.Numero() >= maximo) continue;
+    if (i > inicio || con_vacias) {
+      DString* parte = new DString;
+      parte->Copia_N(s + inicio, i - inicio);
+      partes.Coloca(parte, -1);
+    }
+    inicio = i + 1;
+  }
+  if (inicio < n) {
+    if (maximo < 0 || partes.Numero() < maximo) {
+      partes.Coloca(new DString(s + inicio), -1);
+    } else if (partes.Numero() == maximo) {
+      // The remainder, with the separator that ended the last part, joins it.
+      // A maximum of 0 addresses a part that does not exist: a container error.
+      partes[partes.Numero() - 1] += s + inicio - 1;
+    }
+  }
+  return partes.Numero();
+}
+
+int DString::Separa_Y_Limpia(const char* separadores, VectorI<DString>& partes) const {
+  Separa(separadores, partes, -1, false);
+  for (int i = 0; i < partes.Numero(); ++i)
+    if (partes.Existe(i)) partes[i].Quita_Espacios();
+  return partes.Numero();
+}
+
+DString& DString::Saca_Palabra(DString& palabra) {
+  int i = Busca_Caracter(' ');
+  if (i < 0 || Es_Vacia()) {
+    palabra = *this;
+    Vacia();
+  } else {
+    palabra = Subcadena(0, i);
+    Desde(i + 1);
+  }
+  return *this;
+}
+
+DString& DString::operator>>(int& valor) {
+  DString w;
+  Saca_Palabra(w);
+  valor = w.A_Entero();
+  return *this;
+}
+
+DString& DString::operator>>(short& valor) {
+  DString w;
+  Saca_Palabra(w);
+  valor = static_cast<short>(w.A_Entero());
+  return *this;
+}
+
+DString& DString::operator>>(bool& valor) {
+  DString w;
+  Saca_Palabra(w);
+  valor = w.A_Entero() != 0;
+  return *this;
+}
+
+DString& DString::operator>>(float& valor) {
+  DString w;
+  Saca_Palabra(w);
+  valor = static_cast<float>(w.A_Real());
+  return *this;
+}
+
+DString& DString::operator>>(double& valor) {
+  DString w;
+  Saca_Palabra(w);
+  valor = w.A_Real();
+  return *this;
+}
+
+bool DString::Extrae_Body() {
+  if (Es_Vacia()) return false;
+  const char* abre = std::strstr(p_, "<BODY>");
+  if (!abre) return false;
+  const char* cierra = std::strstr(abre + 6, "</BODY>");
+  if (!cierra) return false;
+  DString cuerpo;
+  cuerpo.Copia_N(abre + 6, static_cast<int>(cierra - abre - 6));
+  cuerpo.Quita_Saltos();
+  *this = cuerpo;
+  return true;
+}
+
+// ---------------------------------------------------------------- numbers (rest)
+
+bool DString::Es_Numero() const {
+  for (const char* q = Cadena(); *q; ++q)
+    if (!Es_Digito(*q)) return false;
+  return true;
+}
+
+DString& DString::Asigna_Entero(int valor) {
+  Vacia();
+  return *this += valor;
+}
+
+DString& DString::Formatea_Real(double valor, int digitos) {
+  DString entera;
+  if (valor < 0) entera += '-';
+  char cifras[400];
+  std::snprintf(cifras, sizeof cifras, "%.0f", std::trunc(std::fabs(valor)));
+  entera += cifras;
+  int decimales = digitos - entera.Longitud();
+  if (decimales < 0) decimales = 0;
+  Vacia();
+  Pon_Decimales(decimales);
+  return *this += valor;
+}
+
+DString& DString::A_Hexadecimal(int n) {
+  if (!p_ || n <= 0) return *this;
+  if (n > Capacidad()) n = Capacidad();
+  static const char kCifras[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(static_cast<size_t>(n) * 2);
+  for (int i = 0; i < n; ++i) {
+    hex += kCifras[U(p_[i]) >> 4];
+    hex += kCifras[U(p_[i]) & 15];
+  }
+  if (n < Longitud()) hex += p_ + n;
+  *this = hex.c_str();
+  return *this;
+}
+
+void DString::Hexadecimal_De(DString& destino, int n) const {
+  if (n < 0) n = Longitud();
+  DString copia(*this);
+  // Raw bytes past the terminator are part of the block too.
+  if (p_ && n > copia.Longitud()) copia.Copia_Bloque(0, p_, std::min(n, Capacidad()));
+  copia.A_Hexadecimal(n);
+  destino = copia;
+}
+
+bool DString::Desde_Hexadecimal(int& longitud) {
+  int n = Longitud();
+  if (n % 2) return false;
+  auto cifra = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (int i = 0; i < n / 2; ++i) {
+    int alto = cifra(p_[2 * i]), bajo = cifra(p_[2 * i + 1]);
+    int v = alto < 0 ? 0 : bajo < 0 ? alto : alto * 16 + bajo;
+    p_[i] = static_cast<char>(v);
+  }
+  if (p_) p_[n / 2] = 0;
+  longitud = n / 2;
+  return true;
+}
+
+DString& DString::Codifica_URL() {
+  if (Es_Vacia()) return *this;
+  std::string r;
+  for (const char* q = p_; *q; ++q) {
+    unsigned char c = U(*q);
+    if (std::isalnum(c) || c == ' ') {
+      r += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      r += hex;
+    }
+  }
+  *this = r.c_str();
+  return *this;
+}
+
+// ---------------------------------------------------------------- streams
+
+bool DString::Escribe_En(FILE* f) const {
+  if (!f) return false;
+  int n = Longitud();
+  if (n > 0xFFFF) return false;
+  unsigned char largo[2] = {static_cast<unsigned char>(n & 0xFF), static_cast<unsigned char>(n >> 8)};
+  if (std::fwrite(largo, 1, 2, f) != 2) return false;
+  if (n && std::fwrite(p_, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n)) return false;
+  return std::fputc('\n', f) != EOF;
+}
+
+bool DString::Lee_De(FILE* f, int maximo) {
+  if (!f) return false;
+  unsigned char largo[2];
+  if (std::fread(largo, 1, 2, f) != 2) return false;
+  int n = largo[0] | (largo[1] << 8);
+  if (n > maximo) return false;
+  Reserva(n + 1);
+  size_t leidos = std::fread(p_, 1, static_cast<size_t>(n) + 1, f);
+  p_[leidos] = 0;
+  char* salto = std::strchr(p_, '\n');
+  if (salto) *salto = 0;
+  return leidos == static_cast<size_t>(n) + 1;
+}
+
+// ---------------------------------------------------------------- buffer pool
+
+thread_local TReservaCadenas Reserva_Cadenas;
+
+TReservaCadenas::~TReservaCadenas() {
+  // A thread's pool goes with the thread.
+  for (int i = 0; i < n; ++i) Libera_Buffer(buffers[i]);
+  n = 0;
+}
+
+void DString::Inicia_De_Reserva() {
+  Libera_Buffer(p_);
+  p_ = nullptr;
+  TReservaCadenas& reserva = Reserva_Cadenas;
+  if (reserva.n > 0) {
+    p_ = reserva.buffers[--reserva.n];
+    reserva.buffers[reserva.n] = nullptr;
+    p_[0] = 0;
+  }
+}
+
+void DString::Libera_A_Reserva() {
+  if (!p_) return;
+  TReservaCadenas& reserva = Reserva_Cadenas;
+  if (reserva.n < TReservaCadenas::kMaximo)
+    reserva.buffers[reserva.n++] = p_;
+  else
+    Libera_Buffer(p_);
+  p_ = nullptr;
+}
+
+// ---------------------------------------------------------------- table of texts
+
+TTablaCadenas::TTablaCadenas(int n, int longitud) : n_(n > 0 ? n : 0) {
+  textos_ = new DString[static_cast<size_t>(n_)];
+  punteros_ = new char*[static_cast<size_t>(n_)];
+  for (int i = 0; i < n_; ++i) textos_[i].Reserva(longitud);
+  Punteros();
+}
+
+TTablaCadenas::~TTablaCadenas() {
+  delete[] punteros_;
+  delete[] textos_;
+}
+
+char** TTablaCadenas::Punteros() {
+  for (int i = 0; i < n_; ++i) punteros_[i] = const_cast<char*>(textos_[i].Cadena());
+  return punteros_;
 }

@@ -40,21 +40,6 @@ void civil_from_days(int64_t days, int32_t& year, int32_t& month, int32_t& day) 
   year = static_cast<int32_t>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-CivilTime civil_from_unix_ms(int64_t ms) {
-  CivilTime t;
-  const int64_t days = floor_div(ms, kMsPerDay);
-  int64_t rest = ms - days * kMsPerDay;
-  civil_from_days(days, t.year, t.month, t.day);
-  t.day_of_week = static_cast<int32_t>(days + 4 - floor_div(days + 4, 7) * 7);  // 1970-01-01 was a Thursday
-  t.hour = static_cast<int32_t>(rest / 3600000);
-  rest %= 3600000;
-  t.minute = static_cast<int32_t>(rest / 60000);
-  rest %= 60000;
-  t.second = static_cast<int32_t>(rest / 1000);
-  t.millisecond = static_cast<int32_t>(rest % 1000);
-  return t;
-}
-
 // Milliseconds since 1970 of a valid calendar time; false when a field is out of range.
 bool unix_ms_from_civil(const CivilTime& t, int64_t& ms) {
   int64_t filetime = 0;
@@ -201,6 +186,21 @@ bool civil_to_filetime(const CivilTime& t, int64_t& filetime) {
   const int64_t seconds = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
   filetime = seconds * kFileTimePerSecond + static_cast<int64_t>(t.millisecond) * kFileTimePerMs;
   return true;
+}
+
+CivilTime civil_from_unix_ms(int64_t ms) {
+  CivilTime t;
+  const int64_t days = floor_div(ms, kMsPerDay);
+  int64_t rest = ms - days * kMsPerDay;
+  civil_from_days(days, t.year, t.month, t.day);
+  t.day_of_week = static_cast<int32_t>(days + 4 - floor_div(days + 4, 7) * 7);  // 1970-01-01 was a Thursday
+  t.hour = static_cast<int32_t>(rest / 3600000);
+  rest %= 3600000;
+  t.minute = static_cast<int32_t>(rest / 60000);
+  rest %= 60000;
+  t.second = static_cast<int32_t>(rest / 1000);
+  t.millisecond = static_cast<int32_t>(rest % 1000);
+  return t;
 }
 
 bool filetime_to_civil(int64_t filetime, CivilTime& time) {

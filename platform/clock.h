@@ -113,6 +113,10 @@ constexpr int64_t kFileTimeTo1970Seconds = 11644473600LL;
 // (months outside 1-12 move the year, days count on from the 1st).
 int64_t days_from_civil(int64_t year, int64_t month, int64_t day);
 
+// Calendar time of milliseconds since 1970-01-01 00:00 (negative before),
+// day_of_week filled.
+CivilTime civil_from_unix_ms(int64_t ms);
+
 // Calendar time to 100-ns units since 1601-01-01; false when a field is out of
 // its range (year 1601-30827, month 1-12, day within the month, hour 0-23,
 // minute 0-59, second 0-59, millisecond 0-999).

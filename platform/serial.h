@@ -1,0 +1,105 @@
+// Serial ports on termios, shaped like the communication ports the system's
+// code was written for: ports are named "COM<n+1>:" and mapped to a device
+// path through a table; reads and writes follow the read-interval / total
+// time-out record of those ports, emulated with poll().
+//
+// Failures return false and leave the error number in errno.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// "COM<n+1>:" for port number n (0 is "COM1:").
+std::string serial_port_name(int port);
+// The port number of a name "COM<k>:" (k >= 1, the colon optional, any case);
+// -1 when the name is not one.
+int serial_port_from_name(std::string_view name);
+
+// The device path of port n: the one set for it, else "/dev/ttyUSB<n>".
+std::string serial_device_path(int port);
+// Sets the device of port n; an empty path restores the default.
+void set_serial_device_path(int port, std::string path);
+
+// The time-out record, in milliseconds. A total time-out is
+// multiplier x bytes + constant; 0 and 0 means none. The read interval is
+// the longest pause allowed between two bytes once the first has arrived
+// (0 = none); kSerialNoWait as interval with no total time-out returns at
+// once with what is waiting.
+struct SerialTimeouts {
+  uint32_t read_interval = 0;
+  uint32_t read_total_multiplier = 0;
+  uint32_t read_total_constant = 0;
+  uint32_t write_total_multiplier = 0;
+  uint32_t write_total_constant = 0;
+};
+constexpr uint32_t kSerialNoWait = 0xFFFFFFFFu;
+
+// Extended functions on the lines of a port.
+enum SerialEscape : int {
+  kSetXoff = 1,
+  kSetXon = 2,
+  kSetRts = 3,
+  kClrRts = 4,
+  kSetDtr = 5,
+  kClrDtr = 6,
+  kSetBreak = 8,
+  kClrBreak = 9,
+};
+
+// What a purge clears or aborts.
+enum SerialPurge : int {
+  kPurgeTxAbort = 1,
+  kPurgeRxAbort = 2,
+  kPurgeTxClear = 4,
+  kPurgeRxClear = 8,
+};
+
+class SerialPort {
+ public:
+  SerialPort() = default;
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+  ~SerialPort();
+
+  // Opens the device that a port name maps to, for reading and writing, as
+  // an existing terminal device, exclusively (no other open of it by this or
+  // another cooperating process succeeds until it is closed).
+  bool open(std::string_view name);
+  // Opens a device path directly, with the same rules.
+  bool open_path(const std::string& path);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Raw 8 data bits, no parity, one stop bit at the rate; no flow control,
+  // no translation of any byte. False for a rate the device cannot take.
+  bool set_line(uint32_t baud);
+  // The rate currently set (0 when unknown).
+  uint32_t baud() const;
+
+  bool get_timeouts(SerialTimeouts& timeouts) const;
+  // False when the port is not open or its device has gone.
+  bool set_timeouts(const SerialTimeouts& timeouts);
+  // The driver's queues are sized by the kernel; checks only that the port is open.
+  bool set_buffers(uint32_t input_bytes, uint32_t output_bytes);
+
+  // One or more SerialPurge flags.
+  bool purge(int what);
+  // One SerialEscape function.
+  bool escape(int function);
+
+  // Reads up to n bytes under the time-out record; true with the count read
+  // (0 on a time-out), false on a device error.
+  bool read(void* buffer, uint32_t n, uint32_t& got);
+  // Writes n bytes within the write time-out; false when they could not all
+  // be written (errno ETIMEDOUT when the time ran out).
+  bool write(const void* bytes, uint32_t n, uint32_t& written);
+
+ private:
+  int fd_ = -1;
+  SerialTimeouts timeouts_{};
+};
+
+}  // namespace plat

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 class DString;
 
@@ -41,8 +43,25 @@ class VectorI {
     n_ = 0;
     capacidad_ = 0;
   }
-  VectorI(const VectorI&) = delete;
-  VectorI& operator=(const VectorI&) = delete;
+  // A copy has the same settings and slots; an owning container copies its
+  // elements (as T: a derived element is copied as its base), one that does
+  // not own them shares the pointers.
+  VectorI(const VectorI& otro)
+      : propios_(otro.propios_), n_(otro.Numero()), paso_(otro.paso_), base_(otro.base_) {
+    if (otro.capacidad_ > 0) {
+      slots_ = Nuevas_Casillas(otro.capacidad_);
+      capacidad_ = otro.capacidad_;
+    }
+    for (int i = 0; i < n_; ++i)
+      slots_[i] = (propios_ && otro.slots_[i]) ? new T(*otro.slots_[i]) : otro.slots_[i];
+  }
+  VectorI& operator=(const VectorI& otro) {
+    if (this != &otro) {
+      VectorI copia(otro);
+      Intercambia(copia);
+    }
+    return *this;
+  }
 
   // Slots in use (slots may be empty).
   int Numero() const { return n_ < capacidad_ ? n_ : capacidad_; }
@@ -81,6 +100,15 @@ class VectorI {
   void Vacia() { Vacia(propios_); }
 
  protected:
+  void Intercambia(VectorI& otro) {
+    std::swap(propios_, otro.propios_);
+    std::swap(n_, otro.n_);
+    std::swap(capacidad_, otro.capacidad_);
+    std::swap(paso_, otro.paso_);
+    std::swap(base_, otro.base_);
+    std::swap(slots_, otro.slots_);
+  }
+
   T* Acceso(int i, int fuera, int vacia) const {
     int s = i - base_;
     if (s < 0 || s >= Numero()) Error_Vector(fuera);
@@ -151,10 +179,18 @@ class Vector : public VectorI<T> {
   virtual int Inserta(const T* elemento, int i = -1) {
     if (!elemento) Error_Vector(16);
     if (i >= 0 && i < this->base_) Error_Vector(12);
-    T* copia = new T(*elemento);
-    return this->Coloca(copia, i < 0 ? -1 : i - this->base_);
+    if constexpr (std::is_copy_constructible_v<T>) {
+      T* copia = new T(*elemento);
+      return this->Coloca(copia, i < 0 ? -1 : i - this->base_);
+    } else {
+      // An element type without copies can only be added by Inserta_Nuevo.
+      Error_Vector(16);
+    }
   }
-  int Inserta(const T& elemento, int i = -1) { return Inserta(&elemento, i); }
+  int Inserta(const T& elemento, int i = -1) {
+    static_assert(std::is_copy_constructible_v<T>, "Inserta copies the element");
+    return Inserta(&elemento, i);
+  }
 
   // Inserts a default-constructed element at i (appends when negative).
   T& Inserta_Nuevo(int i = -1) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "base/core/Vector.h"
 
@@ -17,8 +18,31 @@ class VectorQ {
 
   VectorQ() = default;
   virtual ~VectorQ() { Vacia(); }
-  VectorQ(const VectorQ&) = delete;
-  VectorQ& operator=(const VectorQ&) = delete;
+  // A copy keeps the storage kind: an array is copied as an array, pointer
+  // storage as copies of the elements (empty slots stay empty).
+  VectorQ(const VectorQ& otro) : n_(otro.n_), capacidad_(otro.capacidad_), indicadores_(otro.indicadores_) {
+    if (otro.Es_Array()) {
+      T* array = new (std::nothrow) T[static_cast<size_t>(capacidad_)];
+      Comprueba_Memoria(array);
+      for (int i = 0; i < n_; ++i) array[i] = otro.array_[i];
+      array_ = array;
+    } else if (otro.slots_) {
+      slots_ = Nuevas_Casillas(capacidad_);
+      for (int i = 0; i < n_; ++i)
+        if (otro.slots_[i]) slots_[i] = new T(*otro.slots_[i]);
+    }
+  }
+  VectorQ& operator=(const VectorQ& otro) {
+    if (this != &otro) {
+      VectorQ copia(otro);
+      std::swap(n_, copia.n_);
+      std::swap(capacidad_, copia.capacidad_);
+      std::swap(array_, copia.array_);
+      std::swap(slots_, copia.slots_);
+      std::swap(indicadores_, copia.indicadores_);
+    }
+    return *this;
+  }
 
   int Numero() const { return n_; }
   int Capacidad() const { return capacidad_; }
@@ -93,6 +117,7 @@ class VectorQ {
     T** casillas = Nuevas_Casillas(capacidad_);
     for (int i = 0; i < n_; ++i) casillas[i] = new T(array_[i]);
     delete[] array_;
+    array_ = nullptr;
     slots_ = casillas;
     indicadores_ &= ~1u;
   }
@@ -105,6 +130,7 @@ class VectorQ {
       for (int i = 0; i < n_; ++i) delete slots_[i];
       delete[] slots_;
     }
+    array_ = nullptr;
     slots_ = nullptr;
     n_ = 0;
     capacidad_ = 0;
@@ -155,9 +181,7 @@ class VectorQ {
 
   int32_t n_ = 0;
   int32_t capacidad_ = 0;
-  union {
-    T* array_;
-    T** slots_ = nullptr;
-  };
+  T* array_ = nullptr;   // the by-value array (bit 0 set)
+  T** slots_ = nullptr;  // or the slot array of owned elements
   uint32_t indicadores_ = 0;
 };

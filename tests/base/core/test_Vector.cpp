@@ -34,6 +34,7 @@ struct Elem {
   Elem() { ++vivos; }
   explicit Elem(int k, int e = 0) : clave(k), extra(e) { ++vivos; }
   Elem(const Elem& o) : clave(o.clave), extra(o.extra) { ++vivos; }
+  Elem& operator=(const Elem&) = default;
   virtual ~Elem() { --vivos; }
   bool operator<(const Elem& o) const { return clave < o.clave; }
   bool operator>(const Elem& o) const { return clave > o.clave; }
@@ -309,6 +310,50 @@ TEST(VectorQ, PreparaRules) {
   s.Reserva(3, 5);
   EXPECT_EQ(s.Capacidad(), 10);
   EXPECT_FALSE(s.Existe(2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Vector, CopiesOwnTheirElementsOrShareThem) {
+  struct Seccion {
+    DString nombre;
+    Vector<int> lineas{0, 4};
+  };
+  Vector<Seccion> secciones;
+  Seccion& s = secciones.Inserta_Nuevo();
+  s.nombre = "GPS";
+  s.lineas.Inserta(10);
+  secciones.Reserva(1);  // an empty slot is copied as empty
+  Vector<Seccion> copia(secciones);
+  secciones[0].lineas[0] = 99;
+  ASSERT_EQ(copia.Numero(), 2);
+  EXPECT_FALSE(copia.Existe(1));
+  EXPECT_STREQ(copia[0].nombre.Cadena(), "GPS");
+  EXPECT_EQ(copia[0].lineas[0], 10);
+  copia = secciones;
+  EXPECT_EQ(copia[0].lineas[0], 99);
+
+  Elem e(5);
+  VectorP<Elem> ajeno(0, 4, false);
+  ajeno.Anyade(&e);
+  VectorP<Elem> otro(ajeno);
+  EXPECT_EQ(&otro[0], &e);
+
+  VectorQ<Elem> q;
+  q.Prepara(4);
+  q.Inserta_Nuevo().clave = 1;
+  VectorQ<Elem> qc(q);
+  EXPECT_TRUE(qc.Es_Array());
+  EXPECT_EQ(qc.Numero(), 1);
+  EXPECT_NE(&qc[0], &q[0]);
+  EXPECT_EQ(qc[0].clave, 1);
+  q.Inserta_Nuevo();
+  q.Separa_Array();
+  qc = q;
+  EXPECT_FALSE(qc.Es_Array());
+  EXPECT_EQ(qc.Numero(), 2);
 }
 
 }  // namespace

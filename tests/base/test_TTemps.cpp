@@ -108,11 +108,11 @@ TEST(TTemps, SecondsSince1970) {
   EXPECT_DOUBLE_EQ(Fecha(2007, 12, 31, 24, 0, 60).Segundos_Desde_1970(),
                    Fecha(2008, 1, 1, 0, 1, 0).Segundos_Desde_1970());
   // Milliseconds survive arithmetic on whole seconds.
-  TTemps t = Fecha(2007, 1, 5, 13, 4, 9.3f);
+  TTemps t = Fecha(2007, 1, 5, 13, 4, 9.2f);  // the float lies just below 9.2
   t += 1.0;
-  EXPECT_FLOAT_EQ(t.segundos, 10.3f);
-  t -= 0.1;
   EXPECT_FLOAT_EQ(t.segundos, 10.2f);
+  t -= 0.1;
+  EXPECT_FLOAT_EQ(t.segundos, 10.1f);
   // Non-numbers leave the value as it was.
   TTemps kept = Fecha(2007, 1, 5, 13, 4, 9);
   kept.Fija_Segundos_Desde_1970(1e300);
@@ -272,6 +272,7 @@ TEST(TTemps, LeeFecha) {
       {"13/12/2007", true, 13, 12, 2007}, {"12/13/2007", true, 13, 12, 2007}, {"5/13/07", true, 13, 5, 2007},
       {"05.01.2007", true, 5, 1, 2007},   {"05-01-50", true, 5, 1, 2050},     {"05-01-51", true, 5, 1, 1951},
       {"0/5/2007", false, 0, 5, 2007},    {"5/0/2007", false, 5, 0, 2007},
+      {"-5/1/2007", false, -5, 1, 2007},  // a leading separator belongs to the day
   };
   for (const Case& c : cases) {
     TTemps t;

@@ -166,14 +166,16 @@ class TFicheroJVQ {
   void Fija_Ventana(int64_t base, int64_t longitud) {
     base_miembro_ = base;
     longitud_miembro_ = longitud;
+    hay_ventana_ = true;
   }
   bool Es_Miembro() const { return es_miembro_; }
 
  protected:
   bool Es_Texto() const { return (modo_ & FJVQ_TEXTO) != 0; }
   bool Es_Binario() const { return (modo_ & FJVQ_BINARIO) != 0; }
-  // True when the character c just read marks the end of the input.
-  bool Es_Fin(int c) { return c < 0 || (c == 0 && Fin_Fichero()); }
+  // True when the character c just read marks the end of the input (or a
+  // read error, which ends it as well).
+  bool Es_Fin(int c) { return c < 0 || (c == 0 && (error_ || Fin_Fichero())); }
   // Bytes left before the end; lengths read from the data are checked against it.
   int64_t Bytes_Restantes();
   // Marks a failed read of a length or count: the value is not used.
@@ -191,9 +193,7 @@ class TFicheroJVQ {
   int64_t Posicion_Fisica();
   bool Posiciona_Fisico(int64_t posicion);
   int64_t Tamanyo_Fisico();
-  bool Ventana_Miembro() const { return base_miembro_ > 0 && longitud_miembro_ > 0; }
   void Escribe_Item(const char* texto);
-  void Lee_Item_Numero(DString& item);
   int Siguiente_Entrada(bool& fin);
   void Cuenta_Linea(int c);
 
@@ -206,13 +206,15 @@ class TFicheroJVQ {
   DString devuelto_;
   int32_t linea_ = 0;
   FILE* stream_ = nullptr;
-  plat::File* handle_ = nullptr;
+  plat::File* handle_ = nullptr;         // the handle in use (a member's belongs to its packet)
+  plat::File* handle_propio_ = nullptr;  // the object's own, kept for reuse
   int caracter_previo_ = 0;
   bool seguro_ = false;
   DString nombre_;
   int64_t base_miembro_ = 0;
   int64_t longitud_miembro_ = 0;
   bool es_miembro_ = false;
+  bool hay_ventana_ = false;  // a member window was set
   // Read-ahead window.
   unsigned char* ventana_ = nullptr;
   int64_t tam_fichero_ventana_ = 0;
@@ -222,7 +224,5 @@ class TFicheroJVQ {
   int64_t fin_ventana_ = 0;  // end of the valid bytes
   // Size of a file opened for reading only (it cannot change meanwhile); -1 unknown.
   int64_t tam_lectura_ = -1;
-  // A character read ahead by Lee_Linea that is not part of a line end.
-  int pendiente_ = -1;
   bool error_ = false;
 };

@@ -1,0 +1,632 @@
+#include "base/TLectorXML.h"
+
+#include <string_view>
+
+#include "base/TFicheroJVQ.h"
+#include "base/TMonitorProc.h"
+#include "base/Textos_Fichero.h"
+#include "platform/codepage.h"
+
+namespace {
+
+bool Es_Blanco(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool Solo_ASCII(const DString& texto) {
+  for (const char* p = texto.Cadena(); *p; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  return true;
+}
+
+void Anyade_Unicode(std::u16string& destino, uint32_t codigo) {
+  if (codigo < 0x10000) {
+    destino += static_cast<char16_t>(codigo);
+  } else {
+    codigo -= 0x10000;
+    destino += static_cast<char16_t>(0xD800 + (codigo >> 10));
+    destino += static_cast<char16_t>(0xDC00 + (codigo & 0x3FF));
+  }
+}
+
+// The character of a numeric reference ("#65", "#x41"); false when it is not
+// a valid character number.
+bool Referencia_Numerica(std::string_view nombre, uint32_t& codigo) {
+  if (nombre.size() < 2 || nombre[0] != '#') return false;
+  nombre.remove_prefix(1);
+  int base = 10;
+  if (nombre[0] == 'x' || nombre[0] == 'X') {
+    base = 16;
+    nombre.remove_prefix(1);
+  }
+  if (nombre.empty() || nombre.size() > 8) return false;
+  uint32_t valor = 0;
+  for (char c : nombre) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
+    valor = valor * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+  }
+  if (valor == 0 || valor > 0x10FFFF || (valor >= 0xD800 && valor <= 0xDFFF)) return false;
+  codigo = valor;
+  return true;
+}
+
+// A value with the five predefined entities, converted to UTF-8.
+std::string Codifica(const DString& valor) {
+  std::string texto;
+  for (const char* p = valor.Cadena(); *p; ++p) {
+    switch (*p) {
+      case '"': texto += "&quot;"; break;
+      case '&': texto += "&amp;"; break;
+      case '\'': texto += "&apos;"; break;
+      case '<': texto += "&lt;"; break;
+      case '>': texto += "&gt;"; break;
+      default: texto += *p;
+    }
+  }
+  if (Solo_ASCII(valor)) return texto;
+  return plat::to_utf8(texto, 0);
+}
+
+void Escribe(TFicheroJVQ& fichero, std::string_view texto) {
+  if (!texto.empty()) fichero.Escribe_Bloque(texto.data(), static_cast<int64_t>(texto.size()));
+}
+
+void Escribe_Sangria(TFicheroJVQ& fichero, int profundidad) {
+  std::string sangria(static_cast<size_t>(2 * (profundidad > 0 ? profundidad : 0)), ' ');
+  Escribe(fichero, sangria);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- characters
+
+int TLectorXML::Lee_Car() {
+  if (!caracteres_.empty()) {
+    int c = static_cast<unsigned char>(caracteres_.back());
+    caracteres_.pop_back();
+    return c;
+  }
+  int c = fichero_->get_caracter();
+  if (c < 0 || (c == 0 && fichero_->Fin_Fichero())) return -1;
+  return c & 0xFF;
+}
+
+void TLectorXML::Devuelve_Car(int c) {
+  if (c >= 0) caracteres_ += static_cast<char>(c);
+}
+
+int TLectorXML::Salta_Blancos() {
+  int c;
+  do c = Lee_Car();
+  while (Es_Blanco(c));
+  return c;
+}
+
+bool TLectorXML::Falla(const char* codigo) {
+  error_ = codigo;
+  return false;
+}
+
+// ---------------------------------------------------------------- tokens
+
+void TLectorXML::Devuelve_Token(Token& t) { tokens_.push_back(std::move(t)); }
+
+bool TLectorXML::Lee_Token(Token& t, Modo modo) {
+  if (TMonitorProc* monitor = opciones_->monitor) {
+    monitor->Pon_Hechos(static_cast<int32_t>(fichero_->Retorna_Posicion()));
+    if (monitor->Cancelado()) return Falla("Canceled!");
+  }
+  if (!tokens_.empty()) {
+    t = std::move(tokens_.back());
+    tokens_.pop_back();
+    return true;
+  }
+  for (;;) {
+    t.texto.Vacia();
+    int c = Salta_Blancos();
+    if (c < 0) return Falla("EOF");
+    if (c == '<') {
+      int d = Salta_Blancos();
+      if (d == '?') {
+        t.clase = Clase::AbrePI;
+        return true;
+      }
+      if (d == '!') {
+        int e = Salta_Blancos();
+        if (e == '[') {
+          bool es_cdata = false;
+          if (!Lee_Seccion_Corchetes(t, es_cdata)) return false;
+          if (es_cdata) return true;
+          continue;  // another "<![" section: nothing to keep
+        }
+        Devuelve_Car(e);
+        t.clase = Clase::AbreDecl;
+        return true;
+      }
+      Devuelve_Car(d);
+      t.clase = Clase::Menor;
+      return true;
+    }
+    // In element text every character up to the next "<" is text.
+    if (modo == Modo::Etiqueta) {
+      if (c == '>') {
+        t.clase = Clase::Mayor;
+        return true;
+      }
+      if (c == '/') {
+        t.clase = Clase::Barra;
+        return true;
+      }
+      if (c == '?') {
+        int d = Salta_Blancos();
+        if (d == '>') {
+          t.clase = Clase::CierraPI;
+          return true;
+        }
+        Devuelve_Car(d);
+      }
+    }
+    t.clase = Clase::Palabra;
+    Lee_Palabra(c, modo, t.texto);
+    return true;
+  }
+}
+
+// A word starting with `primero`. In element text it runs to the next "<"
+// with every run of blanks made one space. In a tag it also ends at a blank,
+// ">", "/" or "?>", except inside quotes, whose characters are kept as they are.
+void TLectorXML::Lee_Palabra(int primero, Modo modo, DString& palabra) {
+  std::string texto;
+  char comilla = 0;
+  int c = primero;
+  for (;;) {
+    if (c < 0) break;
+    if (comilla) {
+      texto += static_cast<char>(c);
+      if (c == comilla) comilla = 0;
+      c = Lee_Car();
+      continue;
+    }
+    if (c == '<') {
+      Devuelve_Car(c);
+      break;
+    }
+    if (Es_Blanco(c)) {
+      int d = Salta_Blancos();
+      if (modo == Modo::Etiqueta) {
+        Devuelve_Car(d);
+        break;
+      }
+      texto += ' ';
+      c = d;
+      continue;
+    }
+    if (modo == Modo::Etiqueta) {
+      if (c == '>' || c == '/') {
+        Devuelve_Car(c);
+        break;
+      }
+      if (c == '?') {
+        int d = Lee_Car();
+        if (d == '>') {
+          Devuelve_Car(d);
+          Devuelve_Car(c);
+          break;
+        }
+        Devuelve_Car(d);
+      } else if (c == '"' || c == '\'') {
+        comilla = static_cast<char>(c);
+      }
+    }
+    texto += static_cast<char>(c);
+    c = Lee_Car();
+  }
+  palabra.Copia_N(texto.c_str(), static_cast<int>(texto.size()));
+}
+
+// After "<![": everything up to and including "]]>". A CDATA section gives
+// its text as it stands.
+bool TLectorXML::Lee_Seccion_Corchetes(Token& t, bool& es_cdata) {
+  std::string texto = "[";
+  for (;;) {
+    int c = Lee_Car();
+    if (c < 0) return Falla("EOF");
+    texto += static_cast<char>(c);
+    if (c == '>' && texto.size() >= 3 && texto.compare(texto.size() - 3, 3, "]]>") == 0) break;
+  }
+  constexpr std::string_view kCData = "[CDATA[";
+  es_cdata = texto.compare(0, kCData.size(), kCData) == 0 && texto.size() >= kCData.size() + 3;
+  if (es_cdata) {
+    std::string contenido = texto.substr(kCData.size(), texto.size() - kCData.size() - 3);
+    t.clase = Clase::CData;
+    t.texto.Copia_N(contenido.c_str(), static_cast<int>(contenido.size()));
+  }
+  return true;
+}
+
+// After "<!": a comment runs to "-->"; a declaration is skipped by counting
+// "<!" up and ">" or "?>" down until the count returns to 0.
+bool TLectorXML::Salta_Declaracion() {
+  int c1 = Lee_Car();
+  if (c1 == '-') {
+    int c2 = Lee_Car();
+    if (c2 == '-') {
+      int guiones = 0;
+      for (;;) {
+        int c = Lee_Car();
+        if (c < 0) return Falla("EOF");
+        if (c == '>' && guiones >= 2) return true;
+        guiones = c == '-' ? guiones + 1 : 0;
+      }
+    }
+    Devuelve_Car(c2);
+  }
+  Devuelve_Car(c1);
+  int cuenta = 1;
+  Token t;
+  while (cuenta > 0) {
+    if (!Lee_Token(t, Modo::Etiqueta)) return false;
+    if (t.clase == Clase::AbreDecl)
+      ++cuenta;
+    else if (t.clase == Clase::Mayor || t.clase == Clase::CierraPI)
+      --cuenta;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- text
+
+// Entities decoded and the text converted from the file's code page to the
+// ANSI code page. Unknown entities become a space.
+DString TLectorXML::Decodifica(const DString& texto) const {
+  if (texto.Busca_Caracter('&') < 0) return Convierte(texto);
+  const int pagina = opciones_->pagina_codigos;
+  std::u16string resultado;
+  std::string_view resto(texto.Cadena());
+  while (!resto.empty()) {
+    size_t amp = resto.find('&');
+    std::string_view tramo = resto.substr(0, amp);
+    if (!tramo.empty()) resultado += plat::to_utf16(tramo, pagina);
+    if (amp == std::string_view::npos) break;
+    resto.remove_prefix(amp + 1);
+    size_t fin = resto.find(';');
+    std::string_view nombre = resto.substr(0, fin);
+    resto.remove_prefix(fin == std::string_view::npos ? resto.size() : fin + 1);
+    uint32_t codigo = 0;
+    if (fin == std::string_view::npos)
+      resultado += u' ';  // an "&" without ";" takes the rest as its name
+    else if (nombre == "lt")
+      resultado += u'<';
+    else if (nombre == "gt")
+      resultado += u'>';
+    else if (nombre == "amp")
+      resultado += u'&';
+    else if (nombre == "apos")
+      resultado += u'\'';
+    else if (nombre == "quot")
+      resultado += u'"';
+    else if (Referencia_Numerica(nombre, codigo))
+      Anyade_Unicode(resultado, codigo);
+    else
+      resultado += u' ';
+  }
+  std::string ansi = plat::from_utf16(resultado, 0);
+  DString salida;
+  salida.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
+  return salida;
+}
+
+// The text converted from the file's code page to the ANSI code page.
+DString TLectorXML::Convierte(const DString& texto) const {
+  const int pagina = opciones_->pagina_codigos;
+  if (pagina == 0 || Solo_ASCII(texto)) return texto;
+  std::string ansi = plat::from_utf16(plat::to_utf16(texto.Cadena(), pagina), 0);
+  DString salida;
+  salida.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
+  return salida;
+}
+
+// ---------------------------------------------------------------- elements
+
+// The start tag of an element: its name, attributes and whether it is
+// complete (closed by "/>", or a processing instruction) or has content.
+TLectorXML::Inicio TLectorXML::Inicia_Elemento(TItemXML& item, intptr_t padre) {
+  Token t;
+  for (;;) {
+    if (!Lee_Token(t, Modo::Contenido)) return Inicio::Fallo;
+    if (t.clase != Clase::AbreDecl) break;
+    if (!Salta_Declaracion()) return Inicio::Fallo;
+  }
+  if (t.clase != Clase::Menor && t.clase != Clase::AbrePI) {
+    Falla("Err6");
+    return Inicio::Fallo;
+  }
+  const bool instruccion = t.clase == Clase::AbrePI;
+  Token nombre;
+  if (!Lee_Token(nombre, Modo::Etiqueta)) return Inicio::Fallo;
+  if (nombre.clase != Clase::Palabra || nombre.texto.Caracter(0) == '"' || nombre.texto.Caracter(0) == '\'') {
+    Falla("Err1");
+    return Inicio::Fallo;
+  }
+  item.nombre = nombre.texto;
+  item.instruccion = instruccion ? 1 : 0;
+  if (opciones_->Comienzo) item.handle = opciones_->Comienzo(opciones_->contexto, padre, item.nombre.Cadena());
+
+  for (;;) {
+    if (!Lee_Token(t, Modo::Etiqueta)) return Inicio::Fallo;
+    if (t.clase == Clase::Mayor || t.clase == Clase::CierraPI) break;
+    if (t.clase == Clase::Barra) {
+      if (!Lee_Token(t, Modo::Etiqueta)) return Inicio::Fallo;
+      if (t.clase != Clase::Mayor) {
+        Falla("Err2");
+        return Inicio::Fallo;
+      }
+      return Inicio::Completo;
+    }
+    if (!Lee_Atributo(item, t)) return Inicio::Fallo;
+  }
+  return instruccion ? Inicio::Completo : Inicio::Abierto;
+}
+
+// One attribute name="value" or name='value', possibly spread over the
+// following tokens (name = "value").
+bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
+  if (t.clase != Clase::Palabra) return Falla("Err7");
+  enum Forma { SinIgual, SinComillas, Buena };
+  auto forma = [](const DString& a) {
+    int igual = a.Busca_Caracter('=');
+    if (igual < 0 || a.Es_Vacia()) return SinIgual;
+    DString valor = a.Subcadena(igual + 1, a.Longitud());
+    valor.Quita_Espacios();
+    int n = valor.Longitud();
+    char q = valor.Caracter(0);
+    if (n >= 2 && (q == '"' || q == '\'') && valor.Caracter(n - 1) == q) return Buena;
+    return SinComillas;
+  };
+  DString texto = t.texto;
+  texto.Quita_Espacios();
+  Forma f = forma(texto);
+  if (f != Buena) {
+    Token sig;
+    if (!Lee_Token(sig, Modo::Etiqueta)) return false;
+    if (sig.clase == Clase::Palabra) {
+      texto += sig.texto;
+      if (sig.texto.Compara("=") == 0) {
+        if (!Lee_Token(sig, Modo::Etiqueta)) return false;
+        if (sig.clase == Clase::Palabra)
+          texto += sig.texto;
+        else
+          Devuelve_Token(sig);
+      }
+      f = forma(texto);
+    } else {
+      Devuelve_Token(sig);
+    }
+    if (f == SinIgual) return Falla("Err7");
+    if (f == SinComillas) return Falla("Err8");
+  }
+  int igual = texto.Busca_Caracter('=');
+  DString nombre = texto.Subcadena(0, igual);
+  nombre.Quita_Espacios();
+  DString valor = texto.Subcadena(igual + 1, texto.Longitud());
+  valor.Quita_Espacios();
+  valor = valor.Subcadena(1, valor.Longitud() - 1);
+  valor = Decodifica(valor);
+  if (opciones_->Comienzo && item.handle != 0) {
+    TItemXML atributo(nombre.Cadena());
+    atributo.valor = valor;
+    if (opciones_->Hijo) opciones_->Hijo(opciones_->contexto, item.handle, atributo);
+  } else {
+    item.Anyade_Hijo(nombre.Cadena(), valor.Cadena(), 1);
+  }
+  return true;
+}
+
+// A finished child: to the child callback when the parent has a handle, to
+// the end callback when it has one of its own, otherwise into the tree.
+void TLectorXML::Coloca_Hijo(TItemXML& padre, TItemXML* hijo) {
+  if (opciones_->Comienzo && padre.handle != 0) {
+    if (opciones_->Hijo) opciones_->Hijo(opciones_->contexto, padre.handle, *hijo);
+    delete hijo;
+  } else if (opciones_->Comienzo && hijo->handle != 0) {
+    if (opciones_->Fin) opciones_->Fin(opciones_->contexto, hijo->handle);
+    delete hijo;
+  } else {
+    padre.Anyade_Item(hijo);
+  }
+}
+
+// One element with all its content, without recursion: the open elements
+// are kept on a stack of their own, at most Profundidad_Maxima_XML deep.
+bool TLectorXML::Lee_Elemento(TItemXML& raiz, intptr_t padre) {
+  Inicio inicio = Inicia_Elemento(raiz, padre);
+  if (inicio != Inicio::Abierto) return inicio == Inicio::Completo;
+
+  std::vector<TItemXML*> abiertos{&raiz};
+  auto falla = [&abiertos]() {
+    // Unfinished elements are not in the tree yet; the root stays the caller's.
+    for (size_t i = abiertos.size(); i-- > 1;) delete abiertos[i];
+    return false;
+  };
+  Token t;
+  while (!abiertos.empty()) {
+    TItemXML& item = *abiertos.back();
+    if (!Lee_Token(t, Modo::Contenido)) return falla();
+    if (t.clase == Clase::Palabra) {
+      item.valor = Decodifica(t.texto);
+      continue;
+    }
+    if (t.clase == Clase::CData) {
+      item.valor = Convierte(t.texto);
+      continue;
+    }
+    if (t.clase == Clase::AbreDecl) {
+      if (!Salta_Declaracion()) return falla();
+      continue;
+    }
+    if (t.clase == Clase::Menor) {
+      Token sig;
+      if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
+      if (sig.clase == Clase::Barra) {
+        if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
+        if (sig.clase != Clase::Palabra || sig.texto.Compara(item.nombre) != 0) {
+          Falla("Err4");
+          return falla();
+        }
+        if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
+        if (sig.clase != Clase::Mayor) {
+          Falla("Err5");
+          return falla();
+        }
+        TItemXML* terminado = abiertos.back();
+        abiertos.pop_back();
+        if (!abiertos.empty()) Coloca_Hijo(*abiertos.back(), terminado);
+        continue;
+      }
+      Devuelve_Token(sig);
+    } else if (t.clase != Clase::AbrePI) {
+      Falla("Err6");
+      return falla();
+    }
+    Devuelve_Token(t);
+    if (abiertos.size() >= static_cast<size_t>(Profundidad_Maxima_XML)) {
+      Falla("Err9");
+      return falla();
+    }
+    TItemXML* hijo = new TItemXML();
+    Inicio r = Inicia_Elemento(*hijo, item.handle);
+    if (r == Inicio::Fallo) {
+      delete hijo;
+      return falla();
+    }
+    if (r == Inicio::Completo)
+      Coloca_Hijo(item, hijo);
+    else
+      abiertos.push_back(hijo);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- documents
+
+bool TLectorXML::Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero, TItemXML& raiz,
+                               DString& error) {
+  fichero_ = &fichero;
+  opciones_ = &opciones;
+  caracteres_.clear();
+  tokens_.clear();
+  error_.Vacia();
+  bool ok = true;
+  // A UTF-8 byte order mark before the document is not text.
+  if (opciones.pagina_codigos == 65001) {
+    int c1 = Lee_Car();
+    if (c1 == 0xEF) {
+      int c2 = Lee_Car();
+      int c3 = c2 == 0xBB ? Lee_Car() : -1;
+      if (c3 != 0xBF) {
+        Devuelve_Car(c3);
+        Devuelve_Car(c2);
+        Devuelve_Car(c1);
+      }
+    } else {
+      Devuelve_Car(c1);
+    }
+  }
+  for (;;) {
+    raiz.Vacia();
+    if (!Lee_Elemento(raiz, 0)) {
+      ok = false;
+      break;
+    }
+    if (!raiz.instruccion) break;
+  }
+  error = error_;
+  fichero_ = nullptr;
+  opciones_ = nullptr;
+  caracteres_.clear();
+  tokens_.clear();
+  return ok;
+}
+
+bool TLectorXML::Lee_Fichero(TParamLecturaXML& opciones, const DString& ruta, TItemXML& raiz,
+                             DString& error, TMonitorProc* monitor) {
+  TFicheroJVQ fichero;
+  if (!fichero.Abre(ruta, FJVQ_HANDLE | FJVQ_TEXTO | FJVQ_LECTURA)) {
+    error = Texto_Error_Abrir(ruta);
+    return false;
+  }
+  if (monitor) {
+    monitor->Inicia(static_cast<int32_t>(fichero.Retorna_Longitud()));
+    opciones.monitor = monitor;
+  }
+  return Lee_Documento(opciones, fichero, raiz, error);
+}
+
+bool TLectorXML::Guarda_Fichero(TParamLecturaXML&, const DString& ruta, const TItemXML& raiz, DString& error) {
+  TFicheroJVQ fichero;
+  if (!fichero.Abre(ruta, FJVQ_SEGURO | FJVQ_TEXTO | FJVQ_ESCRITURA)) {
+    error = Texto_Error_Crear(ruta);
+    return false;
+  }
+  Escribe_Documento(fichero, raiz);
+  bool escrito = !fichero.Hay_Error();
+  fichero.Cierra();
+  if (!escrito) {
+    error = Texto_Error_Crear(ruta);
+    return false;
+  }
+  return true;
+}
+
+void TLectorXML::Escribe_Documento(TFicheroJVQ& fichero, const TItemXML& raiz) {
+  fichero.Pon_Separador(0);
+  Escribe(fichero, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n");
+  Escribe_Item(fichero, raiz, 0);
+}
+
+void TLectorXML::Escribe_Item(TFicheroJVQ& fichero, const TItemXML& item, int profundidad) {
+  Escribe_Sangria(fichero, profundidad);
+  std::string linea = "<";
+  linea += item.nombre.Cadena();
+  int atributos = 0;
+  bool elementos = false;
+  for (int i = 0; i < item.Num_Hijos(); ++i) {
+    if (!item.Existe_Hijo(i)) continue;
+    const TItemXML& hijo = item.Hijo(i);
+    if (!hijo.Es_Atributo()) {
+      elementos = true;
+      continue;
+    }
+    ++atributos;
+    linea += ' ';
+    linea += hijo.nombre.Cadena();
+    linea += "=\"";
+    linea += Codifica(hijo.valor);
+    linea += '"';
+  }
+  if (!elementos && atributos > 0 && item.valor.Es_Vacia()) {
+    linea += "/>\r\n";
+    Escribe(fichero, linea);
+    return;
+  }
+  linea += '>';
+  linea += Codifica(item.valor);
+  if (elementos) {
+    linea += "\r\n";
+    Escribe(fichero, linea);
+    for (int i = 0; i < item.Num_Hijos(); ++i)
+      if (item.Existe_Hijo(i) && !item.Hijo(i).Es_Atributo()) Escribe_Item(fichero, item.Hijo(i), profundidad + 1);
+    Escribe_Sangria(fichero, profundidad);
+    linea.clear();
+  }
+  linea += "</";
+  linea += item.nombre.Cadena();
+  linea += ">\r\n";
+  Escribe(fichero, linea);
+}

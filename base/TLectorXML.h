@@ -1,0 +1,111 @@
+// The system's own XML reader and writer.
+//
+// The reader builds a tree of TItemXML (elements, attributes as children of
+// kind 1, text as the element's value) or, with callbacks, hands elements to
+// the caller as they are read so that large files need not be held whole.
+// It understands elements, attributes, text, CDATA sections, comments and
+// declarations (skipped), processing instructions and the predefined and
+// numeric entities; it does not validate and reports errors by short codes:
+//   "EOF"        the input ended inside the document
+//   "Canceled!"  the progress monitor was cancelled
+//   "Err1"       a start tag without a name
+//   "Err2"       a "/" in a start tag not followed by ">"
+//   "Err4"       a closing tag whose name differs from the element's
+//   "Err5"       a closing tag not ended by ">"
+//   "Err6"       text where an element was expected
+//   "Err7"       an attribute without "="
+//   "Err8"       an attribute value not in double or single quotes
+//   "Err9"       elements nested deeper than Profundidad_Maxima_XML
+// The writer writes an indented UTF-8 file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/TItemXML.h"
+#include "base/core/DString.h"
+
+class TFicheroJVQ;
+class TMonitorProc;
+
+// Begin-element callback: (context, parent handle, element name) -> handle.
+typedef intptr_t (*TComienzoElementoXML)(void* contexto, intptr_t padre, const char* nombre);
+// Child callback: (context, handle, item); the item is deleted afterwards.
+typedef void (*THijoElementoXML)(void* contexto, intptr_t handle, TItemXML& item);
+// End-element callback: (context, handle).
+typedef void (*TFinElementoXML)(void* contexto, intptr_t handle);
+
+// Deepest nesting of elements the reader accepts.
+constexpr int Profundidad_Maxima_XML = 1000;
+
+// The reader's options.
+class TParamLecturaXML {
+ public:
+  TParamLecturaXML() = default;
+
+  void* contexto = nullptr;
+  // With a begin callback, attributes and child elements of an element that
+  // has a handle go to the child callback, and a finished element with a
+  // handle of its own goes to the end callback; either is then deleted.
+  TComienzoElementoXML Comienzo = nullptr;
+  THijoElementoXML Hijo = nullptr;
+  TFinElementoXML Fin = nullptr;
+  TMonitorProc* monitor = nullptr;
+  // Code page of the file's text.
+  int32_t pagina_codigos = 65001;
+};
+
+class TLectorXML {
+ public:
+  // Reads the file into `raiz`: leading declarations, comments and processing
+  // instructions are skipped and the first element becomes the root. On an
+  // error the result is false with the error text set; what was read stays
+  // in the tree. With a monitor, it is started with the file's length and
+  // receives the position before each token.
+  bool Lee_Fichero(TParamLecturaXML& opciones, const DString& ruta, TItemXML& raiz, DString& error,
+                   TMonitorProc* monitor = nullptr);
+  // The same over a file already open for reading.
+  bool Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero, TItemXML& raiz, DString& error);
+
+  // Writes the declaration and the tree to the path (replacing the file only
+  // once it was written whole); false with the error text set when it cannot.
+  bool Guarda_Fichero(TParamLecturaXML& opciones, const DString& ruta, const TItemXML& raiz,
+                      DString& error);
+  // The declaration line, then the root at depth 0.
+  void Escribe_Documento(TFicheroJVQ& fichero, const TItemXML& raiz);
+  // One element at depth d: 2 x d spaces of indentation, its attributes, its
+  // value and its element children.
+  void Escribe_Item(TFicheroJVQ& fichero, const TItemXML& item, int profundidad);
+
+ private:
+  enum class Clase : uint8_t { Menor, AbrePI, AbreDecl, Mayor, Barra, CierraPI, Palabra, CData };
+  enum class Modo : uint8_t { Contenido, Etiqueta };
+  enum class Inicio : uint8_t { Fallo, Completo, Abierto };
+  struct Token {
+    Clase clase = Clase::Palabra;
+    DString texto;
+  };
+
+  int Lee_Car();
+  void Devuelve_Car(int c);
+  int Salta_Blancos();
+  bool Lee_Token(Token& t, Modo modo);
+  void Devuelve_Token(Token& t);
+  void Lee_Palabra(int primero, Modo modo, DString& palabra);
+  bool Lee_Seccion_Corchetes(Token& t, bool& es_cdata);
+  bool Salta_Declaracion();
+  bool Falla(const char* codigo);
+
+  bool Lee_Elemento(TItemXML& raiz, intptr_t padre);
+  Inicio Inicia_Elemento(TItemXML& item, intptr_t padre);
+  bool Lee_Atributo(TItemXML& item, Token& t);
+  void Coloca_Hijo(TItemXML& padre, TItemXML* hijo);
+  DString Decodifica(const DString& texto) const;
+  DString Convierte(const DString& texto) const;
+
+  TFicheroJVQ* fichero_ = nullptr;
+  TParamLecturaXML* opciones_ = nullptr;
+  std::string caracteres_;       // pushed-back characters, the next one last
+  std::vector<Token> tokens_;    // pushed-back tokens, the next one last
+  DString error_;
+};

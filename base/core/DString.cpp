@@ -397,8 +397,8 @@ DString& DString::operator+=(const char16_t* texto) {
 
 void DString::Cambia_Pagina_Codigos(int pagina) {
   int actual = Pagina_Codigos();
-  if (p_ && pagina == actual) return;
-  if (!Es_Vacia() && pagina != actual) {
+  if (pagina == actual) return;
+  if (!Es_Vacia()) {
     std::u16string ancho = plat::to_utf16(p_, actual);
     std::string bytes = plat::from_utf16(ancho, pagina);
     *this = bytes.c_str();

@@ -689,7 +689,15 @@ TFicheroJVQ& TFicheroJVQ::operator<<(char c) {
   return *this;
 }
 
-TFicheroJVQ& TFicheroJVQ::operator<<(int16_t v) { return *this << static_cast<int32_t>(v); }
+TFicheroJVQ& TFicheroJVQ::operator<<(int16_t v) {
+  if (Es_Texto()) return *this << static_cast<int32_t>(v);
+  if (Es_Binario()) {
+    unsigned char b[2];
+    Pon_LE(b, static_cast<uint16_t>(v), 2);
+    Escribe_Bloque(b, 2);
+  }
+  return *this;
+}
 
 TFicheroJVQ& TFicheroJVQ::operator<<(int32_t v) {
   if (Es_Texto()) {

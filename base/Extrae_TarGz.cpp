@@ -35,13 +35,34 @@ int64_t Tamanyo_Entrada(const unsigned char* cabecera) {
 // Types whose entries carry no data blocks: links, devices, fifos and folders.
 bool Tipo_Sin_Datos(unsigned char tipo) { return tipo >= '1' && tipo <= '6'; }
 
+// Closes the stream on every way out; Cierra reports how closing went.
+class TGzAbierto {
+ public:
+  explicit TGzAbierto(gzFile gz) : gz_(gz) {}
+  ~TGzAbierto() {
+    if (gz_) gzclose(gz_);
+  }
+  TGzAbierto(const TGzAbierto&) = delete;
+  TGzAbierto& operator=(const TGzAbierto&) = delete;
+  gzFile Gz() const { return gz_; }
+  bool Cierra() {
+    gzFile gz = gz_;
+    gz_ = nullptr;
+    return gzclose(gz) == Z_OK;
+  }
+
+ private:
+  gzFile gz_;
+};
+
 }  // namespace
 
 bool Extrae_TarGz(const DString& archivo, const DString& destino) {
   if (!Zlib_Permitida()) return false;
   Registra_Global("tgz1");
   std::string nativa = plat::resolve_path(Texto_A_UTF8(archivo.Cadena()));
-  gzFile gz = nativa.empty() ? nullptr : gzopen(nativa.c_str(), "rb");
+  TGzAbierto abierto(nativa.empty() ? nullptr : gzopen(nativa.c_str(), "rb"));
+  gzFile gz = abierto.Gz();
   Registra_Global("tgz2");
   if (!gz) return false;
   Registra_Global("tgz3");
@@ -53,7 +74,6 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
   for (;;) {
     Registra_Global("tgz4");
     if (gzread(gz, bloque, kBloque) != kBloque) {
-      gzclose(gz);
       return false;
     }
     if (espera_cabecera) {
@@ -72,7 +92,6 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
             DString ruta;
             Une_Directorio(ruta, destino, nombre);
             if (!salida.Crea(ruta)) {
-              gzclose(gz);
               return false;
             }
           }
@@ -88,13 +107,11 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
       Registra_Global("tgz6");
       int n = restante < kBloque ? static_cast<int>(restante) : kBloque;
       if (salida.Abierta() && !salida.Escribe(bloque, static_cast<size_t>(n))) {
-        gzclose(gz);
         return false;
       }
       restante -= n;
       if (restante == 0) {
         if (salida.Abierta() && !salida.Termina()) {
-          gzclose(gz);
           return false;
         }
         espera_cabecera = true;
@@ -102,7 +119,7 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
     }
   }
   Registra_Global("tgz7");
-  bool cerrado = gzclose(gz) == Z_OK;
+  bool cerrado = abierto.Cierra();
   if (cerrado) Registra_Global("tgz8");
   return cerrado;
 }

@@ -1,5 +1,6 @@
 #include "base/TLectorXML.h"
 
+#include <memory>
 #include <string_view>
 
 #include "base/TFicheroJVQ.h"
@@ -182,7 +183,8 @@ bool TLectorXML::Lee_Token(Token& t, Modo modo) {
 // with every run of blanks made one space. In a tag it also ends at a blank,
 // ">", "/" or "?>", except inside quotes, whose characters are kept as they are.
 void TLectorXML::Lee_Palabra(int primero, Modo modo, DString& palabra) {
-  std::string texto;
+  std::string& texto = palabra_;
+  texto.clear();
   char comilla = 0;
   int c = primero;
   for (;;) {
@@ -378,29 +380,31 @@ TLectorXML::Inicio TLectorXML::Inicia_Elemento(TItemXML& item, intptr_t padre) {
 // following tokens (name = "value").
 bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
   if (t.clase != Clase::Palabra) return Falla("Err7");
+  auto sin_espacios = [](std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    return v;
+  };
   enum Forma { SinIgual, SinComillas, Buena };
-  auto forma = [](const DString& a) {
-    int igual = a.Busca_Caracter('=');
-    if (igual < 0 || a.Es_Vacia()) return SinIgual;
-    DString valor = a.Subcadena(igual + 1, a.Longitud());
-    valor.Quita_Espacios();
-    int n = valor.Longitud();
-    char q = valor.Caracter(0);
-    if (n >= 2 && (q == '"' || q == '\'') && valor.Caracter(n - 1) == q) return Buena;
+  auto forma = [&sin_espacios](std::string_view a) {
+    size_t igual = a.find('=');
+    if (igual == std::string_view::npos) return SinIgual;
+    std::string_view valor = sin_espacios(a.substr(igual + 1));
+    if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front())
+      return Buena;
     return SinComillas;
   };
-  DString texto = t.texto;
-  texto.Quita_Espacios();
+  std::string texto(sin_espacios(t.texto.Cadena()));
   Forma f = forma(texto);
   if (f != Buena) {
     Token sig;
     if (!Lee_Token(sig, Modo::Etiqueta)) return false;
     if (sig.clase == Clase::Palabra) {
-      texto += sig.texto;
+      texto += sig.texto.Cadena();
       if (sig.texto.Compara("=") == 0) {
         if (!Lee_Token(sig, Modo::Etiqueta)) return false;
         if (sig.clase == Clase::Palabra)
-          texto += sig.texto;
+          texto += sig.texto.Cadena();
         else
           Devuelve_Token(sig);
       }
@@ -411,19 +415,21 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
     if (f == SinIgual) return Falla("Err7");
     if (f == SinComillas) return Falla("Err8");
   }
-  int igual = texto.Busca_Caracter('=');
-  DString nombre = texto.Subcadena(0, igual);
-  nombre.Quita_Espacios();
-  DString valor = texto.Subcadena(igual + 1, texto.Longitud());
-  valor.Quita_Espacios();
-  valor = valor.Subcadena(1, valor.Longitud() - 1);
-  valor = Decodifica(valor);
+  std::string_view vista(texto);
+  size_t igual = vista.find('=');
+  std::string nombre(sin_espacios(vista.substr(0, igual)));
+  std::string_view entre = sin_espacios(vista.substr(igual + 1));
+  entre = entre.substr(1, entre.size() - 2);
+  DString crudo;
+  crudo.Copia_N(entre.data(), static_cast<int>(entre.size()));
   if (opciones_->Comienzo && item.handle != 0) {
-    TItemXML atributo(nombre.Cadena());
-    atributo.valor = valor;
+    TItemXML atributo(nombre.c_str());
+    atributo.valor = Decodifica(crudo);
     if (opciones_->Hijo) opciones_->Hijo(opciones_->contexto, item.handle, atributo);
   } else {
-    item.Anyade_Hijo(nombre.Cadena(), valor.Cadena(), 1);
+    TItemXML* atributo = new TItemXML(nombre.c_str());
+    atributo->valor = Decodifica(crudo);
+    item.Anyade_Item(atributo);
   }
   return true;
 }
@@ -431,14 +437,13 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
 // A finished child: to the child callback when the parent has a handle, to
 // the end callback when it has one of its own, otherwise into the tree.
 void TLectorXML::Coloca_Hijo(TItemXML& padre, TItemXML* hijo) {
+  std::unique_ptr<TItemXML> propio(hijo);
   if (opciones_->Comienzo && padre.handle != 0) {
     if (opciones_->Hijo) opciones_->Hijo(opciones_->contexto, padre.handle, *hijo);
-    delete hijo;
   } else if (opciones_->Comienzo && hijo->handle != 0) {
     if (opciones_->Fin) opciones_->Fin(opciones_->contexto, hijo->handle);
-    delete hijo;
   } else {
-    padre.Anyade_Item(hijo);
+    padre.Anyade_Item(propio.release());
   }
 }
 
@@ -454,61 +459,66 @@ bool TLectorXML::Lee_Elemento(TItemXML& raiz, intptr_t padre) {
     for (size_t i = abiertos.size(); i-- > 1;) delete abiertos[i];
     return false;
   };
-  Token t;
-  while (!abiertos.empty()) {
-    TItemXML& item = *abiertos.back();
-    if (!Lee_Token(t, Modo::Contenido)) return falla();
-    if (t.clase == Clase::Palabra) {
-      item.valor = Decodifica(t.texto);
-      continue;
-    }
-    if (t.clase == Clase::CData) {
-      item.valor = Convierte(t.texto);
-      continue;
-    }
-    if (t.clase == Clase::AbreDecl) {
-      if (!Salta_Declaracion()) return falla();
-      continue;
-    }
-    if (t.clase == Clase::Menor) {
-      Token sig;
-      if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
-      if (sig.clase == Clase::Barra) {
-        if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
-        if (sig.clase != Clase::Palabra || sig.texto.Compara(item.nombre) != 0) {
-          Falla("Err4");
-          return falla();
-        }
-        if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
-        if (sig.clase != Clase::Mayor) {
-          Falla("Err5");
-          return falla();
-        }
-        TItemXML* terminado = abiertos.back();
-        abiertos.pop_back();
-        if (!abiertos.empty()) Coloca_Hijo(*abiertos.back(), terminado);
+  // A callback that throws leaves through here: the unfinished elements are freed.
+  try {
+    Token t;
+    while (!abiertos.empty()) {
+      TItemXML& item = *abiertos.back();
+      if (!Lee_Token(t, Modo::Contenido)) return falla();
+      if (t.clase == Clase::Palabra) {
+        item.valor = Decodifica(t.texto);
         continue;
       }
-      Devuelve_Token(sig);
-    } else if (t.clase != Clase::AbrePI) {
-      Falla("Err6");
-      return falla();
+      if (t.clase == Clase::CData) {
+        item.valor = Convierte(t.texto);
+        continue;
+      }
+      if (t.clase == Clase::AbreDecl) {
+        if (!Salta_Declaracion()) return falla();
+        continue;
+      }
+      if (t.clase == Clase::Menor) {
+        Token sig;
+        if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
+        if (sig.clase == Clase::Barra) {
+          if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
+          if (sig.clase != Clase::Palabra || sig.texto.Compara(item.nombre) != 0) {
+            Falla("Err4");
+            return falla();
+          }
+          if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
+          if (sig.clase != Clase::Mayor) {
+            Falla("Err5");
+            return falla();
+          }
+          TItemXML* terminado = abiertos.back();
+          abiertos.pop_back();
+          if (!abiertos.empty()) Coloca_Hijo(*abiertos.back(), terminado);
+          continue;
+        }
+        Devuelve_Token(sig);
+      } else if (t.clase != Clase::AbrePI) {
+        Falla("Err6");
+        return falla();
+      }
+      Devuelve_Token(t);
+      if (abiertos.size() >= static_cast<size_t>(Profundidad_Maxima_XML)) {
+        Falla("Err9");
+        return falla();
+      }
+      std::unique_ptr<TItemXML> hijo(new TItemXML());
+      Inicio r = Inicia_Elemento(*hijo, item.handle);
+      if (r == Inicio::Fallo) return falla();
+      if (r == Inicio::Completo) {
+        Coloca_Hijo(item, hijo.release());
+      } else {
+        abiertos.push_back(hijo.get());
+        hijo.release();
+      }
     }
-    Devuelve_Token(t);
-    if (abiertos.size() >= static_cast<size_t>(Profundidad_Maxima_XML)) {
-      Falla("Err9");
-      return falla();
-    }
-    TItemXML* hijo = new TItemXML();
-    Inicio r = Inicia_Elemento(*hijo, item.handle);
-    if (r == Inicio::Fallo) {
-      delete hijo;
-      return falla();
-    }
-    if (r == Inicio::Completo)
-      Coloca_Hijo(item, hijo);
-    else
-      abiertos.push_back(hijo);
+  } catch (...) {
+    falla();
+    throw;
   }
   return true;
 }

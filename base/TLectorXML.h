@@ -107,5 +107,6 @@ class TLectorXML {
   TParamLecturaXML* opciones_ = nullptr;
   std::string caracteres_;       // pushed-back characters, the next one last
   std::vector<Token> tokens_;    // pushed-back tokens, the next one last
+  std::string palabra_;          // work area of Lee_Palabra
   DString error_;
 };

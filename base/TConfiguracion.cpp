@@ -41,7 +41,7 @@ DString Texto_Sin_Saltos(const DString& texto) {
   return copia;
 }
 
-TConfiguracion::TConfiguracion(const char* nombre) : nombre_(nombre) {}
+TConfiguracion::TConfiguracion(const char* nombre) : nombre_(nombre), variables_(100, 100, false) {}
 
 TConfiguracion::~TConfiguracion() {
   TBloqueo bloqueo(Bloqueo_Configuracion());

@@ -57,7 +57,7 @@ class TConfiguracion {
  private:
   DString nombre_;
   TSymbianIniManager* ini_ = nullptr;
-  VectorP<TvarConfig> variables_{100, 100, false};
+  VectorP<TvarConfig> variables_;  // not owned
 };
 
 // The byte that stands for a carriage return / line feed in a stored text.

@@ -196,8 +196,10 @@ void TSymbianIniManager::Guarda() {
   DString temporal(nombre_);
   temporal += ".$$$";
   if (!bien || fichero.Hay_Error() || Existe_Fichero(temporal) ||
-      Tamanyo_Fichero(nombre_) != texto_.Longitud())
+      Tamanyo_Fichero(nombre_) != texto_.Longitud()) {
+    Borra_Fichero(temporal);
     return;
+  }
   modificado_ = false;
   ultimo_guardado_.Ahora();
 }

@@ -14,14 +14,15 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 
-void* Ventana_Idioma = nullptr;
+std::atomic<void*> Ventana_Idioma{nullptr};
 std::atomic<bool> Aviso_Idioma_Pendiente{true};
 
-void Pon_Ventana_Idioma(void* ventana) { Ventana_Idioma = ventana; }
+void Pon_Ventana_Idioma(void* ventana) { Ventana_Idioma.store(ventana); }
 
 TSeccionCritica& Cerrojo_Idioma() {
-  static TSeccionCritica cerrojo;
-  return cerrojo;
+  // Never destroyed: lookups may come from other globals' destructors at exit.
+  static TSeccionCritica* const cerrojo = new TSeccionCritica;
+  return *cerrojo;
 }
 
 DString Ruta_Idioma_FST() {
@@ -52,7 +53,7 @@ void Informa_Falta(const TIdiomaSeccion& seccion, int n) {
     DString mensaje("Error in IDIOMA.DEF. ");
     mensaje += seccion.Letra();
     mensaje += n;
-    Ansi_MessageBox(Ventana_Idioma, mensaje.Cadena(), "Idioma", plat::kMbOk);
+    Ansi_MessageBox(Ventana_Idioma.load(), mensaje.Cadena(), "Idioma", plat::kMbOk);
   }
 }
 
@@ -631,10 +632,10 @@ bool TIdiomaDef::Carga(DString& error, bool primera) {
     return Carga_Tablas(error, primera);
   } catch (const DString& texto) {
     error = texto;
-    Ansi_MessageBox(Ventana_Idioma, texto.Cadena(), "Error Idioma.DEF", plat::kMbOk | plat::kMbIconStop);
+    Ansi_MessageBox(Ventana_Idioma.load(), texto.Cadena(), "Error Idioma.DEF", plat::kMbOk | plat::kMbIconStop);
   } catch (const char* texto) {
     error = texto;
-    Ansi_MessageBox(Ventana_Idioma, texto, "Error Idioma ", plat::kMbOk | plat::kMbIconStop);
+    Ansi_MessageBox(Ventana_Idioma.load(), texto, "Error Idioma ", plat::kMbOk | plat::kMbIconStop);
   }
   return false;
 }

@@ -180,7 +180,7 @@ extern TIdiomaDef* IdiomaDef_Global;
 
 // The window that owns the missing-text message box (null until the main
 // window exists).
-extern void* Ventana_Idioma;
+extern std::atomic<void*> Ventana_Idioma;
 void Pon_Ventana_Idioma(void* ventana);
 // True until the missing-text message box has been shown in this run.
 extern std::atomic<bool> Aviso_Idioma_Pendiente;

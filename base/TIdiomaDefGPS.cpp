@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/TConfig.h"
+
 // The sections, constructed in registration order before the table.
 TIdiomaWindows Idioma_Windows;
 TIdiomaPrinter Idioma_Printer;
@@ -46,14 +48,16 @@ const char* Titulo_Programa() { return "LurmaGPS"; }
 void Pon_Lector_Num_Idioma(TLectorNumIdioma lector) { Lector_Num_Idioma.store(lector); }
 
 int Num_Idioma_Configurado() {
-  TLectorNumIdioma lector = Lector_Num_Idioma.load();
-  return lector ? lector() : -1;
+  if (TLectorNumIdioma lector = Lector_Num_Idioma.load()) return lector();
+  TConfig* config = Config_Global;
+  return config ? config->General_num_idioma.Valor() : -1;
 }
 
 TIdiomaDefGPS::TIdiomaDefGPS() : TIdiomaDef("idioma.def") {}
 
-bool TIdiomaDefGPS::Inicializa(int idioma, DString& error, int variante) {
-  TIdiomaDef::Inicializa(idioma, error, variante);
+bool TIdiomaDefGPS::Inicializa(int idioma, DString& error, int) {
+  // The application's texts always use variant 1, whatever the caller passes.
+  TIdiomaDef::Inicializa(idioma, error, 1);
   Quita_Secciones();
   TIdiomaSeccion* const secciones[] = {
       &idiomas_,         &Idioma_Windows,  &Idioma_Printer,      &Idioma_Macros,        &Idioma_GPS,

@@ -49,9 +49,9 @@ class TIdiomaDefGPS : public TIdiomaDef {
  public:
   TIdiomaDefGPS();
 
-  // Registers the languages section and the global sections, then loads.
+  // Registers the languages section and the global sections, then loads
+  // with text variant 1 (the variant argument is not used).
   bool Inicializa(int idioma, DString& error, int variante) override;
-  // The application's start: text variant 1.
   bool Inicializa(int idioma, DString& error) { return Inicializa(idioma, error, 1); }
   // Always a first load for the base (a language change may add lines too),
   // then the post-load steps: the title, the reference to text 20 of
@@ -99,8 +99,9 @@ extern const char* Nombre_Marca;
 // The program's title, placed into text 1 of "ZarazERI" after every load.
 const char* Titulo_Programa();
 
-// The language setting General/num_idioma, read through a hook until the
-// settings install their reader; -1 (not chosen yet) without one.
+// The language setting General/num_idioma: through the installed reader when
+// there is one (tests), else from the configuration object; -1 (not chosen
+// yet) without either.
 using TLectorNumIdioma = int (*)();
 void Pon_Lector_Num_Idioma(TLectorNumIdioma lector);
 int Num_Idioma_Configurado();

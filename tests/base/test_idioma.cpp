@@ -445,8 +445,11 @@ class IdiomaGPS : public ::testing::Test {
 };
 
 TEST_F(IdiomaGPS, LoadsTheTestDefinition) {
-  EXPECT_EQ(IdiomaDef_Global, &IdiomaDefGPS_Global);
-  Carga(1);
+  ASSERT_EQ(IdiomaDef_Global, &IdiomaDefGPS_Global);
+  // Through the base, as the start-up calls it: the variant is always 1.
+  DString error;
+  ASSERT_TRUE(IdiomaDef_Global->Inicializa(1, error, -1)) << error.Cadena();
+  EXPECT_EQ(IdiomaDef_Global->Variante(), 1);
   EXPECT_EQ(IdiomaDefGPS_Global.Numero_Secciones(), 24);
   EXPECT_STREQ(IdiomaDefGPS_Global.Nombre_Idioma(1).Cadena(), "Espa\xF1ol");
   EXPECT_STREQ(Idioma_Windows.Aceptar->Texto.Cadena(), "&Aceptar");

@@ -296,6 +296,22 @@ TEST_F(XmlTest, CallbacksReceiveElementsAsTheyAreRead) {
   EXPECT_EQ(Cuenta_Items_XML.load(), vivos);
 }
 
+TEST_F(XmlTest, ACallbackThatThrowsLeavesNothingBehind) {
+  TParamLecturaXML opciones;
+  opciones.Comienzo = [](void*, intptr_t, const char* nombre) -> intptr_t {
+    if (std::string(nombre) == "boom") Lanza_Error("stop");
+    return 0;
+  };
+  TLectorXML lector;
+  TItemXML raiz;
+  DString error;
+  int vivos = Cuenta_Items_XML.load();
+  EXPECT_THROW(lector.Lee_Fichero(opciones, Escribe("<a><b><c x=\"1\"><boom/></c></b></a>"), raiz, error),
+               TErrorFatal);
+  raiz.Vacia();
+  EXPECT_EQ(Cuenta_Items_XML.load(), vivos);
+}
+
 TEST(XmlItem, SearchAndChildren) {
   TItemXML raiz("a");
   TItemXML* b = raiz.Nuevo_Hijo("b");

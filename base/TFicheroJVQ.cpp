@@ -51,6 +51,7 @@ void Quita_Void(DString& texto, const char* separadores) {
 TFicheroJVQ::TFicheroJVQ() : separadores_(" \t\n") {}
 
 TFicheroJVQ::TFicheroJVQ(const DString& ruta, int32_t modo) : TFicheroJVQ() {
+  // The delegated constructor has finished: the destructor cleans up after the throw.
   if (!Abre(ruta, modo)) Lanza_Error("Error al abrir archivo");
 }
 

@@ -443,3 +443,31 @@ TEST_F(FicheroJVQ, BlocksReportToTheMonitorAndTheWriteHook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FicheroJVQ, MovingTheTailAndFormattedText) {
+  t_.escribe("m.bin", "abcdef");
+  {
+    TFicheroJVQ f;
+    ASSERT_TRUE(f.Abre(Ruta("m.bin").c_str(), FJVQ_LECTURA | FJVQ_ACTUALIZA | FJVQ_BINARIO));
+    ASSERT_TRUE(f.Mueve_Bloque(2, 2, 3));
+  }
+  EXPECT_EQ(t_.lee("m.bin"), "abcdcdef");
+  {
+    TFicheroJVQ f;
+    ASSERT_TRUE(f.Abre(Ruta("m.bin").c_str(), FJVQ_LECTURA | FJVQ_ACTUALIZA | FJVQ_BINARIO));
+    ASSERT_TRUE(f.Mueve_Bloque(4, -2, 3));  // closes the gap of "cd"
+  }
+  EXPECT_EQ(t_.lee("m.bin"), std::string("abcdef\0\0", 8));
+
+  TFicheroJVQdatos m(FJVQ_ESCRITURA | FJVQ_TEXTO);
+  m.Pon_Separador(0);
+  m.Escribe_Formato("%s=%03d", "clave", 7);
+  int32_t n = 0;
+  char* b = m.Quita_Buffer(n);
+  EXPECT_EQ(std::string(b, static_cast<size_t>(n)), "clave=007");
+  delete[] b;
+}
+
+}  // namespace

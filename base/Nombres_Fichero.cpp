@@ -1,6 +1,7 @@
 #include "base/Nombres_Fichero.h"
 
 #include <ctime>
+#include <mutex>
 
 #include "base/TCadenaW.h"
 #include "base/TTemps.h"
@@ -30,11 +31,9 @@ int Punto_Extension(const DString& ruta) {
 
 // Index of the '.' that lies after the last '\'; -1 when there is none.
 int Punto_Tras_Barra(const DString& ruta) {
+  if (ruta.Es_Vacia()) return -1;
   int punto = ruta.Busca_Ultimo('.');
-  if (punto < 0 || ruta.Es_Vacia()) return -1;
-  int barra = ruta.Busca_Ultimo('\\');
-  if (ruta.Es_Vacia()) barra = -1;
-  return punto > barra ? punto : -1;
+  return punto > ruta.Busca_Ultimo('\\') ? punto : -1;
 }
 
 }  // namespace
@@ -231,12 +230,54 @@ bool Nombre_Menor(const char* a, const char* b) {
   return Compara_Sin_Mayusculas(a ? a : "", b ? b : "") < 0;
 }
 
+void Anyade_Sufijo(DString& ruta, const char* sufijo) {
+  if (!sufijo || !*sufijo) return;
+  int punto = Punto_Tras_Barra(ruta);
+  if (punto < 0 || punto < Inicio_Nombre(ruta)) {
+    ruta += sufijo;
+    return;
+  }
+  ruta.Inserta(punto, sufijo);
+}
+
+bool Relativo_A_Documentos(DString& ruta) {
+  DString documentos, segundo;
+  return Carpeta_Documentos(documentos, segundo) && Quita_Directorio_Base(ruta, documentos);
+}
+
+void Absoluto_Desde_Documentos(DString& ruta) {
+  DString documentos, segundo;
+  if (Es_Absoluto(ruta) || !Carpeta_Documentos(documentos, segundo)) return;
+  DString relativa(ruta);
+  Une_Directorio(ruta, documentos, relativa);
+}
+
 // ---- program folder
 
 DString Directorio_Programa() { return Ruta_De_Plataforma(plat::program_folder()); }
 
 void Fija_Directorio_Programa(const DString& directorio) {
   plat::set_program_folder(Texto_A_UTF8(directorio.Cadena()));
+}
+
+namespace {
+std::mutex bloqueo_secundario;
+DString directorio_secundario;
+}  // namespace
+
+void Fija_Directorio_Secundario(const DString& directorio) {
+  std::lock_guard<std::mutex> bloqueo(bloqueo_secundario);
+  directorio_secundario = directorio;
+}
+
+void En_Directorio_Secundario(DString& ruta) {
+  DString directorio;
+  {
+    std::lock_guard<std::mutex> bloqueo(bloqueo_secundario);
+    directorio = directorio_secundario;
+  }
+  DString nombre = Nombre_Fichero(ruta);
+  Une_Directorio(ruta, directorio, nombre);
 }
 
 // ---- conversions
@@ -292,6 +333,8 @@ bool Fecha_Fichero(const DString& ruta, TTemps& fecha) {
 bool Borra_Fichero(const DString& ruta) {
   return !ruta.Es_Vacia() && plat::delete_file(Texto_A_UTF8(ruta.Cadena()));
 }
+
+bool Quita_Solo_Lectura(const DString& ruta) { return Ansi_SetFileAttributes(ruta.Cadena(), 0x80) != 0; }
 
 bool Carpeta_Documentos(DString& carpeta, DString& segundo) {
   segundo = "";

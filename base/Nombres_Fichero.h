@@ -62,10 +62,20 @@ bool Nombres_Iguales(const char* a, const char* b);
 bool Nombres_Distintos(const char* a, const char* b);
 bool Nombre_Menor(const char* a, const char* b);
 
+// Adds a suffix to the name before its extension ("a.imp", "_2" -> "a_2.imp").
+void Anyade_Sufijo(DString& ruta, const char* sufijo);
+// A path inside the documents folder becomes relative to it (true then);
+// a relative path is made absolute against it.
+bool Relativo_A_Documentos(DString& ruta);
+void Absoluto_Desde_Documentos(DString& ruta);
+
 // ---- the program folder
 // The folder of the program (no trailing '\'); settable by the program and by tests.
 DString Directorio_Programa();
 void Fija_Directorio_Programa(const DString& directorio);
+// A second global folder, and a name placed in it (empty until set).
+void Fija_Directorio_Secundario(const DString& directorio);
+void En_Directorio_Secundario(DString& ruta);
 
 // ---- files and folders
 bool Existe_Fichero(const DString& ruta);
@@ -77,6 +87,8 @@ int64_t Tamanyo_Fichero(const DString& ruta);
 // read (a folder cannot).
 bool Fecha_Fichero(const DString& ruta, TTemps& fecha);
 bool Borra_Fichero(const DString& ruta);
+// Clears the read-only attribute; without effect on this platform (false).
+bool Quita_Solo_Lectura(const DString& ruta);
 // The documents folder; `segundo` is set empty. False when there is none.
 bool Carpeta_Documentos(DString& carpeta, DString& segundo);
 

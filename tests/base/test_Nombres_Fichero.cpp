@@ -76,7 +76,14 @@ TEST(NombresFichero, PathTable) {
     Cambia_Directorio_A(r, "\\e");
     return S(r);
   };
+  auto sufijo = [](const char* p) {
+    DString r(p);
+    Anyade_Sufijo(r, "_2");
+    return S(r);
+  };
   Caso casos[] = {
+      {"suffix", sufijo, "\\d\\a.imp", "\\d\\a_2.imp"},
+      {"suffix", sufijo, "\\d.x\\f", "\\d.x\\f_2"},
       {"name", nombre, "c:/maps/a.imp", "a.imp"},
       {"name", nombre, "\\a\\b.c", "b.c"},
       {"name", nombre, "solo", "solo"},
@@ -240,6 +247,16 @@ TEST_F(NombresFicheroDisco, ProgramAndDocumentsFolders) {
   EXPECT_TRUE(Carpeta_Documentos(carpeta, segundo));
   EXPECT_EQ(S(carpeta), t_.sistema("Documents"));
   EXPECT_TRUE(segundo.Es_Vacia());
+  DString r((t_.sistema("documents") + "\\maps\\a.imp").c_str());
+  EXPECT_TRUE(Relativo_A_Documentos(r));
+  EXPECT_EQ(S(r), "maps\\a.imp");
+  Absoluto_Desde_Documentos(r);
+  EXPECT_EQ(S(r), t_.sistema("Documents") + "\\maps\\a.imp");
+
+  Fija_Directorio_Secundario("\\seg");
+  DString n("\\x\\n.txt");
+  En_Directorio_Secundario(n);
+  EXPECT_EQ(S(n), "\\seg\\n.txt");
 }
 
 TEST(NombresFichero, MessageBoxGoesThroughTheSeam) {

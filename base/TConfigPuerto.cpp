@@ -149,9 +149,10 @@ void TConfigPuertos::Guarda_Puertos() {
       puerto.Almacen = almacen_;
       puerto.Guarda(n);
     } else {
+      // Written even when absent, so that the stored text says "no profile".
       DString clave = Clave_Puerto(n);
       TstringConfig texto(true, "Com", clave.Cadena(), almacen_, "");
-      texto.Asigna("");
+      texto.Escribe_Texto(DString(""));
     }
   }
 }

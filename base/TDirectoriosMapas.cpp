@@ -56,3 +56,11 @@ bool TDirectoriosMapas::Anyade_Tarjetas() {
   }
   return anyadida;
 }
+
+void TDirectoriosMapas::Borra(int i) {
+  TBloqueo bloqueo(Bloqueo_Configuracion());
+  int s = i - base_;
+  if (s < 0 || s >= Numero()) return;
+  if (propios_) delete slots_[s];
+  Cierra(s);
+}

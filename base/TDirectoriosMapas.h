@@ -22,6 +22,8 @@ class TDirectoriosMapas : public Vector<DString> {
   // (case counts) and that is not "iPAQ File Store"; true when one was
   // appended. The list is not stored here.
   bool Anyade_Tarjetas();
+  // Removes folder i (nothing outside the list); the list is not stored here.
+  void Borra(int i);
 
   TstringConfig Directorios_Maps2;
 };

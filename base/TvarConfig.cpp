@@ -332,9 +332,10 @@ void TFontConfig::Font_De_Texto(const char* texto, TFontIG& font) {
   font.Registro() = r;
 }
 
-void TFontConfig::Carga_Valor() {
-  TvarConfig::Carga_Valor();
-  if (valor_.Caracter(0) != '@') Font_De_Texto(valor_.Cadena(), font_);
+void TFontConfig::Asigna_Texto(const DString& texto) {
+  TBloqueo bloqueo(Bloqueo_Configuracion());
+  TstringConfig::Asigna(texto);
+  if (texto.Caracter(0) != '@') Font_De_Texto(texto.Cadena(), font_);
 }
 
 void TFontConfig::Asigna_LogFont(const LOGFONTW& registro) {
@@ -380,9 +381,10 @@ void TTempsConfig::Asigna(const TTemps& temps) {
   Marca_Cargado();
 }
 
-void TTempsConfig::Carga_Valor() {
-  TvarConfig::Carga_Valor();
-  if (valor_.Caracter(0) != '@') temps_.Lee_Fecha_Hora_Mes(valor_);
+void TTempsConfig::Asigna_Texto(const DString& texto) {
+  TBloqueo bloqueo(Bloqueo_Configuracion());
+  TstringConfig::Asigna(texto);
+  if (texto.Caracter(0) != '@') temps_.Lee_Fecha_Hora_Mes(texto);
 }
 
 // ---- TDifTempsConfig
@@ -410,9 +412,10 @@ void TDifTempsConfig::Asigna(const TDifTemps& dif) {
   Marca_Cargado();
 }
 
-void TDifTempsConfig::Carga_Valor() {
-  TvarConfig::Carga_Valor();
-  if (valor_.Caracter(0) != '@') dif_.Lee_Texto(valor_);
+void TDifTempsConfig::Asigna_Texto(const DString& texto) {
+  TBloqueo bloqueo(Bloqueo_Configuracion());
+  TstringConfig::Asigna(texto);
+  if (texto.Caracter(0) != '@') dif_.Lee_Texto(texto);
 }
 
 // ---- TVecConfig<DString>

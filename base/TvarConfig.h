@@ -207,10 +207,9 @@ class TFontConfig : public TstringConfig {
   // Builds a descriptor from a font text ("@": Arial, height 11).
   static void Font_De_Texto(const char* texto, TFontIG& font);
 
- protected:
-  // A stored font text also rebuilds the descriptor, so a font chosen by the
-  // user comes back after a restart.
-  void Carga_Valor() override;
+  // A font text read from the store (or set as text) also rebuilds the
+  // descriptor, so a font chosen by the user comes back after a restart.
+  void Asigna_Texto(const DString& texto) override;
 
  private:
   TFontIG font_;
@@ -226,9 +225,9 @@ class TTempsConfig : public TstringConfig {
   // Keeps the date-time, sets the text to its long form (05-JAN-2007
   // 13:04:09) and writes it, always.
   void Asigna(const TTemps& temps);
-
- protected:
-  void Carga_Valor() override;
+  using TstringConfig::Asigna;
+  // The text, and the date-time read from it unless it starts with "@".
+  void Asigna_Texto(const DString& texto) override;
 
  private:
   TTemps temps_;
@@ -244,9 +243,9 @@ class TDifTempsConfig : public TstringConfig {
   TDifTemps Valor_Dif();
   // Keeps the value, sets the text to [-]hh:mm:ss and writes it, always.
   void Asigna(const TDifTemps& dif);
-
- protected:
-  void Carga_Valor() override;
+  using TstringConfig::Asigna;
+  // The text, and the difference read from it unless it starts with "@".
+  void Asigna_Texto(const DString& texto) override;
 
  private:
   TDifTemps dif_;

@@ -328,6 +328,10 @@ TEST_F(Configuracion, StorageCardsJoinAnEmptyMapFolderList) {
   ASSERT_EQ(mapas.Numero(), 2);
   EXPECT_EQ(S(mapas[1]), "\\USB Disk");
   EXPECT_FALSE(mapas.Anyade_Tarjetas());
+  mapas.Borra(0);
+  mapas.Borra(5);
+  ASSERT_EQ(mapas.Numero(), 1);
+  EXPECT_EQ(S(mapas[0]), "\\USB Disk");
   Pon_Funcion_Tarjetas(nullptr);
 }
 

@@ -80,6 +80,8 @@ TEST_F(Units, Conversions) {
       {"an unknown code has size 1", TUnidades::Tamanyo_Unidad(999), 1, 0},
       {"a temperature code asked for its size", TUnidades::Tamanyo_Unidad(UNIDAD_CELSIUS), 1, 0},
       {"an unknown code to base", TUnidades::A_Unidad_Base(7, MAGNITUD_DISTANCIA, 999), 7, 0},
+      {"a number with a unit", TUnidades::Lee_Con_Unidad(MAGNITUD_DISTANCIA, "2.5 Mi"), 2.5 * 1.609370878864, 1e-9},
+      {"a number without a known unit", TUnidades::Lee_Con_Unidad(MAGNITUD_DISTANCIA, "-7.5 parsecs"), -7.5, 0},
   };
   for (const Caso& c : casos) EXPECT_NEAR(c.obtenido, c.esperado, c.tolerancia) << c.que;
   EXPECT_TRUE(std::isinf(TUnidades::A_Unidad_Usuario(INFINITY, MAGNITUD_ANGULO)));

@@ -548,7 +548,7 @@ bool TIdiomaDef::Lee_FST(bool comprueba) {
     if (!fichero.Lee_Bloque(datos.data(), longitud)) return false;
   }
   TLectorFST lector(datos.data(), datos.size());
-  uint32_t marca, fecha_baja, fecha_alta, idioma, tamanyo, variante, pagina;
+  uint32_t marca = 0, fecha_baja = 0, fecha_alta = 0, idioma = 0, tamanyo = 0, variante = 0, pagina = 0;
   lector.Lee_32(marca);
   lector.Lee_32(fecha_baja);
   lector.Lee_32(fecha_alta);

@@ -1,0 +1,188 @@
+// Blits of one rasteriser's pixels into another: stretched, transformed,
+// per-row perspective, smoothed, and through a transparency mask.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/TMatriz3.h"
+#include "graphics/TRasterizadorIG.h"
+#include "lienzo.h"
+
+namespace {
+
+// A pixel value that tells its column and row apart (both below 32).
+uint16_t Codigo(int x, int y) { return static_cast<uint16_t>(x << 11 | y << 5 | 1); }
+
+void Rellena_Codigos(Lienzo& l) {
+  for (int y = 0; y < l.Alto(); ++y)
+    for (int x = 0; x < l.Ancho(); ++x) l.Pon(x, y, Codigo(x, y));
+}
+
+}  // namespace
+
+TEST(PintaDibRect, DuplicaColumnasYFilas) {
+  Lienzo fuente(10, 10);
+  Rellena_Codigos(fuente);
+  Lienzo destino(20, 20);
+  EXPECT_EQ(destino.r.Pinta_Dib_Rect(TRectIG(0, 0, 20, 20), TRectIG(0, 0, 10, 10), fuente.r, nullptr), 1);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(destino.En(x, y), Codigo(x / 2, y / 2)) << x << "," << y;
+}
+
+TEST(PintaDibRect, ColumnaVeinteSegunElAnchoDeLaFuente) {
+  // The core takes the destination's right and bottom as inclusive: column
+  // and row 20 take source column and row 10 only when the source has a
+  // pixel beyond the rectangle and one more.
+  struct Caso {
+    int lado_fuente;
+    bool pintada;
+  } casos[] = {{10, false}, {11, false}, {12, true}, {16, true}};
+  for (const auto& c : casos) {
+    Lienzo fuente(c.lado_fuente, c.lado_fuente);
+    Rellena_Codigos(fuente);
+    Lienzo destino(24, 24);
+    destino.r.Pinta_Dib_Rect(TRectIG(0, 0, 20, 20), TRectIG(0, 0, 10, 10), fuente.r, nullptr);
+    EXPECT_EQ(destino.En(19, 19), Codigo(9, 9));
+    EXPECT_EQ(destino.En(20, 5), c.pintada ? Codigo(10, 2) : kNegro) << c.lado_fuente;
+    EXPECT_EQ(destino.En(5, 20), c.pintada ? Codigo(2, 10) : kNegro) << c.lado_fuente;
+    EXPECT_EQ(destino.En(21, 5), kNegro);
+  }
+}
+
+TEST(PintaDibRect, OrigenDesplazadoPorAjuste) {
+  Lienzo fuente(10, 10);
+  Rellena_Codigos(fuente);
+  Lienzo destino(20, 20);
+  EXPECT_EQ(destino.r.Pinta_Dib_Rect(TRectIG(0, 0, 8, 8), TRectIG(2, 2, 6, 6), fuente.r, nullptr), 1);
+  EXPECT_EQ(destino.En(0, 0), Codigo(2, 2));
+  EXPECT_EQ(destino.En(8, 8), Codigo(5, 5));
+  EXPECT_EQ(destino.En(3, 0), Codigo(3, 2));
+}
+
+TEST(PintaDibRect, RectangulosVaciosNoPintan) {
+  Lienzo fuente(10, 10, kRojo);
+  Lienzo destino(20, 20);
+  EXPECT_EQ(destino.r.Pinta_Dib_Rect(TRectIG(0, 0, 20, 20), TRectIG(0, 0, 0, 10), fuente.r, nullptr), 0);
+  EXPECT_EQ(destino.r.Pinta_Dib_Rect(TRectIG(0, 0, 20, 0), TRectIG(0, 0, 10, 10), fuente.r, nullptr), 0);
+  EXPECT_EQ(destino.r.Pinta_Dib_Rect(TRectIG(30, 30, 40, 40), TRectIG(0, 0, 10, 10), fuente.r, nullptr), 0);
+  EXPECT_EQ(destino.Pintados(), 0);
+}
+
+TEST(PintaDibMascara, OpacaTransparenteYMedia) {
+  // Premultiplied source pixels: destination = source + destination * t / 256.
+  struct Caso {
+    uint8_t t;
+    uint16_t fuente, destino, resultado;
+  } casos[] = {
+      {255, kRojo, kAzul, kAzul},
+      {0, kRojo, kAzul, kRojo},
+      {128, 8 << 11, kAzul, 8 << 11 | 15},
+      {128, 8 << 11 | 16 << 5, 20 << 11 | 40 << 5 | 10, 18 << 11 | 36 << 5 | 5},
+  };
+  for (const auto& c : casos) {
+    Lienzo fuente(4, 4, c.fuente);
+    std::vector<uint8_t> mascara(static_cast<size_t>(fuente.Paso()) * 4, c.t);
+    Lienzo destino(4, 4, c.destino);
+    EXPECT_EQ(destino.r.Pinta_Dib_Rect(TRectIG(0, 0, 4, 4), TRectIG(0, 0, 4, 4), fuente.r, mascara.data()), 1);
+    EXPECT_EQ(destino.En(1, 2), c.resultado) << int{c.t};
+  }
+}
+
+TEST(PintaDibTransformado, PerspectivaQueDependeDeXNoPinta) {
+  Lienzo fuente(8, 8, kRojo);
+  Lienzo destino(16, 16);
+  TMatriz3 m;
+  m[2][0] = 0.01;  // its inverse has m20 != 0
+  EXPECT_EQ(destino.r.Pinta_Dib_Transformado(TRectIG(0, 0, 16, 16), TRectIG(0, 0, 8, 8), fuente.r, m, nullptr), 1);
+  EXPECT_EQ(destino.Pintados(), 0);
+  const double inversa[9] = {1, 0, 0, 0, 1, 0, 0.5, 0, 1};
+  EXPECT_EQ(destino.r.Pinta_Dib_Matriz(TRectIG(0, 0, 15, 15), TRectIG(0, 0, 8, 8), fuente.r, inversa, nullptr), 1);
+  EXPECT_EQ(destino.Pintados(), 0);
+
+  TMatriz3 singular;
+  singular[0][0] = singular[1][1] = 0;
+  EXPECT_EQ(destino.r.Pinta_Dib_Transformado(TRectIG(0, 0, 16, 16), TRectIG(0, 0, 8, 8), fuente.r, singular,
+                                             nullptr),
+            0);
+}
+
+TEST(PintaDibTransformado, GiroDeUnCuartoDeVuelta) {
+  // x' = 10 - y, y' = x: destination (x', y') shows source (y', 10 - x').
+  Lienzo fuente(4, 4);
+  Rellena_Codigos(fuente);
+  Lienzo destino(16, 16);
+  TMatriz3 m;
+  m[0][0] = 0, m[0][1] = -1, m[0][2] = 10;
+  m[1][0] = 1, m[1][1] = 0, m[1][2] = 0;
+  EXPECT_EQ(destino.r.Pinta_Dib_Transformado(TRectIG(), TRectIG(0, 0, 4, 4), fuente.r, m, nullptr), 1);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 7; x <= 10; ++x) EXPECT_EQ(destino.En(x, y), Codigo(y, 10 - x)) << x << "," << y;
+  EXPECT_EQ(destino.En(6, 0), kNegro);
+  EXPECT_EQ(destino.En(7, 4), kNegro);
+}
+
+TEST(PintaDibMatriz, PesoPorFila) {
+  // A weight of 2 on every row halves the six coefficients: a magnification
+  // by two, without the rounding nudge of plain rows.
+  Lienzo fuente(8, 8);
+  Rellena_Codigos(fuente);
+  Lienzo destino(16, 16);
+  const double inversa[9] = {1, 0, 0, 0, 1, 0, 0, 0, 2};
+  EXPECT_EQ(destino.r.Pinta_Dib_Matriz(TRectIG(0, 0, 15, 15), TRectIG(0, 0, 8, 8), fuente.r, inversa, nullptr), 1);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(destino.En(x, y), Codigo(x / 2, y / 2)) << x << "," << y;
+
+  // Rows whose weight is not positive are skipped: w = 1 - y / 4.
+  Lienzo mitad(8, 8);
+  const double horizonte[9] = {1, 0, 0, 0, 1, 0, 0, -0.25, 1};
+  mitad.r.Pinta_Dib_Matriz(TRectIG(0, 0, 7, 7), TRectIG(0, 0, 8, 8), fuente.r, horizonte, nullptr);
+  for (int y = 4; y < 8; ++y) EXPECT_EQ(mitad.Pintados_Fila(y), 0) << y;
+  EXPECT_EQ(mitad.En(0, 0), Codigo(0, 0));
+}
+
+TEST(PintaDibMatriz, SuavizadoBilineal) {
+  // A 16-pixel stride (a power of two) and a magnification of 4: the
+  // destination mixes neighbouring source pixels.
+  Lienzo fuente(16, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x) fuente.Pon(x, y, x % 2 ? kRojo : kNegro);
+  const double inversa[9] = {0.25, 0, 0, 0, 0.25, 0, 0, 0, 1};
+
+  Lienzo suave(16, 16);
+  suave.r.Pon_Suavizado(true);
+  suave.r.Pinta_Dib_Matriz(TRectIG(0, 0, 15, 15), TRectIG(0, 0, 16, 4), fuente.r, inversa, nullptr);
+  EXPECT_EQ(suave.En(0, 0), kNegro);
+  EXPECT_EQ(suave.En(2, 0), 15 << 11);  // half way between black and red
+  EXPECT_EQ(suave.En(4, 0), kRojo);
+
+  // A mask or a smoothing flag left clear takes the nearest pixel.
+  Lienzo cercano(16, 16);
+  cercano.r.Pinta_Dib_Matriz(TRectIG(0, 0, 15, 15), TRectIG(0, 0, 16, 4), fuente.r, inversa, nullptr);
+  EXPECT_EQ(cercano.En(2, 0), kNegro);
+  EXPECT_EQ(cercano.En(4, 0), kRojo);
+  Lienzo con_mascara(16, 16);
+  con_mascara.r.Pon_Suavizado(true);
+  std::vector<uint8_t> mascara(64, 0);
+  con_mascara.r.Pinta_Dib_Matriz(TRectIG(0, 0, 15, 15), TRectIG(0, 0, 16, 4), fuente.r, inversa, mascara.data());
+  EXPECT_EQ(con_mascara.En(2, 0), kNegro);
+}
+
+TEST(PintaDibMatriz, PosicionesMasAllaDe32BitsNoDanLaVuelta) {
+  // A strip wider than 32768 pixels: its 16.16 source positions pass 2^31.
+  const int ancho = 40000;
+  Lienzo fuente(ancho, 2);
+  for (int x = 0; x < ancho; ++x) fuente.Pon(x, 0, static_cast<uint16_t>(x * 7));
+  Lienzo destino(ancho, 1);
+  const double identidad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(destino.r.Pinta_Dib_Matriz(TRectIG(0, 0, ancho - 1, 0), TRectIG(0, 0, ancho, 1), fuente.r, identidad,
+                                       nullptr),
+            0);  // one row only: bottom <= top
+  EXPECT_EQ(destino.r.Pinta_Dib_Rect(TRectIG(0, 0, ancho, 1), TRectIG(0, 0, ancho, 1), fuente.r, nullptr), 0);
+  Lienzo dos(ancho, 2);
+  EXPECT_EQ(dos.r.Pinta_Dib_Rect(TRectIG(0, 0, ancho, 2), TRectIG(0, 0, ancho, 2), fuente.r, nullptr), 1);
+  for (const int x : {0, 32767, 32768, 39999}) EXPECT_EQ(dos.En(x, 0), static_cast<uint16_t>(x * 7)) << x;
+
+  // Coefficients that 64-bit sums could not hold refuse the blit.
+  const double enorme[9] = {1e12, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(dos.r.Pinta_Dib_Matriz(TRectIG(0, 0, 10, 1), TRectIG(0, 0, 10, 1), fuente.r, enorme, nullptr), 0);
+}

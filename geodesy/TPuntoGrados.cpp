@@ -86,9 +86,13 @@ double TPuntoGrados::Azimut(const TPuntoGrados& a, const TPuntoGrados& b) {
   const double sm = std::sin(t.fm);
   const double S2 = t.X * t.X + t.Y * t.Y;
   if (1 - d.e2 * sm * sm < 0 || 1 - S2 < 0) return -1;
-  const double delta = std::atan(sm / std::cos(df / 2) * std::tan(t.V2 * dl / 2));
+  // Half the convergence of the meridians; the longitude difference is
+  // scaled by the same factor sqrt(V2) that divides the result, so that
+  // the two cancel to first order as they must.
+  const double V = std::sqrt(t.V2);
+  const double delta = std::atan(sm / std::cos(df / 2) * std::tan(V * dl / 2));
   const double alfa = std::atan(t.Y / (t.X + 1e-13));
-  double az = (alfa - delta / std::sqrt(t.V2)) * kGrados;
+  double az = (alfa - delta / V) * kGrados;
   const bool este = lb < la, oeste = lb > la;
   if (az < 0 && este)
     az = -az;

@@ -1,0 +1,364 @@
+// Projection import: name recognition (the projection list first, then the
+// fixed table), ECW tables, MAP projection lines and keyword PRJ files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/TIdiomaDefGPS.h"
+#include "base/core/DString.h"
+#include "entorno_proyecciones.h"
+#include "geodesy/Importa_Proyeccion.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TListaProyecciones.h"
+#include "geodesy/TProyeccion.h"
+#include "geodesy/TProyeccionLambert.h"
+#include "geodesy/TProyeccionTransversalMercator.h"
+#include "geodesy/TProyeccionUTM.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string S(const DString& t) { return t.Cadena(); }
+
+std::string Fixture(const std::string& nombre) {
+  return std::string(LURMA_TEST_DATA) + "/geodesy/import/" + nombre;
+}
+
+// Gives the general language section the texts a test needs, and takes them
+// away again.
+class TextosIdioma {
+ public:
+  TextosIdioma() : antes_(Idioma_GPS.Numero_Lineas()) {
+    while (Idioma_GPS.Numero_Lineas() < 120) new TIdiomaLinea("", &Idioma_GPS);
+  }
+  ~TextosIdioma() {
+    if (antes_ == 0) Idioma_GPS.Lineas.Vacia();
+  }
+  void Pon(int n, const char* texto) { Idioma_GPS.Pon_Texto(n, texto); }
+
+ private:
+  int antes_;
+};
+
+class ImportaProyeccion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prueba_proy::Asegura_Datums();
+    carpeta_.Carga();
+  }
+
+  // The ECW tables of the fixtures in the program folder.
+  void Copia_ECW() {
+    const fs::path destino = carpeta_.Raiz() / "projections" / "ecw";
+    fs::create_directories(destino);
+    for (const char* n : {"project.dat", "tmerc.dat", "lambert2.dat"})
+      fs::copy_file(Fixture(std::string("ecw/") + n), destino / n);
+  }
+
+  prueba_proy::CarpetaPrograma carpeta_;
+};
+
+int Zona(const TProyeccion& p) {
+  TZonaUTM z;
+  p.Retorna_Zona(z);
+  return z.numero;
+}
+
+bool Norte(const TProyeccion& p) {
+  const auto* utm = dynamic_cast<const TProyeccionUTM*>(p.Proyeccion());
+  return utm && utm->Es_Norte();
+}
+
+// ---- names
+
+TEST_F(ImportaProyeccion, NameTable) {
+  struct {
+    const char* nombre;
+    int tipo;
+    int zona;
+    bool norte;
+  } casos[] = {
+      {"NUTM31", PROY_UTM, 31, true},
+      {"SUTM56", PROY_UTM, 56, false},
+      {"MGA56", PROY_UTM, 56, false},
+      {"NUTM", PROY_UTM, 0, true},
+      {"NUTMx", PROY_UTM, 0, true},
+      {"(UTM) Universal Transverse Mercator", PROY_UTM, 0, true},
+      {"(UTM) any other text", PROY_UTM, 0, true},
+      {"Universal Transverse Mercator", PROY_UTM, 0, true},
+      {"(II) Lambert zone II", PROY_LAMBERT_II, 0, true},
+      {"LM2FRANC", PROY_LAMBERT_II, 0, true},
+      {"LM1FRE2D", PROY_LAMBERT_II, 0, true},
+      {"LM1FRA2D", PROY_LAMBERT_II, 0, true},
+      {"(I) Nord", PROY_LAMBERT_I, 0, true},
+      {"(III) Sud", PROY_LAMBERT_III, 0, true},
+      {"(IV) Corse", PROY_LAMBERT_IV, 0, true},
+      {"TMOSGB", PROY_BNG, 0, true},
+      {"(BNG) British National Grid", PROY_BNG, 0, true},
+      {"(BNG)", PROY_BNG, 0, true},
+      {"(IG) Irish Grid", PROY_IRISH, 0, true},
+      {"(SUI) Swiss", PROY_SUIZA, 0, true},
+      {"GEOGRAPHIC", PROY_LATLON, 0, true},
+      {"GEODETIC", PROY_LATLON, 0, true},
+      {"Latitude/Longitude", PROY_LATLON, 0, true},
+      {"Transverse Mercator", PROY_TRANSVERSAL_MERCATOR, 0, true},
+      {"Lambert Conformal Conic", PROY_LAMBERT_2SP, 0, true},
+      {"Polyconic (American)", PROY_POLYCONIC, 0, true},
+      // The list compares its names ignoring case.
+      {"mErCaToR", PROY_MERCATOR, 0, true},
+      {"lambert 2sp", PROY_LAMBERT_2SP, 0, true},
+      {"utm", PROY_UTM, 0, true},
+      {"Automatic", PROY_DEFAULT, 0, true},
+  };
+  for (const auto& c : casos) {
+    TProyeccion p;
+    ASSERT_TRUE(Reconoce_Nombre(p, DString(c.nombre))) << c.nombre;
+    EXPECT_EQ(p.Retorna_Tipo(), c.tipo) << c.nombre;
+    if (c.tipo == PROY_UTM) {
+      EXPECT_EQ(Zona(p), c.zona) << c.nombre;
+      EXPECT_EQ(Norte(p), c.norte) << c.nombre;
+    }
+  }
+}
+
+TEST_F(ImportaProyeccion, UnknownNamesLeaveTheHolderEmpty) {
+  const char* nombres[] = {
+      ")UTM",        // the only ')' is the first character: no prefix
+      "(UTM",        // no ')' at all
+      "Sinusoidal",  // nothing of the kind
+      "NUTM75",      // no UTM zone
+      "",
+  };
+  for (const char* n : nombres) {
+    TProyeccion p;
+    p.Crea_Proyeccion(PROY_MERCATOR);
+    EXPECT_FALSE(Reconoce_Nombre(p, DString(n))) << n;
+    EXPECT_TRUE(p.Esta_Vacia()) << n;
+  }
+  TProyeccion p;
+  DString error;
+  EXPECT_FALSE(Reconoce_Nombre_DEM(p, DString("Sinusoidal"), error));
+  EXPECT_EQ(S(error), "Error reading DEM, projection not accepted: Sinusoidal");
+}
+
+TEST_F(ImportaProyeccion, TableRowsWithoutTheList) {
+  Lista_Proyecciones.Vacia();
+  struct {
+    const char* nombre;
+    int tipo;
+  } casos[] = {{"UTM", PROY_UTM},
+               {"MERCATOR", PROY_MERCATOR},
+               {"Swiss Grid", PROY_SUIZA},
+               {"Irish Grid", PROY_IRISH},
+               {"Polyconic", PROY_POLYCONIC},
+               {"BGN (British National Grid)", PROY_BNG},
+               {"TRANSVERSE MERCATOR", PROY_TRANSVERSAL_MERCATOR},
+               {"LAMBERT CONFORMAL CONIC", PROY_LAMBERT_2SP},
+               {"geographic", PROY_LATLON}};
+  for (const auto& c : casos) {
+    TProyeccion p;
+    ASSERT_TRUE(Reconoce_Nombre(p, DString(c.nombre))) << c.nombre;
+    EXPECT_EQ(p.Retorna_Tipo(), c.tipo) << c.nombre;
+  }
+  // The table is exact: other spellings need the list.
+  TProyeccion p;
+  EXPECT_FALSE(Reconoce_Nombre(p, DString("mercator")));
+  // The geographic row gives degrees.
+  ASSERT_TRUE(Reconoce_Nombre(p, DString("GEOGRAPHIC")));
+  EXPECT_FALSE(p.Es_Metros());
+}
+
+TEST_F(ImportaProyeccion, TextFormReaderUsesTheFullRecognition) {
+  TProyeccion p;
+  DString error;
+  ASSERT_TRUE(p.Lee_Texto(DString("0,NUTM31,31,N,"), error)) << S(error);
+  EXPECT_EQ(p.Retorna_Tipo(), PROY_UTM);
+  EXPECT_EQ(Zona(p), 31);
+}
+
+// ---- ECW tables
+
+TEST_F(ImportaProyeccion, EcwTableLookup) {
+  DString tipo, linea, error;
+  EXPECT_FALSE(Busca_Proyeccion_ECW(DString("NUTM31"), tipo, linea, error));
+  EXPECT_EQ(S(error), "File project.dat not found");
+
+  Copia_ECW();
+  ASSERT_TRUE(Busca_Proyeccion_ECW(DString("NUTM31"), tipo, linea, error)) << S(error);
+  EXPECT_EQ(S(tipo), "tmerc");
+  EXPECT_EQ(S(linea), "NUTM31,3.0,0.0,0.9996,500000,0");
+  // Names are trimmed and compared exactly.
+  ASSERT_TRUE(Busca_Proyeccion_ECW(DString("LM2FRANC"), tipo, linea, error)) << S(error);
+  EXPECT_EQ(S(tipo), "lambert2");
+  EXPECT_FALSE(Busca_Proyeccion_ECW(DString("lm2franc"), tipo, linea, error));
+
+  struct {
+    const char* nombre;
+    std::string error;
+  } fallos[] = {
+      {"MISSING", "Projection not found in the ecw dat files"},
+      {"SOLO", "Projection not found in the ECW project.dat file"},
+      {"NOWHERE", "Projection not found in the ECW project.dat file"},
+      {"NOFILE",
+       "File " + S(Directorio_Programa()) + "\\projections\\ecw\\nokind.dat not found"},
+  };
+  for (const auto& f : fallos) {
+    EXPECT_FALSE(Busca_Proyeccion_ECW(DString(f.nombre), tipo, linea, error)) << f.nombre;
+    EXPECT_EQ(S(error), f.error) << f.nombre;
+  }
+}
+
+TEST_F(ImportaProyeccion, EcwKindNeverLeavesItsFolder) {
+  Copia_ECW();
+  // The file the kind "..\..\secret" would reach from the ECW folder.
+  std::ofstream(carpeta_.Raiz() / "secret.dat", std::ios::binary) << "ESCAPA,found\r\n";
+  DString tipo, linea, error;
+  EXPECT_FALSE(Busca_Proyeccion_ECW(DString("ESCAPA"), tipo, linea, error));
+  EXPECT_EQ(S(error), "File ..\\..\\secret.dat not found");
+  EXPECT_EQ(S(linea), "");
+}
+
+TEST_F(ImportaProyeccion, EcwNames) {
+  Copia_ECW();
+  TProyeccion p;
+  DString error("old");
+  // Lambert entries are found but not read: the name recognition decides.
+  ASSERT_TRUE(Lee_Proyeccion_ECW(p, DString("LM2FRANC"), error));
+  EXPECT_EQ(p.Retorna_Tipo(), PROY_LAMBERT_II);
+  EXPECT_EQ(S(error), "");
+  error = "old";
+  ASSERT_TRUE(Lee_Proyeccion_ECW(p, DString("NUTM31"), error));
+  EXPECT_EQ(Zona(p), 31);
+  EXPECT_EQ(S(error), "");
+  EXPECT_FALSE(Lee_Proyeccion_ECW(p, DString("MISSING"), error));
+  EXPECT_EQ(S(error), "Error reading ECW, projection not accepted: MISSING");
+  EXPECT_TRUE(p.Esta_Vacia());
+  TProyeccionLambert_2SP lambert;
+  EXPECT_FALSE(Lee_ECW(lambert, DString("LM2FRANC"), DString("lambert2"), DString("LM2FRANC,46.8"), error));
+}
+
+// ---- MAP lines
+
+TEST_F(ImportaProyeccion, MapProjectionLines) {
+  TProyeccion p;
+  DString error;
+  // Empty setup fields keep the positions of the values after them.
+  ASSERT_TRUE(Lee_Proyeccion_MAP(p, DString("Map Projection,Lambert Conformal Conic,PolyCal,No,AutoCalOnly,No"),
+                                 DString("Projection Setup,,,,,,30,60"), error))
+      << S(error);
+  const auto* lambert = dynamic_cast<const TProyeccionLambert_2SP*>(p.Proyeccion());
+  ASSERT_NE(lambert, nullptr);
+  EXPECT_DOUBLE_EQ(lambert->paralelo_1, 30);
+  EXPECT_DOUBLE_EQ(lambert->paralelo_2, 60);
+  EXPECT_DOUBLE_EQ(lambert->latitud_falso_origen, 45);
+
+  ASSERT_TRUE(Lee_Proyeccion_MAP(p, DString("Map Projection,Transverse Mercator,PolyCal,No"),
+                                 DString("Projection Setup,0,-75,0.9996,500000,0,,,,,"), error));
+  const auto* tm = dynamic_cast<const TProyeccionTransversalMercator*>(p.Proyeccion());
+  ASSERT_NE(tm, nullptr);
+  EXPECT_DOUBLE_EQ(tm->parametros.meridiano_central, -75);
+  EXPECT_DOUBLE_EQ(tm->parametros.escala, 0.9996);
+  EXPECT_DOUBLE_EQ(tm->parametros.falso_este, 500000);
+
+  struct {
+    const char *proyeccion, *setup;
+    std::string error;
+  } fallos[] = {
+      {"Map Projection", "Projection Setup,", "Error reading MAP file."},
+      {"Map Projection,,,", "Projection Setup,", "Error reading MAP file."},
+      {"Map Projection,Sinusoidal,PolyCal", "Projection Setup,",
+       "Error reading MAP file: projection not compatible with Lurma-GPS: Sinusoidal"},
+      // A Lambert setup needs its eight fields.
+      {"Map Projection,Lambert Conformal Conic", "Projection Setup,,,,,30", "Error reading MAP file."},
+  };
+  for (const auto& f : fallos) {
+    error = "";
+    EXPECT_FALSE(Lee_Proyeccion_MAP(p, DString(f.proyeccion), DString(f.setup), error)) << f.proyeccion;
+    EXPECT_EQ(S(error), f.error) << f.proyeccion;
+  }
+}
+
+// ---- PRJ files
+
+TEST_F(ImportaProyeccion, PrjFiles) {
+  const int wgs84 = Lista_Datums.Busca_Datum("WGS 84");
+  ASSERT_GE(wgs84, 0);
+  struct {
+    const char* fichero;
+    int tipo;
+    int zona;
+  } casos[] = {
+      {"utm_zona_despues.prj", PROY_UTM, 31},
+      // The zone comes before there is a projection to take it.
+      {"utm_zona_antes.prj", PROY_UTM, 0},
+      // The last line ends without a line break and still counts.
+      {"sin_salto_final.prj", PROY_LATLON, 0},
+      {"desplazado.prj", PROY_UTM, 30},
+      // Not a name, but a text form.
+      {"forma_texto.prj", PROY_UTM, 31},
+  };
+  for (const auto& c : casos) {
+    TProyeccion p;
+    DString error;
+    int datum = -5;
+    ASSERT_TRUE(Lee_Proyeccion_PRJ_Fichero(p, DString(Fixture(c.fichero).c_str()), error, datum))
+        << c.fichero << ": " << S(error);
+    EXPECT_EQ(p.Retorna_Tipo(), c.tipo) << c.fichero;
+    EXPECT_EQ(datum, wgs84) << c.fichero;
+    if (c.tipo == PROY_UTM) {
+      EXPECT_EQ(Zona(p), c.zona) << c.fichero;
+    }
+  }
+  TProyeccion p;
+  DString error;
+  int datum = -5;
+  ASSERT_TRUE(Lee_Proyeccion_PRJ_Fichero(p, DString(Fixture("desplazado.prj").c_str()), error, datum));
+  EXPECT_DOUBLE_EQ(p.desplazamiento.x, 250.5);
+  EXPECT_DOUBLE_EQ(p.desplazamiento.y, -100);
+  ASSERT_TRUE(Lee_Proyeccion_PRJ_Fichero(p, DString(Fixture("forma_texto.prj").c_str()), error, datum));
+  EXPECT_FALSE(Norte(p));
+}
+
+TEST_F(ImportaProyeccion, PrjFilesThatAreRefused) {
+  struct {
+    const char* fichero;
+    std::string error;
+  } casos[] = {
+      // The bracketed form is refused without a message.
+      {"wkt.prj", "unchanged"},
+      {"sin_datum.prj", "Data not found in PRJ file."},
+      {"no_reconocida.prj", "Error reading DEM, projection not accepted: Sinusoidal"},
+      {"datum_desconocido.prj", "Datum not found: Nowhere Datum"},
+  };
+  for (const auto& c : casos) {
+    TProyeccion p;
+    DString error("unchanged");
+    int datum = -5;
+    EXPECT_FALSE(Lee_Proyeccion_PRJ_Fichero(p, DString(Fixture(c.fichero).c_str()), error, datum)) << c.fichero;
+    EXPECT_EQ(S(error), c.error) << c.fichero;
+  }
+}
+
+TEST_F(ImportaProyeccion, PrjMessagesFromTheLanguageTexts) {
+  TextosIdioma textos;
+  // Text 50 holds conversions that are not the path's: it is never a format.
+  textos.Pon(50, "No se puede abrir %d [%s] %n");
+  textos.Pon(56, "Datum desconocido: ");
+  TProyeccion p;
+  DString error;
+  int datum = 0;
+  const std::string ruta = Fixture("no_existe.prj");
+  EXPECT_FALSE(Lee_Proyeccion_PRJ_Fichero(p, DString(ruta.c_str()), error, datum));
+  EXPECT_EQ(S(error), "No se puede abrir %d [" + ruta + "] %n");
+  EXPECT_FALSE(Lee_Proyeccion_PRJ_Fichero(p, DString(Fixture("datum_desconocido.prj").c_str()), error, datum));
+  EXPECT_EQ(S(error), "Datum desconocido: Nowhere Datum");
+  // Without the path's place the English message is used.
+  textos.Pon(50, "Cannot open");
+  EXPECT_FALSE(Lee_Proyeccion_PRJ_Fichero(p, DString(ruta.c_str()), error, datum));
+  EXPECT_EQ(S(error), "Error opening file " + ruta);
+}
+
+}  // namespace

@@ -109,7 +109,7 @@ int TDibIG::Lee_BMP_Fichero(TFicheroJVQ& fichero, bool cabecera_fichero, DString
   const int64_t filas = cab.biHeight < 0 ? -static_cast<int64_t>(cab.biHeight) : cab.biHeight;
   int64_t tamanyo_imagen = cab.biSizeImage;
   if (cab.biCompression == plat::kBiRgb || cab.biCompression == plat::kBiBitfields)
-    tamanyo_imagen = plat::surface_stride(cab.biWidth, cab.biBitCount) * filas;
+    tamanyo_imagen = plat::surface_bytes(plat::surface_stride(cab.biWidth, cab.biBitCount), filas);
 
   // 7. Masks and colour table (room for 256 entries).
   if (colores < 0 || colores > 256) return falla("Could not read DIB color table");

@@ -125,7 +125,7 @@ int TDibIG::Crea(int32_t ancho, int32_t alto, int bits, int32_t colores, const u
   cab.biBitCount = static_cast<uint16_t>(bits);
   cab.biCompression = plat::kBiRgb;
   int64_t filas = alto < 0 ? -static_cast<int64_t>(alto) : alto;
-  int64_t tamanyo = plat::surface_stride(ancho, bits) * filas;
+  int64_t tamanyo = plat::surface_bytes(plat::surface_stride(ancho, bits), filas);
   cab.biSizeImage = tamanyo >= 0 && tamanyo <= UINT32_MAX ? static_cast<uint32_t>(tamanyo) : 0;
   cab.biClrUsed = Colores_De_Crea(bits);
   if (colores > 0 && bits <= 8) cab.biClrUsed = static_cast<uint32_t>(colores);

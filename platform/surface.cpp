@@ -63,6 +63,12 @@ int64_t surface_stride(int64_t width, int bits_per_pixel) {
   return ((width * bits_per_pixel + 31) & ~int64_t{31}) / 8;
 }
 
+int64_t surface_bytes(int64_t stride, int64_t rows) {
+  if (stride < 0 || rows < 0) return -1;
+  if (stride != 0 && rows > INT64_MAX / stride) return INT64_MAX;
+  return stride * rows;
+}
+
 Surface* create_dib_section(const BitmapInfoHeader& header, const uint32_t* masks, const uint32_t* colors,
                             void** bits) {
   if (bits) *bits = nullptr;

@@ -95,6 +95,8 @@ class Surface : public GdiObject {
 
 // Row length in bytes of a bitmap row: width x depth rounded up to 32 bits.
 int64_t surface_stride(int64_t width, int bits_per_pixel);
+// stride x rows, saturated at INT64_MAX (negative inputs give -1).
+int64_t surface_bytes(int64_t stride, int64_t rows);
 
 // Makes a surface of the header's size and format, its bits zeroed. `masks`
 // (three words) is read for kBiBitfields, `colors` (biClrUsed entries, or the

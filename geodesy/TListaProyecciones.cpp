@@ -53,6 +53,8 @@ void TListaProyecciones::Vacia() {
 }
 
 void TListaProyecciones::Carga() {
+  // A second fill replaces the first instead of repeating every entry.
+  Vacia();
   proyecciones_.Anyade(new TProyeccionDefault);
   proyecciones_.Anyade(new TProyeccionUTM(0, true));
   proyecciones_.Anyade(new TProyeccionLatLon);

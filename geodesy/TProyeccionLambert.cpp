@@ -293,6 +293,25 @@ bool TProyeccionLambert_2SP::Plano_a_Grados(const vector3D& plano, vector3D& geo
   return true;
 }
 
+bool TProyeccionLambert_2SP::Lee_Parametros_Barras(const DString& texto) {
+  Vector<DString> campos(6, 6);
+  if (texto.Separa("|", campos) < 6) return false;
+  double v[6];
+  for (int i = 0; i < 6; ++i) {
+    DString campo = campos[i];
+    const int barra = campo.Busca_Caracter('/');
+    if (barra >= 0) campo = campo.Subcadena(0, barra);
+    v[i] = campo.A_Real();
+  }
+  paralelo_1 = v[0];
+  paralelo_2 = v[1];
+  longitud_origen = v[2];
+  latitud_falso_origen = v[3];
+  falso_este = v[4];
+  falso_norte = v[5];
+  return Inicializa();
+}
+
 void TProyeccionLambert_2SP::Copia_Parametros(const TProyeccionLambert_2SP& otro) {
   paralelo_1 = otro.paralelo_1;
   paralelo_2 = otro.paralelo_2;

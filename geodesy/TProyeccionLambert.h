@@ -88,6 +88,9 @@ class TProyeccionLambert_2SP : public TProyeccionVirtual, public TBaseLambert {
   bool Inicializa() override;
   bool Indicador_Modo(int) const override { return true; }
   void Retorna_Area_Valida(TRectCoord& rectangulo) const override;
+  // Reads "1st parallel|2nd parallel|longitude of origin|latitude of false
+  // origin|false easting|false northing", each field cut at its first '/'.
+  bool Lee_Parametros_Barras(const DString& texto);
   // Called by the inverse with the northing before it is used; unchanged here.
   virtual double Ajusta_Norte(double norte) const { return norte; }
 

@@ -262,6 +262,13 @@ TEST_F(Familias, LambertEdges) {
   EXPECT_EQ(mapa.falso_este, 100);
   EXPECT_EQ(mapa.falso_norte, 200);
   EXPECT_FALSE(mapa.Lee_Parametros_MAP(Campos("Projection Setup,40,-96,,100,200,30")));
+  TProyeccionLambert_2SP barras;
+  ASSERT_TRUE(barras.Lee_Parametros_Barras("44/N|49/N|3/E|46.5|700000/m|6600000"));
+  EXPECT_EQ(barras.paralelo_2, 49);
+  EXPECT_EQ(barras.longitud_origen, 3);
+  EXPECT_EQ(barras.latitud_falso_origen, 46.5);
+  EXPECT_EQ(barras.falso_este, 700000);
+  EXPECT_FALSE(barras.Lee_Parametros_Barras("44|49|3|46.5|700000"));
 
   // The valid latitude band.
   struct Caso {

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "base/Nombres_Fichero.h"
+#include "base/TConfig.h"
 #include "base/TFicheroJVQ.h"
 #include "base/core/Lanza_Error.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TPuntoGrados.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/registry_store.h"
 #include "platform/ui_controls.h"
 #include "tabla_datums.h"
 
@@ -221,6 +223,21 @@ TEST_F(Datums, DatumConfiguradoFueraDeLaTablaVuelveACero) {
   EXPECT_EQ(Indice_Datum_Configurado(), 0);
   Pon_Indice_Datum_Configurado(1);
   EXPECT_EQ(&Lista_Datums.Datum_Configurado(), &Lista_Datums.Retorna_Datum(1));
+}
+
+TEST_F(Datums, DatumConfiguradoEnLaConfiguracion) {
+  plat::MemoryRegistryStore almacen;
+  plat::RegistryStore* anterior = plat::install_registry(&almacen);
+  {
+    TConfig config;
+    EXPECT_EQ(Indice_Datum_Configurado(), 0);
+    config.Coordenadas_Datum.Asigna(2);
+    EXPECT_STREQ(Lista_Datums.Nombre_Datum_Configurado().Cadena(), "European 1979");
+    Pon_Indice_Datum_Configurado(1);
+    EXPECT_EQ(config.Coordenadas_Datum.Valor(), 1);
+    Pon_Indice_Datum_Configurado(0);
+  }
+  plat::install_registry(anterior);
 }
 
 TEST_F(Datums, LineaDeDatumYListas) {

@@ -23,6 +23,10 @@ const uint8_t kTramas[8][8] = {
     {0x00, 0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0xfe},  // 7 cross
 };
 
+// Pixels written two or four at a time (the pixel memory is 16-bit).
+typedef uint32_t __attribute__((may_alias)) Par_Pixeles;
+typedef uint64_t __attribute__((may_alias, aligned(4))) Cuatro_Pixeles;
+
 // Dash patterns of pen styles 0 to 5 (bit 0 first).
 const uint8_t kGuiones[6] = {0xFF, 0xEE, 0xAA, 0x3A, 0xEA, 0x00};
 
@@ -76,8 +80,7 @@ int Unidad_Estilo(int ancho, int estilo) {
 // ---- State
 
 void TRasterizadorIG::Inicia() {
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  Libera_Buffer();
   lapiz_565_ = 0;
   color_lapiz_ = TColorIG();
   ancho_lapiz_ = 1;
@@ -110,6 +113,8 @@ void TRasterizadorIG::Asocia_Bits(int ancho, int alto, int formato, uint16_t* bi
 
 void TRasterizadorIG::Libera_Buffer() {
   std::vector<int32_t>().swap(buffer_);
+  std::vector<int64_t>().swap(poligono_x_);
+  std::vector<int64_t>().swap(poligono_y_);
 }
 
 int32_t* TRasterizadorIG::Reserva_Buffer(int n) {
@@ -212,7 +217,18 @@ void TRasterizadorIG::Tramo_Solido(int x1, int x2, int y, uint16_t color) {
     --n;
   }
   const uint32_t par = static_cast<uint32_t>(color) | static_cast<uint32_t>(color) << 16;
-  for (; n >= 2; n -= 2, p += 2) std::memcpy(p, &par, sizeof par);
+  // Two pairs at a time where the machine has 64-bit words.
+  const uint64_t cuatro = static_cast<uint64_t>(par) | static_cast<uint64_t>(par) << 32;
+  Cuatro_Pixeles* q = reinterpret_cast<Cuatro_Pixeles*>(p);
+  const int cuartetos = n / 4;
+  for (int i = 0; i < cuartetos; ++i) q[i] = cuatro;
+  p += 4 * cuartetos;
+  n -= 4 * cuartetos;
+  if (n >= 2) {
+    *reinterpret_cast<Par_Pixeles*>(p) = par;
+    p += 2;
+    n -= 2;
+  }
   if (n > 0) *p = color;
 }
 
@@ -368,6 +384,8 @@ void TRasterizadorIG::Linea(const TPuntoIG& p1, const TPuntoIG& p2) {
 }
 
 void TRasterizadorIG::Linea_Fina(const TPuntoIG& p1, const TPuntoIG& p2, uint16_t color) {
+  // The null pen paints no line, whatever its direction.
+  if (estilo_lapiz_ == 5) return;
   int v1 = -1, v2 = -1;
   int64_t x1, y1, x2, y2;
   if (!Recorta(p1.x, p1.y, p2.x, p2.y, x1, y1, x2, y2, v1, v2, 0)) return;
@@ -423,12 +441,14 @@ void TRasterizadorIG::Linea_Fina(const TPuntoIG& p1, const TPuntoIG& p2, uint16_
 
 int TRasterizadorIG::Rellena_Poligono(const TPuntoIG* puntos, int n, uint16_t color) {
   if (n <= 0 || !puntos) return 0;
-  std::vector<int64_t> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+  // The corners widened to 64 bits, in buffers kept between polygons.
+  poligono_x_.resize(static_cast<size_t>(n));
+  poligono_y_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    xs[i] = puntos[i].x;
-    ys[i] = puntos[i].y;
+    poligono_x_[i] = puntos[i].x;
+    poligono_y_[i] = puntos[i].y;
   }
-  return Rellena_Poligono_64(xs.data(), ys.data(), n, color);
+  return Rellena_Poligono_64(poligono_x_.data(), poligono_y_.data(), n, color);
 }
 
 int TRasterizadorIG::Rellena_Poligono_64(const int64_t* xs, const int64_t* ys, int n, uint16_t color) {

@@ -148,6 +148,7 @@ class TRasterizadorIG {
   void Mezcla_Interna(int64_t x1, int64_t x2, int64_t y, uint16_t color, int opacidad);
 
   std::vector<int32_t> buffer_;
+  std::vector<int64_t> poligono_x_, poligono_y_;
   int32_t ancho_ = 0, alto_ = 0;
   TRectIG recorte_;
   int32_t paso_ = 0;

@@ -157,6 +157,8 @@ TEST(LineaFina, PlumaNulaYPatron0xAA) {
   l.r.Pon_Estilo_Lapiz(5);
   l.r.Linea(TPuntoIG(0, 0), TPuntoIG(8, 0));
   l.r.Linea(TPuntoIG(0, 0), TPuntoIG(8, 1));
+  l.r.Linea(TPuntoIG(4, 0), TPuntoIG(4, 2));  // vertical
+  l.r.Linea(TPuntoIG(6, 0), TPuntoIG(6, 0));  // a point
   l.r.Pon_Estilo_Lapiz(2);
   l.r.Linea(TPuntoIG(0, 1), TPuntoIG(9, 1));
   EXPECT_TRUE(Coincide(l, R"(

@@ -205,7 +205,7 @@ TEST(RecorteAleatorio, NadaSeEscribeFueraDelBitmap) {
   for (const auto& t : tamanyos) {
     Bitmap_Vigilado b(t.ancho, t.alto);
     Aleatorio a(semilla++);
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
       Operacion_Al_Azar(a, b, fuente, mascara);
       ASSERT_TRUE(b.Guardas_Intactas()) << "size " << t.ancho << "x" << t.alto << ", operation " << i;
     }

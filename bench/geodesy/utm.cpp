@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/core/DString.h"
@@ -24,14 +25,18 @@ std::vector<TPuntoGrados> Puntos() {
   return p;
 }
 
-// The program's datum table (datum 0 is WGS 84).
-#ifndef LURMA_FICHERO_DATUMS
-#define LURMA_FICHERO_DATUMS "geodesy/data/datumsb.dat"
-#endif
+// The program's datum table (datum 0 is WGS 84), found from this source
+// file's place in the tree unless LURMA_FICHERO_DATUMS names it.
 bool Prepara_Tabla() {
   if (Lista_Datums.Numero() > 0) return true;
+#ifdef LURMA_FICHERO_DATUMS
+  const std::string ruta = LURMA_FICHERO_DATUMS;
+#else
+  std::string ruta = __FILE__;
+  ruta = ruta.substr(0, ruta.find_last_of('/') + 1) + "../../geodesy/data/datumsb.dat";
+#endif
   DString error;
-  return Lista_Datums.Lee_Fichero(LURMA_FICHERO_DATUMS, error);
+  return Lista_Datums.Lee_Fichero(ruta.c_str(), error);
 }
 
 void BM_Geograficas_UTM_Y_Vuelta(benchmark::State& estado) {

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <climits>
 #include <cmath>
 
 #include "base/TCamposTexto.h"
@@ -25,12 +24,13 @@ constexpr double kEsteMinimo = 50000;
 constexpr double kEsteMaximo = 950000;
 
 // A real truncated toward zero into an int; non-finite values give 0 and
-// values beyond the range are clamped, so that no text is built from an
-// undefined conversion.
+// values beyond +-2e9 are clamped there, so that no text is built from an
+// undefined conversion and a carry of one more still fits.
 int Entero(double v) {
+  constexpr double kLimite = 2e9;
   if (!std::isfinite(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (v >= kLimite) return static_cast<int>(kLimite);
+  if (v <= -kLimite) return static_cast<int>(-kLimite);
   return static_cast<int>(v);
 }
 

@@ -6,6 +6,7 @@
 
 #include "graphics/values/TRectIG.h"
 #include "geodesy/TListaDatums.h"
+#include "geodesy/TProyeccionVirtual.h"
 #include "geodesy/TPuntoGrados.h"
 #include "geodesy/TransversaMercator.h"
 
@@ -388,3 +389,40 @@ double TRectFloat::Alto_Metros() const {
 }
 
 double TRectFloat::Tamanyo_Metros() const { return std::max(Ancho_Metros(), Alto_Metros()); }
+
+bool TRectCoord::Desde_Rect_Plano(const TRectReal& plano, const TProyeccionVirtual& proyeccion) {
+  const double xs[4] = {plano.x_min, plano.x_max, plano.x_max, plano.x_min};
+  const double ys[4] = {plano.y_min, plano.y_min, plano.y_max, plano.y_max};
+  TRectCoord nuevo;
+  for (int i = 0; i < 4; ++i) {
+    vector3D geo;
+    if (!proyeccion.Plano_a_Grados(vector3D(xs[i], ys[i], 0), geo, -1)) return false;
+    nuevo.Anyade_Punto(TPuntoCoord(geo.x, geo.y), 0, false);
+  }
+  *this = nuevo;
+  return true;
+}
+
+bool TRectCoord::Rect_Plano(const TProyeccionVirtual& proyeccion, TRectReal& plano) const {
+  vector2D contorno[5];
+  if (!Contorno_Plano(proyeccion, contorno)) return false;
+  TRectReal caja(contorno[0], contorno[0]);
+  for (int i = 1; i < 4; ++i) caja.Anyade_Punto(contorno[i]);
+  plano = caja;
+  return true;
+}
+
+bool TRectCoord::Contorno_Plano(const TProyeccionVirtual& proyeccion, vector2D contorno[5]) const {
+  if (!valido) return false;
+  TPuntoCoord esquinas[4];
+  Esquinas(esquinas);
+  vector2D puntos[4];
+  for (int i = 0; i < 4; ++i) {
+    vector3D plano;
+    if (!proyeccion.Grados_a_Plano(vector3D(esquinas[i].x, esquinas[i].y, 0), plano, -1)) return false;
+    puntos[i] = vector2D(plano.x, plano.y);
+  }
+  for (int i = 0; i < 4; ++i) contorno[i] = puntos[i];
+  contorno[4] = puntos[0];
+  return true;
+}

@@ -8,6 +8,7 @@
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TPuntoCoord.h"
 
+class TProyeccionVirtual;
 class TRectFloat;
 class TRectReal;
 class TVolGPS;
@@ -81,6 +82,15 @@ class TRectCoord {
   // Moves both corners into the first corner's UTM zone.
   bool A_Una_Zona();
   bool Tiene_Nulo() const { return false; }
+
+  // Through a projection, on the configured datum. False (and the rectangle
+  // or the output left as it was) when a corner does not convert.
+  // The geographic bounding box of a plane rectangle's four corners.
+  bool Desde_Rect_Plano(const TRectReal& plano, const TProyeccionVirtual& proyeccion);
+  // The plane bounding box of this rectangle's four corners.
+  bool Rect_Plano(const TProyeccionVirtual& proyeccion, TRectReal& plano) const;
+  // The four corners in the plane, closed by the first one again.
+  bool Contorno_Plano(const TProyeccionVirtual& proyeccion, vector2D contorno[5]) const;
 };
 
 // Four floats in degrees: minimum x, minimum y, maximum x, maximum y; all

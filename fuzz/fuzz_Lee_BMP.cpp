@@ -1,6 +1,6 @@
 // libFuzzer target of the BMP reader: any bytes, read as a BMP file with and
 // without its file header, must fail cleanly or give a bitmap whose every
-// pixel can be read, converted and turned. Built and run by tools/run-bmp-fuzzer.
+// pixel can be read, converted and turned. Built and run by tools/run-fuzzers.
 #include <cstddef>
 #include <cstdint>
 

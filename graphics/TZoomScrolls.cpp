@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "graphics/IDC.h"
 #include "graphics/TRecta.h"
 
 namespace {
@@ -108,10 +109,32 @@ bool TZoomScrolls::Suelta(const TPuntoIG& p) {
   return resultado;
 }
 
-void TZoomScrolls::Contorno_Xor() {}
-void TZoomScrolls::Quita_Xor() {}
-void TZoomScrolls::Pinta_Rect_Zoom(TColorIG) {}
-void TZoomScrolls::Pinta_Extension() {}
+void TZoomScrolls::Contorno_Xor() {
+  idc_zoom->Empieza_Xor_Propio();
+  idc_zoom->Asigna_Lapiz(TColorIG::Negro(), 1, 0);
+  idc_zoom->Pinta_Marco(rect_zoom);
+  idc_zoom->Termina_Xor();
+}
+
+void TZoomScrolls::Quita_Xor() {
+  if (idc_zoom) idc_zoom->Borra_Handle_Xor();
+}
+
+void TZoomScrolls::Pinta_Rect_Zoom(TColorIG color) {
+  if (!pulsado || modo != MODO_ZOOM_RECT || !idc_zoom) return;
+  if (rect_zoom.Ancho() >= LADO_MINIMO_ZOOM && rect_zoom.Alto() >= LADO_MINIMO_ZOOM) {
+    idc_zoom->Asigna_Brocha(TColorIG::Azul());
+    idc_zoom->Pinta_Rect_Transparente(rect_zoom, 51);
+    idc_zoom->Asigna_Lapiz(color, 2, 0);
+  } else {
+    idc_zoom->Asigna_Lapiz(color, 1, 0);
+  }
+  idc_zoom->Pinta_Marco(rect_zoom);
+}
+
+void TZoomScrolls::Pinta_Extension() {
+  if (idc_zoom) idc_zoom->Pinta_Marco(rect_contenido);
+}
 
 // ---- zoom
 

@@ -232,18 +232,20 @@ Canvas::Canvas(DeviceContext* dc) : format_(surface_of(dc) ? *surface_of(dc) : n
   top_down_ = s->top_down();
   stride_ = s->stride();
   depth_mask_ = s->bits_per_pixel() >= 32 ? 0xFFFFFFFFu : (1u << s->bits_per_pixel()) - 1u;
-  const Rect whole{0, 0, width_, height_};
+  whole_ = Rect{0, 0, width_, height_};
   if (!state_->has_clip) {
-    clip_.push_back(whole);
-  } else {
-    for (const Rect& r : state_->clip) {
-      Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_), std::min(r.bottom, height_)};
-      if (!c.empty()) clip_.push_back(c);
-    }
+    clip_ = RectSpan{&whole_, &whole_ + 1};
+    bounds_ = whole_;
+    return;
   }
-  if (!clip_.empty()) {
-    bounds_ = clip_[0];
-    for (const Rect& r : clip_) {
+  for (const Rect& r : state_->clip) {
+    Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_), std::min(r.bottom, height_)};
+    if (!c.empty()) cut_.push_back(c);
+  }
+  clip_ = RectSpan{cut_.data(), cut_.data() + cut_.size()};
+  if (!cut_.empty()) {
+    bounds_ = cut_[0];
+    for (const Rect& r : cut_) {
       bounds_.left = std::min(bounds_.left, r.left);
       bounds_.top = std::min(bounds_.top, r.top);
       bounds_.right = std::max(bounds_.right, r.right);

@@ -45,17 +45,28 @@ class PixelFormat {
   mutable uint32_t last_index_ = 0;
 };
 
+// A run of rectangles.
+struct RectSpan {
+  const Rect* first;
+  const Rect* last;
+  const Rect* begin() const { return first; }
+  const Rect* end() const { return last; }
+  bool empty() const { return first == last; }
+};
+
 // A context's surface as something to draw on. ok() is false without one.
 class Canvas {
  public:
   explicit Canvas(DeviceContext* dc);
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
   bool ok() const { return surface_ != nullptr; }
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
   const PixelFormat& format() const { return format_; }
   DcState& state() const { return *state_; }
   // The clip rectangles cut to the surface (the whole surface without a clip).
-  const std::vector<Rect>& clip() const { return clip_; }
+  RectSpan clip() const { return clip_; }
   // The box of the clip rectangles.
   const Rect& bounds() const { return bounds_; }
   bool visible(int32_t x, int32_t y) const;
@@ -81,7 +92,9 @@ class Canvas {
   bool top_down_ = false;
   uint32_t depth_mask_ = 0;
   PixelFormat format_;
-  std::vector<Rect> clip_;
+  std::vector<Rect> cut_;  // the clip region cut to the surface, when there is one
+  Rect whole_;
+  RectSpan clip_{nullptr, nullptr};
   Rect bounds_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/TMatriz3.h"
 #include "base/core/DString.h"
 #include "gdi_grabadora.h"
 #include "graphics/IDC.h"
@@ -143,6 +144,20 @@ TEST(IDCShapes, CirclesArrowsAndPolygonSets) {
   EXPECT_EQ(static_cast<uint32_t>(p[1].b), 0xFFFFFFu);
 }
 
+TEST(IDCShapes, WideningSegmentIsThreeStrokes) {
+  IDCMemoria idc(40, 40);
+  idc.Asigna_Lapiz(kP, 2, 0);
+  GdiGrabadora g;
+  idc.Pinta_Segmento_Ancho(TPuntoIG(0, 10), 2, TPuntoIG(20, 10), 6);
+  const auto l = g.de("polyline");
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].puntos[1].y, 10);
+  EXPECT_EQ(l[1].puntos[1].x, 20);
+  EXPECT_EQ(l[1].puntos[1].y, 12);  // toward p2, half the width difference to each side
+  EXPECT_EQ(l[2].puntos[1].y, 8);
+  for (const auto& t : l) EXPECT_EQ(t.puntos[0].x, 0);
+}
+
 TEST(IDCShapes, XorDrawingSetsAndRestoresTheRasterOperation) {
   IDCMemoria idc(20, 20);
   GdiGrabadora g;
@@ -234,6 +249,26 @@ TEST(IDCRasteriser, AlphaBitmapBlendsThroughItsMask) {
   EXPECT_EQ(b.pixel(0, 0), 0xF800);
   EXPECT_EQ(b.pixel(1, 0), 0x001F);
   EXPECT_EQ(dib.Retorna_Bits_Pixel(), 16);
+}
+
+TEST(IDCRasteriser, BitmapZoneThroughATransformIsMadeSixteenBitsFirst) {
+  ConBuffer b(8, 8);
+  b.idc.Borra(TColorIG::Negro());
+  TDibIG dib;
+  ASSERT_EQ(dib.Crea(2, -2, 24), 1);
+  dib.Rellena(TColorIG(0xF8, 0, 0));
+  TMatriz3 doble;  // source to destination: twice the size, moved by (2, 2)
+  doble[0][0] = doble[1][1] = 2;
+  doble[0][2] = doble[1][2] = 2;
+  TParamPintaDibIG opciones;
+  opciones.Modo = 32;
+  opciones.Transformacion = &doble;
+  ASSERT_EQ(b.idc.Pinta_Dib_Zona(TRectIG(2, 2, 6, 6), TRectIG(0, 0, 2, 2), dib, &opciones), 1);
+  EXPECT_EQ(dib.Retorna_Bits_Pixel(), 16);
+  EXPECT_EQ(b.pixel(3, 3), 0xF800);
+  EXPECT_EQ(b.pixel(5, 5), 0xF800);
+  EXPECT_EQ(b.pixel(1, 1), 0);
+  EXPECT_EQ(b.pixel(7, 7), 0);
 }
 
 // ---- Bitmaps through the drawing services

@@ -63,7 +63,9 @@ TEST(IDCPaint, EveryPaintIsOneCopyOfOneSixteenBitBuffer) {
     idc.Borra(TColorIG(0xF8, 0, 0));
     idc.Asigna_Brocha(TColorIG(0, 0xFC, 0));
     idc.Pinta_Rectangulo(TRectIG(10, 10, 20, 20));
-    if (pintado == 0) EXPECT_EQ(idc.ventana.cuenta(0), 1200);  // nothing on the window yet
+    if (pintado == 0) {
+      EXPECT_EQ(idc.ventana.cuenta(0), 1200);  // nothing on the window yet
+    }
     idc.Termina_Buffer_Propio();
     EXPECT_EQ(g.cuenta("blt"), 1);
     const auto dibs = g.de("dib");

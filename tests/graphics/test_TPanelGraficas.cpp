@@ -13,6 +13,7 @@
 #include "base/entorno_config.h"
 #include "graficas_prueba.h"
 #include "graphics/IDCgraficas.h"
+#include "graphics/TColorVariableParams.h"
 #include "graphics/TVisualizacionY.h"
 
 namespace {
@@ -486,6 +487,109 @@ TEST_F(PanelGraficas, ScreenPositionsBackToTimesAndDistances) {
   EXPECT_EQ(panel.Elemento_Mas_Cercano(Hora(10, 30, 0), 0), 0);
   EXPECT_EQ(panel.Elemento_Mas_Cercano(Hora(12, 0, 0), 0), -1);  // after the track
   EXPECT_NEAR(panel.Valor_a_Pixel_Y(400), panel.series[0].Valor_a_Pixel_Y(400, *panel.interfaz), 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A track coloured by a scale from blue at 0 to red at 100 of field 6.
+class TTrackColoreado : public TTrackPrueba {
+ public:
+  using TTrackPrueba::TTrackPrueba;
+  TColorVariableParams escala;
+  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& v, int, int) override {
+    if (campo != 169 || !color_propio) return 0;
+    v.valor = 0x00AA00;
+    return 1;
+  }
+  TColorVariableParams* Colores_Por_Valor() override { return &escala; }
+  bool color_propio = false;
+};
+
+TEST_F(PanelGraficas, PensFillsAndPointColours) {
+  TTrackColoreado a(20, Hora(10, 0, 0), 60, 100), b(20, Hora(10, 0, 0), 60, 100);
+  a.valores[6] = Rampa(20, 0, 100);
+  b.valores[6] = Rampa(20, 50, 60);
+  a.valores[12] = b.valores[12] = Rampa(20, 10, 20);
+  b.color_propio = true;
+  a.escala.Vacia_Colores();
+  a.escala.Anyade_Color(TColorDeg(TColorIG::Azul(), true, 0));
+  a.escala.Anyade_Color(TColorDeg(TColorIG::Rojo(), true, 100));
+  LienzoGrafica lienzo(300, 200);
+  auto colores_curvas = [&](size_t puntos) {
+    std::vector<plat::ColorRef> c;
+    for (const auto& l : gdi.lineas)
+      if (l.puntos.size() == puntos) c.push_back(l.color);
+    return c;
+  };
+
+  // Two elements: each in its own line colour (or field 169), the
+  // highlighted one wider.
+  VectorP<TElementoGrafica> lista(2, 2, false);
+  lista.Anyade(&a);
+  lista.Anyade(&b);
+  {
+    TPanelGraficas panel(&lista, nullptr, false);
+    lienzo.Asigna(*panel.interfaz);
+    panel.elemento_resaltado = &b;
+    panel.Pinta();
+    std::vector<const GdiGraficas::Trazo*> curvas;
+    for (const auto& l : gdi.lineas)
+      if (l.puntos.size() == 20) curvas.push_back(&l);
+    ASSERT_EQ(curvas.size(), 2u);
+    EXPECT_EQ(curvas[0]->color, 0x123456u);
+    EXPECT_EQ(curvas[0]->ancho, 1);
+    EXPECT_EQ(curvas[1]->color, 0x00AA00u);
+    EXPECT_EQ(curvas[1]->ancho, 2);
+  }
+
+  // Coloured by value: one segment per point, in the colour of the value at
+  // the point before it.
+  gdi.olvida();
+  config.Campos_Colorear.Asigna(6);
+  {
+    TPanelGraficas panel(&a, nullptr, false);
+    lienzo.Asigna(*panel.interfaz);
+    panel.Pinta();
+    // The curve comes before the axes: its 19 segments are the first lines.
+    ASSERT_GE(gdi.lineas.size(), 19u);
+    for (size_t i = 1; i < 20; ++i) {
+      const GdiGraficas::Trazo& segmento = gdi.lineas[i - 1];
+      ASSERT_EQ(segmento.puntos.size(), 2u);
+      EXPECT_EQ(segmento.color, a.escala.Retorna_Color(a.valores[6][i - 1]).Valor()) << i;
+    }
+    EXPECT_EQ(gdi.lineas[0].color, 0xFF0000u);
+  }
+  config.Campos_Colorear.Asigna(-1);
+
+  // Compact ground altitude: brown line over a filled area.
+  gdi.olvida();
+  {
+    TPanelGraficas panel(&a, nullptr, true);
+    lienzo.Asigna(*panel.interfaz);
+    TListaCampos campos;
+    campos.Anyade(new TDatosCampo(12));
+    panel.Asigna_Campos(campos);
+    panel.Pinta();
+    ASSERT_EQ(gdi.poligonos.size(), 1u);
+    EXPECT_EQ(gdi.poligonos[0].relleno, 0x39628Cu);
+    EXPECT_EQ(gdi.poligonos[0].puntos.size(), 22u);  // the curve closed along its base
+    EXPECT_EQ(colores_curvas(20), std::vector<plat::ColorRef>{TColorIG::Marron().Valor()});
+  }
+
+  // A highlighted interval is drawn again, filled blue with a wide pen.
+  gdi.olvida();
+  {
+    TIntervaloTemps intervalo{Hora(10, 5, 0), Hora(10, 10, 0)};
+    TPanelGraficas panel(&a, &intervalo, false);
+    lienzo.Asigna(*panel.interfaz);
+    panel.Pinta();
+    ASSERT_EQ(gdi.poligonos.size(), 1u);
+    EXPECT_EQ(gdi.poligonos[0].relleno, 0xFF0000u);
+    EXPECT_EQ(gdi.poligonos[0].ancho, 2);
+    EXPECT_EQ(gdi.poligonos[0].puntos.size(), 6u + 2u);  // points 5 to 10 and the base
+  }
 }
 
 }  // namespace

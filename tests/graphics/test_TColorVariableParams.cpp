@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Nombres_Fichero.h"
@@ -258,6 +259,28 @@ TEST(ColorVariable, HypsometricScaleUsesTheProgramFolder) {
   TColorVariableHipsometrico escala;
   EXPECT_EQ(escala.Numero_Colores(), 9);
   EXPECT_EQ(escala.Maximo(), 4000);
+}
+
+TEST(ColorVariable, EditingWhileAnotherThreadColours) {
+  // Stops replaced on one thread while another reads colours: the lock keeps
+  // every lookup on a whole list.
+  TColorVariableParams escala;
+  escala.Pon_Rango(0, 100);
+  std::thread lector([&escala] {
+    for (int i = 0; i < 3000; ++i) {
+      uint32_t c = escala.Retorna_Color(i % 120).Valor();
+      ASSERT_EQ(c & 0xFF000000u, 0u);
+    }
+  });
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 2)
+      escala.Pon_Colores_Defecto();
+    else
+      escala.Pon_Colores_Iniciales();
+    escala.Pon_Rango(0, 100);
+  }
+  lector.join();
+  EXPECT_EQ(escala.Numero_Colores(), 4);  // the last set was the track scale's
 }
 
 }  // namespace

@@ -430,6 +430,11 @@ TEST_F(PanelGraficas, AThousandPointsDrawEveryThird) {
   ASSERT_NE(curva, nullptr);
   EXPECT_EQ(curva->puntos.size(), 334u);  // points 0, 3, ... 999
   EXPECT_EQ(curva->color, 0u);            // one element, not compact: black
+  // Every repaint lays out and draws again.
+  gdi.olvida();
+  panel.Pinta();
+  ASSERT_NE(gdi.Curva(), nullptr);
+  EXPECT_EQ(gdi.Curva()->puntos.size(), 334u);
 }
 
 TEST_F(PanelGraficas, PointNamesDoNotOverlap) {

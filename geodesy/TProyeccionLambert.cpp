@@ -140,7 +140,7 @@ bool TProyeccionLambert_1SP::Lee_Parametros(const VectorI<DString>& campos) {
   return Inicializa();
 }
 
-bool TProyeccionLambert_1SP::Grados_a_Plano(const vector3D& geo, vector3D& plano, int) const {
+bool TBaseLambert::Lambert_a_Plano(const vector3D& geo, vector3D& plano) const {
   TConstantes local;
   const TConstantes* c = Constantes_Actuales(local);
   if (!c) return false;
@@ -151,6 +151,10 @@ bool TProyeccionLambert_1SP::Grados_a_Plano(const vector3D& geo, vector3D& plano
   plano.x = falso_este + r * std::sin(theta);
   plano.y = falso_norte + c->rho - r * std::cos(theta);
   return true;
+}
+
+bool TProyeccionLambert_1SP::Grados_a_Plano(const vector3D& geo, vector3D& plano, int) const {
+  return Lambert_a_Plano(geo, plano);
 }
 
 bool TProyeccionLambert_1SP::Plano_a_Grados(const vector3D& plano, vector3D& geo, int) const {
@@ -260,16 +264,7 @@ bool TProyeccionLambert_2SP::Lee_Parametros_MAP(const VectorI<DString>& campos) 
 }
 
 bool TProyeccionLambert_2SP::Grados_a_Plano(const vector3D& geo, vector3D& plano, int) const {
-  TConstantes local;
-  const TConstantes* c = Constantes_Actuales(local);
-  if (!c) return false;
-  double t;
-  if (!T(geo.y * kGradosARadianes, c->e, t) || t < 0) return false;
-  const double r = Radio(*c, t);
-  const double theta = c->n * (geo.x - longitud_origen) * kGradosARadianes;
-  plano.x = falso_este + r * std::sin(theta);
-  plano.y = falso_norte + c->rho - r * std::cos(theta);
-  return true;
+  return Lambert_a_Plano(geo, plano);
 }
 
 bool TProyeccionLambert_2SP::Plano_a_Grados(const vector3D& plano, vector3D& geo, int) const {

@@ -43,6 +43,8 @@ class TBaseLambert {
   // `local`. Null when none can be made.
   const TConstantes* Constantes_Actuales(TConstantes& local) const;
   virtual bool Calcula_Constantes(const TElipsoide& elipsoide, TConstantes& c) const = 0;
+  // The forward cone projection shared by both variants.
+  bool Lambert_a_Plano(const vector3D& geo, vector3D& plano) const;
   // Computes and stores the constants for the configured datum.
   bool Inicializa_Constantes();
 

@@ -9,6 +9,7 @@
 //
 // The by-value container VectorQ<T> is in base/core/VectorQ.h.
 #pragma once
+#include <typeinfo>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -44,14 +45,21 @@ class VectorI {
     capacidad_ = 0;
   }
   // A copy has the same settings and slots; an owning container copies its
-  // elements (as T: a derived element is copied as its base), one that does
-  // not own them shares the pointers.
+  // elements, one that does not own them shares the pointers. An owned
+  // element of a derived class cannot be copied as T without losing its
+  // derived part: that is error 16 rather than a silent partial copy.
   VectorI(const VectorI& otro)
-      : propios_(otro.propios_), n_(otro.Numero()), paso_(otro.paso_), base_(otro.base_) {
+      : propios_(otro.propios_), paso_(otro.paso_), base_(otro.base_) {
+    if constexpr (std::is_polymorphic_v<T>) {
+      if (otro.propios_)
+        for (int i = 0; i < otro.Numero(); ++i)
+          if (otro.slots_[i] && typeid(*otro.slots_[i]) != typeid(T)) Error_Vector(16);
+    }
     if (otro.capacidad_ > 0) {
       slots_ = Nuevas_Casillas(otro.capacidad_);
       capacidad_ = otro.capacidad_;
     }
+    n_ = otro.Numero();
     for (int i = 0; i < n_; ++i)
       slots_[i] = (propios_ && otro.slots_[i]) ? new T(*otro.slots_[i]) : otro.slots_[i];
   }

@@ -356,4 +356,29 @@ TEST(Vector, CopiesOwnTheirElementsOrShareThem) {
   EXPECT_EQ(qc.Numero(), 2);
 }
 
+TEST(Vector, OwnedDerivedElementsAreNotCopiedInPart) {
+  struct Base {
+    virtual ~Base() = default;
+    int v = 1;
+  };
+  struct Derivada : Base {
+    int extra = 2;
+  };
+  VectorP<Base> mismos;
+  mismos.Anyade(new Base);
+  VectorP<Base> copia(mismos);  // elements of T itself copy as usual
+  EXPECT_EQ(copia[0].v, 1);
+  EXPECT_NE(&copia[0], &mismos[0]);
+
+  VectorP<Base> mezclados;
+  mezclados.Anyade(new Base);
+  mezclados.Anyade(new Derivada);
+  EXPECT_EQ(Error_De([&] { VectorP<Base> parcial(mezclados); }), "VDGerr:16");
+
+  VectorP<Base> ajenos(0, 4, false);  // shared pointers lose nothing
+  ajenos.Anyade(&mezclados[1]);
+  VectorP<Base> compartidos(ajenos);
+  EXPECT_EQ(&compartidos[0], &mezclados[1]);
+}
+
 }  // namespace

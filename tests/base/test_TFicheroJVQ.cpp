@@ -293,19 +293,23 @@ TEST_F(FicheroJVQ, SafeSaveReplacesAndKeepsTheOldAsBak) {
 TEST_F(FicheroJVQ, FailedSafeSaveKeepsTheOldFileAndItsBak) {
   t_.escribe("s.dat", "viejo");
   t_.escribe("s.dat.BAK", "antiguo");
-  // The temporary file is a full device: every write fails.
-  ASSERT_EQ(symlink("/dev/full", t_.en("s.dat.$$$").c_str()), 0);
-  {
-    TFicheroJVQ f;
-    ASSERT_TRUE(f.Abre(Ruta("s.dat").c_str(), FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO));
-    std::string bloque(100000, 'n');
-    f.Escribe_Bloque(bloque.data(), static_cast<int64_t>(bloque.size()));
-    f.Cierra();
-    EXPECT_TRUE(f.Hay_Error());
+  // The temporary file is a full device: every write fails. A short write
+  // only fails when the buffer is flushed at the close.
+  for (size_t tamanyo : {size_t{5}, size_t{100000}}) {
+    SCOPED_TRACE(tamanyo);
+    ASSERT_EQ(symlink("/dev/full", t_.en("s.dat.$$$").c_str()), 0);
+    {
+      TFicheroJVQ f;
+      ASSERT_TRUE(f.Abre(Ruta("s.dat").c_str(), FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO));
+      std::string bloque(tamanyo, 'n');
+      f.Escribe_Bloque(bloque.data(), static_cast<int64_t>(bloque.size()));
+      f.Cierra();
+      EXPECT_TRUE(f.Hay_Error());
+    }
+    EXPECT_EQ(t_.lee("s.dat"), "viejo");
+    EXPECT_EQ(t_.lee("s.dat.BAK"), "antiguo");
+    EXPECT_FALSE(t_.existe("s.dat.$$$"));
   }
-  EXPECT_EQ(t_.lee("s.dat"), "viejo");
-  EXPECT_EQ(t_.lee("s.dat.BAK"), "antiguo");
-  EXPECT_FALSE(t_.existe("s.dat.$$$"));
 
   // A temporary file that cannot be created: the open fails, nothing changes.
   std::filesystem::create_directory(t_.en("s.dat.$$$"));

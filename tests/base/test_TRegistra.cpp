@@ -104,6 +104,28 @@ TEST_F(Registros, RollOverAtTheSizeLimit) {
   EXPECT_EQ(t_.lee("r.log"), "\r\n*****\r\nsiguiente");
 }
 
+TEST_F(Registros, FailedRollOverIsNotFatal) {
+  int64_t cabecera = 0;
+  {
+    TRegistra medida(DString("medida.log"));
+    cabecera = static_cast<int64_t>(t_.lee("medida.log").size()) - 7;
+  }
+  const int64_t inicial = TRegistra::kTamanyoMaximo - 1 - cabecera - 5;
+  t_.escribe("r.log", "\r\n*****" + std::string(static_cast<size_t>(inicial - 7), 'x'));
+  // The roll-over file is a folder with something in it: it can be neither
+  // deleted nor replaced by the log.
+  t_.escribe("r.OLD/dentro", "no tocar");
+  TRegistra log(DString("r.log"));
+  log.Escribe("abc");
+  EXPECT_NO_THROW(log.Escribe("la que cruza"));
+  EXPECT_EQ(t_.lee("r.OLD/dentro"), "no tocar");
+  // The log stays bounded and goes on taking entries.
+  EXPECT_LT(static_cast<int64_t>(t_.lee("r.log").size()), TRegistra::kTamanyoMaximo);
+  EXPECT_NO_THROW(log.Escribe("siguiente"));
+  std::string texto = t_.lee("r.log");
+  EXPECT_EQ(texto.substr(texto.size() - 11), "\r\nsiguiente");
+}
+
 TEST_F(Registros, CommunicationErrorsAreFilteredAndCounted) {
   {
     TRegistraGPS gps;

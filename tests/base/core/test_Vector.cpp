@@ -297,6 +297,11 @@ TEST(VectorQ, PreparaRules) {
   g.Prepara(300001);
   EXPECT_FALSE(g.Es_Array());
   EXPECT_EQ(g.Numero(), 0);
+  // 4 295 000 x 1000 bytes wraps to 32 704 in 32 bits: still far too large.
+  VectorQ<Grande> w;
+  w.Prepara(4295000);
+  EXPECT_FALSE(w.Es_Array());
+  EXPECT_EQ(w.Numero(), 0);
   VectorQ<Grande> h;
   h.Prepara(3, false);
   EXPECT_FALSE(h.Es_Array());

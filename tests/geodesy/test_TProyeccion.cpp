@@ -12,6 +12,7 @@
 #include "geodesy/TProyeccionTransversalMercator.h"
 #include "geodesy/TProyeccionUTM.h"
 #include "geodesy/TPuntoCoord.h"
+#include "geodesy/TRectCoord.h"
 #include "graphics/values/TRectIG.h"
 
 using namespace prueba_proy;
@@ -320,4 +321,80 @@ TEST_F(Holder, NamesZonesAndTheSmallerOperations) {
   ASSERT_TRUE(p.Plano_Zona_a_Coord(rejilla, vuelta, Datum("Ord Srvy Grt Britn")));
   EXPECT_NEAR(vuelta.x, -0.1276, 1e-8);
   EXPECT_NEAR(vuelta.y, 51.5072, 1e-8);
+}
+
+// Every projection the factory builds, given non-default parameters where it
+// has any: its text form reads back to the same projection, its clone
+// converts exactly as it does, and its valid area holds a point it converts.
+TEST_F(Holder, EveryProjectionRoundTripsItsTextAndClonesItsParameters) {
+  struct Caso {
+    const char* texto;
+    double lon, lat;
+  };
+  const Caso casos[] = {
+      {"19,Automatic,0,N,", 9.5, 47.2},
+      {"0,UTM,30,S,", -4.5, -33.2},
+      {"1", 2.5, 41.5},
+      {"2", -20.5, 35.25},
+      {"3,Transversal Mercator,-9.00000000,38.00000000,120.00000000,200000.00000000,0.99990000,", -8.1, 39.7},
+      {"4,Lambert 2SP,-28.00000000,-36.00000000,-32.00000000,135.00000000,1000000.00000000,2000000.00000000,",
+       137.5, -30.2},
+      {"5,Lambert 1SP,18.00000000,-77.00000000,250000.00000000,150000.00000000,0.99980000,", -76.8, 18.1},
+      {"6", -1.5, 52.5},
+      {"7", -7.5, 53.3},
+      {"8", 2.3, 49.5},
+      {"9", 2.3, 46.8},
+      {"10", 5.2, 44.1},
+      {"11", 9.1, 42.2},
+      {"12", 1.1, 47.7},
+      {"14", 7.44, 46.95},
+      {"18,Polyconic,-54.00000000,", -50.5, -12.3},
+      {"21,Lambert ALPS,", 6.2, 45.1},
+      {"23", 12.5, 55.5},
+      {"24", -100.25, 40.5},
+      {"25,Albers,29.50000000,45.50000000,23.00000000,-96.00000000,400000.00000000,100000.00000000,", -90.5,
+       38.2},
+  };
+  for (const Caso& c : casos) {
+    TProyeccion p;
+    DString error;
+    ASSERT_TRUE(p.Lee_Texto(c.texto, error)) << c.texto << ": " << error.Cadena();
+    const std::string escrito = Texto(p);
+    // The earth-centred projections are in neither the list nor the name
+    // table: their text is read back by the bare type id only.
+    const int tipo = p.Retorna_Tipo();
+    if (tipo != PROY_ECEF && tipo != PROY_ECEF_ESFERA) {
+      TProyeccion leido;
+      ASSERT_TRUE(leido.Lee_Texto(escrito.c_str(), error)) << escrito << ": " << error.Cadena();
+      EXPECT_EQ(leido.Retorna_Tipo(), tipo) << escrito;
+      EXPECT_EQ(Texto(leido), escrito);
+      EXPECT_TRUE(leido.Es_Igual(p)) << escrito;
+    }
+
+    // The Automatic projection takes its zone from the point, as its callers do.
+    p.Asigna_Zona_De_Coord(TPuntoCoord(c.lon, c.lat));
+    const TProyeccionVirtual& original = *p.Proyeccion();
+    const std::unique_ptr<TProyeccionVirtual> copia(original.Clona());
+    ASSERT_NE(copia, nullptr) << escrito;
+    EXPECT_EQ(copia->Tipo(), original.Tipo()) << escrito;
+    EXPECT_STREQ(copia->Retorna_Nombre_Corto(), original.Retorna_Nombre_Corto()) << escrito;
+    EXPECT_STRNE(original.Retorna_Nombre_Corto(), "") << escrito;
+    DString parametros_original, parametros_copia;
+    original.Escribe_Parametros(parametros_original);
+    copia->Escribe_Parametros(parametros_copia);
+    EXPECT_STREQ(parametros_copia.Cadena(), parametros_original.Cadena()) << escrito;
+
+    vector3D plano(0, 0, 0), plano_copia(0, 0, 0), geo(0, 0, 0);
+    ASSERT_TRUE(original.Grados_a_Plano(vector3D(c.lon, c.lat, 0), plano, -1)) << escrito;
+    ASSERT_TRUE(copia->Grados_a_Plano(vector3D(c.lon, c.lat, 0), plano_copia, -1)) << escrito;
+    EXPECT_EQ(plano_copia.x, plano.x) << escrito;
+    EXPECT_EQ(plano_copia.y, plano.y) << escrito;
+    ASSERT_TRUE(copia->Plano_a_Grados(plano, geo, -1)) << escrito;
+    EXPECT_NEAR(geo.x, c.lon, 1e-5) << escrito;
+    EXPECT_NEAR(geo.y, c.lat, 1e-5) << escrito;
+
+    TRectCoord area(TPuntoCoord(-180, -90), TPuntoCoord(180, 90));
+    original.Retorna_Area_Valida(area);
+    EXPECT_TRUE(area.Contiene(TPuntoCoord(c.lon, c.lat))) << escrito;
+  }
 }

@@ -151,6 +151,8 @@ TEST(LeeGIF, RefusedFilesGiveTheirTexts) {
   } casos[] = {
       {"no_gif.gif", "Error 2 opening gif"},
       {"ancho_cero.gif", "Error 2 opening gif"},
+      {"alto_cero.gif", "Error 2 opening gif"},
+      {"enorme.gif", "Error 2 opening gif"},  // 65535 x 65535: no bitmap is made
       {"sin_imagen.gif", "Error 2 opening gif"},
       {"no_existe.gif", "Error opening gif:"},
   };

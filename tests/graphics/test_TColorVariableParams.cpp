@@ -215,12 +215,19 @@ TEST(ColorVariable, BadColourFilesKeepTheStops) {
     escala.Pon_Colores_Defecto();
     escala.Pon_Rango(-3, 3);
     std::vector<double> antes = Valores(escala);
+    std::vector<uint32_t> tonos_antes;
+    for (const TColorDeg& d : escala.Colores()) tonos_antes.push_back(d.color.Valor());
     DString error("prior. ");
     std::string ruta = carpeta.sistema(c.nombre);
     EXPECT_FALSE(escala.Lee_Fichero(DString(ruta.c_str()), error)) << c.nombre;
     EXPECT_EQ(std::string(error.Cadena()), std::string("prior. ") + c.texto + ruta);
     EXPECT_EQ(Valores(escala), antes) << c.nombre;
+    std::vector<uint32_t> tonos;
+    for (const TColorDeg& d : escala.Colores()) tonos.push_back(d.color.Valor());
+    EXPECT_EQ(tonos, tonos_antes) << c.nombre;
+    EXPECT_EQ(escala.Retorna_Color(-1.5).Valor(), 0xFF7F00u) << c.nombre;
     EXPECT_EQ(escala.Minimo(), -3);
+    EXPECT_EQ(escala.Maximo(), 3);
   }
 
   TColorVariableParams escala;

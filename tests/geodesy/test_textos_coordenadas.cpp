@@ -211,6 +211,7 @@ TEST_F(TextosCoordenadas, IgcMinutesJustBelowAWholeMinuteKeepIt) {
 TEST_F(TextosCoordenadas, IgcTextShorterThanItsFormIsRefused) {
   TPuntoCoord p(5, 6);
   EXPECT_FALSE(Lee_IGC(p, DString("4123456N0021050")));
+  EXPECT_FALSE(Lee_IGC(p, DString("4123456N00210500")));  // one short: no longitude letter
   EXPECT_FALSE(Lee_IGC(p, DString("")));
   EXPECT_EQ(p.x, 5);
   EXPECT_EQ(p.y, 6);
@@ -280,6 +281,8 @@ TEST_F(TextosCoordenadas, UtmEntryChecks) {
       {"430000", "4580000", "311", false, zona, '1'},
       {"430000", "4580000", "61T", false, zona, 'T'},
       {"430000", "4580000", "00T", false, zona, 'T'},
+      {"430000", "4580000", "60T", true, "", 'T'},
+      {"430000", "4580000", "01C", true, "", 'C'},
       {"430000", "9886786", "31T", false, "Error in the Y Coordinate(9886786.0)", 'T'},
       {"430000", "-9886785", "31G", true, "", 'G'},
       {"49999", "4580000", "31T", false, este, 'T'},

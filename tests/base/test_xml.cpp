@@ -168,6 +168,8 @@ TEST_F(XmlTest, AWrittenTreeReadsBackUnchanged) {
   TItemXML leido;
   ASSERT_TRUE(lector.Lee_Fichero(opciones, Ruta("round.xml"), leido, error)) << S(error);
   Compara_Arboles(raiz, leido);
+  // The special characters really travelled inside an attribute of the root.
+  EXPECT_NE(Lee("round.xml").find("<gpx creator=\"A &amp; B &lt;3&gt; "), std::string::npos) << Lee("round.xml");
 }
 
 TEST_F(XmlTest, TheWriterMatchesTheGoldenFile) {

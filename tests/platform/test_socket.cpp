@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <atomic>
 #include <string>
@@ -19,6 +21,20 @@ TEST(Socket, RefusedConnectFails) {
   int s = plat::tcp_socket();
   ASSERT_NE(s, plat::kInvalidSocket);
   EXPECT_FALSE(plat::connect_ipv4(s, htonl(INADDR_LOOPBACK), testnet::closed_port()));
+  plat::close_socket(s);
+}
+
+TEST(Socket, SendAndReceiveGiveUpAfterSixtySeconds) {
+  // A silent peer must not hold a thread forever: both directions time out.
+  int s = plat::tcp_socket();
+  ASSERT_NE(s, plat::kInvalidSocket);
+  for (int option : {SO_SNDTIMEO, SO_RCVTIMEO}) {
+    timeval tv{};
+    socklen_t n = sizeof tv;
+    ASSERT_EQ(::getsockopt(s, SOL_SOCKET, option, &tv, &n), 0);
+    EXPECT_EQ(tv.tv_sec, 60) << option;
+    EXPECT_EQ(tv.tv_usec, 0) << option;
+  }
   plat::close_socket(s);
 }
 

@@ -129,6 +129,14 @@ TEST_F(ListaComandas, NestedListRoundTripsThroughAFile) {
   EXPECT_EQ(Diferencias(lista, leida), "");
   EXPECT_EQ(leida.Version_Programa, 272);
   EXPECT_FALSE(leida.Modificado);
+
+  // Saving a shorter list over it replaces the file whole, through a
+  // temporary that does not stay behind.
+  TVectorComandas corta;
+  corta.Anyade_Comando(5);
+  ASSERT_TRUE(corta.Guarda(Ruta("nested.lgp").c_str()));
+  EXPECT_EQ(Lee("nested.lgp"), Bytes().I32(6).I32(272).I32(1).Item6(5).b);
+  EXPECT_FALSE(fs::exists(Ruta("nested.lgp.$$$")));
 }
 
 TEST_F(ListaComandas, CountAboveTheLimitFallsBackToTheDefaults) {

@@ -100,6 +100,8 @@ TEST_F(ImportaProyeccion, NameTable) {
       {"(BNG) British National Grid", PROY_BNG, 0, true},
       {"(BNG)", PROY_BNG, 0, true},
       {"(IG) Irish Grid", PROY_IRISH, 0, true},
+      {"(IG) Ireland", PROY_IRISH, 0, true},
+      {"MGA", PROY_UTM, 0, false},
       {"(SUI) Swiss", PROY_SUIZA, 0, true},
       {"GEOGRAPHIC", PROY_LATLON, 0, true},
       {"GEODETIC", PROY_LATLON, 0, true},

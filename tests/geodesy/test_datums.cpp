@@ -181,6 +181,11 @@ TEST_F(Datums, BusquedaPorNombre) {
       {"Nowhere 1900", -1},
   };
   for (const Caso& c : casos) EXPECT_EQ(Lista_Datums.Busca_Datum(c.nombre), c.indice) << c.nombre;
+  // "Auto Shift" follows the configured datum, whatever its name.
+  Pon_Indice_Datum_Configurado(4);
+  EXPECT_EQ(Lista_Datums.Busca_Datum("Auto Shift"), 4);
+  EXPECT_EQ(Lista_Datums.Busca_Datum("Auto Shift (any)"), 4);
+  EXPECT_EQ(Lista_Datums.Busca_Datum("Europeo 1979"), 2);
   EXPECT_EQ(Lista_Datums.Busca_Datum(static_cast<const char*>(nullptr)), -1);
   EXPECT_EQ(Lista_Datums.Busca_Nombre_ESRI("GCS_European_1950"), 1);
   EXPECT_EQ(Lista_Datums.Busca_Nombre_ESRI("D_WGS_1984"), 0);

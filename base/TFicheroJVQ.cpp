@@ -221,6 +221,8 @@ void TFicheroJVQ::Cierra_Fisico() {
     handle_->close();
   }
   handle_ = nullptr;
+  // A write that did not reach the disk is an error the caller sees after closing.
+  if (!bien) error_ = true;
   if (!seguro_) return;
   seguro_ = false;
   if (!habia) return;
@@ -238,7 +240,10 @@ void TFicheroJVQ::Cierra_Fisico() {
     Ansi_CopyFile(nombre_.Cadena(), bak.Cadena(), false);
   }
   // One rename replaces the old file: there is no moment without either.
-  plat::replace_file(Texto_A_UTF8(temporal.Cadena()), Texto_A_UTF8(nombre_.Cadena()));
+  if (!plat::replace_file(Texto_A_UTF8(temporal.Cadena()), Texto_A_UTF8(nombre_.Cadena()))) {
+    error_ = true;
+    Ansi_DeleteFile(temporal.Cadena());
+  }
 }
 
 bool TFicheroJVQ::Esta_Abierto() const { return stream_ != nullptr || (handle_ && handle_->is_open()); }

@@ -59,7 +59,9 @@ class TFicheroJVQ {
   bool Esta_Abierto() const;
   // Flushes the stream.
   void Vacia_Buffers();
-  // True once a write failed (or a checked read met a bad length) since opening.
+  // True once a write failed (or a checked read met a bad length) since opening;
+  // after Cierra also when the data did not reach the disk or a safe save could
+  // not replace the old file.
   bool Hay_Error() const { return error_; }
 
   // ---- settings

@@ -529,9 +529,9 @@ bool TIdiomaDef::Escribe_FST() {
 
   TFicheroJVQ fichero;
   if (!fichero.Abre(Ruta_Idioma_FST(), FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO)) return false;
-  bool ok = fichero.Escribe_Bloque(imagen.data(), static_cast<int64_t>(imagen.size())) && !fichero.Hay_Error();
+  bool ok = fichero.Escribe_Bloque(imagen.data(), static_cast<int64_t>(imagen.size()));
   fichero.Cierra();
-  return ok;
+  return ok && !fichero.Hay_Error();
 }
 
 bool TIdiomaDef::Lee_FST(bool comprueba) {

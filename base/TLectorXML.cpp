@@ -585,8 +585,8 @@ bool TLectorXML::Guarda_Fichero(TParamLecturaXML&, const DString& ruta, const TI
     return false;
   }
   Escribe_Documento(fichero, raiz);
-  bool escrito = !fichero.Hay_Error();
   fichero.Cierra();
+  bool escrito = !fichero.Hay_Error();
   if (!escrito) {
     error = Texto_Error_Crear(ruta);
     return false;

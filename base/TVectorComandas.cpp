@@ -355,9 +355,8 @@ bool TVectorComandas::Guarda(const char* ruta) {
   Version_Programa = Retorna_Version_Programa();
   fichero << kVersionFicheroComandas << Version_Programa;
   Escribe_Items(fichero, kVersionFicheroComandas);
-  bool ok = !fichero.Hay_Error();
   fichero.Cierra();
-  return ok;
+  return !fichero.Hay_Error();
 }
 
 bool TVectorComandas::Guarda() { return Guarda(En_Programa(Fichero).Cadena()); }
@@ -386,9 +385,8 @@ bool TVectorComandas::Guarda_Entrada(int indice) {
   if (!fichero.Abre(Con_Extension(Fichero, "lgn"), FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO)) return false;
   fichero << kVersionFicheroComandas << int32_t{1};
   item->Escribe(fichero, kVersionFicheroComandas);
-  bool ok = !fichero.Hay_Error();
   fichero.Cierra();
-  return ok;
+  return !fichero.Hay_Error();
 }
 
 // ---------------------------------------------------------------- the global lists

@@ -289,9 +289,8 @@ bool TColorVariableParams::Guarda_Fichero(const DString& ruta) {
     const TColorDeg& c = colores_[i];
     f << c.color.Valor() << c.fijo << c.valor_fijo << c.valor;
   }
-  bool bien = !f.Hay_Error();
   f.Cierra();
-  return bien;
+  return !f.Hay_Error();
 }
 
 bool TColorVariableParams::Lee_Fichero(const DString& ruta, DString& error) {

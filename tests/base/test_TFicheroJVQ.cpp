@@ -320,6 +320,19 @@ TEST_F(FicheroJVQ, FailedSafeSaveKeepsTheOldFileAndItsBak) {
   EXPECT_EQ(t_.lee("s.dat.BAK"), "antiguo");
 }
 
+TEST_F(FicheroJVQ, SafeSaveThatCannotReplaceTheTargetIsAnError) {
+  // The target is a folder: the written temporary cannot be renamed over it.
+  std::filesystem::create_directory(t_.en("carpeta"));
+  TFicheroJVQ f;
+  ASSERT_TRUE(f.Abre(Ruta("carpeta").c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO));
+  f.Escribe_Bloque("datos", 5);
+  EXPECT_FALSE(f.Hay_Error());
+  f.Cierra();
+  EXPECT_TRUE(f.Hay_Error());
+  EXPECT_TRUE(std::filesystem::is_directory(t_.en("carpeta")));
+  EXPECT_FALSE(t_.existe("carpeta.$$$"));
+}
+
 std::string Patron(size_t n) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(1 + (i * 7) % 255);

@@ -137,6 +137,11 @@ TEST_F(ListaComandas, NestedListRoundTripsThroughAFile) {
   ASSERT_TRUE(corta.Guarda(Ruta("nested.lgp").c_str()));
   EXPECT_EQ(Lee("nested.lgp"), Bytes().I32(6).I32(272).I32(1).Item6(5).b);
   EXPECT_FALSE(fs::exists(Ruta("nested.lgp.$$$")));
+
+  // A save that cannot replace its target (a folder of that name) fails.
+  fs::create_directory(Ruta("carpeta.lgp"));
+  EXPECT_FALSE(corta.Guarda(Ruta("carpeta.lgp").c_str()));
+  EXPECT_TRUE(fs::is_directory(Ruta("carpeta.lgp")));
 }
 
 TEST_F(ListaComandas, CountAboveTheLimitFallsBackToTheDefaults) {

@@ -61,7 +61,14 @@ int32_t Filas_De(const TDibIG& dib) {
 // ---------------------------------------------------------------- conversions
 
 void TDibIG::Convierte_24_a_16(int formato) {
-  if (Retorna_Bits_Pixel() != 24) return;
+  if (Retorna_Bits_Pixel() == 24) Convierte_A_16(3, formato);
+}
+
+void TDibIG::Convierte_32_a_16(int formato) {
+  if (Retorna_Bits_Pixel() == 32) Convierte_A_16(4, formato);
+}
+
+void TDibIG::Convierte_A_16(int bytes_origen, int formato) {
   const bool f555 = formato != -1;
   TCopiaBits copia(*this);
   if (f555) {
@@ -77,7 +84,7 @@ void TDibIG::Convierte_24_a_16(int formato) {
     const uint8_t* s = copia.Fila(y);
     uint8_t* d = Fila_De(*this, y, 2 * static_cast<int64_t>(copia.ancho));
     if (!s || !d) break;
-    for (int32_t x = 0; x < copia.ancho; ++x, s += 3, d += 2) {
+    for (int32_t x = 0; x < copia.ancho; ++x, s += bytes_origen, d += 2) {
       uint16_t v = Canales_a_16(s[2], s[1], s[0], f555);
       d[0] = static_cast<uint8_t>(v);
       d[1] = static_cast<uint8_t>(v >> 8);
@@ -104,31 +111,6 @@ void TDibIG::Convierte_16_a_24(int formato) {
         d[1] = static_cast<uint8_t>(((v >> 5) & 0x3F) << 2);
       }
       d[0] = static_cast<uint8_t>((v & 0x1F) << 3);
-    }
-  }
-}
-
-void TDibIG::Convierte_32_a_16(int formato) {
-  if (Retorna_Bits_Pixel() != 32) return;
-  const bool f555 = formato != -1;
-  TCopiaBits copia(*this);
-  if (f555) {
-    plat::BitmapInfoHeader cab;
-    cab.biWidth = copia.ancho;
-    cab.biHeight = copia.alto;
-    cab.biBitCount = 16;
-    if (!Crea_Seccion(cab, nullptr, nullptr)) return;
-  } else if (!Crea(copia.ancho, copia.alto, 16)) {
-    return;
-  }
-  for (int32_t y = 0; y < copia.filas; ++y) {
-    const uint8_t* s = copia.Fila(y);
-    uint8_t* d = Fila_De(*this, y, 2 * static_cast<int64_t>(copia.ancho));
-    if (!s || !d) break;
-    for (int32_t x = 0; x < copia.ancho; ++x, s += 4, d += 2) {
-      uint16_t v = Canales_a_16(s[2], s[1], s[0], f555);
-      d[0] = static_cast<uint8_t>(v);
-      d[1] = static_cast<uint8_t>(v >> 8);
     }
   }
 }

@@ -203,6 +203,8 @@ class TDibIG {
   int loadImageFile(const DString& nombre, DString& error);
 
  private:
+  // 24 or 32 bits (3 or 4 bytes a pixel) to 16, 565 or with a format 555.
+  void Convierte_A_16(int bytes_origen, int formato);
   int32_t Alto_Abs() const { return cabecera_.biHeight < 0 ? -cabecera_.biHeight : cabecera_.biHeight; }
   int32_t Bytes_Linea_Calculado() const;
   // Address of byte `desplazamiento` when `n` bytes from there lie in the bits.

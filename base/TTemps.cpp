@@ -383,44 +383,36 @@ DString& TTemps::Texto_Hora(DString& texto, bool horas, bool minutos, bool segs,
   return texto;
 }
 
-DString& TTemps::Texto_Fecha_Hora(DString& texto) const {
+DString& TTemps::Anyade_Hora(DString& texto, const char* separador) const {
   DString hora_texto;
-  Texto_Fecha_Mes(texto);
-  texto += " ";
+  texto += separador;
   texto += Texto_Hora(hora_texto);
   return texto;
+}
+
+DString& TTemps::Texto_Fecha_Hora(DString& texto) const {
+  Texto_Fecha_Mes(texto);
+  return Anyade_Hora(texto, " ");
 }
 
 DString& TTemps::Texto_Fecha_Hora_Larga(DString& texto) const {
-  DString hora_texto;
   Texto_Fecha_Mes_Larga(texto);
-  texto += " ";
-  texto += Texto_Hora(hora_texto);
-  return texto;
+  return Anyade_Hora(texto, " ");
 }
 
 DString& TTemps::Texto_Fecha_Hora_Numerica(DString& texto) const {
-  DString hora_texto;
   Texto_Fecha(texto);
-  texto += "   ";
-  texto += Texto_Hora(hora_texto);
-  return texto;
+  return Anyade_Hora(texto, "   ");
 }
 
 DString& TTemps::Texto_Fecha_Hora_Corta(DString& texto) const {
-  DString hora_texto;
   Texto_Fecha_Corta(texto, "-");
-  texto += "  ";
-  texto += Texto_Hora(hora_texto);
-  return texto;
+  return Anyade_Hora(texto, "  ");
 }
 
 DString& TTemps::Texto_Fecha_Hora_ISO(DString& texto) const {
-  DString hora_texto;
   Texto_Fecha_ISO(texto);
-  texto += " ";
-  texto += Texto_Hora(hora_texto);
-  return texto;
+  return Anyade_Hora(texto, " ");
 }
 
 DString& TDifTemps::Texto(DString& texto, bool horas, bool minutos, bool segs) const {

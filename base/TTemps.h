@@ -97,6 +97,8 @@ class TTemps {
   explicit TTemps(TClaseReloj clase) : clase_(clase) {}
 
  private:
+  // Appends the separator and the time of day (hh:mm:ss).
+  DString& Anyade_Hora(DString& texto, const char* separador) const;
   TClaseReloj clase_ = TClaseReloj::Local;
 };
 

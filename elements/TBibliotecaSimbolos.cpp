@@ -1,6 +1,8 @@
 #include "elements/TBibliotecaSimbolos.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/Extrae_De_Zip.h"
 #include "base/Nombres_Fichero.h"
@@ -32,6 +34,14 @@ bool Nombre_Con_Carpeta(const DString& nombre) {
   return nombre.Busca_Caracter('\\') >= 0 || nombre.Busca_Caracter('/') >= 0 || nombre.Busca_Caracter(':') >= 0;
 }
 
+// File names compare with the ASCII letters folded (Nombres_Iguales).
+std::string Clave_Ruta(const DString& ruta) {
+  std::string clave = ruta.Cadena();
+  for (char& c : clave)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return clave;
+}
+
 DString Carpeta_Simbolos() {
   DString carpeta;
   Une_Directorio(carpeta, Directorio_Programa(), DString("symbols"));
@@ -52,7 +62,7 @@ bool Lee_Miembro(const DString& ruta, TSimboloIG& simbolo) {
 
 struct TCargaConjunto {
   DString archivo;
-  VectorP<TElemDibCache>* cache;
+  std::vector<std::unique_ptr<TElemDibCache>> leidas;
 };
 
 void Carga_Miembro(void* contexto, const DString&, const DString& nombre, int32_t tamanyo,
@@ -66,7 +76,7 @@ void Carga_Miembro(void* contexto, const DString&, const DString& nombre, int32_
     if (!entrada->simbolo.Lee_Fichero(fichero)) return;
     Une_Directorio(entrada->ruta, carga->archivo, nombre);
     entrada->nombre = nombre;
-    carga->cache->Anyade(entrada.release());
+    carga->leidas.push_back(std::move(entrada));
   } catch (...) {
   }
 }
@@ -91,11 +101,14 @@ TBibliotecaSimbolos::TBibliotecaSimbolos() : cache_(100, 100, true), index_(300,
 TBibliotecaSimbolos::~TBibliotecaSimbolos() = default;
 
 TElemDibCache* TBibliotecaSimbolos::Busca_En_Cache(const DString& ruta) {
-  for (int i = 0; i < cache_.Numero(); ++i) {
-    TElemDibCache* e = cache_.Puntero(i);
-    if (e && Nombres_Iguales(e->ruta.Cadena(), ruta.Cadena())) return e;
-  }
-  return nullptr;
+  auto e = por_ruta_.find(Clave_Ruta(ruta));
+  return e == por_ruta_.end() ? nullptr : e->second;
+}
+
+void TBibliotecaSimbolos::Anyade_A_Cache(TElemDibCache* entrada) {
+  cache_.Anyade(entrada);
+  // The first entry of a path stays the one found.
+  por_ruta_.emplace(Clave_Ruta(entrada->ruta), entrada);
 }
 
 TElemDibCache* TBibliotecaSimbolos::Busca_o_Carga(const DString& ruta) {
@@ -113,8 +126,8 @@ TElemDibCache* TBibliotecaSimbolos::Busca_o_Carga(const DString& ruta) {
   if (!leido) return nullptr;
   entrada->ruta = ruta;
   entrada->nombre = Sin_Extension(ruta);
-  TElemDibCache* e = entrada.get();
-  cache_.Anyade(entrada.release());
+  TElemDibCache* e = entrada.release();
+  Anyade_A_Cache(e);
   return e;
 }
 
@@ -179,8 +192,9 @@ void TBibliotecaSimbolos::Carga_Conjunto(const DString& conjunto) {
     const TElemDibCache* e = cache_.Puntero(i);
     if (e && Nombres_Iguales(Nombre_Fichero(Directorio_De(e->ruta)).Cadena(), nombre.Cadena())) return;
   }
-  TCargaConjunto carga{archivo, &cache_};
+  TCargaConjunto carga{archivo, {}};
   Recorre_Zip(archivo, &carga, &Carga_Miembro);
+  for (auto& e : carga.leidas) Anyade_A_Cache(e.release());
 }
 
 int TBibliotecaSimbolos::Valores_Conjunto(const DString& conjunto, VectorP<TValCampo>& valores, bool con_extension) {

@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
@@ -79,9 +81,13 @@ class TBibliotecaSimbolos {
  private:
   void Construye_Index();
   TElemDibCache* Busca_En_Cache(const DString& ruta);
+  void Anyade_A_Cache(TElemDibCache* entrada);
 
   std::recursive_mutex cerrojo_;
   VectorP<TElemDibCache> cache_;
+  // The cache by path with ASCII letters folded to small (the comparison
+  // of file names), so that a lookup does not walk the whole cache.
+  std::unordered_map<std::string, TElemDibCache*> por_ruta_;
   VectorP<TIndexBMP> index_;
   bool fallo_directorio_ = false;  // kept for the record layout; never set
   bool index_construido_ = false;

@@ -1,5 +1,6 @@
 #include "elements/TBibliotecaSimbolos.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/TConfig.h"
 #include "base/TFicheroJVQdatos.h"
 #include "base/TIdiomaDefGPS.h"
+#include "elements/Campos.h"
 #include "graphics/TElementoGrafica.h"
 
 namespace {
@@ -233,10 +235,23 @@ bool TBibliotecaSimbolos::Index_Construido() {
   return index_construido_;
 }
 
+namespace {
+std::atomic<TBibliotecaSimbolos*> biblioteca_cambiada{nullptr};
+}  // namespace
+
 TBibliotecaSimbolos& Biblioteca_Simbolos() {
+  if (TBibliotecaSimbolos* otra = biblioteca_cambiada.load()) return *otra;
   // Never deleted: pictures handed out stay valid until the program ends.
   static TBibliotecaSimbolos* biblioteca = new TBibliotecaSimbolos();
   return *biblioteca;
+}
+
+TBibliotecaSimbolos* Cambia_Biblioteca_Simbolos(TBibliotecaSimbolos* biblioteca) {
+  return biblioteca_cambiada.exchange(biblioteca);
+}
+
+void Instala_Biblioteca_Simbolos() {
+  Pon_Busca_Simbolo_Campo([](const DString& nombre) { return Biblioteca_Simbolos().Busca_Simbolo(nombre); });
 }
 
 TSimboloIG* Busca_o_Carga_Icono(TBibliotecaSimbolos& biblioteca, const DString& ruta) {

@@ -93,8 +93,14 @@ class TBibliotecaSimbolos {
   bool index_construido_ = false;
 };
 
-// The program's one library, created at first use and never deleted.
+// The library in use: the program's own, created at first use and never
+// deleted, unless another was put in its place.
 TBibliotecaSimbolos& Biblioteca_Simbolos();
+// Puts a library in the place of the program's own (null: the program's own
+// again); answers the one in place before. For tests.
+TBibliotecaSimbolos* Cambia_Biblioteca_Simbolos(TBibliotecaSimbolos* biblioteca);
+// Installs the library as the symbol finder of the graphic field cells.
+void Instala_Biblioteca_Simbolos();
 
 // The cached picture of a path (see TBibliotecaSimbolos::Busca_o_Carga).
 TSimboloIG* Busca_o_Carga_Icono(TBibliotecaSimbolos& biblioteca, const DString& ruta);

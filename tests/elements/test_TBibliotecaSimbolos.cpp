@@ -8,11 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "../base/entorno_config.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
 #include "graphics/TElementoGrafica.h"
-#include "idioma_prueba.h"
+#include "entorno_elementos.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ TEST_F(BibliotecaTest, BadArchivesAndNamesGiveNothing) {
 }
 
 TEST_F(BibliotecaTest, SetValuesListTheMembersInArchiveOrder) {
-  IdiomaPrueba idioma;
+  Carga_Idioma_Campos();
   VectorP<TValCampo> valores(10, 10, true);
   EXPECT_EQ(biblioteca.Valores_Simbolo(valores), 5);
   ASSERT_EQ(valores.Numero(), 5);

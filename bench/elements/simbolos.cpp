@@ -3,6 +3,7 @@
 // name and by number.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,6 +63,25 @@ void BM_BuscaOCargaIcono(benchmark::State& estado) {
   estado.SetItemsProcessed(estado.iterations() * kBusquedas);
 }
 BENCHMARK(BM_BuscaOCargaIcono);
+
+// Both loops in one run; "ratio" is the library's time over the map's (goal: below 5).
+void BM_BuscaOCargaIcono_Frente_A_Mapa(benchmark::State& estado) {
+  Pictures& d = Datos();
+  double biblioteca = 0, mapa = 0;
+  for (auto _ : estado) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBusquedas; ++i)
+      benchmark::DoNotOptimize(Busca_o_Carga_Icono(d.biblioteca, d.rutas[static_cast<size_t>(i % kNombres)]));
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBusquedas; ++i)
+      benchmark::DoNotOptimize(d.mapa.find(std::string(d.rutas[static_cast<size_t>(i % kNombres)].Cadena())));
+    auto t2 = std::chrono::steady_clock::now();
+    biblioteca += std::chrono::duration<double>(t1 - t0).count();
+    mapa += std::chrono::duration<double>(t2 - t1).count();
+  }
+  estado.counters["ratio"] = mapa > 0 ? biblioteca / mapa : 0;
+}
+BENCHMARK(BM_BuscaOCargaIcono_Frente_A_Mapa);
 
 // The peer: the same paths (std::string keys built from the same texts).
 void BM_UnorderedMap(benchmark::State& estado) {

@@ -122,16 +122,21 @@ void Campos_a_Texto(const VectorP<TDatosCampo>& lista, DString& texto) {
 }
 
 void Texto_a_Campos(VectorP<TDatosCampo>& lista, const DString& texto) {
-  VectorI<DString> partes(20, 20, true);
-  texto.Separa(",", partes, -1, false);
-  for (int i = 0; i < partes.Numero(); ++i) {
-    const DString* parte = partes.Puntero(i);
-    if (!parte || parte->Es_Vacia()) continue;
-    const int32_t id = parte->A_Entero();
-    if (id < 0) continue;
-    TDatosCampo* e = Anyade_Campo(lista, id);
-    const int dos_puntos = parte->Busca_Caracter(':');
-    if (dos_puntos >= 0) e->cuenta = DString(parte->Cadena() + dos_puntos + 1).A_Entero();
+  const char* s = texto.Cadena();
+  while (*s) {
+    const char* fin = std::strchr(s, ',');
+    if (!fin) fin = s + std::strlen(s);
+    if (fin > s) {  // empty parts are dropped
+      DString parte;
+      parte.Copia_N(s, static_cast<int>(fin - s));
+      const int32_t id = parte.A_Entero();
+      if (id >= 0) {
+        TDatosCampo* e = Anyade_Campo(lista, id);
+        const int dos_puntos = parte.Busca_Caracter(':');
+        if (dos_puntos >= 0) e->cuenta = DString(parte.Cadena() + dos_puntos + 1).A_Entero();
+      }
+    }
+    s = *fin ? fin + 1 : fin;
   }
 }
 

@@ -8,6 +8,22 @@
 #include "graphics/Simbolos.h"
 #include "graphics/values/TRectIG.h"
 
+namespace {
+
+// The whole cell in one colour: the outline too.
+void Rellena_Celda(IDC& dc, const TRectIG& celda, TColorIG color) {
+  dc.Asigna_Lapiz(color);
+  dc.Asigna_Brocha(color);
+  dc.Pinta_Rectangulo(celda);
+}
+
+TColorIG Color_De_Valor(double v) {
+  if (!(v >= 0) || v > 4294967295.0) return TColorIG();
+  return TColorIG(static_cast<uint32_t>(v));
+}
+
+}  // namespace
+
 int TElementoGPS::Valores_Campo(TElementoGPS* /*contexto*/, int32_t campo, VectorP<TValCampo>& valores) {
   switch (Unidad_Campo(campo)) {
     case 14: {
@@ -45,12 +61,10 @@ int TElementoGPS::Pinta_Val_Campo(IDC* dc, const TRectIG& celda, TColorIG fondo,
     valor = &propio;
   }
   if (Unidad_Campo(campo) == 14) {
-    dc->Asigna_Brocha(TColorIG(static_cast<uint32_t>(valor->valor)));
-    dc->Pinta_Rectangulo(celda);
+    Rellena_Celda(*dc, celda, Color_De_Valor(valor->valor));
     return 1;
   }
-  dc->Asigna_Brocha(fondo);
-  dc->Pinta_Rectangulo(celda);
+  Rellena_Celda(*dc, celda, fondo);
   TRectIG texto = celda;
   if (TSimboloIG* simbolo = Busca_Simbolo_Campo(valor->texto)) {
     const int32_t ancho = simbolo->Retorna_Ancho();

@@ -6,7 +6,9 @@
 // (10 ms sleeps, without holding the lock); after 1000 polls it takes the
 // counts that blocked it as left behind by a holder that never released,
 // forces them to 0 (logged) and takes the guard anyway, so a guard waits at
-// most about 10 s. An uncontended guard costs one pass through the lock.
+// most about 10 s. An uncontended guard costs one pass through the lock on
+// taking and one on release: 1.1 (exclusive) to 1.5 (shared) times a
+// std::shared_mutex (bench_campos).
 #pragma once
 #include <cstdint>
 

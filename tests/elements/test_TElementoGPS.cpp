@@ -7,6 +7,7 @@
 #include "elements/Campos.h"
 #include "entorno_elementos.h"
 #include "geodesy/TPuntoCoord.h"
+#include "graphics/Simbolos.h"
 #include "graphics/idc_memoria.h"
 #include "graphics/values/TRectIG.h"
 #include "platform/carpeta_temporal.h"
@@ -283,12 +284,38 @@ TEST_F(ElementoCampos, AColourValueFillsTheCell) {
   EXPECT_EQ(e.Pinta_Val_Campo(&dc, celda, TColorIG::Blanco(), 3, nullptr), 0);
   EXPECT_EQ(dc.ventana.cuenta(0x0000FF), 0);
   EXPECT_EQ(e.Pinta_Val_Campo(&dc, celda, TColorIG::Blanco(), 169, nullptr), 1);
-  EXPECT_EQ(dc.ventana.pixel(6, 5), 0x0000F8u);
-  EXPECT_NE(dc.ventana.pixel(15, 5), 0x0000F8u);
+  EXPECT_EQ(dc.ventana.cuenta(0x0000F8, 2, 2, 12, 8), 60);
+  EXPECT_EQ(dc.ventana.cuenta(0x0000F8), 60);
   // A symbol without picture: the cell takes the background, the name is drawn.
   TValCampo simbolo(0, "Flag, Blue.bmp", 703);
   EXPECT_EQ(e.Pinta_Val_Campo(&dc, celda, TColorIG::Blanco(), 703, &simbolo), 1);
   EXPECT_NE(dc.ventana.pixel(3, 3), 0x0000F8u);
+}
+
+TSimboloIG* simbolo_prueba = nullptr;
+TSimboloIG* Busca_Simbolo(const DString& nombre) {
+  return std::string(nombre.Cadena()) == "symbol24.bmp" ? simbolo_prueba : nullptr;
+}
+
+TEST_F(ElementoCampos, ASymbolIsDrawnUnscaledWhenItFitsAndScaledToTheCellOtherwise) {
+  TSimboloIG simbolo;  // 4 x 3 pixels, (0, 0) is not white
+  DString error;
+  ASSERT_EQ(simbolo.Lee(DString((std::string(LURMA_TEST_DATA) + "/graphics/symbol24.bmp").c_str()), error), 1);
+  simbolo_prueba = &simbolo;
+  Pon_Busca_Simbolo_Campo(Busca_Simbolo);
+  TElementoCampos e;
+  IDCMemoria dc(40, 40);
+  TValCampo valor(0, "symbol24.bmp", 703);
+  const plat::ColorRef blanco = 0xF8FCF8;
+  EXPECT_EQ(e.Pinta_Val_Campo(&dc, TRectIG(0, 0, 40, 10), TColorIG::Blanco(), 703, &valor), 1);
+  EXPECT_EQ(dc.ventana.pixel(0, 0), blanco);
+  EXPECT_NE(dc.ventana.pixel(1, 1), blanco);
+  EXPECT_EQ(dc.ventana.pixel(1, 5), blanco);
+  // A cell 2 pixels high: the picture becomes 2 x 2 at the cell's corner.
+  EXPECT_EQ(e.Pinta_Val_Campo(&dc, TRectIG(0, 20, 40, 22), TColorIG::Blanco(), 703, &valor), 1);
+  EXPECT_NE(dc.ventana.pixel(0, 20), blanco);
+  EXPECT_EQ(dc.ventana.pixel(2, 20), blanco);
+  Pon_Busca_Simbolo_Campo(nullptr);
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ TFitxCont* TListaFitxCont::Anyade(const DString& ruta, const DString& descripcio
 }
 
 void TListaFitxCont::Resuelve(TFitxCont& fichero) const {
-  if (Existe_Fichero(fichero.Ruta)) return;
+  // A relative path is never taken against the working folder: it belongs
+  // to the owner's folder.
+  if (Es_Absoluto(fichero.Ruta) && Existe_Fichero(fichero.Ruta)) return;
   // The owner's path, or its owner's when it has none of its own.
   DString base;
   if (Padre) {

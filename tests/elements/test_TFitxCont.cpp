@@ -139,11 +139,16 @@ TEST_F(FitxContTest, PathsResolveAgainstTheOwnersFolderThenTheSymbols) {
       {"Pin.wav,0", "Pin.wav"},
       {"nowhere.jpg,0", "nowhere.jpg"},
   };
+  // A file of that name in the working folder is not the one meant.
+  const fs::path antes = fs::current_path();
+  fs::current_path(entorno.documentos.ruta());
+  entorno.documentos.escribe("foto.jpg", "x");
   for (const Caso& c : casos) {
     TListaFitxCont lista(&baliza);  // its owner has no path: the owner's owner counts
     ASSERT_EQ(lista.Lee_Texto(c.texto.c_str()), 1);
     EXPECT_EQ(S(lista[0].Ruta), c.esperada) << c.texto;
   }
+  fs::current_path(antes);
 }
 
 TEST_F(FitxContTest, KindsAndPurposes) {

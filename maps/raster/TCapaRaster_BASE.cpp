@@ -34,6 +34,7 @@ TMatriz3 Colocacion(const TMatriz3& base, double escala, double x, double y) {
 
 struct TCapaRaster_BASE::TContextoDibujo {
   TRectIG zona;
+  TRectIG destino;
   TRecta mapa_x, mapa_y;
   bool corta_bordes = false;
   TRectIG limites;
@@ -89,6 +90,7 @@ bool TCapaRaster_BASE::Lee_Zona(const TRectReal& zona, const TRectIG& destino, T
 
   TContextoDibujo ctx;
   ctx.zona = TRectIG(l, t, r, b);
+  ctx.destino = destino;
   ctx.mapa_x.Calcula(l, r, destino.left, destino.right);
   ctx.mapa_y.Calcula(t, b, destino.top, destino.bottom);
   TMonitorProc propio;
@@ -148,10 +150,10 @@ bool TCapaRaster_BASE::Pinta_Celda(int32_t c, int32_t k, TContextoDibujo& ctx) {
       TBloqueo bloqueo(celda->Bloqueo_Datos());
       TDibIG* dib = celda->Dib_A_Pintar(con_filtro, reconstruido);
       if (dib && !dib->Esta_Vacio())
-        ok = Lee_Zona_Ex(*dib, origen, destino, progreso, params, texto, !con_transformacion, ancho_pintado,
+        ok = Lee_Zona_Ex(*dib, origen, destino, ctx.destino, progreso, params, texto, !con_transformacion, ancho_pintado,
                          alto_pintado, con_transformacion);
       else
-        ok = Lee_Zona_Ex(placeholder, origen, destino, progreso, params, texto, true, ancho_pintado, alto_pintado,
+        ok = Lee_Zona_Ex(placeholder, origen, destino, ctx.destino, progreso, params, texto, true, ancho_pintado, alto_pintado,
                          con_transformacion);
       celda->Actualiza_Tamanyo();
     } else {
@@ -183,7 +185,7 @@ bool TCapaRaster_BASE::Pinta_Celda(int32_t c, int32_t k, TContextoDibujo& ctx) {
               TRectIG parte(origen.left / f, origen.top / f, 0, 0);
               parte.right = std::min(parte.left + w, tw);
               parte.bottom = std::min(parte.top + h, th);
-              ok = Lee_Zona_Ex(copia, parte, destino, progreso, params, texto, false, ancho_pintado, alto_pintado,
+              ok = Lee_Zona_Ex(copia, parte, destino, ctx.destino, progreso, params, texto, false, ancho_pintado, alto_pintado,
                                nullptr);
             } else {
               pintada = false;
@@ -201,7 +203,7 @@ bool TCapaRaster_BASE::Pinta_Celda(int32_t c, int32_t k, TContextoDibujo& ctx) {
               parte = TRectIG(parte.left, parte.top, parte.right, parte.bottom);
             }
             const bool reescala = !ctx.corta_bordes && !(params.mezcla && con_transformacion);
-            ok = Lee_Zona_Ex(*dib, parte, destino, progreso, params, texto, reescala, ancho_pintado, alto_pintado, t);
+            ok = Lee_Zona_Ex(*dib, parte, destino, ctx.destino, progreso, params, texto, reescala, ancho_pintado, alto_pintado, t);
           }
           antecesor->Actualiza_Tamanyo();
         }
@@ -212,12 +214,12 @@ bool TCapaRaster_BASE::Pinta_Celda(int32_t c, int32_t k, TContextoDibujo& ctx) {
           TBloqueo bloqueo(celda->Bloqueo_Datos());
           if (!celda->Bitmap().Esta_Vacio()) {
             propio = true;
-            ok = Lee_Zona_Ex(celda->Bitmap(), origen, destino, progreso, params, texto, !con_transformacion,
+            ok = Lee_Zona_Ex(celda->Bitmap(), origen, destino, ctx.destino, progreso, params, texto, !con_transformacion,
                              ancho_pintado, alto_pintado, con_transformacion);
           }
         }
         if (!propio && !con_transformacion)
-          ok = Lee_Zona_Ex(placeholder, origen, destino, progreso, params, texto, true, ancho_pintado, alto_pintado,
+          ok = Lee_Zona_Ex(placeholder, origen, destino, ctx.destino, progreso, params, texto, true, ancho_pintado, alto_pintado,
                            nullptr);
       }
     }
@@ -257,8 +259,8 @@ TCeldaRaster_BASE* TCapaRaster_BASE::Busca_Antecesor(int32_t fila, int32_t colum
   return nullptr;
 }
 
-bool TCapaRaster_BASE::Lee_Zona_Ex(TDibIG& dib, TRectIG origen, const TRectIG& destino, double progreso,
-                                   TParamsZona& params, const DString& texto, bool reescala, int32_t ancho_pintado,
+bool TCapaRaster_BASE::Lee_Zona_Ex(TDibIG& dib, TRectIG origen, const TRectIG& destino,
+                                   const TRectIG& destino_zona, double progreso, TParamsZona& params, const DString& texto, bool reescala, int32_t ancho_pintado,
                                    int32_t alto_pintado, const TMatriz3* transformacion) {
   TVisorLurmaGPSFormat_BASE* visor = Visor();
   if (!visor) return false;
@@ -288,6 +290,7 @@ bool TCapaRaster_BASE::Lee_Zona_Ex(TDibIG& dib, TRectIG origen, const TRectIG& d
   }
   if (params.dib && params.resultado != 2) {
     if (params.dib->Esta_Vacio()) {
+      // Made to the whole zone's destination, not only this cell's part.
       int32_t bits = visor->Retorna_Bits_Pixel();
       int32_t colores = visor->Colores();
       const uint32_t* paleta = visor->Paleta();
@@ -297,11 +300,13 @@ bool TCapaRaster_BASE::Lee_Zona_Ex(TDibIG& dib, TRectIG origen, const TRectIG& d
         if (bits == 16) colores = 565;
       }
       if (bits == 24) bits = 16;
-      const int32_t alto = visor->Filas_Arriba_Abajo() ? -destino.bottom : destino.bottom;
-      if (!params.dib->Crea(destino.right, alto, bits, bits <= 8 ? colores : 0, bits <= 8 ? paleta : nullptr)) {
+      const int32_t ancho = std::max(destino.right, destino_zona.right);
+      const int32_t alto_abs = std::max(destino.bottom, destino_zona.bottom);
+      const int32_t alto = visor->Filas_Arriba_Abajo() ? -alto_abs : alto_abs;
+      if (!params.dib->Crea(ancho, alto, bits, bits <= 8 ? colores : 0, bits <= 8 ? paleta : nullptr)) {
         params.error = "Error creating dib TCapaRaster_BASE::Lee_Zona_Ex, ";
         params.error += "dw=";
-        params.error += DString(std::to_string(destino.right).c_str());
+        params.error += DString(std::to_string(ancho).c_str());
         params.error += " dh=";
         params.error += DString(std::to_string(alto).c_str());
         return false;

@@ -76,8 +76,8 @@ class TCapaRaster_BASE : public std::enable_shared_from_this<TCapaRaster_BASE> {
  private:
   struct TContextoDibujo;
   bool Pinta_Celda(int32_t c, int32_t k, TContextoDibujo& ctx);
-  bool Lee_Zona_Ex(TDibIG& dib, TRectIG origen, const TRectIG& destino, double progreso, TParamsZona& params,
-                   const DString& texto, bool reescala, int32_t ancho_pintado, int32_t alto_pintado,
+  bool Lee_Zona_Ex(TDibIG& dib, TRectIG origen, const TRectIG& destino, const TRectIG& destino_zona, double progreso,
+                   TParamsZona& params, const DString& texto, bool reescala, int32_t ancho_pintado, int32_t alto_pintado,
                    const class TMatriz3* transformacion);
 
   std::atomic<TVisorLurmaGPSFormat_BASE*> visor_;

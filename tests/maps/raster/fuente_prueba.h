@@ -8,6 +8,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -26,6 +28,12 @@ struct EstadoFuente {
   std::mutex mutex;
   std::condition_variable cambio;
   bool retenida = false;
+  // Reads that may pass the latch while it holds, one each.
+  int32_t permisos = 0;
+  // When set, only reads of rectangles it accepts are held.
+  std::function<bool(const TRectIG&)> retiene_si;
+  // A held read ignores its monitor's cancel.
+  bool ignora_cancelacion = false;
   int32_t esperando = 0;
   std::atomic<int32_t> lecturas{0};
   std::atomic<int32_t> canceladas{0};
@@ -37,6 +45,13 @@ struct EstadoFuente {
   void Retiene() {
     std::lock_guard<std::mutex> l(mutex);
     retenida = true;
+  }
+  void Permite(int32_t n) {
+    {
+      std::lock_guard<std::mutex> l(mutex);
+      permisos += n;
+    }
+    cambio.notify_all();
   }
   void Suelta() {
     {
@@ -79,13 +94,15 @@ class FuentePrueba : public TVisorGrandesBitmaps {
     {
       std::unique_lock<std::mutex> l(estado_->mutex);
       estado_->rects.push_back(origen);
-      if (estado_->retenida) {
+      if (estado_->retenida && (!estado_->retiene_si || estado_->retiene_si(origen))) {
         ++estado_->esperando;
         estado_->cambio.notify_all();
-        while (estado_->retenida && !(params.monitor && params.monitor->Cancelado()))
+        auto cancelada = [&] { return !estado_->ignora_cancelacion && params.monitor && params.monitor->Cancelado(); };
+        while (estado_->retenida && !cancelada() && estado_->permisos == 0)
           estado_->cambio.wait_for(l, std::chrono::milliseconds(2));
+        if (estado_->retenida && estado_->permisos > 0 && !cancelada()) --estado_->permisos;
         --estado_->esperando;
-        if (params.monitor && params.monitor->Cancelado()) {
+        if (cancelada()) {
           ++estado_->canceladas;
           params.error = "Canceled";
           return false;

@@ -211,6 +211,10 @@ void TThreadCacheCelda::Run() {
     celda_->en_curso.store(false);
   }
   cargando_.store(false);
+  // The cell (and through it the source) is not kept by an ended thread;
+  // let go under the cache lock, under which others look at it.
+  TBloqueo bloqueo(cache_->Bloqueo());
+  celda_.reset();
   terminado_.store(true);
 }
 
@@ -245,6 +249,8 @@ void TCacheCeldas_GENERAL::Para_Hilos() {
       cerrando_ = true;
       for (auto& hilo : hilos_) {
         hilo->Monitor().Cancela();
+        // Under the cache lock an unfinished thread still has its cell.
+        if (!hilo->Esperando() || hilo->Terminado()) continue;
         TBloqueo bloqueo_celda(hilo->Celda().bloqueo_celda);
         if (hilo->Esperando()) hilo->Arranca();
       }
@@ -490,6 +496,7 @@ void TCacheCeldas_GENERAL::Lanza_Threads() {
     for (const auto& hilo : hilos_) cargando += hilo->Cargando() ? 1 : 0;
     libres = kMaxHilosCelda - cargando;
     if (libres < 1) return;
+    Recoge_Hilos();
     for (int32_t i = entradas_.Numero() - 1; i >= 0; --i)
       if (entradas_[i].celda->tiene_bloqueo.load()) celdas.push_back(entradas_[i].celda);
   }

@@ -130,6 +130,7 @@ class TThreadCacheCelda : public TThreadJVQ {
   // Run has finished with everything it shares.
   bool Terminado() const { return terminado_.load(); }
   TMonitorProc& Monitor() { return monitor_; }
+  // Until the thread ends; ask under the cache lock.
   TCeldaRaster_GENERAL& Celda() const { return *celda_; }
 
  private:

@@ -595,10 +595,15 @@ void TCacheCeldas_GENERAL::Celdas_Vecinas(TCeldaRaster_BASE* celda, TDibIG* veci
   std::shared_ptr<TCapaRaster_BASE> capa = celda ? celda->Capa() : nullptr;
   if (!capa) return;
   const int32_t k = celda->Fila(), c = celda->Columna();
+  // A viewer that loads on the calling thread only looks its neighbours up:
+  // loading them here would load theirs in turn, without end.
+  auto* visor = dynamic_cast<TVisorLurmaGPSFormat_Cache*>(capa->Visor());
+  const bool solo_buscar = !visor || !visor->Segundo_Plano();
   const int32_t posiciones[4][2] = {{k - 1, c}, {k + 1, c}, {k, c - 1}, {k, c + 1}};
   for (int i = 0; i < 4; ++i) {
     vecinas[i] = nullptr;
     TParamsZona params;
+    params.solo_buscar = solo_buscar;
     TCeldaRaster_BASE* vecina = Busca_o_Crea(capa.get(), posiciones[i][0], posiciones[i][1], params, guardas[i]);
     if (!vecina) continue;
     if (vecina->Cargada())

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct EstadoFuente {
   std::string texto_fallo = "Fallo";
   std::vector<TRectIG> rects;
   std::atomic<bool> destruida{false};
+  // Milliseconds each read takes (it ends early when cancelled).
+  std::atomic<int32_t> retardo_ms{0};
 
   void Retiene() {
     std::lock_guard<std::mutex> l(mutex);
@@ -112,6 +115,13 @@ class FuentePrueba : public TVisorGrandesBitmaps {
         params.error = estado_->texto_fallo.c_str();
         return false;
       }
+    }
+    for (int32_t i = estado_->retardo_ms; i > 0; --i) {
+      if (params.monitor && params.monitor->Cancelado()) {
+        params.error = "Canceled";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int32_t w = destino.Ancho(), h = destino.Alto();
     if (w < 1 || h < 1) return false;

@@ -7,6 +7,7 @@
 // negative height means the rows are stored top-down; sizes use |height|.
 // The base takes no lock; tiled viewers say what they lock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -41,8 +42,8 @@ class TVisorGrandesBitmaps {
   virtual TColorIG Color_Pixel_Franja(int x, int y, TParamsZona& params);
   // The raw value (palette index or sample) at full resolution.
   virtual uint32_t Valor_Pixel(int x, int y, double zoom);
-  virtual void Aplica_Filtro(TFiltroDib* filtro) { filtro_ = filtro; }
-  virtual void Refresca_Filtro() { filtro_ = nullptr; }
+  virtual void Aplica_Filtro(TFiltroDib* filtro) { filtro_.store(filtro); }
+  virtual void Refresca_Filtro() { filtro_.store(nullptr); }
   // A query with one out value that nothing here asks; 0.
   virtual int Consulta_Valor(int32_t& valor) {
     valor = 0;
@@ -88,7 +89,7 @@ class TVisorGrandesBitmaps {
   bool Delegado() const { return delegado_; }
   void Pon_Delegado(bool delegado) { delegado_ = delegado; }
   int32_t Formato_Color() const { return formato_color_; }
-  TFiltroDib* Filtro() const { return filtro_; }
+  TFiltroDib* Filtro() const { return filtro_.load(); }
   // The rows the strip covers (borders inclusive); empty before the first read.
   const TRectIG& Rect_Franja() const { return rect_franja_; }
   bool Hay_Franja() const { return franja_ != nullptr; }
@@ -103,7 +104,8 @@ class TVisorGrandesBitmaps {
   bool delegado_ = false;
   std::unique_ptr<TDibIGformat> franja_;
   TRectIG rect_franja_;
-  TFiltroDib* filtro_ = nullptr;
+  // Read by loader threads as well.
+  std::atomic<TFiltroDib*> filtro_{nullptr};
   // Palette colours, or a pixel-format code such as 565.
   int32_t formato_color_ = 0;
 };

@@ -23,7 +23,7 @@ class TVisorLurmaGPSFormat_BASE : public TVisorGrandesBitmaps {
 
   int Tiene_Celdas() override { return 1; }
   int Retorna_Bits_Pixel() override { return bits_pixel_; }
-  void Aplica_Filtro(TFiltroDib* filtro) override { filtro_ = filtro; }
+  void Aplica_Filtro(TFiltroDib* filtro) override { filtro_.store(filtro); }
   // Has the cache drop this viewer's filtered bitmaps (not when direct).
   void Refresca_Filtro() override;
   // Whether edge cells hold only the image part; base no.

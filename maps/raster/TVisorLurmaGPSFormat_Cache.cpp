@@ -30,18 +30,19 @@ TVisorLurmaGPSFormat_Cache::~TVisorLurmaGPSFormat_Cache() { TVisorLurmaGPSFormat
 
 void TVisorLurmaGPSFormat_Cache::Cierra() {
   for (auto& capa : capas_) cache_->Cancela_Capa(capa.get());
-  // Each layer leaves the cache and forgets this viewer before it is let
-  // go; a load still running keeps it (and the source) until it ends.
+  // Each layer forgets this viewer (no loader reaches it or the layer's
+  // sizes afterwards) and leaves the cache before it is let go; a load
+  // still running keeps it (and the source) until it ends.
   for (auto& capa : capas_) {
-    capa->Vacia();
     capa->Desliga_Visor();
+    capa->Vacia();
   }
   capas_.clear();
   num_capas_ = 0;
   construida_ = false;
   paleta_.reset();
   fuente_.reset();
-  filtro_ = nullptr;
+  filtro_.store(nullptr);
 }
 
 bool TVisorLurmaGPSFormat_Cache::Abre(const DString& nombre, DString& error, bool solo_lectura) {

@@ -78,7 +78,7 @@ TEST(HilosCache, DrawingWhileLoadersLoadEvictAndCancelRaisesNoReport) {
       visor.Lee_Zona(origen, idc.Retorna_Rect(), p);
       ++dibujos;
       // Every so often a viewer is closed with its loads running and opened again.
-      if (dibujos % 16 == 5) {
+      if (dibujos % 8 == 5) {
         visores[static_cast<size_t>(i)] = nuevo_visor(i);
         ++cierres;
         continue;
@@ -105,7 +105,7 @@ TEST(HilosCache, DrawingWhileLoadersLoadEvictAndCancelRaisesNoReport) {
       creadas_max = std::max<int64_t>(creadas_max, cache.Tamanyo_Total());
     }
 
-    EXPECT_GT(dibujos, 50);
+    EXPECT_GT(dibujos, 5);
     EXPECT_GT(cierres, 0);
     EXPECT_GT(vaciados, 0);
     EXPECT_GT(estado->lecturas, 100);

@@ -18,6 +18,15 @@ uint32_t Ahora() { return plat::clock().tick_ms(); }
 
 DString Texto_Numero(int64_t n) { return DString(std::to_string(n).c_str()); }
 
+// The owner's notification, only while the cell's viewer is open: a load
+// that outlives its viewer no longer calls its owner.
+void Avisa(TCeldaRaster_GENERAL& celda) {
+  std::shared_ptr<TCapaRaster_BASE> capa = celda.Capa();
+  if (!capa) return;
+  TBloqueo bloqueo(capa->Bloqueo_Visor());
+  if (capa->Visor()) celda.notificacion.Llama(-1.0f);
+}
+
 // The full-resolution source rectangle of a layer cell.
 TRectIG Rect_Fuente(const TCapaRaster_BASE& capa, int32_t columna, int32_t fila, int32_t cw, int32_t ch) {
   const double f = capa.factor;
@@ -81,7 +90,9 @@ void TCeldaRaster_GENERAL::Progreso_Carga(double& progreso, DString& texto) {
   }
 }
 
-bool TCeldaRaster_GENERAL::Ocupada() { return pendiente.load() || hilo.load() != nullptr; }
+// A load running on the global loader counts too: a neighbour loading there
+// must make its filtered neighbours filter again.
+bool TCeldaRaster_GENERAL::Ocupada() { return pendiente.load() || en_curso.load() || hilo.load() != nullptr; }
 
 bool TCeldaRaster_GENERAL::Lee(TMonitorProc* monitor) {
   bool ok = false;
@@ -462,7 +473,7 @@ bool TCacheCeldas_GENERAL::Lee_Raster_Thread(const std::shared_ptr<TCeldaRaster_
       celda->duracion_esperada.store(duracion_esperada_.load());
       celda->en_curso.store(true);
     }
-    celda->notificacion.Llama(-1.0f);
+    Avisa(*celda);
     const uint32_t inicio = Ahora();
     try {
       celda->Lee(&monitor);
@@ -471,7 +482,7 @@ bool TCacheCeldas_GENERAL::Lee_Raster_Thread(const std::shared_ptr<TCeldaRaster_
       throw;
     }
     duracion_esperada_.store(Ahora() - inicio + 500);
-    celda->notificacion.Llama(-1.0f);
+    Avisa(*celda);
     if (!dada) {
       celda->en_curso.store(false);
       guarda.Libera();

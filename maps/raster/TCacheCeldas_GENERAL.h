@@ -50,7 +50,7 @@ class TCeldaRaster_GENERAL : public TCeldaRaster_BASE {
   // Text: the error text. 0.02 pending; 1.0 not running; running 0.6, or
   // with an expected duration (now - start) / duration within 0.02-0.97.
   void Progreso_Carga(double& progreso, DString& texto) override;
-  // Pending, or a thread of its own exists.
+  // Pending, running, or a thread of its own exists.
   bool Ocupada() override;
 
   // Draws the cell's zone of the source into a new bitmap and takes it in;

@@ -41,6 +41,9 @@ struct TCapaRaster_BASE::TContextoDibujo {
   double suma_progreso = 0.0;
   int32_t celdas = 0;
   TMonitorProc* monitor = nullptr;
+  // Lent to the cell lookups, so that a load inside neither advances nor
+  // obeys the caller's monitor.
+  TMonitorProc privado;
   TParamsZona* params = nullptr;
   TVisorLurmaGPSFormat_BASE* visor = nullptr;
 };
@@ -133,8 +136,7 @@ bool TCapaRaster_BASE::Pinta_Celda(int32_t c, int32_t k, TContextoDibujo& ctx) {
       con_transformacion = &transformacion;
     }
 
-    // A load inside neither advances nor obeys the caller's monitor.
-    TMonitorProc privado;
+    TMonitorProc& privado = ctx.privado;
     TMonitorProc* monitor = params.monitor;
     params.monitor = &privado;
     TBlockerCelda guarda;

@@ -96,7 +96,7 @@ void BM_Zona_Cache_Caliente(benchmark::State& estado) {
   TCacheCeldas_GENERAL cache;
   auto visor = Visor(cache, 8000, -6000);
   IDCBanco idc;
-  const TRectIG origen(1000, 1000, 1000 + kAncho - 1, 1000 + kAlto - 1), destino(0, 0, kAncho, kAlto);
+  const TRectIG origen(1000, 1000, 1000 + kAncho, 1000 + kAlto), destino(0, 0, kAncho, kAlto);
   {
     TParamsZona p;
     p.idc = &idc;
@@ -144,7 +144,7 @@ void BM_Memoria_Zonas_Nuevas(benchmark::State& estado) {
     ++i;
     TParamsZona p;
     p.idc = &idc;
-    visor->Lee_Zona(TRectIG(x, y, x + kAncho - 1, y + kAlto - 1), TRectIG(0, 0, kAncho, kAlto), p);
+    visor->Lee_Zona(TRectIG(x, y, x + kAncho, y + kAlto), TRectIG(0, 0, kAncho, kAlto), p);
     maximo = std::max(maximo, cache.Tamanyo_Total());
   }
   // Mapa/Maximum_MegaRAM_Cache_Maps_v25 at its default of 3 MiB.

@@ -283,8 +283,16 @@ TEST_F(CacheGeneral, AViewerClosedUnderARunningLoadOutlivesNothingItShares) {
   estado->Retiene();
   estado->ignora_cancelacion = true;
   auto visor = Abre_Visor(cache, 1600, -1100, estado);
-  Pide(visor->Capa(0), 0, 1);
+  std::atomic<int> avisos{0};
+  TNotificacionZona aviso{[](void* c, float) { ++*static_cast<std::atomic<int>*>(c); }, &avisos};
+  {
+    TParamsZona p;
+    p.notificacion = &aviso;
+    TBlockerCelda g;
+    ASSERT_NE(cache.Busca_o_Crea(visor->Capa(0), 0, 0, p, g), nullptr);
+  }
   ASSERT_TRUE(estado->Espera_Retenidas(1));
+  EXPECT_EQ(avisos, 1);
   cache.Pon_Espera([](uint32_t) {});
   visor.reset();
   // Given up after 100 rounds: reported, the cell out of the cache, the
@@ -294,6 +302,8 @@ TEST_F(CacheGeneral, AViewerClosedUnderARunningLoadOutlivesNothingItShares) {
   EXPECT_FALSE(estado->destruida);
   estado->Suelta();
   EXPECT_TRUE(Espera_Que([&] { return estado->destruida.load(); }));
+  // The closed viewer's owner hears nothing more.
+  EXPECT_EQ(avisos, 1);
   cache.Pon_Espera(nullptr);
 }
 

@@ -12,9 +12,11 @@ UiPayload::~UiPayload() = default;
 
 void UiQueue::count_in(uint32_t number) { ++counts_[number]; }
 
+// A number's entry stays at 0 when its last message goes: message numbers
+// are few, and keeping them spares an allocation a post.
 void UiQueue::count_out(uint32_t number) {
   auto it = counts_.find(number);
-  if (it != counts_.end() && --it->second == 0) counts_.erase(it);
+  if (it != counts_.end() && it->second > 0) --it->second;
 }
 
 void UiQueue::post(UiMessage message) {
@@ -31,8 +33,9 @@ bool UiQueue::post_unless_queued(UiMessage message) {
   message.time = clock().tick_ms();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (counts_.count(message.number)) return false;  // the payload goes with `message`
-    count_in(message.number);
+    size_t& count = counts_[message.number];
+    if (count) return false;  // the payload goes with `message`
+    ++count;
     messages_.push_back(std::move(message));
   }
   cv_.notify_one();
@@ -128,7 +131,7 @@ void UiQueue::clear() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     dropped.swap(messages_);
-    counts_.clear();
+    for (auto& [number, count] : counts_) count = 0;
   }
 }
 

@@ -183,43 +183,54 @@ bool find_next_flash_card(uintptr_t handle, FlashCardData& data) {
   return false;
 }
 
-bool get_power_status(PowerStatus& status, bool /*update*/) {
-  status = PowerStatus{};
-  std::string root;
-  {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    root = state().power_root;
-  }
-  std::error_code ec;
-  std::filesystem::directory_iterator it(root, ec), end;
-  if (ec) return true;  // nothing known
+PowerStatus power_status_from(const std::vector<PowerSupplyText>& supplies) {
+  PowerStatus status;
   bool any_battery = false;
-  for (; it != end; it.increment(ec)) {
-    if (ec) break;
-    const std::filesystem::path folder = it->path();
-    std::string type, value;
-    if (!read_line(folder / "type", type)) continue;
-    if (type == "Mains" || type == "USB") {
-      if (read_line(folder / "online", value) && (value == "0" || value == "1"))
-        if (status.ac_line_status != 1) status.ac_line_status = value == "1" ? 1 : 0;
-    } else if (type == "Battery") {
-      if (read_line(folder / "present", value) && value == "0") continue;
+  for (const PowerSupplyText& s : supplies) {
+    if (s.type == "Mains" || s.type == "USB") {
+      if ((s.online == "0" || s.online == "1") && status.ac_line_status != 1)
+        status.ac_line_status = s.online == "1" ? 1 : 0;
+    } else if (s.type == "Battery") {
+      if (s.present == "0") continue;
       any_battery = true;
-      if (read_line(folder / "capacity", value)) {
-        char* stop = nullptr;
-        const long percent = std::strtol(value.c_str(), &stop, 10);
-        if (stop != value.c_str() && *stop == '\0' && percent >= 0 && percent <= 100)
-          status.battery_life_percent = static_cast<uint8_t>(percent);
+      if (!s.capacity.empty() && s.capacity.size() <= 3 &&
+          s.capacity.find_first_not_of("0123456789") == std::string::npos) {
+        const int percent = std::stoi(s.capacity);
+        if (percent <= 100) status.battery_life_percent = static_cast<uint8_t>(percent);
       }
-      if (read_line(folder / "status", value)) {
-        if (value == "Charging") status.battery_flag = 8;
-        if (value == "Discharging" && status.ac_line_status == 255) status.ac_line_status = 0;
-      }
+      if (s.status == "Charging") status.battery_flag = 8;
+      if (s.status == "Discharging" && status.ac_line_status == 255) status.ac_line_status = 0;
       if (status.battery_flag == 255 && status.battery_life_percent != 255)
         status.battery_flag = status.battery_life_percent < 5 ? 4 : status.battery_life_percent < 33 ? 2 : 1;
     }
   }
   if (!any_battery && status.ac_line_status == 1) status.battery_flag = 128;
+  return status;
+}
+
+bool get_power_status(PowerStatus& status, bool /*update*/) {
+  std::string root;
+  {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    root = state().power_root;
+  }
+  // Folders in name order, so that the answer does not hang on the listing.
+  std::vector<std::filesystem::path> folders;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(root, ec), end;
+  for (; !ec && it != end; it.increment(ec)) folders.push_back(it->path());
+  std::sort(folders.begin(), folders.end());
+  std::vector<PowerSupplyText> supplies;
+  for (const std::filesystem::path& folder : folders) {
+    PowerSupplyText s;
+    if (!read_line(folder / "type", s.type)) continue;
+    read_line(folder / "online", s.online);
+    read_line(folder / "present", s.present);
+    read_line(folder / "capacity", s.capacity);
+    read_line(folder / "status", s.status);
+    supplies.push_back(std::move(s));
+  }
+  status = power_status_from(supplies);
   return true;
 }
 

@@ -85,6 +85,12 @@ struct PowerStatus {
   uint8_t battery_life_percent = 255;
 };
 bool get_power_status(PowerStatus& status, bool update);
+// The attribute texts of one supply folder, first line, "" when missing.
+struct PowerSupplyText {
+  std::string type, online, present, capacity, status;
+};
+// The status those supplies give (what get_power_status reports).
+PowerStatus power_status_from(const std::vector<PowerSupplyText>& supplies);
 // The folder read ("/sys/class/power_supply" until set; tests write one).
 void set_power_supply_root(const std::string& folder);
 

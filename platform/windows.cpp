@@ -168,7 +168,10 @@ void WindowSystem::destroy_tree(Hwnd h) {
   send(h, kWmDestroy);
   w = find(h);
   if (!w) return;
-  w->destroying = true;
+  {
+    std::lock_guard<std::mutex> lock(table_mutex_);  // posting threads read it
+    w->destroying = true;
+  }
   for (Hwnd c : std::vector<Hwnd>(w->children)) destroy_tree(c);
   std::vector<Hwnd> owned;
   for (auto& [other, window] : windows_)

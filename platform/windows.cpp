@@ -479,11 +479,12 @@ void WindowSystem::dispatch(UiMessage& m) {
     if (thread_handler_) thread_handler_(m);
   } else if (Window* w = find(m.target)) {
     std::shared_ptr<WindowClass> cls = w->cls;
+    if (m.number == kWmPaint) w->paint_begun = false;
     cls->proc(m.target, m.number, m.wparam, m.lparam);
     // A procedure that does not paint has its window validated, as the
     // default procedure would, so that WM_PAINT does not come back forever.
     if (m.number == kWmPaint)
-      if (Window* still = find(m.target)) still->invalid = false;
+      if (Window* still = find(m.target); still && !still->paint_begun) still->invalid = false;
   }
   current_payload_ = outer_payload;
   current_time_ = outer_time;
@@ -683,6 +684,7 @@ DeviceContext* WindowSystem::begin_paint(Hwnd h, PaintInfo& paint) {
   if (!w) return nullptr;
   paint.rect = w->invalid ? w->invalid_rect : Rect{};
   paint.erase = w->erase;
+  w->paint_begun = true;
   w->invalid = false;
   w->erase = false;
   paint.dc = make_dc(*w, &paint.rect);

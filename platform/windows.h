@@ -264,7 +264,7 @@ class WindowSystem {
     std::u16string text;
     std::vector<Hwnd> children;  // bottom to top
     std::map<uintptr_t, Timer> timers;
-    bool invalid = false, erase = false, painting = false, destroying = false;
+    bool invalid = false, erase = false, paint_begun = false, destroying = false;
     Rect invalid_rect;
   };
   struct Modal {

@@ -401,6 +401,25 @@ TEST_F(Ventanas, ChildPaintsOnceAfterItsParentClippedToItsRectangle) {
   EXPECT_EQ(screen_pixel(ws, 45, 45), 0xF80000u);
 }
 
+TEST_F(Ventanas, PaintsUntilValidOnce) {
+  const Hwnd lazy = make(0, 0, 10, 10);  // never calls begin_paint: validated for it
+  const Hwnd busy = make(20, 0, 10, 10);
+  int busy_paints = 0;
+  handlers[plat::kWmPaint] = [&](Hwnd h, uintptr_t, intptr_t) {
+    if (h != busy) return 0;
+    plat::PaintInfo paint;
+    ws.begin_paint(h, paint);
+    if (++busy_paints < 3) ws.invalidate(h);  // asks again while painting
+    ws.end_paint(h, paint);
+    return 0;
+  };
+  ws.pump_until_idle();
+  EXPECT_EQ(busy_paints, 3);
+  int lazy_paints = 0;
+  for (const MensajeRecibido& r : of(plat::kWmPaint)) lazy_paints += r.window == lazy;
+  EXPECT_EQ(lazy_paints, 1);
+}
+
 TEST_F(Ventanas, AWindowLeftOfTheScreenPaintsWhatShows) {
   const Hwnd h = make(-30, -10, 60, 40);
   handlers[plat::kWmPaint] = [&](Hwnd w, uintptr_t, intptr_t) {

@@ -3,6 +3,7 @@
 #include "base/Nombres_Fichero.h"
 #include "plugins/entorno_plugins.h"
 #include "plugins/host/TFormatMapaPlugIn.h"
+#include "plugins/host/TTextoPlugIn.h"
 
 namespace {
 
@@ -116,6 +117,30 @@ TEST(CargaPlugIns, LoadingAgainEmptiesTheListFirst) {
   e.Carga();
   e.Carga();
   EXPECT_EQ(e.lista.Numero(), 1);
+}
+
+// Plug-ins may run threads: a list destroyed without Descarga_PlugIns (a
+// static object after main) closes and frees nothing.
+TEST(CargaPlugIns, DestroyingTheListWithoutUnloadingClosesNothing) {
+  EntornoPlugIns e;
+  e.Copia("bueno", "B_Bueno");
+  auto* lista = new TListaMapasPlugIn;
+  DString error;
+  lista->Carga_PlugIns(error);
+  ASSERT_EQ(lista->Numero(), 1);
+  delete lista;
+  EXPECT_EQ(e.Cerrados(), "");
+}
+
+TEST(TextoPlugIn, TheLastTextCountsAndNullEmpties) {
+  DString destino("before");
+  TTextoPlugInHost objeto(destino);
+  EXPECT_STREQ(destino.Cadena(), "");
+  objeto.funcion(&objeto, "first");
+  objeto.funcion(&objeto, "second");
+  EXPECT_STREQ(objeto.Texto().Cadena(), "second");
+  objeto.funcion(&objeto, nullptr);
+  EXPECT_STREQ(destino.Cadena(), "");
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ EXPORTA int32_t LurmaPlugIn_Init(int32_t* palabra) {
 
 EXPORTA void LurmaPlugIn_Close(void) {
   char ruta[4200];
+  if (!carpeta_temporal[0]) return;
   En_Temporal(ruta, sizeof ruta, "cerrados.txt");
   FILE* f = fopen(ruta, "ab");
   if (!f) return;

@@ -55,9 +55,9 @@ TEST(CargaPlugIns, EachBadPlugInGivesItsLineAndBlocksNoOther) {
                "Error reading plugin: LurmaPlugIn_J_Texto.so Error in LoadLibrary 193\r\n"
                "Error reading plugin: LurmaPlugIn_L_Carpeta.so Error in LoadLibrary 5\r\n");
   ASSERT_EQ(e.lista.Numero(), 3);
-  EXPECT_STREQ(e.lista.PlugIn(0)->Nombre().Cadena(), "LurmaPlugIn_A_Segundo.so");
-  EXPECT_STREQ(e.lista.PlugIn(1)->Nombre().Cadena(), "LurmaPlugIn_B_Bueno.so");
-  EXPECT_STREQ(e.lista.PlugIn(2)->Nombre().Cadena(), "LurmaPlugIn_K_Lanza.so");
+  EXPECT_STREQ(e.lista.PlugIn(0)->Nombre_Libreria().Cadena(), "LurmaPlugIn_A_Segundo.so");
+  EXPECT_STREQ(e.lista.PlugIn(1)->Nombre_Libreria().Cadena(), "LurmaPlugIn_B_Bueno.so");
+  EXPECT_STREQ(e.lista.PlugIn(2)->Nombre_Libreria().Cadena(), "LurmaPlugIn_K_Lanza.so");
   // The late failures (after a good Init) were closed; 3 and 5 never were initialised.
   EXPECT_EQ(e.Cerrados(), "6\n7\n");
 
@@ -103,6 +103,10 @@ TEST(CargaPlugIns, SearchesByKindAndExtension) {
   DString nombres;
   l.Nombres_PlugIns(nombres);
   EXPECT_STREQ(nombres.Cadena(), "LurmaPlugIn_A_Segundo.so,\r\nLurmaPlugIn_B_Bueno.so,\r\n");
+  // List and plug-ins are auxiliary elements, shown as every element is.
+  EXPECT_EQ(l.Tipo, ELEMENTO_AUXILIAR);
+  EXPECT_EQ(l.PlugIn(0)->Tipo, ELEMENTO_AUXILIAR);
+  EXPECT_TRUE(l.PlugIn(0)->Visible());
   // Binding: the required entries and the optional ones it exports.
   const TFormatMapaPlugIn& b = *l.PlugIn(1);
   EXPECT_TRUE(b.Tiene(kE_Cierra_Raster));

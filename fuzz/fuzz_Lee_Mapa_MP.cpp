@@ -22,10 +22,10 @@ struct Host {
 };
 
 void Capa(TFuncionesMapaVectorial*, const TObjetoVectorialPlugIn* c) {
-  if (c->Nombre == nullptr) std::abort();
+  if (c->nombre == nullptr) std::abort();
 }
 int32_t Objeto(TFuncionesMapaVectorial* f, const TObjetoVectorialPlugIn* o) {
-  if (o->Nombre == nullptr || o->Num_Puntos < 1) std::abort();
+  if (o->nombre == nullptr || o->num_puntos < 1) std::abort();
   return reinterpret_cast<Host*>(f)->objetos++;
 }
 void Punto(TFuncionesMapaVectorial* f, int32_t objeto, const TPuntoVectorialPlugIn*, int32_t ultimo) {

@@ -11,7 +11,7 @@
 namespace {
 
 void Capa(TFuncionesMapaVectorial*, const TObjetoVectorialPlugIn* c) {
-  if (c->Nombre == nullptr) std::abort();
+  if (c->nombre == nullptr) std::abort();
 }
 
 const char kMapa[] =

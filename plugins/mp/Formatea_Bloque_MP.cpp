@@ -18,23 +18,23 @@ void Anyade_Real(DString& texto, double v) {
 
 void Formatea_Bloque_MP(const TObjetoVectorialPlugIn& objeto, int32_t n, const TPuntoVectorialPlugIn* puntos,
                         DString& texto) {
-  texto += objeto.Clase == MP_POLIGONO ? "[POLYGON]\r\n" : objeto.Clase == MP_PUNTO ? "[POI]\r\n" : "[POLYLINE]\r\n";
+  texto += objeto.clase == MP_POLIGONO ? "[POLYGON]\r\n" : objeto.clase == MP_PUNTO ? "[POI]\r\n" : "[POLYLINE]\r\n";
   DString linea;
-  linea.Formatea("Type=0x%02x\r\n", static_cast<unsigned>(objeto.Id_Capa));
+  linea.Formatea("Type=0x%02x\r\n", static_cast<unsigned>(objeto.id_capa));
   texto += linea;
-  if (objeto.Nombre && *objeto.Nombre) {
+  if (objeto.nombre && *objeto.nombre) {
     texto += "Label=";
-    texto += objeto.Nombre;
+    texto += objeto.nombre;
     texto += "\r\n";
   }
-  if (objeto.Direccion) texto += "DirIndicator=1\r\n";
+  if (objeto.direccion) texto += "DirIndicator=1\r\n";
   texto += "Data0=";
   for (int32_t i = 0; puntos && i < n; ++i) {
     if (i) texto += ",";
     texto += "(";
-    Anyade_Real(texto, puntos[i].Latitud);
+    Anyade_Real(texto, puntos[i].latitud);
     texto += ",";
-    Anyade_Real(texto, puntos[i].Longitud);
+    Anyade_Real(texto, puntos[i].longitud);
     texto += ")";
   }
   texto += "\r\n[END]\r\n\r\n";

@@ -101,10 +101,10 @@ class TLectorMP {
 };
 
 void TLectorMP::Inicia(int64_t total) {
-  if (!progreso_ || !progreso_->Funciones || !progreso_->Funciones->Inicia) return;
+  if (!progreso_ || !progreso_->tabla || !progreso_->tabla->Inicia) return;
   // The monitor counts in 32 bits: files of 2 GiB or more report the largest
   // count, and no step takes the sum past it.
-  progreso_->Funciones->Inicia(progreso_, total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total));
+  progreso_->tabla->Inicia(progreso_, total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total));
 }
 
 void TLectorMP::Avanza() {
@@ -113,12 +113,12 @@ void TLectorMP::Avanza() {
   if (posicion < anunciado_) return;
   int32_t paso = static_cast<int32_t>(posicion - anunciado_);
   anunciado_ = posicion;
-  if (progreso_ && progreso_->Funciones && progreso_->Funciones->Avanza) progreso_->Funciones->Avanza(progreso_, paso);
+  if (progreso_ && progreso_->tabla && progreso_->tabla->Avanza) progreso_->tabla->Avanza(progreso_, paso);
 }
 
 bool TLectorMP::Cancelado() {
-  return progreso_ && progreso_->Funciones && progreso_->Funciones->Cancelado &&
-         progreso_->Funciones->Cancelado(progreso_) != 0;
+  return progreso_ && progreso_->tabla && progreso_->tabla->Cancelado &&
+         progreso_->tabla->Cancelado(progreso_) != 0;
 }
 
 bool TLectorMP::Lee(DString& error) {
@@ -232,25 +232,25 @@ bool TLectorMP::Lee_Coordenadas(int32_t clase, int32_t nivel, const DString& val
   if (partes < 2 || partes % 2 != 0) return false;
 
   if (!hay_objeto_ || nivel != nivel_objeto_) {
-    registro_.Id_Capa = capas_.Busca_o_Anyade(clase, tipo_, nivel, nombre_tipo_);
+    registro_.id_capa = capas_.Busca_o_Anyade(clase, tipo_, nivel, nombre_tipo_);
     if (Tipo_Con_Elevacion(static_cast<uint32_t>(tipo_))) {
       int marca = etiqueta_.Busca_Texto(kMarcaElevacion);
       if (marca >= 0) {
         const char* numero = etiqueta_.Cadena() + marca + (sizeof kMarcaElevacion - 1);
-        registro_.Elevacion = static_cast<float>(Lee_Real_MP(numero, numero + std::strlen(numero)));
+        registro_.elevacion = static_cast<float>(Lee_Real_MP(numero, numero + std::strlen(numero)));
         etiqueta_ = etiqueta_.Subcadena(0, marca);
       }
     }
-    registro_.Nombre = etiqueta_.Cadena();
-    registro_.Ancho = -1.0f;
-    registro_.Num_Puntos = partes / 2;
-    registro_.Nivel = nivel;
-    registro_.Direccion = 0;
-    objeto_ = host_.Empieza_Objeto ? host_.Empieza_Objeto(&host_, &registro_) : -1;
+    registro_.nombre = etiqueta_.Cadena();
+    registro_.ancho = -1.0f;
+    registro_.num_puntos = partes / 2;
+    registro_.nivel = nivel;
+    registro_.direccion = 0;
+    objeto_ = host_.empieza_objeto ? host_.empieza_objeto(&host_, &registro_) : -1;
     hay_objeto_ = true;
     nivel_objeto_ = nivel;
-  } else if (host_.Nueva_Parte && host_.Version >= 32) {
-    host_.Nueva_Parte(&host_, objeto_);
+  } else if (host_.nueva_parte && host_.version >= 32) {
+    host_.nueva_parte(&host_, objeto_);
   }
 
   TPartes p{texto, fin};
@@ -263,7 +263,7 @@ bool TLectorMP::Lee_Coordenadas(int32_t clase, int32_t nivel, const DString& val
     if (lat_a < lat_b && *lat_a == '(') ++lat_a;
     TPuntoVectorialPlugIn punto;
     LurmaPlugIn_Inicia_Punto(&punto, Lee_Real_MP(lon_a, lon_b), Lee_Real_MP(lat_a, lat_b));
-    if (host_.Anyade_Punto) host_.Anyade_Punto(&host_, objeto_, &punto, par == partes / 2 - 1 ? 1 : 0);
+    if (host_.anyade_punto) host_.anyade_punto(&host_, objeto_, &punto, par == partes / 2 - 1 ? 1 : 0);
   }
   return true;
 }

@@ -28,7 +28,7 @@ void Prepara_Biblioteca() {
 }
 
 void Envia(TTextoPlugIn* destino, const char* texto) {
-  if (destino && destino->Funcion) destino->Funcion(destino, texto);
+  if (destino && destino->funcion) destino->funcion(destino, texto);
 }
 
 // Runs an entry's work; any exception becomes a text and a false answer.
@@ -58,7 +58,7 @@ int32_t Protegida(const char* entrada, TTextoPlugIn* error, F&& trabajo) {
 }
 
 bool Handle_Valido(const TMapaVectorialPlugIn* mapa) {
-  return mapa && mapa->Tamanyo >= static_cast<int32_t>(sizeof(TMapaVectorialPlugIn));
+  return mapa && mapa->tamanyo >= static_cast<int32_t>(sizeof(TMapaVectorialPlugIn));
 }
 
 }  // namespace
@@ -80,12 +80,12 @@ LURMA_EXPORTA int32_t LurmaPlugIn_Open_Vector_Map(const char* ruta, TMapaVectori
       Envia(error, "Invalid vector map handle");
       return false;
     }
-    if (mapa->Modo == 1) {
+    if (mapa->modo == 1) {
       Envia(error, "This MP plugin cannot save maps. This will be available in future versions.");
       return false;
     }
     DString texto;
-    if (!mapa->Carpeta || !Lee_Tabla_Capas(DString(mapa->Carpeta), texto)) {
+    if (!mapa->carpeta || !Lee_Tabla_Capas(DString(mapa->carpeta), texto)) {
       Envia(error, "File layers_mp.dat not found!");
       return false;
     }
@@ -98,10 +98,10 @@ LURMA_EXPORTA int32_t LurmaPlugIn_Open_Vector_Map(const char* ruta, TMapaVectori
       return false;
     }
     // A handle opened again drops the file it held.
-    delete static_cast<TFicheroJVQ*>(mapa->Fichero);
-    mapa->Fichero = fichero;
-    mapa->Estado20 = 0;
-    mapa->Estado32 = 2;
+    delete static_cast<TFicheroJVQ*>(mapa->fichero);
+    mapa->fichero = fichero;
+    mapa->estado20 = 0;
+    mapa->estado32 = 2;
     return true;
   });
 }
@@ -109,8 +109,8 @@ LURMA_EXPORTA int32_t LurmaPlugIn_Open_Vector_Map(const char* ruta, TMapaVectori
 LURMA_EXPORTA int32_t LurmaPlugIn_Close_Vector_Map(TMapaVectorialPlugIn* mapa) {
   return Protegida("LurmaPlugIn_Close_Vector_Map", nullptr, [&] {
     if (!Handle_Valido(mapa)) return false;
-    delete static_cast<TFicheroJVQ*>(mapa->Fichero);
-    mapa->Fichero = nullptr;
+    delete static_cast<TFicheroJVQ*>(mapa->fichero);
+    mapa->fichero = nullptr;
     return true;
   });
 }
@@ -118,11 +118,11 @@ LURMA_EXPORTA int32_t LurmaPlugIn_Close_Vector_Map(TMapaVectorialPlugIn* mapa) {
 LURMA_EXPORTA int32_t LurmaPlugIn_Read_Vector_Map3(TMapaVectorialPlugIn* mapa, TFuncionesMapaVectorial* host,
                                                    TTextoPlugIn* error, TMonitorProcessPlugIn* progreso) {
   return Protegida("LurmaPlugIn_Read_Vector_Map3", error, [&] {
-    if (!Handle_Valido(mapa) || !mapa->Fichero || !host) {
+    if (!Handle_Valido(mapa) || !mapa->fichero || !host) {
       Envia(error, "No open vector map");
       return false;
     }
-    TFicheroJVQ& fichero = *static_cast<TFicheroJVQ*>(mapa->Fichero);
+    TFicheroJVQ& fichero = *static_cast<TFicheroJVQ*>(mapa->fichero);
     DString texto;
     if (!Lee_Mapa_MP(fichero, Tabla_Capas(), *host, progreso, texto)) {
       Envia(error, texto.Cadena());
@@ -154,8 +154,8 @@ LURMA_EXPORTA int32_t LurmaPlugIn_Add_Poliline_Vector_Map(TMapaVectorialPlugIn* 
                                                           const TObjetoVectorialPlugIn* objeto, int32_t n,
                                                           const TPuntoVectorialPlugIn* puntos) {
   return Protegida("LurmaPlugIn_Add_Poliline_Vector_Map", nullptr, [&] {
-    if (!Handle_Valido(mapa) || !mapa->Fichero || !objeto || n < 0 || (n > 0 && !puntos)) return false;
-    TFicheroJVQ& fichero = *static_cast<TFicheroJVQ*>(mapa->Fichero);
+    if (!Handle_Valido(mapa) || !mapa->fichero || !objeto || n < 0 || (n > 0 && !puntos)) return false;
+    TFicheroJVQ& fichero = *static_cast<TFicheroJVQ*>(mapa->fichero);
     if (!(fichero.Modo() & (FJVQ_ESCRITURA | FJVQ_ANYADIR))) return false;
     DString bloque;
     Formatea_Bloque_MP(*objeto, n, puntos, bloque);

@@ -16,7 +16,7 @@ int32_t Componente(const DString& texto) {
 
 }  // namespace
 
-TCapaMP::TCapaMP() { LurmaPlugIn_Inicia_Objeto(&Registro); }
+TCapaMP::TCapaMP() { LurmaPlugIn_Inicia_Objeto(&registro); }
 
 int32_t Lee_Color_MP(const DString& texto) {
   if (texto.Caracter(0) == '0' && texto.Caracter(1) == 'x') return texto.A_Entero();
@@ -30,24 +30,26 @@ bool TCapaMP::Lee_Linea(const DString& linea) {
   if (linea.Separa(",", campos, -1, true) < 3) return false;
   for (int i = 0; i < campos.Numero(); ++i) campos[i].Quita_Blancos();
 
-  Tipo = DString(campos[0].Cadena() + (campos[0].Longitud() >= 2 ? 2 : campos[0].Longitud())).Hex_a_Entero();
-  DString clase(campos[1]);
-  clase.Minusculas();
-  Clase = clase.Compara("poi") == 0 ? MP_PUNTO : clase.Compara("polygon") == 0 ? MP_POLIGONO : MP_POLILINEA;
-  Nombre = campos[2];
-  if (Hay_Campo(campos, 3)) Descripcion = campos[3];
-  Registro.Color1 = Hay_Campo(campos, 4) ? Lee_Color_MP(campos[4]) : 0x000000;
-  Registro.Color2 = Hay_Campo(campos, 5) ? Lee_Color_MP(campos[5]) : 0xFFFFFF;
-  if (Hay_Campo(campos, 6)) Registro.Ancho = static_cast<float>(campos[6].A_Entero());
-  Registro.Extra1 = Hay_Campo(campos, 7) ? campos[7].A_Entero() : 0;
-  Registro.Extra2 = Hay_Campo(campos, 8) ? campos[8].A_Entero() : 0;
+  tipo = DString(campos[0].Cadena() + (campos[0].Longitud() >= 2 ? 2 : campos[0].Longitud())).Hex_a_Entero();
+  DString texto_clase(campos[1]);
+  texto_clase.Minusculas();
+  clase = texto_clase.Compara("poi") == 0       ? MP_PUNTO
+          : texto_clase.Compara("polygon") == 0 ? MP_POLIGONO
+                                                : MP_POLILINEA;
+  nombre = campos[2];
+  if (Hay_Campo(campos, 3)) descripcion = campos[3];
+  registro.color1 = Hay_Campo(campos, 4) ? Lee_Color_MP(campos[4]) : 0x000000;
+  registro.color2 = Hay_Campo(campos, 5) ? Lee_Color_MP(campos[5]) : 0xFFFFFF;
+  if (Hay_Campo(campos, 6)) registro.ancho = static_cast<float>(campos[6].A_Entero());
+  registro.extra1 = Hay_Campo(campos, 7) ? campos[7].A_Entero() : 0;
+  registro.extra2 = Hay_Campo(campos, 8) ? campos[8].A_Entero() : 0;
   return true;
 }
 
 void TCapaMP::Copia_Registro(TObjetoVectorialPlugIn& destino) const {
-  destino = Registro;
-  destino.Nombre = Nombre.Cadena();
-  destino.Descripcion = Descripcion.Es_Vacia() ? nullptr : Descripcion.Cadena();
+  destino = registro;
+  destino.nombre = nombre.Cadena();
+  destino.descripcion = descripcion.Es_Vacia() ? nullptr : descripcion.Cadena();
 }
 
 int TTablaCapas::Lee(TFicheroJVQ& fichero) {
@@ -70,7 +72,7 @@ int TTablaCapas::Lee(TFicheroJVQ& fichero) {
 const TCapaMP* TTablaCapas::Busca(int32_t clase, int32_t tipo) const {
   for (int i = 0; i < filas_.Numero(); ++i) {
     const TCapaMP* fila = filas_.Puntero(i);
-    if (fila && fila->Clase == clase && fila->Tipo == tipo) return fila;
+    if (fila && fila->clase == clase && fila->tipo == tipo) return fila;
   }
   return nullptr;
 }

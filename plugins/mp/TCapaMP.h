@@ -35,11 +35,11 @@ class TCapaMP {
   // width, extra values and the texts of this row (pointers into it).
   void Copia_Registro(TObjetoVectorialPlugIn& destino) const;
 
-  int32_t Clase = MP_POLILINEA;
-  int32_t Tipo = 0;
-  DString Nombre;
-  DString Descripcion;
-  TObjetoVectorialPlugIn Registro;
+  int32_t clase = MP_POLILINEA;
+  int32_t tipo = 0;
+  DString nombre;
+  DString descripcion;
+  TObjetoVectorialPlugIn registro;
 };
 
 // A colour field: "0x" and hexadecimal digits (0x00BBGGRR), or "r|g|b";

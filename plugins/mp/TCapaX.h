@@ -13,10 +13,10 @@ class TTablaCapas;
 
 class TCapaX {
  public:
-  int32_t Clase = 0;
-  int32_t Tipo = 0;
-  bool Niveles[10] = {};
-  const TCapaMP* Fila = nullptr;  // the table's row; not owned, null when none
+  int32_t clase = 0;
+  int32_t tipo = 0;
+  bool niveles[10] = {};
+  const TCapaMP* fila = nullptr;  // the table's row; not owned, null when none
 };
 
 class TTablaCapasXMapa {

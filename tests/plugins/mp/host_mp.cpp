@@ -21,21 +21,21 @@ void Recibe_Texto(TTextoPlugIn* objeto, const char* texto) {
   ++t->llamadas;
 }
 
-HostMP& Host_De(TFuncionesMapaVectorial* f) { return *reinterpret_cast<HostMP*>(f->Datos4); }
+HostMP& Host_De(TFuncionesMapaVectorial* f) { return *reinterpret_cast<HostMP*>(f->datos4); }
 
 void Anyade_Capa(TFuncionesMapaVectorial* f, const TObjetoVectorialPlugIn* c) {
   HostMP& h = Host_De(f);
   std::optional<std::string> descripcion;
-  if (c->Descripcion) descripcion = c->Descripcion;
-  h.capas.push_back({c->Id_Capa, c->Nombre ? c->Nombre : "(null)", descripcion, c->Color1, c->Color2, c->Ancho,
-                     c->Extra1, c->Extra2, c->Nivel, c->Escala_Min, c->Escala_Max});
+  if (c->descripcion) descripcion = c->descripcion;
+  h.capas.push_back({c->id_capa, c->nombre ? c->nombre : "(null)", descripcion, c->color1, c->color2, c->ancho,
+                     c->extra1, c->extra2, c->nivel, c->escala_min, c->escala_max});
   h.orden.push_back("capa");
 }
 
 int32_t Empieza_Objeto(TFuncionesMapaVectorial* f, const TObjetoVectorialPlugIn* o) {
   HostMP& h = Host_De(f);
-  EXPECT_EQ(o->Tamanyo, static_cast<int32_t>(sizeof(TObjetoVectorialPlugIn)));
-  h.objetos.push_back({o->Id_Capa, o->Nombre ? o->Nombre : "(null)", o->Num_Puntos, o->Nivel, o->Elevacion, {{}}});
+  EXPECT_EQ(o->tamanyo, static_cast<int32_t>(sizeof(TObjetoVectorialPlugIn)));
+  h.objetos.push_back({o->id_capa, o->nombre ? o->nombre : "(null)", o->num_puntos, o->nivel, o->elevacion, {{}}});
   h.orden.push_back("objeto");
   return static_cast<int32_t>(h.objetos.size() - 1);
 }
@@ -43,11 +43,11 @@ int32_t Empieza_Objeto(TFuncionesMapaVectorial* f, const TObjetoVectorialPlugIn*
 void Anyade_Punto(TFuncionesMapaVectorial* f, int32_t objeto, const TPuntoVectorialPlugIn* p, int32_t ultimo) {
   HostMP& h = Host_De(f);
   h.orden.push_back("punto");
-  EXPECT_EQ(p->Tamanyo, static_cast<int32_t>(sizeof(TPuntoVectorialPlugIn)));
-  EXPECT_EQ(p->Altitud, 0.0);
+  EXPECT_EQ(p->tamanyo, static_cast<int32_t>(sizeof(TPuntoVectorialPlugIn)));
+  EXPECT_EQ(p->altitud, 0.0);
   ASSERT_GE(objeto, 0);
   ASSERT_LT(objeto, static_cast<int32_t>(h.objetos.size()));
-  h.objetos[objeto].partes.back().push_back({p->Latitud, p->Longitud, ultimo});
+  h.objetos[objeto].partes.back().push_back({p->latitud, p->longitud, ultimo});
 }
 
 void Nueva_Parte(TFuncionesMapaVectorial* f, int32_t objeto) {
@@ -74,7 +74,7 @@ int32_t Cancelado(TMonitorProcessPlugIn* m) {
   HostMP* h = reinterpret_cast<MonitorHost*>(m)->host;
   return h->cancela_tras >= 0 && h->avances > h->cancela_tras;
 }
-const TFuncionesMonitorPlugIn kMonitor = {Inicia, Avanza, Reservada, Cancelado};
+const TTablaMonitorPlugIn kMonitor = {Inicia, Avanza, Reservada, Cancelado};
 
 template <class F>
 void Enlaza(void* biblioteca, const char* nombre, F& destino) {
@@ -84,8 +84,8 @@ void Enlaza(void* biblioteca, const char* nombre, F& destino) {
 }  // namespace
 
 TextoHost::TextoHost() {
-  objeto.Funcion = Recibe_Texto;
-  objeto.Datos = 0;
+  objeto.funcion = Recibe_Texto;
+  objeto.datos_host = nullptr;
 }
 
 std::string HostMP::Biblioteca() { return LURMA_MP_PLUGIN; }
@@ -112,11 +112,11 @@ HostMP::HostMP(const std::optional<std::string>& tabla) {
 
 TMapaVectorialPlugIn HostMP::Handle(int32_t modo) const {
   TMapaVectorialPlugIn h{};
-  h.Tamanyo = sizeof h;
-  h.Carpeta = carpeta.ruta().c_str();
-  h.Modo = modo;
-  h.Estado20 = 7;
-  h.Estado32 = 7;
+  h.tamanyo = sizeof h;
+  h.carpeta = carpeta.ruta().c_str();
+  h.modo = modo;
+  h.estado20 = 7;
+  h.estado32 = 7;
   return h;
 }
 
@@ -139,13 +139,13 @@ bool HostMP::Lee_Fichero(const std::string& ruta, std::string& error) {
     return false;
   }
   TFuncionesMapaVectorial f{};
-  f.Version = version;
-  f.Datos4 = reinterpret_cast<intptr_t>(this);
+  f.version = version;
+  f.datos4 = reinterpret_cast<intptr_t>(this);
   if (!sin_funciones) {
-    f.Anyade_Capa = Anyade_Capa;
-    f.Empieza_Objeto = Empieza_Objeto;
-    f.Anyade_Punto = Anyade_Punto;
-    f.Nueva_Parte = Nueva_Parte;
+    f.anyade_capa = Anyade_Capa;
+    f.empieza_objeto = Empieza_Objeto;
+    f.anyade_punto = Anyade_Punto;
+    f.nueva_parte = Nueva_Parte;
   }
   MonitorHost monitor{{&kMonitor}, this};
   bool bien = Read(&mapa, &f, &texto_error.objeto, &monitor.objeto) != 0;

@@ -50,7 +50,7 @@ TEST(ExportacionesMP, WriteModeIsRefusedBeforeTheTableIsLookedFor) {
   TextoHost error;
   EXPECT_EQ(host.Open(host.carpeta.en("a.mp").c_str(), &mapa, &error.objeto), 0);
   EXPECT_EQ(error.texto, "This MP plugin cannot save maps. This will be available in future versions.");
-  EXPECT_EQ(mapa.Fichero, nullptr);
+  EXPECT_EQ(mapa.fichero, nullptr);
 }
 
 TEST(ExportacionesMP, WithoutTheTableNoMapOpensUntilTheTableIsThere) {
@@ -60,7 +60,7 @@ TEST(ExportacionesMP, WithoutTheTableNoMapOpensUntilTheTableIsThere) {
   TextoHost error;
   EXPECT_EQ(host.Open(host.carpeta.en("a.mp").c_str(), &mapa, &error.objeto), 0);
   EXPECT_EQ(error.texto, "File layers_mp.dat not found!");
-  EXPECT_EQ(mapa.Fichero, nullptr);
+  EXPECT_EQ(mapa.fichero, nullptr);
 
   // A failed read leaves the table to be read by a later open.
   host.carpeta.escribe("layers_mp.dat", HostMP::kTablaPrueba);
@@ -75,15 +75,15 @@ TEST(ExportacionesMP, OpenSetsTheHandleAndClosingTwiceIsHarmless) {
   TextoHost error;
   ASSERT_NE(host.Open(host.carpeta.en("a.mp").c_str(), &mapa, &error.objeto), 0);
   EXPECT_EQ(error.llamadas, 0);
-  EXPECT_NE(mapa.Fichero, nullptr);
-  EXPECT_EQ(mapa.Estado20, 0);
-  EXPECT_EQ(mapa.Estado32, 2);
+  EXPECT_NE(mapa.fichero, nullptr);
+  EXPECT_EQ(mapa.estado20, 0);
+  EXPECT_EQ(mapa.estado32, 2);
   // Opening an open handle again replaces its file.
   ASSERT_NE(host.Open(host.carpeta.en("a.mp").c_str(), &mapa, &error.objeto), 0);
   EXPECT_NE(host.Close(&mapa), 0);
-  EXPECT_EQ(mapa.Fichero, nullptr);
+  EXPECT_EQ(mapa.fichero, nullptr);
   EXPECT_NE(host.Close(&mapa), 0);
-  EXPECT_EQ(mapa.Fichero, nullptr);
+  EXPECT_EQ(mapa.fichero, nullptr);
 }
 
 TEST(ExportacionesMP, AMissingMapLeavesTheHandleUntouched) {
@@ -93,9 +93,9 @@ TEST(ExportacionesMP, AMissingMapLeavesTheHandleUntouched) {
   std::string ruta = host.carpeta.en("no-such.mp");
   EXPECT_EQ(host.Open(ruta.c_str(), &mapa, &error.objeto), 0);
   EXPECT_EQ(error.texto, "LurmaPlugIn_MP could not open file " + ruta);
-  EXPECT_EQ(mapa.Fichero, nullptr);
-  EXPECT_EQ(mapa.Estado20, 7);
-  EXPECT_EQ(mapa.Estado32, 7);
+  EXPECT_EQ(mapa.fichero, nullptr);
+  EXPECT_EQ(mapa.estado20, 7);
+  EXPECT_EQ(mapa.estado32, 7);
 }
 
 TEST(ExportacionesMP, NullAndShortHandlesFailCleanly) {
@@ -110,14 +110,14 @@ TEST(ExportacionesMP, NullAndShortHandlesFailCleanly) {
   EXPECT_EQ(host.Read(nullptr, &f, &error.objeto, nullptr), 0);
 
   TMapaVectorialPlugIn sin_carpeta = host.Handle();
-  sin_carpeta.Carpeta = nullptr;
+  sin_carpeta.carpeta = nullptr;
   EXPECT_EQ(host.Open(ruta.c_str(), &sin_carpeta, &error.objeto), 0);
-  EXPECT_EQ(sin_carpeta.Fichero, nullptr);
+  EXPECT_EQ(sin_carpeta.fichero, nullptr);
 
   TMapaVectorialPlugIn corto = host.Handle();
-  corto.Tamanyo = 8;
+  corto.tamanyo = 8;
   EXPECT_EQ(host.Open(ruta.c_str(), &corto, &error.objeto), 0);
-  EXPECT_EQ(corto.Fichero, nullptr);
+  EXPECT_EQ(corto.fichero, nullptr);
 
   TMapaVectorialPlugIn mapa = host.Handle();
   EXPECT_EQ(host.Open(nullptr, &mapa, &error.objeto), 0);

@@ -19,10 +19,10 @@ struct Objeto {
 std::string Formatea(const Objeto& o) {
   TObjetoVectorialPlugIn r;
   LurmaPlugIn_Inicia_Objeto(&r);
-  r.Clase = o.clase;
-  r.Id_Capa = o.tipo;
-  r.Nombre = o.etiqueta;
-  r.Direccion = o.direccion;
+  r.clase = o.clase;
+  r.id_capa = o.tipo;
+  r.nombre = o.etiqueta;
+  r.direccion = o.direccion;
   std::vector<TPuntoVectorialPlugIn> puntos(o.puntos.size());
   for (size_t i = 0; i < o.puntos.size(); ++i)
     LurmaPlugIn_Inicia_Punto(&puntos[i], o.puntos[i].second, o.puntos[i].first);

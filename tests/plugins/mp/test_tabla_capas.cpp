@@ -30,25 +30,25 @@ TEST(TablaCapasMP, RowsFieldByField) {
   for (const Caso& c : casos) {
     TCapaMP fila;
     ASSERT_TRUE(fila.Lee_Linea(DString(c.linea))) << c.linea;
-    EXPECT_EQ(fila.Clase, c.clase) << c.linea;
-    EXPECT_EQ(fila.Tipo, c.tipo) << c.linea;
-    EXPECT_STREQ(fila.Nombre.Cadena(), c.nombre) << c.linea;
+    EXPECT_EQ(fila.clase, c.clase) << c.linea;
+    EXPECT_EQ(fila.tipo, c.tipo) << c.linea;
+    EXPECT_STREQ(fila.nombre.Cadena(), c.nombre) << c.linea;
     TObjetoVectorialPlugIn r;
     fila.Copia_Registro(r);
     if (c.descripcion)
-      EXPECT_STREQ(r.Descripcion, c.descripcion) << c.linea;
+      EXPECT_STREQ(r.descripcion, c.descripcion) << c.linea;
     else
-      EXPECT_EQ(r.Descripcion, nullptr) << c.linea;
-    EXPECT_STREQ(r.Nombre, c.nombre);
-    EXPECT_EQ(r.Color1, c.color1) << c.linea;
-    EXPECT_EQ(r.Color2, c.color2) << c.linea;
-    EXPECT_EQ(r.Ancho, c.ancho) << c.linea;
-    EXPECT_EQ(r.Extra1, c.extra1) << c.linea;
-    EXPECT_EQ(r.Extra2, c.extra2) << c.linea;
+      EXPECT_EQ(r.descripcion, nullptr) << c.linea;
+    EXPECT_STREQ(r.nombre, c.nombre);
+    EXPECT_EQ(r.color1, c.color1) << c.linea;
+    EXPECT_EQ(r.color2, c.color2) << c.linea;
+    EXPECT_EQ(r.ancho, c.ancho) << c.linea;
+    EXPECT_EQ(r.extra1, c.extra1) << c.linea;
+    EXPECT_EQ(r.extra2, c.extra2) << c.linea;
     // The other words keep their initial values.
-    EXPECT_EQ(r.Nivel, -1);
-    EXPECT_EQ(r.Num_Puntos, -1);
-    EXPECT_EQ(r.Elevacion, -9999.0f);
+    EXPECT_EQ(r.nivel, -1);
+    EXPECT_EQ(r.num_puntos, -1);
+    EXPECT_EQ(r.elevacion, -9999.0f);
   }
 }
 
@@ -65,11 +65,11 @@ TEST(TablaCapasMP, AFileKeepsRowsOfThreeFieldsOrMoreInOrder) {
   TTablaCapas tabla;
   EXPECT_EQ(tabla.Lee(fichero), 3);
   ASSERT_EQ(tabla.Numero(), 3);
-  EXPECT_STREQ(tabla[0].Nombre.Cadena(), "Road");
+  EXPECT_STREQ(tabla[0].nombre.Cadena(), "Road");
   // The first row of a kind and type is the one found.
   ASSERT_NE(tabla.Busca(0, 0x06), nullptr);
-  EXPECT_STREQ(tabla.Busca(0, 0x06)->Nombre.Cadena(), "Road");
-  EXPECT_STREQ(tabla.Busca(1, 0x06)->Nombre.Cadena(), "Area");
+  EXPECT_STREQ(tabla.Busca(0, 0x06)->nombre.Cadena(), "Road");
+  EXPECT_STREQ(tabla.Busca(1, 0x06)->nombre.Cadena(), "Area");
   EXPECT_EQ(tabla.Busca(3, 0x06), nullptr);
   EXPECT_EQ(tabla.Busca(0, 0x07), nullptr);
 }

@@ -255,7 +255,7 @@ bool TLectorMP::Lee_Coordenadas(int32_t clase, int32_t nivel, const DString& val
 
   TPartes p{texto, fin};
   for (int par = 0; par < partes / 2; ++par) {
-    const char *lat_a, *lat_b, *lon_a, *lon_b;
+    const char *lat_a = fin, *lat_b = fin, *lon_a = fin, *lon_b = fin;
     p.Siguiente(lat_a, lat_b);
     p.Siguiente(lon_a, lon_b);
     // Each part is trimmed before its "(" is dropped.

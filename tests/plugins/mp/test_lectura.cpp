@@ -2,6 +2,8 @@
 // levels, and every way a read fails.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "plugins/mp/host_mp.h"
@@ -299,6 +301,21 @@ TEST(LecturaMP, ProgressCoversTheWholeFile) {
   EXPECT_EQ(host.total, static_cast<int64_t>(mp.size()));
   EXPECT_EQ(host.avance, static_cast<int64_t>(mp.size()));
   EXPECT_EQ(host.avances, 2);
+}
+
+TEST(LecturaMP, TheLengthOfAFileOf2GiBOrMoreIsClampedForTheMonitor) {
+  // A sparse file: one block, a "VOID" line that ends the reading, then a hole.
+  HostMP host;
+  host.carpeta.escribe("grande.mp", "[POI]\nType=0x2A00\nData0=(1,2)\n[END]\nVOID\n");
+  std::error_code ec;
+  std::filesystem::resize_file(host.carpeta.en("grande.mp"), (int64_t{1} << 31) + 100, ec);
+  if (ec) GTEST_SKIP() << "no room for a sparse file";
+  std::string error;
+  ASSERT_TRUE(host.Lee_Fichero(host.carpeta.en("grande.mp"), error)) << error;
+  EXPECT_EQ(host.total, INT32_MAX);
+  EXPECT_GT(host.avance, 0);
+  EXPECT_LE(host.avance, INT32_MAX);
+  EXPECT_EQ(host.objetos.size(), 1u);
 }
 
 TEST(LecturaMP, AHostWithoutCallbacksStillReadsTheMap) {

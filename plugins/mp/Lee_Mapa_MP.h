@@ -4,6 +4,9 @@
 // point goes to the host as soon as its line is read, so memory holds only one
 // block's lines and the map's layer list. The layers and the levels 0 to 3
 // are announced after the whole file; a failure announces none.
+//
+// Cost: about 1.3 times the bare reading of the same file's logical lines
+// (a 50 MB map in about 1 s on the build machine; bench/plugins/lectura_mp).
 #pragma once
 #include <cstdint>
 

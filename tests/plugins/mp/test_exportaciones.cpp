@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "plugins/mp/host_mp.h"
@@ -126,6 +127,24 @@ TEST(ExportacionesMP, NullAndShortHandlesFailCleanly) {
   EXPECT_EQ(host.Read(&mapa, &f, &error.objeto, nullptr), 0);
   ASSERT_NE(host.Open(ruta.c_str(), &mapa, &error.objeto), 0);
   EXPECT_EQ(host.Read(&mapa, nullptr, &error.objeto, nullptr), 0);
+  EXPECT_NE(host.Close(&mapa), 0);
+}
+
+int32_t Objeto_Que_Lanza(TFuncionesMapaVectorial*, const TObjetoVectorialPlugIn*) {
+  throw std::runtime_error("host fault");
+}
+
+TEST(ExportacionesMP, AnExceptionInsideAnEntryBecomesAFalseAnswerWithItsText) {
+  HostMP host;
+  host.carpeta.escribe("a.mp", "[POI]\nType=0x06\nData0=(1,2)\n[END]\n");
+  TMapaVectorialPlugIn mapa = host.Handle();
+  TextoHost error;
+  ASSERT_NE(host.Open(host.carpeta.en("a.mp").c_str(), &mapa, &error.objeto), 0);
+  TFuncionesMapaVectorial f{};
+  f.version = 32;
+  f.empieza_objeto = Objeto_Que_Lanza;
+  EXPECT_EQ(host.Read(&mapa, &f, &error.objeto, nullptr), 0);
+  EXPECT_EQ(error.texto, "Exception in LurmaPlugIn_Read_Vector_Map3: host fault");
   EXPECT_NE(host.Close(&mapa), 0);
 }
 

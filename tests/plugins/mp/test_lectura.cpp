@@ -58,6 +58,22 @@ TEST(LecturaMP, PairsWithBlanksAndLabelsAfterTheDataKeepEveryValue) {
   }
 }
 
+TEST(LecturaMP, EachNumberIsReadFromItsOwnPartOnly) {
+  // A latitude without decimals must not take the longitude's fraction.
+  HostMP host;
+  std::string error;
+  ASSERT_TRUE(host.Lee_Texto("[POI]\nType=0x2A00\nData0=(47,10.5), (+3,-.25), (1e1,x)\n[END]\n", error)) << error;
+  ASSERT_EQ(host.objetos.size(), 1u);
+  const std::vector<PuntoRecibido>& p = host.objetos[0].partes[0];
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].lat, 47.0);
+  EXPECT_EQ(p[0].lon, 10.5);
+  EXPECT_EQ(p[1].lat, 3.0);
+  EXPECT_EQ(p[1].lon, -0.25);
+  EXPECT_EQ(p[2].lat, 10.0);
+  EXPECT_EQ(p[2].lon, 0.0);
+}
+
 TEST(LecturaMP, ALaterLabelHoldsForTheObjectsAfterIt) {
   HostMP host;
   std::string error;

@@ -107,13 +107,12 @@ void* load_library(std::string_view path) {
   if (::stat(folder.c_str(), &sd) != 0 || (sd.st_mode & S_IWOTH))
     return fail(kLibraryRefused, folder + ": folder writable by everybody");
   if (!is_shared_object_of_this_machine(fd)) return fail(kLibraryBadFormat, std::string(real) + ": not a shared object of this machine");
-  // Loaded through the checked descriptor.
-  std::string by_fd = "/proc/self/fd/" + std::to_string(fd);
-  void* h = dlopen(by_fd.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h && ::access(by_fd.c_str(), F_OK) != 0) h = dlopen(real, RTLD_NOW | RTLD_LOCAL);
+  // Loaded by the resolved path just checked: the folder is writable only
+  // by its owner, so nobody else can swap the file in between.
+  void* h = dlopen(real, RTLD_NOW | RTLD_LOCAL);
   if (!h) {
     const char* e = dlerror();
-    return fail(kLibraryLoadFailed, e ? e : "the loader failed");
+    return fail(kLibraryLoadFailed, e ? std::string(e) : std::string("the loader failed"));
   }
   return h;
 }

@@ -3,9 +3,8 @@
 // Only a trusted file is loaded: a regular file named by an absolute path
 // (never found through the working folder or the loader's search path),
 // owned by this user or by root, neither it nor its folder writable by
-// everybody, and an ELF shared object of this machine. The file is opened
-// once, checked through that descriptor and loaded from it, so a file
-// swapped in after the checks is never loaded.
+// everybody, and an ELF shared object of this machine. Links are resolved
+// first and the checks apply to the file they lead to.
 #pragma once
 #include <cstdint>
 #include <string>

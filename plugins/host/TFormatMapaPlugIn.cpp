@@ -64,7 +64,7 @@ bool TFormatMapaPlugIn::Falla(DString& error, const char* texto) {
 }
 
 bool TFormatMapaPlugIn::Carga_PlugIn(const DString& ruta, DString& error) {
-  fichero_ = Nombre_Fichero(ruta);
+  fichero_ = ::Nombre_Fichero(ruta);
   libreria_ = Ansi_LoadLibrary(ruta.Cadena());
   if (!libreria_) {
     error = "Error in LoadLibrary ";

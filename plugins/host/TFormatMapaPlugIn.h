@@ -13,6 +13,7 @@
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "elements/TElementoGPS.h"
 #include "plugins/include/lurma_plugin.h"
 
 class TVecDatosSubtipo;
@@ -40,11 +41,13 @@ enum TEntradaPlugIn {
 };
 const char* Entrada_PlugIn_Nombre(TEntradaPlugIn entrada);
 
-class TFormatMapaPlugIn {
+// An element only for the ownership and list mechanics (type 255, never in
+// the document tree); it overrides nothing but the destructor.
+class TFormatMapaPlugIn : public TElementoGPS {
  public:
-  TFormatMapaPlugIn() = default;
+  TFormatMapaPlugIn() : TElementoGPS(ELEMENTO_AUXILIAR) {}
   // Unloads as Descarga_PlugIn does.
-  virtual ~TFormatMapaPlugIn();
+  ~TFormatMapaPlugIn() override;
   TFormatMapaPlugIn(const TFormatMapaPlugIn&) = delete;
   TFormatMapaPlugIn& operator=(const TFormatMapaPlugIn&) = delete;
 
@@ -91,7 +94,8 @@ class TFormatMapaPlugIn {
   }
   bool Tiene(TEntradaPlugIn e) const { return entradas_[e] != nullptr; }
 
-  const DString& Nombre() const { return fichero_; }
+  // The library's file name (the name part of its path).
+  const DString& Nombre_Libreria() const { return fichero_; }
   const DString& Version() const { return version_; }
   int32_t Version_Privada() const { return version_privada_; }
   // The temporary folder handed to the plug-in (native form); zone files are

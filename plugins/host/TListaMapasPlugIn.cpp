@@ -32,7 +32,7 @@ int TListaMapasPlugIn::Busca_PlugIns(const DString& patron, DString& error) {
     DString mensaje;
     if (Anyade_PlugIn(busca.Ruta(), mensaje) < 0) {
       error += "Error reading plugin: ";
-      error += Nombre_Fichero(busca.Ruta());
+      error += ::Nombre_Fichero(busca.Ruta());
       error += " ";
       error += mensaje;
       error += "\r\n";
@@ -85,7 +85,8 @@ int TListaMapasPlugIn::Busca_PlugIn_MapaVectorial(const DString& ruta) const {
 bool TListaMapasPlugIn::Existe_PlugIn_PNG() const { return Busca_PlugIn_Raster(DString("a.png"), false) >= 0; }
 
 int TListaMapasPlugIn::Indice_PlugIn(const DString& nombre) const {
-  return Busca([&](const TFormatMapaPlugIn& p) { return p.Nombre().Compara_Sin_Mayusculas(nombre) == 0; });
+  return Busca(
+      [&](const TFormatMapaPlugIn& p) { return p.Nombre_Libreria().Compara_Sin_Mayusculas(nombre) == 0; });
 }
 
 void TListaMapasPlugIn::Anyade_Filtros_Calibracion(TVecDatosSubtipo& registro, DString& filtro) const {
@@ -109,7 +110,7 @@ void TListaMapasPlugIn::Anyade_Filtros_MapaVectorial(TVecDatosSubtipo& registro,
 
 void TListaMapasPlugIn::Nombres_PlugIns(DString& texto) const {
   Busca([&](const TFormatMapaPlugIn& p) {
-    texto += p.Nombre();
+    texto += p.Nombre_Libreria();
     texto += ",\r\n";
     return false;
   });

@@ -17,6 +17,7 @@
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "elements/TElementoGPS.h"
 #include "plugins/host/TFormatMapaPlugIn.h"
 #include "plugins/include/lurma_plugin.h"
 
@@ -32,11 +33,13 @@ typedef intptr_t (*TGanchoDescargaPlugIn)(intptr_t a, intptr_t b);
 // Message of every search that finds no plug-in for the extension.
 extern const char* const kSinPlugInExtension;
 
-class TListaMapasPlugIn {
+// An element only for the ownership and list mechanics (type 255, never in
+// the document tree); it overrides nothing but the destructor.
+class TListaMapasPlugIn : public TElementoGPS {
  public:
-  TListaMapasPlugIn() = default;
+  TListaMapasPlugIn() : TElementoGPS(ELEMENTO_AUXILIAR) {}
   // Forgets libraries still loaded (Descarga_PlugIns was not called).
-  virtual ~TListaMapasPlugIn();
+  ~TListaMapasPlugIn() override;
   TListaMapasPlugIn(const TListaMapasPlugIn&) = delete;
   TListaMapasPlugIn& operator=(const TListaMapasPlugIn&) = delete;
 

@@ -225,7 +225,7 @@ void TListaMapasPlugIn::Cierra_Raster(TDatosRasterPlugIn& raster) {
       p->Entrada<TLurmaPlugIn_Cierra_Raster>(kE_Cierra_Raster)(&raster);
     } catch (...) {
       DString mensaje;
-      mensaje.Formatea("Exception in %s LurmaPlugIn_Cierra_Raster", p->Nombre().Cadena());
+      mensaje.Formatea("Exception in %s LurmaPlugIn_Cierra_Raster", p->Nombre_Libreria().Cadena());
       Reporta_Error(9001, mensaje.Cadena(), 1);
     }
   }

@@ -204,7 +204,8 @@ typedef int32_t (*TLurmaPlugIn_Download_Map)(intptr_t a, void* registro, intptr_
                                              TTextoPlugIn* error, TMonitorProcessPlugIn* progreso,
                                              TTextoPlugIn* resultado2);
 /* Entries the host binds but never calls (vector maps, raster saving, GPS
- * access and others) are kept as plain function addresses. */
+ * access and others) are kept as plain function addresses; the records of
+ * the vector-map entries are defined with the vector-map plug-in. */
 typedef void (*TLurmaPlugIn_Generica)(void);
 
 /* ---- layout checks: the ABI is fixed by these offsets */
@@ -275,6 +276,7 @@ LURMA_PLUGIN_OFFSET(TDatosDEMPlugIn, textos, 32);
 LURMA_PLUGIN_STATIC_ASSERT(sizeof(TDatosDEMPlugIn) == 64, "TDatosDEMPlugIn");
 
 #undef LURMA_PLUGIN_OFFSET
+#undef LURMA_PLUGIN_STATIC_ASSERT
 
 #ifdef __cplusplus
 }

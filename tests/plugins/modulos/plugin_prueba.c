@@ -38,6 +38,14 @@ static void Texto(TTextoPlugIn* objeto, const char* texto) {
 
 static int Contiene(const char* texto, const char* parte) { return texto && strstr(texto, parte) != NULL; }
 
+/* Copies a text into a buffer of n bytes, cut to fit and terminated. */
+static void Copia(char* destino, size_t n, const char* texto) {
+  size_t largo = texto ? strlen(texto) : 0;
+  if (largo >= n) largo = n - 1;
+  if (largo) memcpy(destino, texto, largo);
+  destino[largo] = 0;
+}
+
 static void En_Temporal(char* destino, size_t n, const char* nombre) {
   snprintf(destino, n, "%s/%s", carpeta_temporal, nombre);
 }
@@ -57,7 +65,7 @@ EXPORTA const char* LurmaPlugIn_VersionStr(void) { return PRUEBA_VARIANTE == 2 ?
 EXPORTA int32_t LurmaPlugIn_VersionPriv(void) { return 7; }
 
 EXPORTA void LurmaPlugIn_SetTempFolder(const char* carpeta) {
-  snprintf(carpeta_temporal, sizeof carpeta_temporal, "%s", carpeta ? carpeta : "");
+  Copia(carpeta_temporal, sizeof carpeta_temporal, carpeta);
 }
 
 #if PRUEBA_VARIANTE != 4
@@ -69,6 +77,7 @@ EXPORTA int32_t LurmaPlugIn_Init(int32_t* palabra) {
 
 EXPORTA void LurmaPlugIn_Close(void) {
   char ruta[4200];
+  if (!carpeta_temporal[0]) return;
   En_Temporal(ruta, sizeof ruta, "cerrados.txt");
   FILE* f = fopen(ruta, "ab");
   if (!f) return;
@@ -90,7 +99,7 @@ EXPORTA const char* LurmaPlugIn_GetTipoArchivos(void) {
 
 EXPORTA int32_t LurmaPlugIn_Abre_Raster(const char* ruta, TDatosRasterPlugIn* raster, TTextoPlugIn* error) {
   LANZA();
-  snprintf(ruta_raster, sizeof ruta_raster, "%s", ruta ? ruta : "");
+  Copia(ruta_raster, sizeof ruta_raster, ruta);
   if (Contiene(ruta, "falla")) {
     Texto(error, "cannot open the test raster");
     return 0;
@@ -149,14 +158,14 @@ EXPORTA int32_t LurmaPlugIn_Abre_Zona(TDatosRasterPlugIn* raster, int32_t izquie
       char ruta[4200];
       En_Temporal(ruta, sizeof ruta, "zona.png");
       Escribe_Fichero(ruta, "<HTML>\r\n<head>Service unavailable: the tile server is busy, try later</head></HTML>");
-      snprintf(zona->fichero, sizeof zona->fichero, "%s", ruta);
+      Copia(zona->fichero, sizeof zona->fichero, ruta);
       return 1;
     }
-    case 5: snprintf(zona->fichero, sizeof zona->fichero, "%s", ruta_raster); return 1;
+    case 5: Copia(zona->fichero, sizeof zona->fichero, ruta_raster); return 1;
     case 6: {
       char ruta[4200];
       En_Temporal(ruta, sizeof ruta, "zona.bmp");
-      snprintf(zona->fichero, sizeof zona->fichero, "%s", ruta);
+      Copia(zona->fichero, sizeof zona->fichero, ruta);
       zona->alto = -1;
       return 1;
     }

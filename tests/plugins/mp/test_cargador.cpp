@@ -24,7 +24,7 @@ TEST(CargadorMP, TheHostLoadsItFromTheProgramFolderAndReadsCalibrations) {
   EXPECT_STREQ(error.Cadena(), "");
   ASSERT_EQ(lista.Numero(), 1);
   const TFormatMapaPlugIn& mp = *lista.PlugIn(0);
-  EXPECT_STREQ(mp.Nombre().Cadena(), "LurmaPlugIn_MP.so");
+  EXPECT_STREQ(mp.Nombre_Libreria().Cadena(), "LurmaPlugIn_MP.so");
   EXPECT_STREQ(mp.Version().Cadena(), "MP Polish Format maps Plug-In, version 2.03");
   EXPECT_EQ(mp.Version_Privada(), 1);
   for (int tipo : {6, 2}) {

@@ -282,4 +282,146 @@ LURMA_PLUGIN_STATIC_ASSERT(sizeof(TDatosDEMPlugIn) == 64, "TDatosDEMPlugIn");
 }
 #endif
 
+/* ==== Vector maps (begin) ===============================================
+ * Records of the vector-map entries, as the MP plug-in implements them. The
+ * 32-bit words of the original layout are fields in the same order (pointers
+ * native); words that the host and the plug-in only pass or initialise are
+ * the reservado and datos fields. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One open vector map; allocated and owned by the host. */
+typedef struct TMapaVectorialPlugIn {
+  int32_t tamanyo;       /* sizeof(TMapaVectorialPlugIn) */
+  const char* carpeta;   /* folder of the plug-in library, a UTF-8 path */
+  int32_t reservado8;
+  int32_t reservado12;
+  int32_t modo;          /* 1 = open for writing */
+  int32_t estado20;      /* set to 0 by the plug-in when the map opens */
+  int32_t reservado24;
+  void* fichero;         /* the plug-in's open file; null when closed */
+  int32_t estado32;      /* set to 2 by the plug-in when the map opens */
+} TMapaVectorialPlugIn;
+
+/* Description of a layer, a level or an object (plug-in to host). */
+typedef struct TObjetoVectorialPlugIn {
+  int32_t tamanyo;          /* sizeof(TObjetoVectorialPlugIn) */
+  const char* descripcion;  /* layers; null when none */
+  int32_t reservado8;
+  int32_t color1;           /* layers, 0x00BBGGRR; -1 unset */
+  int32_t color2;
+  int32_t clase;            /* objects written: 0 polyline, 1 polygon, 3 point */
+  int32_t id_capa;          /* type + kind * 1048576; -1 for levels */
+  const char* nombre;       /* layer or level name, or the object's label */
+  float ancho;              /* line width of layers; -1 for objects */
+  int32_t reservado36;
+  int32_t num_puntos;       /* points of the object's coordinate list */
+  float escala_min;         /* levels */
+  float escala_max;         /* levels; 0 = no upper limit */
+  float reservado52;
+  int32_t extra1;           /* layers: the layer table's extra values */
+  int32_t extra2;
+  int32_t nivel;            /* objects: level; levels: number + 1; layers: -1 */
+  float reservado68;
+  int32_t reservado72;
+  int32_t reservado76;
+  int32_t direccion;        /* direction flag */
+  float elevacion;          /* point objects; -9999 unknown */
+  float reservado88;
+} TObjetoVectorialPlugIn;
+
+/* One point of an object. */
+typedef struct TPuntoVectorialPlugIn {
+  int32_t tamanyo;   /* sizeof(TPuntoVectorialPlugIn) */
+  double longitud;   /* degrees */
+  double latitud;    /* degrees */
+  double altitud;    /* metres */
+  double reservado;  /* -1.0 */
+} TPuntoVectorialPlugIn;
+
+/* The host's callbacks for one map read; each receives this record first.
+ * A null function is skipped. */
+typedef struct TFuncionesMapaVectorial {
+  int32_t version;  /* the host's interface version; new parts from 32 on */
+  intptr_t datos4;  /* host data */
+  intptr_t datos8;
+  void (*anyade_capa)(struct TFuncionesMapaVectorial* host, const TObjetoVectorialPlugIn* capa);
+  /* Answers the object's handle; negative: refused. */
+  int32_t (*empieza_objeto)(struct TFuncionesMapaVectorial* host, const TObjetoVectorialPlugIn* objeto);
+  void (*anyade_punto)(struct TFuncionesMapaVectorial* host, int32_t objeto,
+                       const TPuntoVectorialPlugIn* punto, int32_t ultimo);
+  intptr_t datos24;
+  void (*nueva_parte)(struct TFuncionesMapaVectorial* host, int32_t objeto);
+} TFuncionesMapaVectorial;
+
+/* The initial values of a description record. */
+static inline void LurmaPlugIn_Inicia_Objeto(TObjetoVectorialPlugIn* o) {
+  o->tamanyo = (int32_t)sizeof(TObjetoVectorialPlugIn);
+  o->descripcion = 0;
+  o->reservado8 = 0;
+  o->color1 = -1;
+  o->color2 = -1;
+  o->clase = 0;
+  o->id_capa = 0;
+  o->nombre = 0;
+  o->ancho = 1.0f;
+  o->reservado36 = 0;
+  o->num_puntos = -1;
+  o->escala_min = 0.0f;
+  o->escala_max = 0.0f;
+  o->reservado52 = -1.0f;
+  o->extra1 = -1;
+  o->extra2 = -1;
+  o->nivel = -1;
+  o->reservado68 = -1.0f;
+  o->reservado72 = 1;
+  o->reservado76 = 0;
+  o->direccion = 0;
+  o->elevacion = -9999.0f;
+  o->reservado88 = -9999.0f;
+}
+
+static inline void LurmaPlugIn_Inicia_Punto(TPuntoVectorialPlugIn* p, double longitud, double latitud) {
+  p->tamanyo = (int32_t)sizeof(TPuntoVectorialPlugIn);
+  p->longitud = longitud;
+  p->latitud = latitud;
+  p->altitud = 0.0;
+  p->reservado = -1.0;
+}
+
+/* The vector-map entries. */
+typedef int32_t (*TLurmaPlugIn_Open_Vector_Map)(const char* ruta, TMapaVectorialPlugIn* mapa,
+                                                TTextoPlugIn* error);
+typedef int32_t (*TLurmaPlugIn_Close_Vector_Map)(TMapaVectorialPlugIn* mapa);
+typedef int32_t (*TLurmaPlugIn_Read_Vector_Map3)(TMapaVectorialPlugIn* mapa, TFuncionesMapaVectorial* host,
+                                                 TTextoPlugIn* error, TMonitorProcessPlugIn* progreso);
+typedef int32_t (*TLurmaPlugIn_Add_Layer)(TMapaVectorialPlugIn* mapa, const TObjetoVectorialPlugIn* capa);
+typedef int32_t (*TLurmaPlugIn_Add_Poliline_Vector_Map)(TMapaVectorialPlugIn* mapa,
+                                                        const TObjetoVectorialPlugIn* objeto, int32_t n,
+                                                        const TPuntoVectorialPlugIn* puntos);
+
+#ifdef __cplusplus
+}
+#define LURMA_VECTOR_ASSERT static_assert
+#else
+#define LURMA_VECTOR_ASSERT _Static_assert
+#endif
+LURMA_VECTOR_ASSERT(offsetof(TMapaVectorialPlugIn, carpeta) == 8, "map handle layout");
+LURMA_VECTOR_ASSERT(offsetof(TMapaVectorialPlugIn, modo) == 24, "map handle layout");
+LURMA_VECTOR_ASSERT(offsetof(TMapaVectorialPlugIn, fichero) == 40, "map handle layout");
+LURMA_VECTOR_ASSERT(sizeof(TMapaVectorialPlugIn) == 56, "map handle layout");
+LURMA_VECTOR_ASSERT(offsetof(TObjetoVectorialPlugIn, id_capa) == 32, "description layout");
+LURMA_VECTOR_ASSERT(offsetof(TObjetoVectorialPlugIn, nombre) == 40, "description layout");
+LURMA_VECTOR_ASSERT(offsetof(TObjetoVectorialPlugIn, elevacion) == 100, "description layout");
+LURMA_VECTOR_ASSERT(sizeof(TObjetoVectorialPlugIn) == 112, "description layout");
+LURMA_VECTOR_ASSERT(offsetof(TPuntoVectorialPlugIn, longitud) == 8, "point layout");
+LURMA_VECTOR_ASSERT(sizeof(TPuntoVectorialPlugIn) == 40, "point layout");
+LURMA_VECTOR_ASSERT(offsetof(TFuncionesMapaVectorial, anyade_capa) == 24, "callback layout");
+LURMA_VECTOR_ASSERT(offsetof(TFuncionesMapaVectorial, nueva_parte) == 56, "callback layout");
+#undef LURMA_VECTOR_ASSERT
+
+/* ==== Vector maps (end) ================================================= */
+
 #endif /* LURMA_PLUGIN_H */

@@ -8,7 +8,9 @@
 // and filters with the fast distance before the great-circle distance.
 // Painting skips files of more than 500 waypoints while the view draws
 // quickly and restricted paints of more than 20, and a waypoint outside the
-// view costs one rectangle test (bench/elements/balizas.cpp).
+// view costs one rectangle test. Measured (bench/elements/balizas.cpp,
+// release build): 5000 waypoints with cached symbols painted into an
+// 800x480 view in 22 ms of CPU time.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -60,6 +60,18 @@ TEST_F(BalizasTest, AutomaticNamesSkipNamesInTheListAndKeepTheComment) {
   Contador_Nombre_Automatico().store(999);
   c.Nombre_Automatico(w, "p");
   EXPECT_STREQ(w.Nombre_Baliza.Cadena(), "p1000");
+
+  // A waypoint created at a place is named, added and marks the file.
+  TBaliza* nueva = c.Crea_Baliza(nullptr, TPuntoCoord(2, 41), "Flag");
+  EXPECT_STREQ(nueva->Nombre_Baliza.Cadena(), "wpt1001");
+  EXPECT_STREQ(nueva->Nombre_Simbolo.Cadena(), "Flag");
+  EXPECT_EQ(nueva->Padre, &c);
+  EXPECT_EQ(c.Modificado(), 1);
+  // Copies of another list's waypoints, also of the list itself.
+  c.Anyade_Copias(c);
+  ASSERT_EQ(c.Num_Hijos(), 2);
+  EXPECT_STREQ(c.Baliza(1)->Nombre_Simbolo.Cadena(), "Flag");
+  EXPECT_NE(c.Baliza(1), nueva);
 }
 
 TEST_F(BalizasTest, LookUps) {

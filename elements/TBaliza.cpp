@@ -398,7 +398,11 @@ int TBaliza::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
       auto* lista = reinterpret_cast<TListaFitxCont*>(valor.adjunto2);
       // The list handed over may be this waypoint's own: never deleted then.
       if (lista != Ficheros.get()) Ficheros.reset(lista);
-      if (Ficheros) Ficheros->Padre = this;
+      if (Ficheros) {
+        Ficheros->Padre = this;
+        for (int i = 0; i < Ficheros->Numero(); ++i)
+          if (TFitxCont* f = Ficheros->Puntero(i)) f->Padre = this;
+      }
       break;
     }
     case 718: bit(PRESENTA_NOMBRE); break;

@@ -9,6 +9,11 @@
 // the drawing thread and the slow-job thread (linked files resolved while a
 // file loads) may search at the same time. Member names are lookup keys,
 // never file paths: a member is only ever read out of its own archive.
+//
+// A cached picture is found by path in about 90 ns, 1.6 times a
+// std::unordered_map lookup of the same path (bench/elements/simbolos.cpp).
+// Reading a new set member takes it out into the temp folder first (one
+// synced write of the member).
 #pragma once
 #include <cstdint>
 #include <mutex>

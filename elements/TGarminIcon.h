@@ -9,7 +9,8 @@
 // (Tabla_Iconos_Garmin_Datos.h); every lookup scans them in order and takes
 // the first match, so a number or name that two rows share finds the first.
 // Names compare without regard to letter case unless said otherwise. A scan
-// costs at most 291 comparisons (see bench/elements/simbolos.cpp).
+// costs at most 291 comparisons: about 2 us for a name and 90 ns for a
+// number, averaged over every row (bench/elements/simbolos.cpp).
 #pragma once
 #include <cstdint>
 

@@ -192,6 +192,7 @@ TEST_F(BalizaTest, FontAndLinkedFilesHandedOver) {
   b.Pon_Val_Campo(717, v, nullptr);
   EXPECT_EQ(b.Ficheros.get(), lista);
   EXPECT_EQ(b.Lista_Fitx(), lista);
+  EXPECT_EQ(lista->Elem(0).Padre, &b);
   // Handing over its own list again keeps it.
   b.Pon_Val_Campo(717, v, nullptr);
   EXPECT_EQ(b.Ficheros.get(), lista);

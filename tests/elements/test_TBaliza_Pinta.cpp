@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../graphics/idc_memoria.h"
+#include "../graphics/lienzo.h"
 #include "elements/TBaliza.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "elements/TFitxCont.h"
@@ -324,6 +326,34 @@ TEST_F(PintaBalizaTest, GoldenImage) {
   ASSERT_TRUE(f) << ruta;
   const std::string esperado((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(arte.str(), esperado) << arte.str();
+  if (arte.str() != esperado) {
+    std::vector<uint16_t> pixeles;
+    for (int y = 0; y < kAlto; ++y)
+      for (int x = 0; x < kAncho; ++x) pixeles.push_back(v.ventana.bruto(x, y));
+    fs::create_directories("fallos_graficos");
+    Escribe_PNG("fallos_graficos/baliza_etiquetada.png", kAncho, kAlto, pixeles);
+  }
+}
+
+// Through the rasteriser the symbol keeps its transparent pixel (the
+// top-right one of the picture) and the radius circle is drawn the same.
+TEST_F(PintaBalizaTest, ThroughTheRasteriser) {
+  Lienzo lienzo(kAncho, kAlto, kBlanco);
+  Centra(0.25);
+  v.Asocia_Rasterizador(&lienzo.r);
+  b.Presentacion = PRESENTA_SIMBOLO | PRESENTA_RADIO;
+  b.Radio = 160;
+  TPuntoIG p;
+  ASSERT_TRUE(v.Coord_a_Pixel(centro, p));
+  b.Pinta(&v, 1, 1, 0, 1);
+  v.Asocia_Rasterizador(nullptr);
+  const uint16_t pin = Rgb565(200, 0, 0);
+  EXPECT_EQ(lienzo.En(p.x - 4, p.y - 4), pin);
+  EXPECT_EQ(lienzo.En(p.x + 3, p.y - 4), kBlanco);  // transparent
+  EXPECT_EQ(lienzo.En(p.x + 3, p.y + 3), pin);
+  // 160 m at 0.25 pixel per metre: a row halfway up crosses the circle twice.
+  EXPECT_EQ(lienzo.Pintados_Fila(p.y - 20, kBlanco), 2);
+  EXPECT_EQ(lienzo.Pintados_Fila(p.y - 45, kBlanco), 0);
 }
 
 }  // namespace

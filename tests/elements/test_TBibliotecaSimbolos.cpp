@@ -10,6 +10,7 @@
 
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
+#include "elements/Campos.h"
 #include "graphics/TElementoGrafica.h"
 #include "entorno_elementos.h"
 
@@ -137,6 +138,16 @@ TEST_F(BibliotecaTest, SetValuesListTheMembersInArchiveOrder) {
   VectorP<TValCampo> con(10, 10, true);
   EXPECT_EQ(biblioteca.Valores_Conjunto("otro.zip", con, true), 2);
   EXPECT_EQ(std::string(con[1].texto.Cadena()), entorno.programa.sistema("symbols\\otro.zip\\Solo.bmp"));
+}
+
+TEST_F(BibliotecaTest, TheGraphicFieldCellsFindSymbolsInTheLibraryInUse) {
+  TBibliotecaSimbolos* anterior = Cambia_Biblioteca_Simbolos(&biblioteca);
+  Instala_Biblioteca_Simbolos();
+  EXPECT_EQ(Busca_Simbolo_Campo("Pin"), biblioteca.Busca_Simbolo("Pin"));
+  EXPECT_NE(Busca_Simbolo_Campo("Pin"), nullptr);
+  EXPECT_EQ(Busca_o_Carga_Simbolo(En_Programa("symbols/otro.zip/Solo.bmp")), biblioteca.Busca_Simbolo("Solo"));
+  Pon_Busca_Simbolo_Campo(nullptr);
+  Cambia_Biblioteca_Simbolos(anterior);
 }
 
 TEST_F(BibliotecaTest, SearchesFromSeveralThreadsShareThePictures) {

@@ -7,6 +7,7 @@
 
 #include "base/Nombres_Fichero.h"
 #include "base/TCamposTexto.h"
+#include "base/TFicheroJVQdatos.h"
 #include "base/TVectorComandas.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "entorno_elementos.h"
@@ -116,6 +117,16 @@ TEST_F(FitxContTest, LinesOfTheOwnersFormats) {
       EXPECT_EQ(S(l[0].Ruta), "\\x.jpg") << c.linea;
     }
   }
+  // The native waypoint line keeps kind and description, so that what the
+  // native reader takes back is the same file.
+  TFicheroJVQdatos salida(FJVQ_ESCRITURA | FJVQ_TEXTO);
+  salida.Pon_Separador(0);
+  lista.Escribe_Nativo(salida);
+  int32_t longitud = 0;
+  char* escrito = salida.Quita_Buffer(longitud);
+  EXPECT_EQ(std::string(escrito, static_cast<size_t>(longitud)), "a \\a.jpg,0\r\na \\b.wav,1,1,0,B\r\n");
+  delete[] escrito;
+
   TListaFitxCont nativa(&baliza);
   EXPECT_EQ(nativa.Lee_Linea_Nativa("a \\x.jpg,1,2,0,Y"), 1);
   EXPECT_EQ(nativa.Lee_Linea_Nativa("b \\x.jpg,0"), 0);

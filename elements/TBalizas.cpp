@@ -11,6 +11,18 @@
 #include "elements/TFitxCont.h"
 #include "graphics/IDC_LurmaGPS.h"
 
+namespace {
+
+// A linked-file list changing hands: the list and its files belong to the new owner.
+void Adopta(TListaFitxCont* lista, TElementoGPS* dueno) {
+  if (!lista) return;
+  lista->Padre = dueno;
+  for (int i = 0; i < lista->Numero(); ++i)
+    if (TFitxCont* f = lista->Puntero(i)) f->Padre = dueno;
+}
+
+}  // namespace
+
 std::atomic<int32_t>& Contador_Nombre_Automatico() {
   static std::atomic<int32_t> contador{0};
   return contador;
@@ -284,7 +296,7 @@ void TBalizas::Absorbe(TBalizas& otro) {
   otro.Balizas.Vacia(false);
   if (!Ficheros_Fichero && otro.Ficheros_Fichero) {
     Ficheros_Fichero = std::move(otro.Ficheros_Fichero);
-    Ficheros_Fichero->Padre = this;
+    Adopta(Ficheros_Fichero.get(), this);
   }
 }
 
@@ -334,7 +346,7 @@ int TBalizas::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
     auto* lista = reinterpret_cast<TListaFitxCont*>(valor.adjunto2);
     // The list handed over may be the file's own: never deleted then.
     if (lista != Ficheros_Fichero.get()) Ficheros_Fichero.reset(lista);
-    if (Ficheros_Fichero) Ficheros_Fichero->Padre = this;
+    Adopta(Ficheros_Fichero.get(), this);
     return 1;
   }
   return 0;

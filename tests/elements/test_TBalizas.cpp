@@ -203,9 +203,12 @@ TEST_F(BalizasTest, CopiesFieldsAndAbsorbing) {
   EXPECT_FALSE(f.Visible());
   EXPECT_EQ(f.Pon_Val_Campo(1805, oculto, nullptr), 0);
   TValCampo lista;
-  lista.adjunto2 = reinterpret_cast<uintptr_t>(new TListaFitxCont(nullptr));
+  auto* entregada = new TListaFitxCont(nullptr);
+  entregada->Anyade(DString("\\a.jpg"), DString(), 0);
+  lista.adjunto2 = reinterpret_cast<uintptr_t>(entregada);
   EXPECT_EQ(f.Pon_Val_Campo(717, lista, nullptr), 1);
   EXPECT_EQ(f.Lista_Fitx()->Padre, &f);
+  EXPECT_EQ(f.Lista_Fitx()->Puntero(0)->Padre, &f) << "its files too";
   EXPECT_EQ(f.Baliza(1)->Lista_Fitx(), f.Lista_Fitx()) << "waypoints use the file's linked files";
 
   f.Absorbe(g);

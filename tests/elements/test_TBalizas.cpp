@@ -252,6 +252,11 @@ class VistaPrueba : public IDC_LurmaGPS {
 
 class PintaBalizasTest : public BalizasTest {
  protected:
+  // The view's projection needs the datums that SetUp loads.
+  void SetUp() override {
+    BalizasTest::SetUp();
+    vista = std::make_unique<VistaPrueba>();
+  }
   // n waypoints drawn as red crosses with green label boxes, the first
   // `visibles` of them in a grid inside the view.
   void Llena(TBalizas& f, int n, int visibles) {
@@ -266,10 +271,11 @@ class PintaBalizasTest : public BalizasTest {
       b->Texto_Transparente = false;
     }
   }
-  VistaPrueba v;
+  std::unique_ptr<VistaPrueba> vista;
 };
 
 TEST_F(PintaBalizasTest, LimitsOfWaypointsAndLabels) {
+  VistaPrueba& v = *vista;
   const plat::ColorRef rojo = 0x0000F8;   // 0x0000FF through 565
   const plat::ColorRef verde = 0x00FC00;  // 0x00FF00 through 565
   {

@@ -8,6 +8,11 @@
 // (Lee_Texto, TCapasPolilineas_Texto.cpp). Both nest at most
 // kMaxNivelesCapas levels (the top set counted) and, when they fail, leave
 // the set as it was.
+//
+// Cost (bench/maps/vector/capas.cpp, 5000 layer lines on three levels):
+// reading the style file takes about 3 times a bare count of its lines
+// through the same file class's line reader; the same set in the binary form
+// about 0.6 times that count.
 #pragma once
 #include <cstdint>
 

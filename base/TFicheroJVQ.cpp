@@ -633,17 +633,41 @@ void TFicheroJVQ::Devuelve_Caracter(char c) {
   Devuelve_Texto(DString(t));
 }
 
-bool TFicheroJVQ::Lee_Todo(DString& texto) {
+bool TFicheroJVQ::Lee_Todo(std::string& datos) {
   int64_t n = Retorna_Longitud();
-  texto = "";
+  datos.clear();
   if (n <= 0) return n == 0;
   if (n > INT32_MAX - 64) return false;
   if (!Posiciona(0)) return false;
-  texto.Reserva(static_cast<int>(n));
-  char* p = &texto[0];
-  bool bien = Lee_Bloque(p, n);
-  p[n] = 0;
+  datos.resize(static_cast<size_t>(n));
+  bool bien = Lee_Bloque(datos.data(), n);
+  if (!bien) datos.clear();
   return bien;
+}
+
+bool TFicheroJVQ::Lee_Todo(DString& texto) {
+  std::string datos;
+  bool bien = Lee_Todo(datos);
+  size_t i = Tiene_BOM(datos) ? 3 : 0;
+  std::string limpio;
+  limpio.reserve(datos.size());
+  while (i < datos.size()) {
+    size_t fin = datos.find_first_of("\r\n", i);
+    if (fin == std::string::npos) fin = datos.size();
+    if (std::memchr(datos.data() + i, 0, fin - i) == nullptr) limpio.append(datos, i, fin - i);
+    // The line end, one byte at a time (CR LF is two).
+    if (fin < datos.size()) limpio += datos[fin++];
+    i = fin;
+  }
+  texto = limpio.c_str();
+  return bien;
+}
+
+void TFicheroJVQ::Salta_BOM() {
+  unsigned char marca[3];
+  if (Bytes_Restantes() >= 3 && Lee_Directo(marca, 3) && marca[0] == 0xEF && marca[1] == 0xBB && marca[2] == 0xBF)
+    return;
+  Posiciona(0);
 }
 
 bool TFicheroJVQ::Lee_Hasta(DString& texto, const char* fin_conjunto) {

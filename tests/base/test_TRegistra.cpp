@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -179,6 +180,26 @@ TEST_F(Registros, EntriesFromSeveralThreadsStayWhole) {
   std::string texto = t_.lee("hilos.log");
   std::regex entrada("\r\nhilo \\d entrada \\d+(?=\r\n)");
   EXPECT_EQ(std::distance(std::sregex_iterator(texto.begin(), texto.end(), entrada), std::sregex_iterator()), 800);
+}
+
+// At program exit worker threads still log while the global log goes: a
+// writer that got the log keeps it until its entry is written, and later
+// writes are dropped.
+TEST_F(Registros, GlobalLogDestroyedWhileThreadsWrite) {
+  std::atomic<bool> fin{false};
+  std::vector<std::thread> hilos;
+  for (int h = 0; h < 4; ++h)
+    hilos.emplace_back([&fin] {
+      while (!fin.load()) Registra_Global("entrada de un hilo");
+    });
+  for (int vuelta = 0; vuelta < 300; ++vuelta) {
+    TRegistra log(DString("global.log"));
+    EXPECT_EQ(Registro_Global.load(), &log);
+  }
+  fin = true;
+  for (auto& h : hilos) h.join();
+  EXPECT_EQ(Registro_Global.load(), nullptr);
+  EXPECT_GT(Cuenta(t_.lee("global.log"), "entrada de un hilo"), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,14 @@
 namespace {
 
 constexpr int64_t kTamVentana = 65536;
+
+// A copy written to the disk before it is used.
+bool Copia_Sincronizada(const DString& origen, const DString& destino) {
+  const std::string d = Texto_A_UTF8(destino.Cadena());
+  if (!plat::copy_file(Texto_A_UTF8(origen.Cadena()), d, false)) return false;
+  plat::File copia;
+  return copia.open(d, plat::File::Access::read, plat::File::Creation::open_existing) && copia.sync();
+}
 constexpr int32_t kTrozoDefecto = 32000;
 
 void Pon_LE(unsigned char* p, uint64_t v, int n) {
@@ -234,13 +242,29 @@ void TFicheroJVQ::Cierra_Fisico() {
     return;
   }
   if (!Existe_Fichero(temporal)) return;
+  const std::string nuevo = Texto_A_UTF8(temporal.Cadena());
+  const std::string fichero = Texto_A_UTF8(nombre_.Cadena());
+  DString bak(nombre_);
+  bak += ".BAK";
+  const std::string copia = Texto_A_UTF8(bak.Cadena());
   if (Existe_Fichero(nombre_)) {
-    DString bak(nombre_);
-    bak += ".BAK";
-    Ansi_CopyFile(nombre_.Cadena(), bak.Cadena(), false);
+    // The new contents take the name and the old ones the temporary in one
+    // step; the temporary then becomes the .BAK. At every instant the file,
+    // the .BAK and at most one temporary are whole.
+    if (plat::exchange_files(nuevo, fichero)) {
+      plat::replace_file(nuevo, copia);
+      return;
+    }
+    // File systems that cannot swap: the .BAK through a temporary of its own.
+    DString copia_temporal(bak);
+    copia_temporal += ".$$$";
+    if (Copia_Sincronizada(nombre_, copia_temporal))
+      plat::replace_file(Texto_A_UTF8(copia_temporal.Cadena()), copia);
+    else
+      Ansi_DeleteFile(copia_temporal.Cadena());
   }
   // One rename replaces the old file: there is no moment without either.
-  if (!plat::replace_file(Texto_A_UTF8(temporal.Cadena()), Texto_A_UTF8(nombre_.Cadena()))) {
+  if (!plat::replace_file(nuevo, fichero)) {
     error_ = true;
     Ansi_DeleteFile(temporal.Cadena());
   }

@@ -340,7 +340,7 @@ TEST_F(FicheroJVQ, SafeSaveThatCannotReplaceTheTargetIsAnError) {
 // it saved, whole; the .BAK one whole earlier content; at most one
 // temporary is left behind.
 TEST_F(FicheroJVQ, SafeSaveKilledAtRandomInstantsLeavesWholeFiles) {
-  const std::string contenidos[2] = {std::string(2000000, 'a'), std::string(3000000, 'b')};
+  const std::string contenidos[2] = {std::string(200000, 'a'), std::string(300000, 'b')};
   t_.escribe("s.dat", contenidos[0]);
   const std::string ruta = Ruta("s.dat");
   std::srand(19);
@@ -356,7 +356,7 @@ TEST_F(FicheroJVQ, SafeSaveKilledAtRandomInstantsLeavesWholeFiles) {
         f.Cierra();
       }
     }
-    usleep(static_cast<useconds_t>(300 + std::rand() % 8000));
+    usleep(static_cast<useconds_t>(100 + std::rand() % 3000));
     kill(hijo, SIGKILL);
     int estado = 0;
     waitpid(hijo, &estado, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -195,6 +196,13 @@ TEST_F(Registros, GlobalLogDestroyedWhileThreadsWrite) {
   for (int vuelta = 0; vuelta < 300; ++vuelta) {
     TRegistra log(DString("global.log"));
     EXPECT_EQ(Registro_Global.load(), &log);
+  }
+  {
+    // On a busy machine the threads may not have run yet: a last log waits
+    // for their first entry.
+    TRegistra log(DString("global.log"));
+    for (int i = 0; i < 1000 && Cuenta(t_.lee("global.log"), "entrada de un hilo") == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   fin = true;
   for (auto& h : hilos) h.join();

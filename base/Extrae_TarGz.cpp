@@ -35,6 +35,51 @@ int64_t Tamanyo_Entrada(const unsigned char* cabecera) {
 // Types whose entries carry no data blocks: links, devices, fifos and folders.
 bool Tipo_Sin_Datos(unsigned char tipo) { return tipo >= '1' && tipo <= '6'; }
 
+// Entries that name the next one: a GNU long name and a pax extended header.
+constexpr unsigned char kTipoNombreLargo = 'L';
+constexpr unsigned char kTipoPax = 'x';
+// Larger name entries are not names: their data are skipped.
+constexpr int64_t kMaximoNombreLargo = 65536;
+
+bool Es_UTF8(const std::string& t) {
+  for (size_t i = 0; i < t.size();) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+    if (n == 0 || i + n > t.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Tar tools write names in UTF-8; an older archive's bytes that are not
+// UTF-8 are taken as they are, in the code page.
+DString Nombre_En_Pagina(const std::string& nombre) {
+  return Es_UTF8(nombre) ? Texto_De_UTF8(nombre) : DString(nombre.c_str());
+}
+
+// The "path" record of a pax extended header ("<length> path=<name>\n"
+// records); empty when there is none or the records are damaged.
+std::string Ruta_Pax(const std::string& datos) {
+  std::string ruta;
+  size_t i = 0;
+  while (i < datos.size()) {
+    size_t espacio = datos.find(' ', i);
+    if (espacio == std::string::npos || espacio == i || espacio - i > 10) break;
+    size_t largo = 0;
+    for (size_t k = i; k < espacio; ++k) {
+      if (datos[k] < '0' || datos[k] > '9') return ruta;
+      largo = largo * 10 + static_cast<size_t>(datos[k] - '0');
+    }
+    if (largo <= espacio - i + 1 || largo > datos.size() - i || datos[i + largo - 1] != '\n') break;
+    std::string registro = datos.substr(espacio + 1, i + largo - 1 - (espacio + 1));
+    if (registro.compare(0, 5, "path=") == 0) ruta = registro.substr(5);
+    i += largo;
+  }
+  return ruta;
+}
+
 // Closes the stream on every way out; Cierra reports how closing went.
 class TGzAbierto {
  public:
@@ -71,6 +116,9 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
   unsigned char bloque[kBloque];
   bool espera_cabecera = true;
   int64_t restante = 0;  // bytes of the current entry's data still to come
+  // The data of a name entry being read, and the name it gave the next entry.
+  unsigned char tipo_nombre = 0;
+  std::string datos_nombre, nombre_siguiente;
   for (;;) {
     Registra_Global("tgz4");
     if (gzread(gz, bloque, kBloque) != kBloque) {
@@ -78,15 +126,29 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
     }
     if (espera_cabecera) {
       Registra_Global("tgz5");
-      char texto[kLargoNombre + 1];
-      std::memcpy(texto, bloque, kLargoNombre);
-      texto[kLargoNombre] = 0;
-      if (texto[0] == 0) break;  // the end block
+      if (bloque[0] == 0) break;  // the end block
       int64_t tamanyo = Tamanyo_Entrada(bloque);
       unsigned char tipo = bloque[kPosTipo];
+      tipo_nombre = 0;
+      if (tipo == kTipoNombreLargo || tipo == kTipoPax) {
+        if (tamanyo > 0) {
+          if (tamanyo <= kMaximoNombreLargo) tipo_nombre = tipo;
+          datos_nombre.clear();
+          restante = tamanyo;
+          espera_cabecera = false;
+        }
+        continue;
+      }
+      std::string nombre_entrada;
+      nombre_entrada.swap(nombre_siguiente);
+      if (nombre_entrada.empty()) {
+        const char* campo = reinterpret_cast<const char*>(bloque);
+        nombre_entrada.assign(campo, strnlen(campo, kLargoNombre));
+      }
       if (tipo == 0 || tipo == '0') {
         if (tamanyo > 0) {
-          DString nombre = Nombre_Fichero(DString(texto));
+          // Only the last part of the name: nothing lands outside `destino`.
+          DString nombre = Nombre_Fichero(Nombre_En_Pagina(nombre_entrada));
           bool valido = !nombre.Es_Vacia() && nombre.Compara(".") != 0 && nombre.Compara("..") != 0;
           if (valido) {
             DString ruta;
@@ -99,13 +161,14 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
           espera_cabecera = false;
         }
       } else if (!Tipo_Sin_Datos(tipo) && tamanyo > 0) {
-        // Long names, extended headers and the like: their data are skipped.
+        // Global headers, sparse files and the like: their data are skipped.
         restante = tamanyo;
         espera_cabecera = false;
       }
     } else {
       Registra_Global("tgz6");
       int n = restante < kBloque ? static_cast<int>(restante) : kBloque;
+      if (tipo_nombre) datos_nombre.append(reinterpret_cast<const char*>(bloque), static_cast<size_t>(n));
       if (salida.Abierta() && !salida.Escribe(bloque, static_cast<size_t>(n))) {
         return false;
       }
@@ -114,6 +177,13 @@ bool Extrae_TarGz(const DString& archivo, const DString& destino) {
         if (salida.Abierta() && !salida.Termina()) {
           return false;
         }
+        if (tipo_nombre == kTipoNombreLargo) {
+          nombre_siguiente.assign(datos_nombre.c_str());  // up to its NUL
+        } else if (tipo_nombre == kTipoPax) {
+          std::string ruta = Ruta_Pax(datos_nombre);
+          if (!ruta.empty()) nombre_siguiente = ruta.c_str();
+        }
+        tipo_nombre = 0;
         espera_cabecera = true;
       }
     }

@@ -104,6 +104,7 @@ bool TConfiguracion::Usa_Fichero_Ini(const DString& ruta) {
 void TConfiguracion::Guarda_Fichero_Ini() {
   TBloqueo bloqueo(Bloqueo_Configuracion());
   if (ini_) ini_->Guarda();
+  plat::registry().flush();
 }
 
 bool TConfiguracion::Asigna_Variable(const char* seccion, const char* clave, const DString& texto) {

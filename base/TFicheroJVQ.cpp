@@ -15,6 +15,14 @@
 namespace {
 
 constexpr int64_t kTamVentana = 65536;
+
+// A copy written to the disk before it is used.
+bool Copia_Sincronizada(const DString& origen, const DString& destino) {
+  const std::string d = Texto_A_UTF8(destino.Cadena());
+  if (!plat::copy_file(Texto_A_UTF8(origen.Cadena()), d, false)) return false;
+  plat::File copia;
+  return copia.open(d, plat::File::Access::read, plat::File::Creation::open_existing) && copia.sync();
+}
 constexpr int32_t kTrozoDefecto = 32000;
 
 void Pon_LE(unsigned char* p, uint64_t v, int n) {
@@ -234,13 +242,29 @@ void TFicheroJVQ::Cierra_Fisico() {
     return;
   }
   if (!Existe_Fichero(temporal)) return;
+  const std::string nuevo = Texto_A_UTF8(temporal.Cadena());
+  const std::string fichero = Texto_A_UTF8(nombre_.Cadena());
+  DString bak(nombre_);
+  bak += ".BAK";
+  const std::string copia = Texto_A_UTF8(bak.Cadena());
   if (Existe_Fichero(nombre_)) {
-    DString bak(nombre_);
-    bak += ".BAK";
-    Ansi_CopyFile(nombre_.Cadena(), bak.Cadena(), false);
+    // The new contents take the name and the old ones the temporary in one
+    // step; the temporary then becomes the .BAK. At every instant the file,
+    // the .BAK and at most one temporary are whole.
+    if (plat::exchange_files(nuevo, fichero)) {
+      plat::replace_file(nuevo, copia);
+      return;
+    }
+    // File systems that cannot swap: the .BAK through a temporary of its own.
+    DString copia_temporal(bak);
+    copia_temporal += ".$$$";
+    if (Copia_Sincronizada(nombre_, copia_temporal))
+      plat::replace_file(Texto_A_UTF8(copia_temporal.Cadena()), copia);
+    else
+      Ansi_DeleteFile(copia_temporal.Cadena());
   }
   // One rename replaces the old file: there is no moment without either.
-  if (!plat::replace_file(Texto_A_UTF8(temporal.Cadena()), Texto_A_UTF8(nombre_.Cadena()))) {
+  if (!plat::replace_file(nuevo, fichero)) {
     error_ = true;
     Ansi_DeleteFile(temporal.Cadena());
   }
@@ -633,17 +657,41 @@ void TFicheroJVQ::Devuelve_Caracter(char c) {
   Devuelve_Texto(DString(t));
 }
 
-bool TFicheroJVQ::Lee_Todo(DString& texto) {
+bool TFicheroJVQ::Lee_Todo(std::string& datos) {
   int64_t n = Retorna_Longitud();
-  texto = "";
+  datos.clear();
   if (n <= 0) return n == 0;
   if (n > INT32_MAX - 64) return false;
   if (!Posiciona(0)) return false;
-  texto.Reserva(static_cast<int>(n));
-  char* p = &texto[0];
-  bool bien = Lee_Bloque(p, n);
-  p[n] = 0;
+  datos.resize(static_cast<size_t>(n));
+  bool bien = Lee_Bloque(datos.data(), n);
+  if (!bien) datos.clear();
   return bien;
+}
+
+bool TFicheroJVQ::Lee_Todo(DString& texto) {
+  std::string datos;
+  bool bien = Lee_Todo(datos);
+  size_t i = Tiene_BOM(datos) ? 3 : 0;
+  std::string limpio;
+  limpio.reserve(datos.size());
+  while (i < datos.size()) {
+    size_t fin = datos.find_first_of("\r\n", i);
+    if (fin == std::string::npos) fin = datos.size();
+    if (std::memchr(datos.data() + i, 0, fin - i) == nullptr) limpio.append(datos, i, fin - i);
+    // The line end, one byte at a time (CR LF is two).
+    if (fin < datos.size()) limpio += datos[fin++];
+    i = fin;
+  }
+  texto = limpio.c_str();
+  return bien;
+}
+
+void TFicheroJVQ::Salta_BOM() {
+  unsigned char marca[3];
+  if (Bytes_Restantes() >= 3 && Lee_Directo(marca, 3) && marca[0] == 0xEF && marca[1] == 0xBB && marca[2] == 0xBF)
+    return;
+  Posiciona(0);
 }
 
 bool TFicheroJVQ::Lee_Hasta(DString& texto, const char* fin_conjunto) {

@@ -13,6 +13,7 @@
 // object reads a packet member.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <cstdio>
 
 #include "base/core/DString.h"
@@ -41,6 +42,9 @@ enum : int32_t {
 
 // Observer of every block written: (context, block, length).
 typedef void (*TGanchoEscritura)(void* contexto, const void* bloque, int64_t longitud);
+
+// True when the text starts with a UTF-8 byte-order mark (editors add one).
+inline bool Tiene_BOM(const std::string& texto) { return texto.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 
 class TFicheroJVQ {
  public:
@@ -99,8 +103,16 @@ class TFicheroJVQ {
   // Put text (a character) before the pushed-back text.
   void Devuelve_Texto(const DString& texto);
   void Devuelve_Caracter(char c);
-  // The whole file as one text.
+  // The whole file as one text, without a UTF-8 byte-order mark at its
+  // start. A line holding a NUL byte (a block zeroed by a power cut) is read
+  // as an empty line, so that the lines after it still read.
   bool Lee_Todo(DString& texto);
+  // The whole file, every byte as it is (NUL bytes and a byte-order mark
+  // included), for readers that write the text back.
+  bool Lee_Todo(std::string& datos);
+  // At the start of the file: passes over a UTF-8 byte-order mark when there
+  // is one, otherwise stays at the start.
+  void Salta_BOM();
   // Reads characters into `texto` until one of `fin` (not taken); false at the end.
   bool Lee_Hasta(DString& texto, const char* fin);
   // Skips characters of `conjunto` and pushes back the first other one.

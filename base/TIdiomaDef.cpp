@@ -149,10 +149,17 @@ void TFicheroIdioma::Lee_Linea(DString& item) {
     int c = get_caracter();
     while (!Es_Fin(c) && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) c = get_caracter();
     if (!Es_Fin(c) && c == '@') c = get_caracter();
-    while (!Es_Fin(c) && c != '\r' && c != '\n' && c != 0 && c != ';') {
-      if (static_cast<int>(texto.size()) < kMaximoItem) texto += static_cast<char>(c);
+    // A line holding a NUL byte (a block zeroed by a power cut) is skipped
+    // whole, so that the items after it keep their places.
+    bool con_nul = false;
+    while (!Es_Fin(c) && c != '\r' && c != '\n' && c != ';') {
+      if (c == 0)
+        con_nul = true;
+      else if (static_cast<int>(texto.size()) < kMaximoItem)
+        texto += static_cast<char>(c);
       c = get_caracter();
     }
+    if (con_nul) texto.clear();
     if (!Es_Fin(c) && c == ';') {
       do {
         c = get_caracter();
@@ -615,6 +622,7 @@ bool TIdiomaDef::Carga_Tablas(DString& error, bool primera) {
     error = "File Idioma.DEF not found!";
     return false;
   }
+  fichero.Salta_BOM();
   for (int s = 0; s < secciones_.Numero(); ++s)
     if (TIdiomaSeccion* seccion = secciones_.Puntero(s)) seccion->Lee_Seccion(fichero, idioma_, primera);
   Aplica_Macros();

@@ -18,8 +18,6 @@ DString Sello_Hora() {
 }  // namespace
 
 TRegistra::TRegistra(const DString& ruta) : ruta_(ruta) {
-  TRegistraBase* nadie = nullptr;
-  Registro_Global.compare_exchange_strong(nadie, this);
   En_Directorio_Programa(ruta_);
   DString cabecera;
   cabecera.Rellena('*', 64);
@@ -27,12 +25,14 @@ TRegistra::TRegistra(const DString& ruta) : ruta_(ruta) {
   cabecera += Sello_Hora();
   cabecera += " Start\r\n";
   Escribe(cabecera, false);
+  // Other threads may write to it from now on: only once it is whole.
+  TRegistraBase* nadie = nullptr;
+  Registro_Global.compare_exchange_strong(nadie, this);
 }
 
 TRegistra::~TRegistra() {
   // Global writes stop reaching this log before it goes.
-  TRegistraBase* yo = this;
-  Registro_Global.compare_exchange_strong(yo, nullptr);
+  Deja_De_Ser_Global();
   std::lock_guard<std::recursive_mutex> bloqueo(bloqueo_);
   try {
     if (fichero_.Esta_Abierto()) {
@@ -108,6 +108,7 @@ TRegistraGPS::TRegistraGPS() : TRegistra(DString("lurmagps_log.txt")) {
 }
 
 TRegistraGPS::~TRegistraGPS() {
+  Deja_De_Ser_Global();
   TRegistraGPS* yo = this;
   Registro_GPS.compare_exchange_strong(yo, nullptr);
 }

@@ -183,8 +183,7 @@ void TRscombase::SetTimeOuts_RX(uint32_t milisegundos) {
   if (puerto_ && puerto_->set_timeouts(TimeOuts)) return;
   // The device refused (it was unplugged, for instance): open it again.
   Reabre();
-  if (TRegistraBase* registro = Registro_Global.load())
-    registro->Escribe(DString("Reabre en TRscombase::SetTimeOuts_RX"), true);
+  Registra_Global(DString("Reabre en TRscombase::SetTimeOuts_RX"), true);
   bool ok = puerto_ && puerto_->set_timeouts(TimeOuts);
   Comprueba_Error(ok, "SetCommTimeOuts2");
 }

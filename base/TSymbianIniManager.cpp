@@ -1,5 +1,6 @@
 #include "base/TSymbianIniManager.h"
 
+#include <climits>
 #include <cstring>
 
 #include "base/Nombres_Fichero.h"
@@ -26,19 +27,19 @@ TSymbianIniManager::~TSymbianIniManager() { Guarda(); }
 bool TSymbianIniManager::Carga(const DString& ruta) {
   nombre_ = ruta;
   secciones_.Vacia();
-  texto_ = "";
+  texto_.clear();
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
     abierto_ = false;
-    texto_.Reserva(7010);
+    texto_.reserve(7010);
     return true;
   }
   abierto_ = true;
-  fichero.Lee_Todo(texto_);
+  if (!fichero.Lee_Todo(texto_) || texto_.size() > INT32_MAX / 2) texto_.clear();
   fichero.Cierra();
-  const char* t = texto_.Cadena();
-  int32_t n = texto_.Longitud();
-  int32_t i = 0;
+  const char* t = texto_.data();
+  int32_t n = static_cast<int32_t>(texto_.size());
+  int32_t i = Tiene_BOM(texto_) ? 3 : 0;
   while (i < n) {
     int32_t inicio = i;
     while (i < n && !Es_Fin_Linea(t[i])) i++;
@@ -55,8 +56,9 @@ bool TSymbianIniManager::Carga(const DString& ruta) {
 }
 
 void TSymbianIniManager::Procesa_Linea(int32_t inicio, int32_t longitud) {
-  const char* linea = texto_.Cadena() + inicio;
+  const char* linea = texto_.data() + inicio;
   if (linea[0] == ';') return;
+  if (std::memchr(linea, 0, static_cast<size_t>(longitud))) return;
   if (linea[0] == '[') {
     const void* cierre = longitud > 1 ? std::memchr(linea + 1, ']', static_cast<size_t>(longitud - 1)) : nullptr;
     if (!cierre) return;
@@ -76,8 +78,8 @@ int TSymbianIniManager::Busca_Seccion(const char* nombre) const {
 }
 
 int32_t TSymbianIniManager::Fin_Linea(int32_t inicio) const {
-  const char* t = texto_.Cadena();
-  int32_t n = texto_.Longitud();
+  const char* t = texto_.data();
+  int32_t n = static_cast<int32_t>(texto_.size());
   int32_t i = inicio;
   while (i < n && !Es_Fin_Linea(t[i])) i++;
   return i;
@@ -86,8 +88,8 @@ int32_t TSymbianIniManager::Fin_Linea(int32_t inicio) const {
 int TSymbianIniManager::Busca_Clave(int seccion, const char* clave, DString* valor) const {
   if (seccion < 0 || seccion >= secciones_.Numero() || !clave) return -1;
   const TSeccionIni& s = secciones_[seccion];
-  const char* t = texto_.Cadena();
-  int32_t n = texto_.Longitud();
+  const char* t = texto_.data();
+  int32_t n = static_cast<int32_t>(texto_.size());
   int32_t k = static_cast<int32_t>(std::strlen(clave));
   for (int j = 0; j < s.lineas.Numero(); j++) {
     int32_t inicio = s.lineas[j];
@@ -122,8 +124,7 @@ void TSymbianIniManager::Desplaza(int32_t posicion, int32_t cambio, bool incluye
 }
 
 void TSymbianIniManager::Asegura_Fin_Linea() {
-  int32_t n = texto_.Longitud();
-  if (n > 0 && !Es_Fin_Linea(texto_.Caracter(n - 1))) texto_ += "\r\n";
+  if (!texto_.empty() && !Es_Fin_Linea(texto_.back())) texto_ += "\r\n";
 }
 
 void TSymbianIniManager::Escribe_Valor(const char* seccion, const char* clave, const DString& valor) {
@@ -138,12 +139,12 @@ void TSymbianIniManager::Escribe_Valor(const char* seccion, const char* clave, c
     Asegura_Fin_Linea();
     TSeccionIni& nueva = secciones_.Inserta_Nuevo();
     nueva.nombre = s;
-    nueva.cabecera = texto_.Longitud();
+    nueva.cabecera = static_cast<int32_t>(texto_.size());
     texto_ += '[';
-    texto_ += s;
+    texto_ += s.Cadena();
     texto_ += "]\r\n";
-    nueva.lineas.Inserta(texto_.Longitud());
-    texto_ += linea;
+    nueva.lineas.Inserta(static_cast<int32_t>(texto_.size()));
+    texto_ += linea.Cadena();
     texto_ += "\r\n";
     Marca_Cambio();
     return;
@@ -156,12 +157,12 @@ void TSymbianIniManager::Escribe_Valor(const char* seccion, const char* clave, c
       // Just before the header of the next section.
       int32_t posicion = secciones_[i + 1].cabecera;
       Desplaza(posicion, linea.Longitud(), true);
-      texto_.Inserta(posicion, linea.Cadena());
+      texto_.insert(static_cast<size_t>(posicion), linea.Cadena());
       secciones_[i].lineas.Inserta(posicion);
     } else {
       Asegura_Fin_Linea();
-      secciones_[i].lineas.Inserta(texto_.Longitud());
-      texto_ += linea;
+      secciones_[i].lineas.Inserta(static_cast<int32_t>(texto_.size()));
+      texto_ += linea.Cadena();
     }
     Marca_Cambio();
     return;
@@ -172,8 +173,7 @@ void TSymbianIniManager::Escribe_Valor(const char* seccion, const char* clave, c
   int32_t inicio = secciones_[i].lineas[j];
   int32_t fin = Fin_Linea(inicio);
   int32_t cambio = linea.Longitud() - (fin - inicio);
-  texto_.Borra(inicio, fin - inicio);
-  texto_.Inserta(inicio, linea.Cadena());
+  texto_.replace(static_cast<size_t>(inicio), static_cast<size_t>(fin - inicio), linea.Cadena());
   if (cambio != 0) Desplaza(inicio, cambio, false);
   Marca_Cambio();
 }
@@ -190,13 +190,13 @@ void TSymbianIniManager::Guarda() {
   if (!modificado_ || nombre_.Es_Vacia()) return;
   TFicheroJVQ fichero;
   if (!fichero.Abre(nombre_, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) return;
-  bool bien = fichero.Escribe_Bloque(texto_.Cadena(), texto_.Longitud()) && !fichero.Hay_Error();
+  bool bien = fichero.Escribe_Bloque(texto_.data(), static_cast<int64_t>(texto_.size())) && !fichero.Hay_Error();
   fichero.Cierra();
   // The old file is replaced only when the new one was written whole.
   DString temporal(nombre_);
   temporal += ".$$$";
   if (!bien || fichero.Hay_Error() || Existe_Fichero(temporal) ||
-      Tamanyo_Fichero(nombre_) != texto_.Longitud()) {
+      Tamanyo_Fichero(nombre_) != static_cast<int64_t>(texto_.size())) {
     Borra_Fichero(temporal);
     return;
   }

@@ -8,9 +8,12 @@
 // ";" starts a comment; "[name]" is a section header; any other line with a
 // "=" after its first character is a key line of the section above it; no
 // blanks are trimmed. A last line without a line end is indexed too, and a
-// line appended after it starts on a new line.
+// line appended after it starts on a new line. A UTF-8 byte-order mark at
+// the start is passed over (and kept); a line holding a NUL byte is an
+// unknown line: kept and written back as it was read, never indexed.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
@@ -44,7 +47,7 @@ class TSymbianIniManager {
   void Guarda();
 
   bool Modificado() const { return modificado_; }
-  const DString& Texto() const { return texto_; }
+  const std::string& Texto() const { return texto_; }
   const DString& Nombre_Fichero() const { return nombre_; }
   int Numero_Secciones() const { return secciones_.Numero(); }
 
@@ -67,7 +70,7 @@ class TSymbianIniManager {
 
   bool abierto_ = true;
   Vector<TSeccionIni> secciones_{30, 30};
-  DString texto_;
+  std::string texto_;  // every byte of the file, NUL bytes included
   DString nombre_;
   bool modificado_ = false;
   TTempsUTC ultimo_guardado_;

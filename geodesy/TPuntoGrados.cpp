@@ -35,6 +35,13 @@ TBowring Terminos_Bowring(double fa, double fb, double dl, double ep2) {
   return r;
 }
 
+// Degrees east from longitude `desde` to `hasta` the short way round, in
+// [-180, 180]: a pair on both sides of the 180th meridian is close.
+double Diferencia_Longitud(double desde, double hasta) {
+  double d = std::remainder(hasta - desde, 360.0);
+  return std::isnan(d) ? hasta - desde : d;
+}
+
 }  // namespace
 
 void TPuntoGrados::Lee(TFicheroJVQ& f) { f >> x >> y >> altitud; }
@@ -53,24 +60,25 @@ double TPuntoGrados::Distancia(const TPuntoGrados& a, const TPuntoGrados& b, int
     case 2: {
       // Haversine form: keeps its precision for steps of millimetres.
       const double fa = a.y * kRadianes, fb = b.y * kRadianes;
-      const double sf = std::sin((fb - fa) / 2), sl = std::sin((b.x - a.x) * kRadianes / 2);
+      const double sf = std::sin((fb - fa) / 2), sl = std::sin(Diferencia_Longitud(a.x, b.x) * kRadianes / 2);
       double h = sf * sf + std::cos(fa) * std::cos(fb) * sl * sl;
       if (h > 1) h = 1;
       return 2 * kRadioEsfera * std::asin(std::sqrt(h));
     }
     case 3: {
       const TDatum& d = Lista_Datums.Retorna_Datum(0);
-      const TBowring t = Terminos_Bowring(a.y * kRadianes, b.y * kRadianes, (b.x - a.x) * kRadianes, d.ep2);
+      const TBowring t =
+          Terminos_Bowring(a.y * kRadianes, b.y * kRadianes, Diferencia_Longitud(a.x, b.x) * kRadianes, d.ep2);
       const double S = std::sqrt(t.X * t.X + t.Y * t.Y);
       if (S >= 1) return 0;
       return 2 * d.c * std::atan(S / std::sqrt(1 - S * S)) / std::sqrt(t.V2);
     }
     case 4: {
-      const double dx = (a.x - b.x) * std::cos(a.y * kRadianes), dy = a.y - b.y;
+      const double dx = Diferencia_Longitud(a.x, b.x) * std::cos(a.y * kRadianes), dy = a.y - b.y;
       return std::sqrt(dx * dx + dy * dy) * kMetrosPorGrado;
     }
     case 5:
-      return (0.7 * std::fabs(a.x - b.x) + std::fabs(a.y - b.y)) * kMetrosPorGrado;
+      return (0.7 * std::fabs(Diferencia_Longitud(a.x, b.x)) + std::fabs(a.y - b.y)) * kMetrosPorGrado;
     default:
       return 0;
   }
@@ -78,10 +86,9 @@ double TPuntoGrados::Distancia(const TPuntoGrados& a, const TPuntoGrados& b, int
 
 double TPuntoGrados::Azimut(const TPuntoGrados& a, const TPuntoGrados& b) {
   const TDatum& d = Lista_Datums.Retorna_Datum(-1);
-  // Longitudes counted positive westward.
-  const double la = -a.x * kRadianes, lb = -b.x * kRadianes;
+  // Longitudes counted positive westward; the difference the short way round.
   const double fa = a.y * kRadianes, fb = b.y * kRadianes;
-  const double dl = lb - la, df = fb - fa;
+  const double dl = -Diferencia_Longitud(a.x, b.x) * kRadianes, df = fb - fa;
   const TBowring t = Terminos_Bowring(fa, fb, dl, d.ep2);
   const double sm = std::sin(t.fm);
   const double S2 = t.X * t.X + t.Y * t.Y;
@@ -93,7 +100,7 @@ double TPuntoGrados::Azimut(const TPuntoGrados& a, const TPuntoGrados& b) {
   const double delta = std::atan(sm / std::cos(df / 2) * std::tan(V * dl / 2));
   const double alfa = std::atan(t.Y / (t.X + 1e-13));
   double az = (alfa - delta / V) * kGrados;
-  const bool este = lb < la, oeste = lb > la;
+  const bool este = dl < 0, oeste = dl > 0;
   if (az < 0 && este)
     az = -az;
   else if (az > 0 && este)

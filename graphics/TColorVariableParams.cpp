@@ -262,6 +262,7 @@ TColorIG TColorVariableParams::Retorna_Color_Rapido(int32_t valor) {
 
 int TColorVariableParams::Posicion_Valor(double valor, int defecto) {
   Asegura_Carga();
+  if (std::isnan(valor)) return defecto;
   if (valor < minimo_) return 0;
   if (valor > maximo_) return 255;
   double rango = maximo_ - minimo_;
@@ -276,7 +277,10 @@ int TColorVariableParams::Posicion_Leyenda(const TRectIG& rect, double valor) {
   double rango = maximo_ - minimo_;
   if (rango < 1e-7) return 0;
   double h = rect.Alto();
-  return static_cast<int>(h - ((h - 66) / rango * (valor - minimo_) + 33));
+  double y = h - ((h - 66) / rango * (valor - minimo_) + 33);
+  // Far outside the legend (or not a number): its nearest representable edge.
+  if (!(y > -1e9)) return -1000000000;
+  return y < 1e9 ? static_cast<int>(y) : 1000000000;
 }
 
 bool TColorVariableParams::Guarda_Fichero(const DString& ruta) {
@@ -292,6 +296,14 @@ bool TColorVariableParams::Guarda_Fichero(const DString& ruta) {
   f.Cierra();
   return !f.Hay_Error();
 }
+
+namespace {
+
+// A range or stop value a file may hold: a number the tables can store as
+// a 32-bit integer (NaN, infinities and larger values are damage).
+bool Valor_Admitido(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
+}  // namespace
 
 bool TColorVariableParams::Lee_Fichero(const DString& ruta, DString& error) {
   Asegura_Carga();
@@ -315,18 +327,21 @@ bool TColorVariableParams::Lee_Fichero(const DString& ruta, DString& error) {
   double minimo = 0, maximo = 0;
   int32_t n = -1;
   if (longitud >= kBytesCabecera) f >> minimo >> maximo >> n;
-  if (n < 0 || n > kMaximoColoresFichero || longitud - kBytesCabecera < n * kBytesColor) {
+  if (n < 0 || n > kMaximoColoresFichero || longitud - kBytesCabecera < n * kBytesColor || !Valor_Admitido(minimo) ||
+      !Valor_Admitido(maximo)) {
     error += "Read error in ";
     error += ruta;
     return false;
   }
   std::vector<TColorDeg> leidos(static_cast<size_t>(n));
+  bool danyado = false;
   for (TColorDeg& c : leidos) {
     uint32_t color = 0;
     f >> color >> c.fijo >> c.valor_fijo >> c.valor;
     c.color = TColorIG(color);
+    if (!Valor_Admitido(c.valor_fijo) || !Valor_Admitido(c.valor)) danyado = true;
   }
-  if (f.Hay_Error()) {
+  if (f.Hay_Error() || danyado) {
     error += "Read error in ";
     error += ruta;
     return false;

@@ -73,7 +73,8 @@ class TColorVariableParams {
   TColorIG Retorna_Color_Rapido(int32_t valor);
 
   // 0 below the minimum, 255 from the maximum up, `defecto` for a range
-  // narrower than 0.001, else (value - minimum) / range x 256.
+  // narrower than 0.001 or a value that is not a number, else
+  // (value - minimum) / range x 256.
   int Posicion_Valor(double valor, int defecto);
   // Vertical position of the value on a legend drawn in the rectangle with
   // 33-pixel margins (0 for a range narrower than 1e-7).

@@ -13,22 +13,36 @@ namespace {
 
 unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
-// Glob match of '*' and '?' over bytes; ASCII letters without regard to case,
-// other bytes exactly.
+// Bytes of the character at n[i]: a UTF-8 sequence whole, any other byte alone.
+size_t char_length(std::string_view n, size_t i) {
+  unsigned char c = static_cast<unsigned char>(n[i]);
+  size_t len = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+  if (c >= 0xF8) len = 1;
+  if (i + len > n.size()) return 1;
+  for (size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(n[i + k]) & 0xC0) != 0x80) return 1;
+  return len;
+}
+
+// Glob match of '*' and '?' over UTF-8 names: '?' is one character, ASCII
+// letters match without regard to case, other bytes exactly.
 bool glob(std::string_view p, std::string_view n) {
   size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
   while (ni < n.size()) {
     if (pi < p.size() && p[pi] == '*') {
       star = pi++;
       mark = ni;
-    } else if (pi < p.size() &&
-               (p[pi] == '?' || lower(static_cast<unsigned char>(p[pi])) ==
-                                    lower(static_cast<unsigned char>(n[ni])))) {
+    } else if (pi < p.size() && p[pi] == '?') {
+      ++pi;
+      ni += char_length(n, ni);
+    } else if (pi < p.size() && lower(static_cast<unsigned char>(p[pi])) == lower(static_cast<unsigned char>(n[ni]))) {
       ++pi;
       ++ni;
     } else if (star != std::string_view::npos) {
+      // The star takes one more character, never part of one.
       pi = star + 1;
-      ni = ++mark;
+      mark += char_length(n, mark);
+      ni = mark;
     } else {
       return false;
     }

@@ -110,10 +110,41 @@ bool move_file(std::string_view source, std::string_view target) {
   return ::rename(src.c_str(), dst.c_str()) == 0;
 }
 
+namespace {
+
+bool sync_folder_resolved(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool sync_folder_of(std::string_view path) {
+  std::string p = resolve_path(path);
+  return !p.empty() && sync_folder_resolved(p);
+}
+
 bool replace_file(std::string_view source, std::string_view target) {
   std::string src = resolve_path(source);
   std::string dst = resolve_path(target);
-  return ::rename(src.c_str(), dst.c_str()) == 0;
+  if (::rename(src.c_str(), dst.c_str()) != 0) return false;
+  // The rename is done; a folder that cannot be synced does not undo it.
+  sync_folder_resolved(dst);
+  return true;
+}
+
+bool exchange_files(std::string_view a, std::string_view b) {
+  std::string pa = resolve_path(a);
+  std::string pb = resolve_path(b);
+  if (pa.empty() || pb.empty()) return false;
+  if (::renameat2(AT_FDCWD, pa.c_str(), AT_FDCWD, pb.c_str(), RENAME_EXCHANGE) != 0) return false;
+  sync_folder_resolved(pb);
+  return true;
 }
 
 bool delete_file(std::string_view path) {

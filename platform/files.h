@@ -36,8 +36,15 @@ bool is_directory(std::string_view path);
 bool copy_file(std::string_view source, std::string_view target, bool fail_if_exists);
 // Renames; fails when the target exists (the system's move semantics).
 bool move_file(std::string_view source, std::string_view target);
-// Renames over an existing target in one step (no moment without either).
+// Renames over an existing target in one step (no moment without either),
+// then syncs the folder so that the new name survives a power cut.
 bool replace_file(std::string_view source, std::string_view target);
+// Swaps the contents of two existing names in one step, then syncs the
+// folder. False (nothing changed) where the file system cannot do it.
+bool exchange_files(std::string_view a, std::string_view b);
+// Writes the folder holding `path` to the disk (its entries: renames,
+// creations); false when it cannot be opened or synced.
+bool sync_folder_of(std::string_view path);
 bool delete_file(std::string_view path);
 bool create_directory(std::string_view path);
 

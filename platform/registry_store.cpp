@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace plat {
 
@@ -144,7 +146,96 @@ std::string unescape(const std::string& text) {
 
 // ---- the file store
 
-FileRegistryStore::FileRegistryStore(std::string path) : path_(std::move(path)) {}
+namespace {
+
+// The file stores alive, saved by one exit handler at a normal exit.
+std::mutex& live_stores_mutex() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+std::vector<FileRegistryStore*>& live_stores() {
+  static auto* v = new std::vector<FileRegistryStore*>;
+  return *v;
+}
+
+void save_live_stores_at_exit() {
+  std::vector<FileRegistryStore*> stores;
+  {
+    std::lock_guard<std::mutex> lock(live_stores_mutex());
+    stores = live_stores();
+  }
+  for (FileRegistryStore* s : stores) s->shut_down();
+}
+
+}  // namespace
+
+FileRegistryStore::FileRegistryStore(std::string path, std::chrono::milliseconds quiet)
+    : path_(std::move(path)), quiet_(quiet), owner_pid_(static_cast<long>(::getpid())) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(save_live_stores_at_exit); });
+  std::lock_guard<std::mutex> lock(live_stores_mutex());
+  live_stores().push_back(this);
+}
+
+FileRegistryStore::~FileRegistryStore() {
+  {
+    std::lock_guard<std::mutex> lock(live_stores_mutex());
+    auto& v = live_stores();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  shut_down();
+}
+
+void FileRegistryStore::shut_down() {
+  // A copy in a forked child has no writer thread and no changes of its own.
+  if (static_cast<long>(::getpid()) != owner_pid_) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    shut_down_ = true;
+  }
+  wake_.notify_all();
+  if (writer_.joinable()) writer_.join();
+  flush();
+}
+
+int FileRegistryStore::saves() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return saves_;
+}
+
+bool FileRegistryStore::flush() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!dirty_) return true;
+  return save_locked();
+}
+
+bool FileRegistryStore::changed_locked() {
+  if (shut_down_) return save_locked();
+  dirty_ = true;
+  last_change_ = std::chrono::steady_clock::now();
+  if (!writer_.joinable()) writer_ = std::thread([this] { writer(); });
+  wake_.notify_all();
+  return true;
+}
+
+void FileRegistryStore::writer() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_) {
+    if (!dirty_) {
+      wake_.wait(lock);
+      continue;
+    }
+    auto due = last_change_ + quiet_;
+    if (std::chrono::steady_clock::now() < due) {
+      wake_.wait_until(lock, due);
+      continue;
+    }
+    // Quiet long enough. A failed save stays dirty and is tried again after
+    // the next quiet spell (or at the flush).
+    if (!save_locked()) last_change_ = std::chrono::steady_clock::now();
+  }
+}
 
 void FileRegistryStore::load_locked() {
   if (loaded_) return;
@@ -180,7 +271,10 @@ bool FileRegistryStore::save_locked() {
     for (const auto& [name, value] : values)
       content += store_files::escape(name, "=[;") + '=' + store_files::escape(value, nullptr) + '\n';
   }
-  return store_files::write_atomically(path_, content, 0600);
+  if (!store_files::write_atomically(path_, content, 0600)) return false;
+  dirty_ = false;
+  ++saves_;
+  return true;
 }
 
 bool FileRegistryStore::read(const std::string& key_path, const std::string& name, std::string& value) {
@@ -201,7 +295,7 @@ bool FileRegistryStore::write(const std::string& key_path, const std::string& na
   auto v = values.find(name);
   if (v != values.end() && v->second == value) return true;  // nothing to save
   values[name] = value;
-  return save_locked();
+  return changed_locked();
 }
 
 bool FileRegistryStore::erase(const std::string& key_path, const std::string& name) {
@@ -209,7 +303,7 @@ bool FileRegistryStore::erase(const std::string& key_path, const std::string& na
   load_locked();
   auto k = keys_.find(key_path);
   if (k == keys_.end() || k->second.erase(name) == 0) return false;
-  return save_locked();
+  return changed_locked();
 }
 
 // ---- the store in use

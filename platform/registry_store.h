@@ -2,9 +2,12 @@
 // the platform registry. Texts are UTF-8. The store in use is process-wide;
 // tests install an in-memory one.
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace plat {
@@ -17,6 +20,8 @@ class RegistryStore {
   // False when the value could not be kept.
   virtual bool write(const std::string& key_path, const std::string& name, const std::string& value) = 0;
   virtual bool erase(const std::string& key_path, const std::string& name) = 0;
+  // Writes pending changes to where the store keeps them; false when that failed.
+  virtual bool flush() { return true; }
 };
 
 // Values kept in memory only.
@@ -33,24 +38,48 @@ class MemoryRegistryStore : public RegistryStore {
 };
 
 // Values kept in memory and saved atomically (temporary file, flush, rename)
-// to one UTF-8 file after every change. The file holds "[key path]" lines
-// followed by "name=value" lines; '%', CR and LF (and '=' in names, ']' in
-// key paths) are written as %XX escapes.
+// to one UTF-8 file. The file holds "[key path]" lines followed by
+// "name=value" lines; '%', CR and LF (and '=' in names, ']' in key paths)
+// are written as %XX escapes.
+// Changes are not written one by one: they mark the store dirty, and it is
+// saved once by flush(), by a background writer when no change came for
+// `quiet`, by the destructor, and at a normal exit of the program.
 class FileRegistryStore : public RegistryStore {
  public:
-  explicit FileRegistryStore(std::string path);
+  explicit FileRegistryStore(std::string path,
+                             std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
+  ~FileRegistryStore() override;
+  FileRegistryStore(const FileRegistryStore&) = delete;
+  FileRegistryStore& operator=(const FileRegistryStore&) = delete;
   bool read(const std::string& key_path, const std::string& name, std::string& value) override;
   bool write(const std::string& key_path, const std::string& name, const std::string& value) override;
   bool erase(const std::string& key_path, const std::string& name) override;
+  bool flush() override;
+  // Stops the background writer and saves; later changes are saved at once.
+  void shut_down();
   const std::string& path() const { return path_; }
+  // Files written so far.
+  int saves() const;
 
  private:
   void load_locked();
   bool save_locked();
+  // A change was made: saved at once after shut_down, later otherwise.
+  bool changed_locked();
+  void writer();
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
   std::string path_;
+  std::chrono::milliseconds quiet_;
   bool loaded_ = false;
+  bool dirty_ = false;
+  bool stopping_ = false;
+  bool shut_down_ = false;
+  int saves_ = 0;
+  std::chrono::steady_clock::time_point last_change_;
+  std::thread writer_;
+  long owner_pid_;
   std::map<std::string, std::map<std::string, std::string>> keys_;
 };
 

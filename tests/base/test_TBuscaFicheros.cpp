@@ -48,4 +48,18 @@ TEST(BuscaFicheros, WalksTheMatchesAndStartsAgainAfterTheEnd) {
   EXPECT_FALSE(nada.Siguiente());
 }
 
+// Names on disk are UTF-8; the pattern's '?' stands for one character of
+// the name, and the name comes back in the code page.
+TEST(BuscaFicheros, AQuestionMarkIsOneCharacterOfTheName) {
+  CarpetaTemporal t;
+  t.escribe("Caf\xC3\xA9.txt", "x");
+  t.escribe("Cafes.txt", "x");
+  t.escribe("Caf.txt", "x");
+  TBuscaFicheros b((t.sistema("") + "\\Caf?.txt").c_str());
+  std::vector<std::string> vistos;
+  while (b.Siguiente()) vistos.push_back(b.Ruta().Cadena());
+  ASSERT_EQ(vistos.size(), 1u);
+  EXPECT_EQ(vistos[0].substr(vistos[0].size() - 8), "Caf\xE9.txt");
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -331,6 +334,45 @@ TEST_F(FicheroJVQ, SafeSaveThatCannotReplaceTheTargetIsAnError) {
   EXPECT_TRUE(f.Hay_Error());
   EXPECT_TRUE(std::filesystem::is_directory(t_.en("carpeta")));
   EXPECT_FALSE(t_.existe("carpeta.$$$"));
+}
+
+// A saver killed at any instant: the file is always one of the contents
+// it saved, whole; the .BAK one whole earlier content; at most one
+// temporary is left behind.
+TEST_F(FicheroJVQ, SafeSaveKilledAtRandomInstantsLeavesWholeFiles) {
+  const std::string contenidos[2] = {std::string(200000, 'a'), std::string(300000, 'b')};
+  t_.escribe("s.dat", contenidos[0]);
+  const std::string ruta = Ruta("s.dat");
+  std::srand(19);
+  for (int vuelta = 0; vuelta < 200; ++vuelta) {
+    pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+      for (int i = 1;; ++i) {
+        TFicheroJVQ f;
+        if (!f.Abre(ruta.c_str(), FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO)) _exit(2);
+        const std::string& c = contenidos[i % 2];
+        f.Escribe_Bloque(c.data(), static_cast<int64_t>(c.size()));
+        f.Cierra();
+      }
+    }
+    usleep(static_cast<useconds_t>(100 + std::rand() % 3000));
+    kill(hijo, SIGKILL);
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << "the saver stopped by itself";
+    SCOPED_TRACE(vuelta);
+    std::string fichero = t_.lee("s.dat");
+    ASSERT_TRUE(fichero == contenidos[0] || fichero == contenidos[1]) << fichero.size();
+    if (t_.existe("s.dat.BAK")) {
+      std::string bak = t_.lee("s.dat.BAK");
+      ASSERT_TRUE(bak == contenidos[0] || bak == contenidos[1]) << bak.size();
+    }
+    int temporales = 0;
+    for (const auto& e : std::filesystem::directory_iterator(t_.en(".")))
+      if (e.path().filename().string() != "s.dat" && e.path().filename().string() != "s.dat.BAK") ++temporales;
+    ASSERT_LE(temporales, 1);
+  }
 }
 
 std::string Patron(size_t n) {

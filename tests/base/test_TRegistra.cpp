@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -179,6 +181,33 @@ TEST_F(Registros, EntriesFromSeveralThreadsStayWhole) {
   std::string texto = t_.lee("hilos.log");
   std::regex entrada("\r\nhilo \\d entrada \\d+(?=\r\n)");
   EXPECT_EQ(std::distance(std::sregex_iterator(texto.begin(), texto.end(), entrada), std::sregex_iterator()), 800);
+}
+
+// At program exit worker threads still log while the global log goes: a
+// writer that got the log keeps it until its entry is written, and later
+// writes are dropped.
+TEST_F(Registros, GlobalLogDestroyedWhileThreadsWrite) {
+  std::atomic<bool> fin{false};
+  std::vector<std::thread> hilos;
+  for (int h = 0; h < 4; ++h)
+    hilos.emplace_back([&fin] {
+      while (!fin.load()) Registra_Global("entrada de un hilo");
+    });
+  for (int vuelta = 0; vuelta < 300; ++vuelta) {
+    TRegistra log(DString("global.log"));
+    EXPECT_EQ(Registro_Global.load(), &log);
+  }
+  {
+    // On a busy machine the threads may not have run yet: a last log waits
+    // for their first entry.
+    TRegistra log(DString("global.log"));
+    for (int i = 0; i < 1000 && Cuenta(t_.lee("global.log"), "entrada de un hilo") == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  fin = true;
+  for (auto& h : hilos) h.join();
+  EXPECT_EQ(Registro_Global.load(), nullptr);
+  EXPECT_GT(Cuenta(t_.lee("global.log"), "entrada de un hilo"), 0u);
 }
 
 }  // namespace

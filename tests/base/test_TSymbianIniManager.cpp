@@ -64,7 +64,7 @@ TEST_F(IniStore, HandWrittenFileIsIndexedAndKeptWhole) {
 
   // A new key of the first section lands just before the second section's header.
   ini.Escribe_Valor("Units", "Unidad_Alturas", "1");
-  EXPECT_EQ(std::string(ini.Texto().Cadena()),
+  EXPECT_EQ(ini.Texto(),
             "; LurmaGPS settings\r\nversion=1\r\n[Units]\r\nUnidad_Distancia=5\r\n"
             "; distances in miles\r\n\r\nUnidad_Alturas=1\r\n[Windows]\r\nShow_Warning=1\r\n"
             "Vision_Nocturna=0");
@@ -78,7 +78,7 @@ TEST_F(IniStore, HandWrittenFileIsIndexedAndKeptWhole) {
   EXPECT_EQ(Lee(ini, "Windows", "Form_Font"), "@");
   // A new section goes at the end.
   ini.Escribe_Valor("Rutas", "Algoritmo_Rutas", "1");
-  std::string texto = ini.Texto().Cadena();
+  std::string texto = ini.Texto();
   EXPECT_TRUE(texto.ends_with("Vision_Nocturna=0\r\nForm_Font=@\r\n[Rutas]\r\nAlgoritmo_Rutas=1\r\n")) << texto;
 
   ini.Guarda();
@@ -94,7 +94,7 @@ TEST_F(IniStore, ChangingAValueAndBackGivesTheOriginalText) {
     Carga(ini, original);
     ini.Escribe_Valor("Units", "Unidad_Distancia", "500");
     EXPECT_EQ(Lee(ini, "Units", "Unidad_Distancia"), "500");
-    EXPECT_NE(std::string(ini.Texto().Cadena()), original);
+    EXPECT_NE(ini.Texto(), original);
     // Every later key is still found after the line grew.
     if (original.find("b=2") != std::string::npos) {
       EXPECT_EQ(Lee(ini, "Units", "b"), "2");
@@ -106,7 +106,7 @@ TEST_F(IniStore, ChangingAValueAndBackGivesTheOriginalText) {
       EXPECT_EQ(Lee(ini, "Windows", "Vision_Nocturna"), "0");
     }
     ini.Escribe_Valor("Units", "Unidad_Distancia", "5");
-    EXPECT_EQ(std::string(ini.Texto().Cadena()), original);
+    EXPECT_EQ(ini.Texto(), original);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(IniStore, LinesTheGrammarDoesNotIndexStayAndDoNotMatch) {
   // A key not found is written as a line of its own; the near miss stays.
   ini.Escribe_Valor("A", "Key", "new");
   EXPECT_EQ(Lee(ini, "A", "Key"), "new");
-  EXPECT_NE(std::string(ini.Texto().Cadena()).find("Key =blank before the sign\r\n"), std::string::npos);
+  EXPECT_NE(ini.Texto().find("Key =blank before the sign\r\n"), std::string::npos);
 }
 
 TEST_F(IniStore, ValuesCannotAddLines) {
@@ -208,6 +208,43 @@ TEST_F(IniStore, AFailedSaveKeepsTheChangesPending) {
   ini.Guarda();
   EXPECT_FALSE(ini.Modificado());
   EXPECT_EQ(Fichero(), "[A]\r\nx=1\r\n");
+}
+
+// A power cut leaves zeroed blocks: the line holding a NUL is kept as an
+// unknown line, every other line still reads, and a save changes only the
+// lines written.
+TEST_F(IniStore, NulBytesLoseNothing) {
+  using namespace std::string_literals;
+  struct Caso {
+    std::string original, guardado;
+  } casos[] = {
+      {"[A]\r\nk=1\r\n;bad\0byte\r\n[B]\r\nz=2\r\n"s, "[A]\r\nk=7\r\n;bad\0byte\r\n[B]\r\nz=3\r\n"s},
+      // In a key line: that key is unknown, the line is kept as it is.
+      {"[A]\r\nk=1\r\nz=\0\0\0\r\n[B]\r\nz=2"s, "[A]\r\nk=7\r\nz=\0\0\0\r\n[B]\r\nz=3"s},
+  };
+  for (const Caso& c : casos) {
+    TSymbianIniManager ini;
+    Carga(ini, c.original);
+    EXPECT_EQ(Lee(ini, "A", "k"), "1");
+    EXPECT_EQ(Lee(ini, "A", "z"), "<none>");
+    EXPECT_EQ(Lee(ini, "B", "z"), "2");
+    ini.Escribe_Valor("A", "k", "7");
+    ini.Escribe_Valor("B", "z", "3");
+    ini.Guarda();
+    EXPECT_EQ(Fichero(), c.guardado);
+  }
+}
+
+// Editors add a byte-order mark: the first section is found, and the mark
+// stays where it was.
+TEST_F(IniStore, AByteOrderMarkIsPassedOverAndKept) {
+  TSymbianIniManager ini;
+  Carga(ini, "\xEF\xBB\xBF[General]\r\nnum_idioma=3\r\n");
+  EXPECT_EQ(Lee(ini, "General", "num_idioma"), "3");
+  ini.Escribe_Valor("General", "num_idioma", "4");
+  ini.Guarda();
+  EXPECT_EQ(ini.Numero_Secciones(), 1);
+  EXPECT_EQ(Fichero(), "\xEF\xBB\xBF[General]\r\nnum_idioma=4\r\n");
 }
 
 }  // namespace

@@ -230,14 +230,9 @@ TEST_F(ArchivosTest, TarEntriesLandInTheDestinationByTheirNamePart) {
   EXPECT_EQ(Lee(salida_ / "y.txt"), "absolute\n");
   EXPECT_EQ(Lee(salida_ / "b512.txt"), std::string(512, 'b'));
   // Folders, links, empty files and the name ".." are skipped; the long name
-  // is cut to what its header holds. Nothing is written outside.
-  std::set<std::string> nombres = Nombres_En(salida_);
-  EXPECT_EQ(nombres.size(), 5u);
-  for (const std::string& n : nombres) {
-    if (n != "a.bmp" && n != "x.txt" && n != "y.txt" && n != "b512.txt") {
-      EXPECT_EQ(n.find_first_not_of('n'), std::string::npos) << n;
-    }
-  }
+  // comes whole from its long-name entry. Nothing is written outside.
+  EXPECT_EQ(Nombres_En(salida_), (std::set<std::string>{"a.bmp", "x.txt", "y.txt", "b512.txt",
+                                                         std::string(120, 'n') + ".txt"}));
   EXPECT_EQ(Nombres_En(raiz_), std::set<std::string>{"out"});
 
   ASSERT_GE(registro.entradas.size(), 7u);
@@ -245,6 +240,23 @@ TEST_F(ArchivosTest, TarEntriesLandInTheDestinationByTheirNamePart) {
             (std::vector<std::string>{"tgz1", "tgz2", "tgz3", "tgz4", "tgz5"}));
   EXPECT_EQ(std::vector<std::string>(registro.entradas.end() - 2, registro.entradas.end()),
             (std::vector<std::string>{"tgz7", "tgz8"}));
+}
+
+// GNU and POSIX tar write UTF-8 names, and longer ones than a header holds
+// in an entry of their own.
+TEST_F(ArchivosTest, TarNamesAreUtf8AndMayBeLong) {
+  for (const char* archivo : {"nombres_gnu.tar.gz", "nombres_pax.tar.gz"}) {
+    SCOPED_TRACE(archivo);
+    fs::path carpeta = raiz_ / fs::path(archivo).stem().stem();
+    fs::create_directory(carpeta);
+    ASSERT_TRUE(Extrae_TarGz(Fixture(archivo), Sistema(carpeta)));
+    const std::string largo = std::string(146, 'l') + ".txt";
+    EXPECT_EQ(Nombres_En(carpeta), (std::set<std::string>{"\xC3\xB1" "and\xC3\xBA_\xC3\xA9.txt", largo, "x"}));
+    EXPECT_EQ(Lee(carpeta / "\xC3\xB1" "and\xC3\xBA_\xC3\xA9.txt"), "utf8\n");
+    EXPECT_EQ(Lee(carpeta / largo), "largo\n");
+    EXPECT_EQ(Lee(carpeta / "x"), "fuera\n");
+  }
+  EXPECT_EQ(Nombres_En(raiz_), (std::set<std::string>{"nombres_gnu", "nombres_pax", "out"}));
 }
 
 TEST_F(ArchivosTest, ATruncatedTarKeepsTheFilesWrittenWhole) {

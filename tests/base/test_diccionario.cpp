@@ -75,6 +75,13 @@ TEST(Diccionario, FilesAreReadOnePairPerLine) {
   ASSERT_TRUE(Lee_Fichero_Diccionario(lista, Ruta_De_Plataforma((carpeta / "dir.txt").string()), error));
   EXPECT_EQ(Contenido(lista), (Pares{{"street", "Gran Via"}, {"streetnum", "12"}, {"x;y", "1"}}));
 
+  // A byte-order mark is passed over; a line holding a NUL byte is dropped
+  // and the lines after it still read.
+  std::ofstream(carpeta / "dir.txt", std::ios::binary)
+      << std::string("\xEF\xBB\xBFstreet=Gran Via\r\nlost=a\0b\r\nstreetnum=12\r\n", 44);
+  ASSERT_TRUE(Lee_Fichero_Diccionario(lista, Ruta_De_Plataforma((carpeta / "dir.txt").string()), error));
+  EXPECT_EQ(Contenido(lista), (Pares{{"street", "Gran Via"}, {"streetnum", "12"}}));
+
   DString falta = Ruta_De_Plataforma((carpeta / "none.txt").string());
   EXPECT_FALSE(Lee_Fichero_Diccionario(lista, falta, error));
   EXPECT_NE(std::string(error.Cadena()).find(falta.Cadena()), std::string::npos) << error.Cadena();

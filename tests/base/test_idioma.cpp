@@ -168,6 +168,28 @@ TEST(TIdiomaDef, TextsOfTheChosenLanguageWithFallBacks) {
   EXPECT_STREQ(tabla.Idiomas().Codigo.Cadena(), "en");
 }
 
+// Editors add a byte-order mark; a power cut leaves zeroed blocks. Neither
+// may stop the load or move a text to another line.
+TEST(TIdiomaDef, AByteOrderMarkAndNulBytesAreNoObstacle) {
+  using namespace std::string_literals;
+  const std::string uno = "[Uno]\nnumero=2\n\"one\"\n\"eins\"\nFINIDIOMA\n\"two\"\n\"zwei\"\nFINIDIOMA\n";
+  const std::string variantes[] = {
+      "\xEF\xBB\xBF" + Definicion(uno),
+      Definicion("; a comment\0with a NUL\n"s + uno),
+      Definicion("[Uno]\nnumero=2\n\"one\"\n\"eins\"\nFINIDIOMA\n\"lo\0\0st\"\n\"two\"\n\"zwei\"\nFINIDIOMA\n"s),
+  };
+  for (const std::string& texto : variantes) {
+    CarpetaPrograma carpeta;
+    carpeta.Escribe("idioma.def", texto);
+    TTablaPrueba tabla;
+    DString error;
+    tabla.Inicializa(1, error, 0);
+    ASSERT_TRUE(tabla.Carga(error, true)) << error.Cadena();
+    EXPECT_STREQ(tabla.Uno.Texto(0).Cadena(), "eins");
+    EXPECT_STREQ(tabla.Uno.Texto(1).Cadena(), "zwei");
+  }
+}
+
 TEST(TIdiomaDef, LongItemsAreCut) {
   CarpetaPrograma carpeta;
   std::string clave(2500, 'k');

@@ -81,6 +81,21 @@ TEST_F(Distancias, Azimutes) {
   EXPECT_NEAR(TPuntoCoord(2, 41).Azimut(TPuntoCoord(2.01, 41.01)) * 180 / M_PI, 37.0, 0.2);
 }
 
+// A pair on both sides of the 180th meridian, about 150 km apart: the
+// longitude difference is taken the short way round by every method.
+TEST_F(Distancias, AmbosLadosDelAntimeridiano) {
+  const TPuntoGrados a(179.47, 41.318), b(-179.414, 40.267);
+  EXPECT_NEAR(TPuntoGrados::Azimut(a, b) * 180 / M_PI, 140.74, 0.1);
+  // Back the other way: the reverse direction plus the meridians' convergence.
+  EXPECT_NEAR(TPuntoGrados::Azimut(b, a) * 180 / M_PI, 321.47, 0.1);
+  for (int metodo : {2, 3, 4}) {
+    EXPECT_NEAR(TPuntoGrados::Distancia(a, b, metodo), 150000, 750) << metodo;
+    EXPECT_NEAR(TPuntoGrados::Distancia(b, a, metodo), 150000, 750) << metodo;
+  }
+  // The rough method stays rough, not a world away.
+  EXPECT_LT(TPuntoGrados::Distancia(a, b, 5), 300000);
+}
+
 TEST_F(Distancias, DistanciaUTMPorZonas) {
   const TPuntoCoord a(5.5, 45), vecino(6.5, 45.2), lejos(20.0, 45);
   // Neighbouring zones: measured in the first point's zone.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -198,6 +199,15 @@ TEST(ColorVariable, BadColourFilesKeepTheStops) {
   demasiados[20] = 0x7F;  // the count's low byte: more stops than the file holds
   std::string enorme = bueno;
   std::memcpy(&enorme[20], "\xFF\xFF\xFF\x0F", 4);
+  // Values no scale can hold: the minimum NaN, the maximum infinite, the
+  // first stop's fixed value and the second stop's value 1e12.
+  auto con_real = [&bueno](size_t desplazamiento, double v) {
+    std::string t = bueno;
+    std::memcpy(&t[desplazamiento], &v, 8);
+    return t;
+  };
+  const std::string nan = con_real(4, std::nan("")), infinito = con_real(12, INFINITY),
+                    fijo = con_real(24 + 5, 1e12), valor = con_real(24 + 21 + 13, -1e12);
   struct {
     const char* nombre;
     std::string contenido;
@@ -208,6 +218,10 @@ TEST(ColorVariable, BadColourFilesKeepTheStops) {
       {"cuenta.dat", demasiados, "Read error in "},
       {"enorme.dat", enorme, "Read error in "},
       {"vacio.dat", "", "Version error in "},
+      {"nan.dat", nan, "Read error in "},
+      {"inf.dat", infinito, "Read error in "},
+      {"fijo.dat", fijo, "Read error in "},
+      {"valor.dat", valor, "Read error in "},
   };
   for (const auto& c : casos) {
     carpeta.escribe(c.nombre, c.contenido);

@@ -63,6 +63,10 @@ TEST(PlatDir, WildcardRules) {
       {"map*.*", "mapas.dat", true}, {"*.", "sinpunto", true}, {"*.", "con.punto", false},
       {"LurmaPlugIn_*.so", "lurmaplugin_png.so", true}, {"gps.ini", "GPS.INI", true},
       {"gps.ini", "gps.in", false},
+      // '?' is one character of a UTF-8 name, and a star never ends inside one.
+      {"Caf?.txt", "Caf\xC3\xA9.txt", true}, {"Caf??.txt", "Caf\xC3\xA9.txt", false},
+      {"?and?_?.txt", "\xC3\xB1" "and\xC3\xBA_\xC3\xA9.txt", true}, {"*?\xA9.txt", "Caf\xC3\xA9.txt", false},
+      {"?", "\xE2\x82\xAC", true}, {"?", "\xF0\x9F\x97\xBA", true}, {"??", "\xC3\xC3", true},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(plat::wildcard_match(c.patron, c.nombre), c.casa) << c.patron << " ~ " << c.nombre;

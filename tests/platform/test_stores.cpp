@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/carpeta_temporal.h"
 #include "platform/registry_store.h"
@@ -49,6 +53,59 @@ TEST(RegistryStore, FileStoreKeepsAnyTextAcrossInstances) {
   std::string valor;
   EXPECT_FALSE(store.read("SOFTWARE\\LurmaGPS\\A", "absent", valor));
   EXPECT_FALSE(carpeta.existe("lurmagps/registry.ini.tmp"));
+}
+
+std::string Lee_Fichero(const std::string& ruta) {
+  std::string t;
+  plat::store_files::read_all(ruta, t);
+  return t;
+}
+
+// An options page saving many settings costs one write, not one each.
+TEST(RegistryStore, ChangesAreWrittenTogether) {
+  CarpetaTemporal carpeta;
+  const std::string ruta = carpeta.en("registry.ini");
+  {
+    plat::FileRegistryStore store(ruta, std::chrono::hours(1));
+    for (int i = 0; i < 200; ++i) EXPECT_TRUE(store.write("SOFTWARE\\LurmaGPS\\A", "k" + std::to_string(i % 50), std::to_string(i)));
+    EXPECT_EQ(store.saves(), 0);
+    EXPECT_FALSE(carpeta.existe("registry.ini"));
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.saves(), 1);
+    EXPECT_NE(Lee_Fichero(ruta).find("k49=199\n"), std::string::npos);
+    EXPECT_TRUE(store.flush());  // nothing pending: no write
+    EXPECT_TRUE(store.write("SOFTWARE\\LurmaGPS\\A", "k1", "151"));  // the same value
+    EXPECT_EQ(store.saves(), 1);
+    EXPECT_TRUE(store.erase("SOFTWARE\\LurmaGPS\\A", "k1"));
+  }
+  // The destructor wrote the erase.
+  EXPECT_EQ(Lee_Fichero(ruta).find("k1="), std::string::npos);
+
+  // Without a flush, the background writer saves once the changes stop.
+  plat::FileRegistryStore store(ruta, std::chrono::milliseconds(30));
+  store.write("SOFTWARE\\LurmaGPS\\B", "x", "1");
+  store.write("SOFTWARE\\LurmaGPS\\B", "x", "2");
+  for (int i = 0; i < 500 && store.saves() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(store.saves(), 1);
+  EXPECT_NE(Lee_Fichero(ruta).find("x=2\n"), std::string::npos);
+}
+
+// A change and then a normal exit: it is on disk, also for a store that is
+// never destroyed (as the program's own is not).
+TEST(RegistryStore, AChangeBeforeANormalExitIsKept) {
+  CarpetaTemporal carpeta;
+  const std::string ruta = carpeta.en("registry.ini");
+  pid_t hijo = fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    auto* store = new plat::FileRegistryStore(ruta, std::chrono::hours(1));
+    store->write("SOFTWARE\\LurmaGPS\\A", "last", "change");
+    std::exit(0);
+  }
+  int estado = 0;
+  waitpid(hijo, &estado, 0);
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  EXPECT_NE(Lee_Fichero(ruta).find("last=change\n"), std::string::npos);
 }
 
 TEST(RegistryStore, TheConfigurationFolderFollowsTheEnvironment) {

@@ -16,6 +16,9 @@
 #include "base/core/Vector.h"
 
 class TConfigPuerto;
+
+// The knot of NMEA speed fields: 1852 m an hour.
+constexpr double kMetrosSegundoPorNudo = 1852.0 / 3600.0;
 class TDatosGPSActual;
 class TErrorPr;
 class TPuntoCoord;

@@ -1,7 +1,6 @@
 // The writers of the position sentences.
 #include <cstring>
 
-#include "base/TEnumUnidades.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
@@ -37,7 +36,7 @@ void TMensajeNMEA::Escribe_GGA(const TDatosGPSActual& fix, const char* identific
   if (fix.Velocidad < 0)
     Anyade_Campo("-1");
   else
-    Numero(Inserta_Nuevo(), TUnidades::Convierte(fix.Velocidad, MAGNITUD_VELOCIDAD, UNIDAD_M_S, UNIDAD_NUDO));
+    Numero(Inserta_Nuevo(), fix.Velocidad / kMetrosSegundoPorNudo);
   if (fix.Rumbo < 0)
     Anyade_Campo("-1");
   else

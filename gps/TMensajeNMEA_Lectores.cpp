@@ -16,8 +16,11 @@ constexpr double kDosPi = 2 * 3.14159265358979323846;
 
 bool Es_Pies(const char* unidad) { return unidad[0] == 'F' || unidad[0] == 'f'; }
 
+// Speeds in sentences are international knots (1852 m an hour), not the
+// nautical mile of the units table.
 double Nudos_A_Base(double nudos) {
-  return TUnidades::Convierte(nudos, MAGNITUD_VELOCIDAD, UNIDAD_NUDO, TUnidades::Unidad_Base(MAGNITUD_VELOCIDAD));
+  return TUnidades::Convierte(nudos * kMetrosSegundoPorNudo, MAGNITUD_VELOCIDAD, UNIDAD_M_S,
+                              TUnidades::Unidad_Base(MAGNITUD_VELOCIDAD));
 }
 
 double Pies_A_Metros(double pies) { return TUnidades::Convierte(pies, MAGNITUD_ALTURA, UNIDAD_PIE, UNIDAD_M); }

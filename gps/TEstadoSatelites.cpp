@@ -92,6 +92,8 @@ void TEstadoSatelites::Actualiza(const DString& texto, bool fix, bool recibiendo
     if (!Es_Sentencia(p, "GSV")) continue;
     const int n = Corta_Sentencia(p, linea, campos);
     for (int k = 8; k <= n; k += 4) {
+      // An empty block (",,,," filling the last sentence) is no satellite.
+      if (!campos.Campo(k - 4)[0]) continue;
       TInfoSatelite* s = new TInfoSatelite;
       s->Asigna(campos.Campo(k - 4), campos.Campo(k - 3), campos.Campo(k - 2), campos.Campo(k - 1));
       Satelites.Anyade(s);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "base/TConfig.h"
 #include "base/TConfigPuerto.h"
+#include "base/entorno_config.h"
 #include "base/TErrorPr.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/Textos_Coordenadas.h"
@@ -385,6 +387,16 @@ TEST(LeeGGAM, ChecksumPocosCamposYSinFijo) {
   EXPECT_EQ(sin.Posicion_Valida, 0);
   EXPECT_EQ(sin.Velocidad, -1);
   EXPECT_EQ(sin.Rumbo, -1);
+}
+
+TEST(LeeGGAM, SinUsoDelChecksumSeLeeIgual) {
+  EntornoConfig entorno;
+  TConfig config;
+  config.TiempoReal_Use_Checksum_NMEA.Asigna(false);
+  TDatosGPSActual fix;
+  ASSERT_TRUE(Sentencia("$GPGGAM,123519,4807.038,N,01131.000,E,1,7,1.5,545.4,M,0,M,0,0*00").m.Lee_GGAM(fix, Perfil(true)));
+  EXPECT_EQ(fix.Posicion_Valida, 1);
+  EXPECT_NEAR(fix.Posicion.y, kLat, 1e-12);
 }
 
 // ---- writers

@@ -58,6 +58,13 @@ TEST(Actualiza, GSVYGSA) {
   EXPECT_DOUBLE_EQ(e.VDOP, 1.3);
 }
 
+TEST(Actualiza, BloqueVacioNoEsSatelite) {
+  TEstadoSatelites e;
+  e.Actualiza(DString("$GPGSV,3,3,11,25,20,108,00,27,08,281,00,28,17,339,39,,,,*4C"), false, true, 0);
+  ASSERT_EQ(e.Satelites.Numero(), 3);
+  EXPECT_EQ(e.Satelites[2].PRN, 28);
+}
+
 TEST(Actualiza, CualquierTalkerCuenta) {
   TEstadoSatelites e;
   const DString texto(

@@ -9,8 +9,9 @@
 // Receiver of reports: (context, code, message, kind) -> result.
 typedef int (*TFuncionReporteError)(void* contexto, int32_t codigo, const char* mensaje, int tipo);
 
-// The global report record (every member zero before the main entry). Shared
-// without a lock: a host that installs a handler guards it itself.
+// The global report record (every member zero before the main entry). Reports
+// come from several threads: Reporta_Error and Pon_Manejador_Errores use it
+// under one lock and call the handler outside it.
 struct TReporteError {
   TFuncionReporteError funcion = nullptr;
   void* contexto = nullptr;

@@ -1,0 +1,69 @@
+// What the element tests share: elements that hold children, and an
+// environment with settings in memory, the field catalogue installed and
+// language texts "section:n" from tests/data/elements/idioma_campos.txt.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/TConfig.h"
+#include "base/TIdiomaDefGPS.h"
+#include "base/entorno_config.h"
+#include "elements/Catalogo_Campos.h"
+#include "elements/TElementoGPS.h"
+
+// An element whose children are held, not owned, in insertion order.
+class TContenedorPrueba : public TElementoGPS {
+ public:
+  explicit TContenedorPrueba(TElementoGPS* padre = nullptr) : TElementoGPS(ELEMENTO_AUXILIAR, padre) {}
+  void Anyade_Hijos(VectorP<TElementoGPS>& lista) override {
+    for (TElementoGPS* h : hijos) lista.Anyade(h);
+  }
+  int Num_Hijos() override { return static_cast<int>(hijos.size()); }
+  std::vector<TElementoGPS*> hijos;
+};
+
+// The global language sections by name.
+inline TIdiomaSeccion* Seccion_Global(const std::string& nombre) {
+  TIdiomaSeccion* secciones[] = {&Idioma_Windows, &Idioma_GPS,   &Idioma_Zevar,   &Idioma_Opciones,
+                                 &Idioma_Menu,    &Idioma_Vuelos, &Idioma_Rutas,   &Idioma_Mapas,
+                                 &Idioma_Balizas, &Idioma_Comm,   &Idioma_Relieves, &Idioma_Movingmap};
+  for (TIdiomaSeccion* s : secciones)
+    if (nombre == s->Nombre()) return s;
+  return nullptr;
+}
+
+inline void Carga_Idioma_Campos() {
+  std::ifstream f(std::string(LURMA_TEST_DATA) + "/elements/idioma_campos.txt");
+  ASSERT_TRUE(f) << "missing language fixture";
+  std::string linea;
+  while (std::getline(f, linea)) {
+    if (linea.empty() || linea[0] == '#') continue;
+    std::istringstream in(linea);
+    std::string nombre;
+    int n = 0;
+    in >> nombre >> n;
+    TIdiomaSeccion* s = Seccion_Global(nombre);
+    ASSERT_NE(s, nullptr) << nombre;
+    std::string texto;
+    if (std::getline(in >> std::ws, texto)) {
+      s->Pon_Texto(n, texto.c_str());
+      continue;
+    }
+    while (s->Numero_Lineas() < n) new TIdiomaLinea("", s);
+    for (int i = 0; i < n; ++i) s->Pon_Texto(i, (nombre + ":" + std::to_string(i)).c_str());
+  }
+}
+
+class EntornoElementos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Carga_Idioma_Campos();
+    Instala_Catalogo_Campos();
+  }
+  void TearDown() override { Catalogo_Campos_Global.store(nullptr); }
+  EntornoConfig entorno;
+  TConfig config;
+};

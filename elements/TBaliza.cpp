@@ -1,0 +1,502 @@
+#include "elements/TBaliza.h"
+
+#include "base/Nombres_Fichero.h"
+#include "base/TConfig.h"
+#include "base/TEnumUnidades.h"
+#include "base/TIdiomaDefGPS.h"
+#include "base/TVectorComandas.h"
+#include "elements/Campos.h"
+#include "elements/Campos_Registrados.h"
+#include "elements/Catalogo_Campos.h"
+#include "elements/TBibliotecaSimbolos.h"
+#include "elements/TFitxCont.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TPuntoGrados.h"
+#include "geodesy/TRectCoord.h"
+#include "geodesy/Textos_Coordenadas.h"
+#include "graphics/IDC_LurmaGPS.h"
+#include "graphics/values/TFontIG.h"
+
+namespace {
+
+constexpr int kTipoFoto = 36;  // the file kind of photos
+
+// The Balizas settings, or their defaults without a configuration object.
+DString Simbolo_Defecto() { return Config_Global ? Config_Global->Balizas_Simbolo.Valor() : DString("Waypoint"); }
+int32_t Presentacion_Configurada() { return Config_Global ? Config_Global->Balizas_PresentationMode.Valor() : -1; }
+
+DString Texto_ZarazERI(int n) { return Idioma_GPS.Texto(n); }
+
+}  // namespace
+
+int32_t Campo_Wpt_View() {
+  const int32_t id = Id_Campo_Registrado("Wpt:View");
+  return id >= 0 ? id : Registra_Campo("Wpt:View", Idioma_Menu.Texto(32).Cadena(), 0);
+}
+
+static int32_t Campo_Wpt_Databaseid() {
+  const int32_t id = Id_Campo_Registrado("Wpt:databaseid");
+  return id >= 0 ? id : Registra_Campo("Wpt:databaseid", "databaseid", 0);
+}
+
+// ---------------------------------------------------------------- construction
+
+TBaliza::TBaliza(TElementoGPS* padre) : TElementoGPS(ELEMENTO_BALIZA, padre) {
+  Nombre_Simbolo = Simbolo_Defecto();
+  if (Config_Global) {
+    Color_Fondo = TColorIG(static_cast<uint32_t>(Config_Global->Balizas_Color_Fondo.Valor()));
+    Color_Texto = TColorIG(static_cast<uint32_t>(Config_Global->Balizas_Color.Valor()));
+    Texto_Transparente = Config_Global->Balizas_Texto_Transp.Valor();
+  } else {
+    Color_Fondo = TColorIG(0xFFFFFFu);
+    Color_Texto = TColorIG(0x0000FFu);
+  }
+  Presentacion = Presentacion_Defecto();
+}
+
+TBaliza::~TBaliza() = default;
+
+uint8_t TBaliza::Presentacion_Defecto() {
+  const int32_t modo = Presentacion_Configurada();
+  return modo < 0 ? kPresentacionDefecto : static_cast<uint8_t>(modo & 0xFF);
+}
+
+void TBaliza::Copia(const TBaliza& otra) {
+  if (&otra == this) return;
+  Nombre_Baliza = otra.Nombre_Baliza;
+  Comentario = otra.Comentario;
+  Posicion_Baliza = otra.Posicion_Baliza;
+  Numero_Simbolo = otra.Numero_Simbolo;
+  Pon_Simbolo(otra.Nombre_Simbolo);
+  Posicion_Texto = otra.Posicion_Texto;
+  Escala_Maxima = otra.Escala_Maxima;
+  Color_Fondo = otra.Color_Fondo;
+  Color_Texto = otra.Color_Texto;
+  Texto_Transparente = otra.Texto_Transparente;
+  Presentacion = otra.Presentacion;
+  Radio = otra.Radio;
+  Distancia = otra.Distancia;
+  Velocidad = otra.Velocidad;
+  if (otra.Ficheros) {
+    if (!Ficheros) Ficheros = std::make_unique<TListaFitxCont>(this);
+    Ficheros->Copia_De(*otra.Ficheros);
+  } else {
+    Ficheros.reset();
+  }
+  if (otra.Fuente)
+    Fuente = std::make_unique<TFontIG>(*otra.Fuente);
+  else
+    Fuente.reset();
+}
+
+void TBaliza::Copia_Atributos(const TBaliza& plantilla) {
+  if (&plantilla == this) return;
+  Numero_Simbolo = plantilla.Numero_Simbolo;
+  Pon_Simbolo(plantilla.Nombre_Simbolo);
+  Posicion_Texto = plantilla.Posicion_Texto;
+  Escala_Maxima = plantilla.Escala_Maxima;
+  Color_Fondo = plantilla.Color_Fondo;
+  Color_Texto = plantilla.Color_Texto;
+  Texto_Transparente = plantilla.Texto_Transparente;
+  Presentacion = plantilla.Presentacion;
+  Radio = plantilla.Radio;
+  if (Comentario.Es_Vacia()) Comentario = plantilla.Comentario;
+  if (plantilla.Ficheros && plantilla.Ficheros->Numero() > 0) {
+    if (!Ficheros) Ficheros = std::make_unique<TListaFitxCont>(this);
+    for (int i = 0; i < plantilla.Ficheros->Numero(); ++i) {
+      const TFitxCont* f = plantilla.Ficheros->Puntero(i);
+      if (!f) continue;
+      TFitxCont* copia = Ficheros->Anyade(f->Ruta, f->Descripcion, f->Tipo_Fichero);
+      copia->Valor = f->Valor;
+    }
+  }
+}
+
+void TBaliza::Borra_Tramo() { Tramo.reset(); }
+
+DString& TBaliza::Nombre_GPS(DString& texto) const {
+  texto = Nombre_Baliza;
+  texto.Quita_Acentos();
+  texto.Mayusculas(true);
+  return texto;
+}
+
+DString& TBaliza::Comentario_GPS(DString& texto) const {
+  texto = Comentario;
+  texto.Quita_Acentos();
+  texto.Mayusculas(true);
+  return texto;
+}
+
+// ---------------------------------------------------------------- symbol
+
+int TBaliza::Carga_Simbolo() {
+  if (simbolo_) return 1;
+  if (fallo_simbolo_) return 0;
+  TBibliotecaSimbolos& biblioteca = Biblioteca_Simbolos();
+  TElemDibCache* e = biblioteca.Busca_Entrada(Nombre_Simbolo);
+  if (!e && Padre && !Nombre_Simbolo.Es_Vacia()) {
+    DString ruta = Nombre_Simbolo;
+    Haz_Absoluto(ruta, Padre->Ruta);
+    Pon_Extension_Por_Defecto(ruta, "bmp");
+    e = biblioteca.Busca_Entrada(ruta);
+  }
+  if (!e) {
+    fallo_simbolo_ = true;
+    return 0;
+  }
+  simbolo_ = e;
+  return 1;
+}
+
+TSimboloIG* TBaliza::Simbolo() const { return simbolo_ ? &simbolo_->simbolo : nullptr; }
+
+void TBaliza::Pon_Simbolo(const DString& nombre) {
+  Nombre_Simbolo = nombre;
+  simbolo_ = nullptr;
+  fallo_simbolo_ = false;
+}
+
+// ---------------------------------------------------------------- plug-in records
+
+int TBaliza::Lee_Registro_PlugIn(const TRegistroBalizaPlugIn& registro) {
+  TPuntoGrados punto(registro.longitud, registro.latitud, registro.altitud);
+  DString error;
+  if (!Transforma_Grados_Datum(punto, 0, -1, error)) return 0;
+  Posicion_Baliza.x = punto.x;
+  Posicion_Baliza.y = punto.y;
+  Posicion_Baliza.altitud = static_cast<float>(registro.altitud);
+  Nombre_Baliza = registro.nombre ? registro.nombre : "";
+  Comentario = registro.comentario ? registro.comentario : "";
+  Pon_Simbolo(DString(registro.simbolo ? registro.simbolo : ""));
+  return 1;
+}
+
+// ---------------------------------------------------------------- element operations
+
+void TBaliza::Pinta(IDC_LurmaGPS* vista, int pasada, int64_t) { Pinta(vista, 1, 1, pasada, 1); }
+
+void TBaliza::Nombre(DString& texto, int64_t) {
+  texto.Vacia();
+  if (!(Presentacion & PRESENTA_NOMBRE)) {
+    texto += Nombre_Baliza;
+    texto += "  ";
+  }
+  if (Posicion_Baliza.altitud > 1.0f || Posicion_Baliza.altitud < -1.0f) {
+    Texto_Altitud(texto);
+    texto += "  ";
+  }
+  DString posicion;
+  Texto_Configurado(Posicion_Baliza, posicion, false);
+  texto += posicion;
+  texto += "  ";
+  if (!Comentario.Es_Vacia() && !(Presentacion & PRESENTA_COMENTARIO)) {
+    if (!texto.Es_Vacia()) texto += "\r\n";
+    texto += Comentario;
+  }
+  const bool multiples = Config_Global && Config_Global->Balizas_Multiples_WaypointFiles.Valor();
+  if (multiples && Padre && !Padre->Ruta.Es_Vacia()) {
+    if (!texto.Es_Vacia()) texto += "\r\n";
+    texto += ::Nombre_Fichero(Padre->Ruta);
+  }
+}
+
+TListaFitxCont* TBaliza::Lista_Fitx() {
+  if (Ficheros) return Ficheros.get();
+  return Padre ? Padre->Lista_Fitx() : nullptr;
+}
+
+int TBaliza::Crea_Lista_Fitx() {
+  if (!Ficheros) Ficheros = std::make_unique<TListaFitxCont>(this);
+  return 1;
+}
+
+void TBaliza::Vacia() {
+  Nombre_Baliza.Vacia();
+  Comentario.Vacia();
+  Pon_Simbolo(DString());
+  Numero_Simbolo = -1;
+}
+
+int TBaliza::Valida(DString& error) {
+  if (Posicion_Baliza.Tiene_Posicion()) return 1;
+  error = "Error in Coordinates";
+  return 0;
+}
+
+void TBaliza::Cambia_Datum(int desde, int hasta) {
+  Posicion_Baliza.Cambia_Datum(desde, hasta);
+  if (Tramo) Tramo->Cambia_Datum(desde, hasta);
+}
+
+int TBaliza::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) {
+  valor.texto.Vacia();
+  valor.valor = 0;
+  int resultado = 1;
+  try {
+    auto numero = [&](double v) {
+      valor.valor = v;
+      Formatea_Val_Campo(campo, valor, bruto, unidad);
+    };
+    auto texto = [&](const DString& t) {
+      valor.texto = t;
+      Formatea_Val_Campo(campo, valor, bruto, unidad);
+    };
+    const int32_t vista = Campo_Wpt_View();
+    if (campo == vista) return 1;
+    switch (campo) {
+      case 701: texto(Nombre_Baliza); break;
+      case 702: texto(Comentario); break;
+      case 703:
+        valor.texto = Idioma_Balizas.Texto(26);
+        if (Carga_Simbolo()) {
+          valor.texto = simbolo_->nombre;
+          valor.adjunto1 = reinterpret_cast<uintptr_t>(&simbolo_->simbolo);
+        }
+        break;
+      case 704: texto(Nombre_Simbolo); break;
+      case 705:
+        Texto_Configurado(Posicion_Baliza, valor.texto, false);
+        valor.adjunto2 = reinterpret_cast<uintptr_t>(&Posicion_Baliza);
+        break;
+      case 706:
+        if (Escala_Maxima < 0.0001f) {
+          valor.texto = Texto_ZarazERI(143);
+          resultado = 0;
+        } else {
+          numero(Escala_Maxima / 100.0);
+        }
+        break;
+      case 707: numero(Posicion_Baliza.altitud); break;
+      case 708: numero(Color_Texto.Valor()); break;
+      case 709:
+        if (Texto_Transparente)
+          valor.texto = Texto_ZarazERI(54);
+        else
+          numero(Color_Fondo.Valor());
+        break;
+      case 711:
+        valor.valor = Posicion_Texto;
+        if (Posicion_Texto >= 0 && Posicion_Texto <= 4) valor.texto = Idioma_Balizas.Texto(18 + Posicion_Texto);
+        break;
+      case 713: numero(Distancia); break;
+      case 714:
+        Texto_Longitud(Posicion_Baliza, valor.texto);
+        resultado = 0;
+        break;
+      case 715:
+        Texto_Latitud(Posicion_Baliza, valor.texto);
+        resultado = 0;
+        break;
+      case 717:
+        if (Ficheros) {
+          Ficheros->Nombres(valor.texto);
+          valor.adjunto2 = reinterpret_cast<uintptr_t>(Ficheros.get());
+        }
+        break;
+      case 718: numero((Presentacion & PRESENTA_NOMBRE) ? 1 : 0); break;
+      case 719: numero((Presentacion & PRESENTA_COMENTARIO) ? 1 : 0); break;
+      case 720: numero((Presentacion & PRESENTA_ALTITUD) ? 1 : 0); break;
+      case 721: numero((Presentacion & PRESENTA_SIMBOLO) ? 1 : 0); break;
+      case 723: numero((Presentacion & PRESENTA_ENLACE) ? 1 : 0); break;
+      case 724: numero((Presentacion & PRESENTA_RADIO) ? 1 : 0); break;
+      case 722: texto(Enlace); break;
+      case 1306: numero(Velocidad); break;
+      case 1401: numero(Radio); break;
+      default:
+        valor.texto = "Internal Error";
+        resultado = 0;
+        break;
+    }
+  } catch (...) {
+    valor.texto = "Undef. error in TBaliza::Retorna_Val_Campo_Global";
+  }
+  return resultado;
+}
+
+int TBaliza::Anyade_a_Rectangulo(TRectCoord& rect, int) {
+  rect.Anyade_Punto(Posicion_Baliza, Radio < 0 ? 0.0 : static_cast<double>(Radio));
+  return 1;
+}
+
+int TBaliza::Copia_De(int tipo, TElementoGPS* destino) {
+  auto* baliza = dynamic_cast<TBaliza*>(destino);
+  if (tipo != ELEMENTO_BALIZA || !baliza) return 0;
+  baliza->Copia(*this);
+  return 1;
+}
+
+int TBaliza::Icono(int& icono, DString& nombre) {
+  icono = -1;
+  if (Carga_Simbolo()) nombre = simbolo_->nombre;
+  return 0;
+}
+
+void TBaliza::Lista_Campos(VectorP<TDatosCampo>& lista) {
+  Anyade_Campo(lista, 701);
+  Anyade_Campo(lista, 702);
+  if (TDatosCampo* vista = Anyade_Campo(lista, Campo_Wpt_View()))
+    for (int32_t sub : {718, 719, 720, 721, 724, 723}) Anyade_Subcampo(*vista, sub);
+  for (int32_t campo : {703, 705, 706, 707, 708, 709, 711, 713, 1401, 717}) Anyade_Campo(lista, campo);
+  Anyade_Campo(lista, Campo_Wpt_Databaseid());
+}
+
+int TBaliza::Campo_Modificable(int32_t campo) {
+  switch (campo) {
+    case 701: case 702: case 703: case 705: case 706: case 707: case 708: case 709: case 711:
+    case 716: case 717: case 718: case 719: case 720: case 721: case 722: case 723: case 724: case 1401:
+      return 1;
+    default:
+      return campo == Campo_Wpt_View() ? 1 : 0;
+  }
+}
+
+int TBaliza::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
+  auto bit = [&](uint8_t b) {
+    if (static_cast<int64_t>(valor.valor) & 1)
+      Presentacion = static_cast<uint8_t>(Presentacion | b);
+    else
+      Presentacion = static_cast<uint8_t>(Presentacion & ~b);
+  };
+  switch (campo) {
+    case 701: Nombre_Baliza = valor.texto; break;
+    case 702: Comentario = valor.texto; break;
+    case 722: Enlace = valor.texto; break;
+    case 703:
+    case 704: {
+      DString nombre;
+      if (valor.texto.Compara(Idioma_Balizas.Texto(26)) != 0) Nombre_Sin_Extension(valor.texto, nombre);
+      Pon_Simbolo(nombre);
+      Carga_Simbolo();
+      break;
+    }
+    case 706: Escala_Maxima = static_cast<float>(valor.texto.A_Real(true) * 100.0); break;
+    case 707:
+      Posicion_Baliza.altitud = static_cast<float>(TUnidades::A_Unidad_Base(valor.texto.A_Real(true), 2, -1));
+      break;
+    case 708: Color_Texto = TColorIG(static_cast<uint32_t>(static_cast<int64_t>(valor.valor))); break;
+    case 709:
+      if (valor.texto.Compara(Texto_ZarazERI(54)) == 0) {
+        Texto_Transparente = true;
+      } else {
+        Texto_Transparente = false;
+        Color_Fondo = TColorIG(static_cast<uint32_t>(static_cast<int64_t>(valor.valor)));
+      }
+      break;
+    case 711:
+      for (int i = 0; i <= 4; ++i)
+        if (valor.texto.Compara(Idioma_Balizas.Texto(18 + i)) == 0) Posicion_Texto = i;
+      break;
+    case 716:
+      if (const auto* font = reinterpret_cast<const TFontIG*>(valor.adjunto2)) {
+        if (!Fuente) Fuente = std::make_unique<TFontIG>();
+        *Fuente = *font;
+        Fuente->Recrea();
+      }
+      break;
+    case 717: {
+      auto* lista = reinterpret_cast<TListaFitxCont*>(valor.adjunto2);
+      // The list handed over may be this waypoint's own: never deleted then.
+      if (lista != Ficheros.get()) Ficheros.reset(lista);
+      if (Ficheros) {
+        Ficheros->Padre = this;
+        for (int i = 0; i < Ficheros->Numero(); ++i)
+          if (TFitxCont* f = Ficheros->Puntero(i)) f->Padre = this;
+      }
+      break;
+    }
+    case 718: bit(PRESENTA_NOMBRE); break;
+    case 719: bit(PRESENTA_COMENTARIO); break;
+    case 720: bit(PRESENTA_ALTITUD); break;
+    case 721: bit(PRESENTA_SIMBOLO); break;
+    case 723: bit(PRESENTA_ENLACE); break;
+    case 724: bit(PRESENTA_RADIO); break;
+    case 1401: Radio = static_cast<float>(TUnidades::A_Unidad_Base(valor.valor, Unidad_Campo(1401), -1)); break;
+    default: break;
+  }
+  Marca_Modificado();
+  return 1;
+}
+
+int TBaliza::Valores_Campo(TElementoGPS* contexto, int32_t campo, VectorP<TValCampo>& valores) {
+  if (campo == 703) return Biblioteca_Simbolos().Valores_Simbolo(valores);
+  if (campo == 711) {
+    for (int i = 0; i <= 4; ++i) valores.Anyade(new TValCampo(i, Idioma_Balizas.Texto(18 + i).Cadena(), campo));
+    return 5;
+  }
+  return TElementoGPS::Valores_Campo(contexto, campo, valores);
+}
+
+int TBaliza::Tiene_Valores_Campo(int32_t campo) {
+  return (campo == 703 || campo == 711 || Unidad_Campo(campo) == 14) ? 1 : 0;
+}
+
+int TBaliza::Acepta_Tipo(TElementoGPS* elemento, int flag) {
+  return flag && elemento && elemento->Tipo == kTipoFoto ? 1 : 0;
+}
+
+int TBaliza::Pon_Posicion(int64_t, const TPuntoCoord& posicion) {
+  Posicion_Baliza.x = posicion.x;
+  Posicion_Baliza.y = posicion.y;
+  if (Posicion_Baliza.altitud < 0) Posicion_Baliza.altitud = posicion.altitud;
+  Marca_Modificado();
+  return 1;
+}
+
+int TBaliza::Pinta_Marca(IDC_LurmaGPS* vista, const TPuntoIG& pixel, int64_t) {
+  if (!vista) return 0;
+  TPuntoIG propio(0, 0);
+  if (!vista->Coord_a_Pixel(Posicion_Baliza, propio)) propio = TPuntoIG(0, 0);
+  vista->Asigna_Lapiz(TColorIG::Negro(), 1);
+  vista->Pinta_Linea(propio, pixel);
+  return 1;
+}
+
+int TBaliza::Anyade_Fichero(TElementoGPS* fichero) {
+  if (fichero && fichero->Tipo == kTipoFoto) {
+    Crea_Lista_Fitx();
+    Ficheros->Anyade(fichero->Ruta, DString(), 0);
+    Marca_Modificado();
+  }
+  return 0;
+}
+
+void TBaliza::Guarda_Defectos() {
+  if (!Config_Global) return;
+  TConfig& c = *Config_Global;
+  c.Balizas_Simbolo.Asigna(Nombre_Simbolo);
+  c.Balizas_Texto_Transp.Asigna(Texto_Transparente);
+  c.Balizas_Color_Fondo.Asigna(static_cast<int32_t>(Color_Fondo.Valor()));
+  c.Balizas_Color.Asigna(static_cast<int32_t>(Color_Texto.Valor()));
+  if (Fuente) c.Balizas_Fuente.Asigna_LogFont(Fuente->Registro());
+  c.Balizas_PresentationMode.Asigna(Presentacion);
+  if (Posicion_Texto != 0) c.Balizas_TextPos.Asigna(Posicion_Texto);
+}
+
+int TBaliza::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int64_t) {
+  lista.Anyade_Comando(451, true);
+  lista.Anyade_Comando(452);
+  if (!Enlace.Es_Vacia()) lista.Anyade_Comando(583, true);
+  if (Ficheros) {
+    const DString fichero = Ficheros->Fichero_De_Tipo(5);
+    if (!fichero.Es_Vacia()) {
+      DString titulo = Texto_ZarazERI(137);
+      if (Ficheros->Numero() == 1)
+        titulo += ::Nombre_Fichero(fichero);
+      else
+        titulo += "...";
+      lista.Anyade_Comando(150, true, titulo.Cadena());
+    }
+  }
+  lista.Anyade_Comando(kComandoSeparador);
+  if (primero) lista.Anyade_Comando(455);
+  if (segundo) lista.Anyade_Comando(123);
+  lista.Anyade_Comando(kComandoSeparador);
+  if (!primero) {
+    auto* sub = new TVectorComandas();
+    sub->Anyade_Comando(454);
+    lista.Anyade_Submenu(Texto_ZarazERI(96).Cadena(), sub);
+    lista.Anyade_Comando(453);
+  }
+  return 1;
+}

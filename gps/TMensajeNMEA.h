@@ -17,6 +17,7 @@
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
 
+class TBaliza;
 class TConfigPuerto;
 
 // The knot of NMEA speed fields: 1852 m an hour.
@@ -105,7 +106,30 @@ class TMensajeNMEA {
   // The satellite status sentence = "$" and this sentence.
   void Lee_GSA(TDatosGPSActual& fix) const;
 
+  // ---- readers into a waypoint: failures throw TErrorPr with the raw
+  // sentence as detail.
+  // Magellan waypoint: position (datum 0), altitude (feet when so marked),
+  // name, comment and, with a tenth field, the symbol of its Magellan code.
+  void Lee_PMGNWPL(TBaliza& baliza) const;
+  // MLR waypoint: position (configured datum); field 5 is six characters of
+  // name, the MLR symbol letter and the comment.
+  void Lee_GPWPL_MLR(TBaliza& baliza) const;
+  // Instrument waypoint: position (datum 0), name, comment, altitude.
+  void Lee_PBRWPR(TBaliza& baliza) const;
+
   // ---- writers (fill the out fields; Compone gives the text)
+  // "PMGNWPL": position on datum 0, whole metres (0 below -200), "M", the
+  // device name and comment, the Magellan symbol code.
+  void Escribe_PMGNWPL(const TBaliza& baliza);
+  // "GPWPL": position and the device name.
+  void Escribe_GPWPL(const TBaliza& baliza);
+  // "GPWPL" for MLR receivers: position, then one field of the name padded
+  // or cut to 6 characters, the MLR symbol letter and the comment.
+  void Escribe_GPWPL_MLR(const TBaliza& baliza);
+  // "PBRWPR": position on datum 0, an empty field, the text the setting
+  // Balizas/Mode_Sending_Names chooses (1 name, 2 comment, else both) padded
+  // or cut to 17 characters, the altitude as "%04d" (0 when negative).
+  void Escribe_PBRWPR(const TBaliza& baliza);
   // identificador "GGA" or "GGAM": the fix as "GPGGA" / "GPGGAM".
   void Escribe_GGA(const TDatosGPSActual& fix, const char* identificador);
   // The MLR target waypoint: position, then "EEEEEEF" and "C" or "A".

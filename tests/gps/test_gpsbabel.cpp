@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/TConfigPuerto.h"
+#include "elements/TBaliza.h"
 #include "base/TErrorPr.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
@@ -111,6 +112,101 @@ TEST(Gpsbabel, PistaGPXEnNMEA) {
   }
   EXPECT_EQ(gga, std::size(kPuntos));
   EXPECT_EQ(rmc, std::size(kPuntos));
+}
+
+// The fields of a CSV line (quotes removed; no commas inside them here).
+std::vector<std::string> Campos_CSV(const std::string& linea) {
+  std::vector<std::string> campos(1);
+  for (char c : linea) {
+    if (c == ',')
+      campos.emplace_back();
+    else if (c != '"' && c != '\r')
+      campos.back() += c;
+  }
+  return campos;
+}
+
+TEST(Gpsbabel, BalizasMagellan) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  struct Baliza {
+    const char *nombre, *comentario, *simbolo;
+    double lat, lon;
+    float alt;
+  };
+  const Baliza balizas[] = {
+      {"CAFE NU", "CIMA", "Marina", 48.1173, -11.516666666666667, 545},
+      {"SYDNEY", "HARBOUR", "Waypoint", -33.99991666, 151.21001666, 12},
+      {"ZERO", "NEAR NULL ISLAND", "Bank", 0.5, -0.25, 3000},
+  };
+  CarpetaTemporal carpeta;
+  {
+    std::ofstream f(carpeta.en("nuestras.txt"), std::ios::binary);
+    for (const Baliza& b : balizas) {
+      TBaliza w;
+      w.Nombre_Baliza = b.nombre;
+      w.Comentario = b.comentario;
+      w.Pon_Simbolo(b.simbolo);
+      w.Posicion_Baliza = TPuntoCoord(b.lon, b.lat, b.alt);
+      TMensajeNMEA m;
+      m.Escribe_PMGNWPL(w);
+      DString texto;
+      m.Compone(texto);
+      f << texto.Cadena();
+    }
+  }
+  // Ours read by gpsbabel.
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "magellan", "-f", carpeta.en("nuestras.txt"), "-o", "unicsv", "-F",
+                     carpeta.en("suyas.csv")}),
+            0);
+  std::ifstream csv(carpeta.en("suyas.csv"));
+  std::string linea;
+  ASSERT_TRUE(std::getline(csv, linea));
+  const std::vector<std::string> cabecera = Campos_CSV(linea);
+  auto columna = [&](const char* nombre) {
+    for (size_t i = 0; i < cabecera.size(); ++i)
+      if (cabecera[i] == nombre) return static_cast<int>(i);
+    return -1;
+  };
+  const int lat = columna("Latitude"), lon = columna("Longitude"), nombre = columna("Name");
+  ASSERT_GE(lat, 0);
+  ASSERT_GE(lon, 0);
+  ASSERT_GE(nombre, 0);
+  size_t n = 0;
+  while (std::getline(csv, linea)) {
+    const std::vector<std::string> c = Campos_CSV(linea);
+    ASSERT_LT(n, std::size(balizas));
+    const Baliza& b = balizas[n++];
+    EXPECT_EQ(c[nombre], b.nombre);
+    EXPECT_NEAR(std::stod(c[lat]), b.lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(std::stod(c[lon]), b.lon, 0.0005 / 60 + 1e-6);
+  }
+  EXPECT_EQ(n, std::size(balizas));
+
+  // gpsbabel's Magellan lines read by ours.
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "unicsv", "-f", carpeta.en("suyas.csv"), "-o", "magellan", "-F",
+                     carpeta.en("suyas.txt")}),
+            0);
+  std::ifstream suyas(carpeta.en("suyas.txt"));
+  n = 0;
+  while (std::getline(suyas, linea)) {
+    if (linea.find("$PMGNWPL") != 0) continue;
+    SCOPED_TRACE(linea);
+    TMensajeNMEA m;
+    TErrorPr error;
+    ASSERT_TRUE(m.Separa(linea.c_str(), error));
+    EXPECT_EQ(m.Checksum_Valido, 1);
+    ASSERT_LT(n, std::size(balizas));
+    const Baliza& b = balizas[n++];
+    TBaliza w;
+    m.Lee_PMGNWPL(w);
+    EXPECT_STREQ(w.Nombre_Baliza.Cadena(), b.nombre);
+    EXPECT_STREQ(w.Comentario.Cadena(), b.comentario);
+    EXPECT_NEAR(w.Posicion_Baliza.y, b.lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(w.Posicion_Baliza.x, b.lon, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(w.Posicion_Baliza.altitud, b.alt, 1);
+    EXPECT_STREQ(w.Nombre_Simbolo.Cadena(), b.simbolo);
+  }
+  EXPECT_EQ(n, std::size(balizas));
 }
 
 }  // namespace

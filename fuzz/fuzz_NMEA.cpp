@@ -1,6 +1,7 @@
 // libFuzzer entry for NMEA sentences: the input is cut at line feeds into
 // sentences, each split and handed to every reader into one fix (as a
-// receiver's stream reaches the terminal); the satellite texts then build the
+// receiver's stream reaches the terminal) and to the waypoint readers, whose
+// waypoints are written again; the satellite texts then build the
 // satellite status and its panel, and the fix is written as GGA and GGAM and
 // read back. Nothing may read or write outside the texts.
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "base/TConfigPuerto.h"
 #include "base/TErrorPr.h"
 #include "base/core/DString.h"
+#include "elements/TBaliza.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TEstadoSatelites.h"
 #include "gps/TMensajeNMEA.h"
@@ -35,6 +37,24 @@ void Lee(TMensajeNMEA& m, TDatosGPSActual& fix, const TConfigPuerto& perfil, boo
   m.Lee_VABD(fix);
   if (m.Tipo.Compara("GSV") == 0) m.Lee_GSV(fix, anterior_gsv);
   if (m.Tipo.Compara("GSA") == 0) m.Lee_GSA(fix);
+  // Waypoint readers throw their errors; what they read must write again.
+  for (void (TMensajeNMEA::*lector)(TBaliza&) const :
+       {&TMensajeNMEA::Lee_PMGNWPL, &TMensajeNMEA::Lee_GPWPL_MLR, &TMensajeNMEA::Lee_PBRWPR}) {
+    TBaliza baliza;
+    try {
+      (m.*lector)(baliza);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    for (void (TMensajeNMEA::*escritor)(const TBaliza&) :
+         {&TMensajeNMEA::Escribe_PMGNWPL, &TMensajeNMEA::Escribe_GPWPL, &TMensajeNMEA::Escribe_GPWPL_MLR,
+          &TMensajeNMEA::Escribe_PBRWPR}) {
+      TMensajeNMEA salida;
+      (salida.*escritor)(baliza);
+      DString texto;
+      salida.Compone(texto);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 class TDibIG;
+class TMonitorProc;
 
 class TFiltroDib {
  public:
@@ -16,4 +17,17 @@ class TFiltroDib {
   virtual int Aplica(TDibIG& origen, TDibIG& destino, int vecinos, double escala, int argumento) = 0;
   // Non-zero when the filter can run over the bitmap.
   virtual int Acepta(TDibIG& dib) = 0;
+
+  // Raster cells: whether the filter needs the four neighbour cells; 0 here.
+  virtual int Pide_Vecinas() { return 0; }
+  // Renders one cell of a tiled raster into `destino` with its neighbours
+  // (above, below, left, right; null when not loaded), the layer's factor
+  // (full-resolution pixels per cell pixel) and a monitor. Here: Aplica.
+  virtual int Aplica_Celda(TDibIG& origen, TDibIG& destino, TDibIG* const vecinas[4], double factor,
+                           TMonitorProc* monitor) {
+    (void)vecinas, (void)monitor;
+    return Aplica(origen, destino, 0, factor, 0);
+  }
+  // Depth of the filtered bitmap; 0 when it keeps the source's.
+  virtual int Bits_Resultado() { return 0; }
 };

@@ -1,0 +1,156 @@
+// The tiled raster engine: a screen-sized zone drawn from a warm cell cache
+// against a plain copy of the same frame, an eviction pass over 10 000
+// cells, and the cache's memory while new zones keep coming.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "graphics/IDC.h"
+#include "maps/raster/TCacheCeldas_GENERAL.h"
+#include "maps/raster/TCapaRaster_BASE.h"
+#include "maps/raster/TVisorLurmaGPSFormat_Cache.h"
+#include "platform/draw.h"
+
+namespace {
+
+constexpr int kAncho = 640, kAlto = 480;
+
+// A source that fills every zone with one colour per 64-pixel block.
+class FuenteBanco : public TVisorGrandesBitmaps {
+ public:
+  FuenteBanco(int32_t ancho, int32_t alto) {
+    ancho_ = ancho;
+    alto_ = alto;
+    formato_color_ = 565;
+  }
+  void Cierra() override {}
+  bool Abre(const DString&, DString&, bool) override { return true; }
+  int Retorna_Bits_Pixel() override { return 16; }
+  bool Lee_Zona(const TRectIG& origen, const TRectIG& destino, TParamsZona& params) override {
+    if (!params.dib) return false;
+    if (params.dib->Esta_Vacio()) params.dib->Crea(destino.right, -destino.bottom, 16);
+    params.dib->Rellena(TColorIG((origen.left / 64 * 16) & 0xFF, (origen.top / 64 * 16) & 0xFF, 128));
+    params.resultado = 1;
+    return true;
+  }
+};
+
+// A device drawing into a 16-bit memory surface of the frame's size.
+class IDCBanco : public IDC {
+ public:
+  IDCBanco() {
+    plat::BitmapInfoHeader h;
+    h.biWidth = kAncho;
+    h.biHeight = -kAlto;
+    h.biBitCount = 16;
+    h.biCompression = plat::kBiBitfields;
+    static const uint32_t k565[3] = {0xF800, 0x07E0, 0x001F};
+    dc_ = plat::gdi().create_compatible_dc(nullptr);
+    superficie_ = plat::gdi().create_dib_section(h, k565, nullptr, nullptr);
+    anterior_ = plat::gdi().select_object(dc_, superficie_);
+    Asigna_DC(dc_);
+  }
+  ~IDCBanco() override {
+    Libera();
+    plat::gdi().select_object(dc_, anterior_);
+    plat::gdi().delete_dc(dc_);
+    plat::gdi().delete_object(superficie_);
+  }
+  void Retorna_Tamanyo(int& ancho, int& alto) const override {
+    ancho = kAncho;
+    alto = kAlto;
+  }
+
+ private:
+  plat::DeviceContext* dc_ = nullptr;
+  plat::Surface* superficie_ = nullptr;
+  plat::GdiObject* anterior_ = nullptr;
+};
+
+std::unique_ptr<TVisorLurmaGPSFormat_Cache> Visor(TCacheCeldas_GENERAL& cache, int32_t ancho, int32_t alto,
+                                                  int32_t celda = 64) {
+  auto visor = std::make_unique<TVisorLurmaGPSFormat_Cache>(std::make_unique<FuenteBanco>(ancho, alto), celda, celda,
+                                                            false, 0.0, false, false, false, 0, &cache);
+  DString error;
+  visor->Abre("banco.rmap", error, true);
+  return visor;
+}
+
+// Nanoseconds of one memcpy of the 640 x 480 x 2 frame.
+double Nanos_Memcpy() {
+  std::vector<uint8_t> a(kAncho * kAlto * 2, 1), b(a.size());
+  const int n = 200;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    a[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    std::memcpy(b.data(), a.data(), a.size());
+    benchmark::DoNotOptimize(b.data());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+void BM_Zona_Cache_Caliente(benchmark::State& estado) {
+  TCacheCeldas_GENERAL cache;
+  auto visor = Visor(cache, 8000, -6000);
+  IDCBanco idc;
+  const TRectIG origen(1000, 1000, 1000 + kAncho, 1000 + kAlto), destino(0, 0, kAncho, kAlto);
+  {
+    TParamsZona p;
+    p.idc = &idc;
+    visor->Lee_Zona(origen, destino, p);  // every cell loaded
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : estado) {
+    TParamsZona p;
+    p.idc = &idc;
+    benchmark::DoNotOptimize(visor->Lee_Zona(origen, destino, p));
+  }
+  const double nanos =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / estado.iterations();
+  const double memcpy_ns = Nanos_Memcpy();
+  estado.counters["memcpy_ns"] = memcpy_ns;
+  estado.counters["ratio_vs_memcpy"] = nanos / memcpy_ns;
+}
+BENCHMARK(BM_Zona_Cache_Caliente)->Unit(benchmark::kMicrosecond);
+
+void BM_Pasada_Desalojo_10000(benchmark::State& estado) {
+  TCacheCeldas_GENERAL cache;
+  // 8 x 8 cells of 128 bytes: 10 000 of them stay under the limit.
+  auto visor = Visor(cache, 8000, -8000, 8);
+  TCapaRaster_BASE* capa = visor->Capa(0);
+  for (int32_t i = 0; i < 10000; ++i) {
+    TParamsZona p;
+    TBlockerCelda g;
+    cache.Busca_o_Crea(capa, i / 1000, i % 1000, p, g);
+  }
+  for (auto _ : estado) cache.Descarga_Antiguo();
+  estado.counters["cells"] = cache.Num_Celdas();
+  estado.counters["bytes"] = static_cast<double>(cache.Tamanyo_Total());
+}
+BENCHMARK(BM_Pasada_Desalojo_10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Memoria_Zonas_Nuevas(benchmark::State& estado) {
+  TCacheCeldas_GENERAL cache;
+  auto visor = Visor(cache, 60000, -60000);
+  IDCBanco idc;
+  int64_t maximo = 0;
+  int32_t i = 0;
+  for (auto _ : estado) {
+    // A zone nobody drew before: 80 new cells of 8 KiB.
+    const int32_t x = (i * kAncho) % 59000, y = (i * kAncho) / 59000 * kAlto % 59000;
+    ++i;
+    TParamsZona p;
+    p.idc = &idc;
+    visor->Lee_Zona(TRectIG(x, y, x + kAncho, y + kAlto), TRectIG(0, 0, kAncho, kAlto), p);
+    maximo = std::max(maximo, cache.Tamanyo_Total());
+  }
+  // Mapa/Maximum_MegaRAM_Cache_Maps_v25 at its default of 3 MiB.
+  estado.counters["limit_MiB"] = 3.0;
+  estado.counters["max_MiB"] = static_cast<double>(maximo) / 1048576.0;
+}
+BENCHMARK(BM_Memoria_Zonas_Nuevas)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

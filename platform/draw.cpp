@@ -342,7 +342,13 @@ void Canvas::span(int32_t y, int32_t x1, int32_t x2, uint32_t v, int rop2) const
     if (rop2 == kR2CopyPen && format_.bpp() == 16) {
       uint8_t* p = row(y);
       const uint16_t w = static_cast<uint16_t>(v);
-      for (int32_t x = a; x < b; ++x) std::memcpy(p + 2 * static_cast<size_t>(x), &w, 2);
+      // Whole blocks of 32 pixels while they last.
+      const uint64_t four = uint64_t{w} * 0x0001000100010001ull;
+      uint64_t block[8];
+      for (uint64_t& q : block) q = four;
+      int32_t x = a;
+      for (; x + 32 <= b; x += 32) std::memcpy(p + 2 * static_cast<size_t>(x), block, sizeof block);
+      for (; x < b; ++x) std::memcpy(p + 2 * static_cast<size_t>(x), &w, 2);
     } else {
       for (int32_t x = a; x < b; ++x) put(x, y, v, rop2);
     }

@@ -1,5 +1,7 @@
 #include "platform/surface.h"
 
+#include <algorithm>
+
 #include <climits>
 #include <mutex>
 #include <new>
@@ -109,9 +111,42 @@ Surface* create_dib_section(const BitmapInfoHeader& header, const uint32_t* mask
   if (bitfields && masks)
     for (int i = 0; i < 3; ++i) surface->masks_[i] = masks[i];
   surface->stride_ = static_cast<int32_t>(stride);
+  surface->data_ = surface->bits_.data();
+  surface->size_ = surface->bits_.size();
   if (bits) *bits = surface->bits_.data();
   set_last_error(0);
   return surface;
+}
+
+Surface* create_surface_view(Surface& parent, int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int depth = parent.bits_per_pixel();
+  const int32_t ph = parent.height() < 0 ? -parent.height() : parent.height();
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + w, parent.width());
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + h, ph);
+  if (depth < 8 || !parent.bits() || right <= left || bottom <= top) {
+    set_last_error(kErrorInvalidParameter);
+    return nullptr;
+  }
+  auto* view = new (std::nothrow) Surface();
+  if (!view) {
+    set_last_error(kErrorNotEnoughMemory);
+    return nullptr;
+  }
+  const int32_t vw = static_cast<int32_t>(right - left), vh = static_cast<int32_t>(bottom - top);
+  view->header_ = parent.header_;
+  view->header_.biWidth = vw;
+  view->header_.biHeight = parent.top_down() ? -vh : vh;
+  for (int i = 0; i < 3; ++i) view->masks_[i] = parent.masks_[i];
+  view->colors_ = parent.colors_;
+  view->stride_ = parent.stride_;
+  // The first row in memory: the view's top row when top-down, else its bottom row.
+  const int64_t first_row = parent.top_down() ? top : ph - bottom;
+  view->data_ = parent.bits() + first_row * parent.stride_ + left * (depth / 8);
+  view->size_ = static_cast<size_t>(int64_t{vh - 1} * parent.stride_ + int64_t{vw} * (depth / 8));
+  view->header_.biSizeImage = static_cast<uint32_t>(view->size_);
+  set_last_error(0);
+  return view;
 }
 
 void Surface::set_colors(const uint32_t* colors, size_t n) {

@@ -72,9 +72,11 @@ class Surface : public GdiObject {
   int bits_per_pixel() const { return header_.biBitCount; }
   bool top_down() const { return header_.biHeight < 0; }
   int32_t stride() const { return stride_; }
-  uint8_t* bits() { return bits_.data(); }
-  const uint8_t* bits() const { return bits_.data(); }
-  size_t size() const { return bits_.size(); }
+  uint8_t* bits() { return data_; }
+  const uint8_t* bits() const { return data_; }
+  size_t size() const { return size_; }
+  // Whether the pixels belong to another surface (create_surface_view).
+  bool is_view() const { return bits_.empty() && data_ != nullptr; }
   const BitmapInfoHeader& header() const { return header_; }
   // Red, green and blue masks of a kBiBitfields surface (else 0).
   const uint32_t* masks() const { return masks_; }
@@ -86,7 +88,10 @@ class Surface : public GdiObject {
 
  private:
   friend Surface* create_dib_section(const BitmapInfoHeader&, const uint32_t*, const uint32_t*, void**);
+  friend Surface* create_surface_view(Surface&, int32_t, int32_t, int32_t, int32_t);
   BitmapInfoHeader header_;
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
   uint32_t masks_[3] = {0, 0, 0};
   std::vector<uint32_t> colors_;
   int32_t stride_ = 0;
@@ -107,6 +112,12 @@ int64_t surface_bytes(int64_t stride, int64_t rows);
 // and pixel memory above kMaxSurfaceBytes.
 Surface* create_dib_section(const BitmapInfoHeader& header, const uint32_t* masks, const uint32_t* colors,
                             void** bits);
+
+// A surface of `parent`'s format whose pixels are the parent's rectangle
+// (x, y, w, h), cut to the parent: drawing into it draws into the parent.
+// Depths of 8 bits and more only; nullptr when the rectangle misses the
+// parent. The view must be deleted before its parent.
+Surface* create_surface_view(Surface& parent, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // Deletes any object made here (a surface still selected into a context
 // must not be deleted; the caller restores the previous object first).

@@ -57,6 +57,22 @@ TEST(DrawShapes, RectangleOutlinedWithThePenAndFilledWithTheBrush) {
   EXPECT_EQ(s.pixel(8, 3), kNegro);
 }
 
+// 16-bit fills write whole blocks of pixels: runs shorter than, equal to
+// and longer than a block, at odd starts, end exactly where they should.
+TEST(DrawShapes, SixteenBitFillEndsExactlyAtBothSides) {
+  struct Caso {
+    int izquierda, ancho;
+  } casos[] = {{0, 1}, {1, 31}, {3, 32}, {0, 33}, {5, 64}, {7, 65}, {0, 80}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.izquierda << " + " << c.ancho);
+    SuperficiePrueba s(80, 3);
+    Seleccion sel(s.dc(), gdi().stock_object(plat::kNullPen), gdi().create_solid_brush(kVerde));
+    ASSERT_TRUE(gdi().rectangle(s.dc(), c.izquierda, 1, c.izquierda + c.ancho, 2));
+    EXPECT_EQ(s.cuenta(kVerde, c.izquierda, 1, c.izquierda + c.ancho, 2), c.ancho);
+    EXPECT_EQ(s.cuenta(kVerde), c.ancho);
+  }
+}
+
 TEST(DrawShapes, PolygonFillCoversPixelCentresInside) {
   SuperficiePrueba s(16, 16);
   Seleccion sel(s.dc(), gdi().stock_object(plat::kNullPen), gdi().create_solid_brush(kVerde));

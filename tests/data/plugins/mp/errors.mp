@@ -1,0 +1,9 @@
+[POI]
+Type=0x2A00
+Data0=(1,2),(3
+[END]
+[POLYLINE]
+Type=0x06
+Data0=(1,2)
+[POI]
+[END]

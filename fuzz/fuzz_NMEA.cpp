@@ -1,0 +1,107 @@
+// libFuzzer entry for NMEA sentences: the input is cut at line feeds into
+// sentences, each split and handed to every reader into one fix (as a
+// receiver's stream reaches the terminal) and to the waypoint readers, whose
+// waypoints are written again; the satellite texts then build the
+// satellite status and its panel, and the fix is written as GGA and GGAM and
+// read back. Nothing may read or write outside the texts.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/TConfigPuerto.h"
+#include "base/TErrorPr.h"
+#include "base/core/DString.h"
+#include "elements/TBaliza.h"
+#include "gps/TDatosGPSActual.h"
+#include "gps/TEstadoSatelites.h"
+#include "gps/TMensajeNMEA.h"
+#include "tests/graphics/idc_memoria.h"
+
+namespace {
+
+void Lee(TMensajeNMEA& m, TDatosGPSActual& fix, const TConfigPuerto& perfil, bool anterior_gsv) {
+  m.Lee_GGA(fix, perfil);
+  m.Lee_RMC(fix, perfil);
+  m.Lee_GLL(fix, perfil);
+  m.Lee_GGAM(fix, perfil);
+  m.Lee_WPL(fix, perfil);
+  m.Lee_VTG(fix);
+  m.Lee_HDT(fix);
+  m.Lee_DBT(fix);
+  m.Lee_MTW(fix);
+  m.Lee_VHW(fix);
+  m.Lee_VWR(fix);
+  m.Lee_VWT(fix);
+  m.Lee_D(fix);
+  m.Lee_d(fix);
+  m.Lee_VABD(fix);
+  if (m.Tipo.Compara("GSV") == 0) m.Lee_GSV(fix, anterior_gsv);
+  if (m.Tipo.Compara("GSA") == 0) m.Lee_GSA(fix);
+  // Waypoint readers throw their errors; what they read must write again.
+  for (void (TMensajeNMEA::*lector)(TBaliza&) const :
+       {&TMensajeNMEA::Lee_PMGNWPL, &TMensajeNMEA::Lee_GPWPL_MLR, &TMensajeNMEA::Lee_PBRWPR}) {
+    TBaliza baliza;
+    try {
+      (m.*lector)(baliza);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    for (void (TMensajeNMEA::*escritor)(const TBaliza&) :
+         {&TMensajeNMEA::Escribe_PMGNWPL, &TMensajeNMEA::Escribe_GPWPL, &TMensajeNMEA::Escribe_GPWPL_MLR,
+          &TMensajeNMEA::Escribe_PBRWPR}) {
+      TMensajeNMEA salida;
+      (salida.*escritor)(baliza);
+      DString texto;
+      salida.Compone(texto);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
+  const std::string entrada(reinterpret_cast<const char*>(datos), n);
+  TConfigPuerto perfil;
+  perfil.Opcion = -1;
+  perfil.Interruptor = n % 2 == 0;
+  TDatosGPSActual fix;
+  bool anterior_gsv = false;
+  size_t inicio = 0;
+  while (inicio <= entrada.size()) {
+    size_t fin = entrada.find('\n', inicio);
+    if (fin == std::string::npos) fin = entrada.size();
+    DString linea;
+    linea.Copia_N(entrada.data() + inicio, static_cast<int>(fin - inicio));
+    TMensajeNMEA m;
+    TErrorPr error;
+    if (m.Separa(linea, error)) {
+      Lee(m, fix, perfil, anterior_gsv);
+      anterior_gsv = m.Tipo.Compara("GSV") == 0;
+      double g;
+      TMensajeNMEA::Lee_Coordenada(m.Campo(1), m.Campo(2), g);
+    }
+    inicio = fin + 1;
+  }
+
+  TEstadoSatelites estado;
+  estado.Fallo_Fondo = 1;  // no picture lookups
+  estado.Actualiza(fix.Sentencias_Satelites + fix.Sentencia_Estado_Satelites, fix.Posicion_Valida, true, fix.HDOP);
+  if (estado.Satelites.Numero() > 0 && n % 3 == 0) {  // drawing is slow: a third of the inputs
+    static IDCMemoria* dc = new IDCMemoria(64, 96);
+    estado.Pinta(*dc, TRectIG(0, 0, 64, 96));
+  }
+
+  for (const char* identificador : {"GGA", "GGAM"}) {
+    TMensajeNMEA escrito;
+    escrito.Escribe_GGA(fix, identificador);
+    DString texto;
+    escrito.Compone(texto);
+    TMensajeNMEA leido;
+    TErrorPr error;
+    if (!leido.Separa(texto, error) || !leido.Checksum_Valido) __builtin_trap();
+    TDatosGPSActual otro;
+    leido.Lee_GGA(otro, perfil);
+    leido.Lee_GGAM(otro, perfil);
+  }
+  return 0;
+}

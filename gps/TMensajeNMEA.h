@@ -1,0 +1,155 @@
+// One NMEA 0183 sentence, parsed from received text or composed from fields:
+// "$", the address (talker and sentence identifier), data fields each after
+// ",", optionally "*" and two hexadecimal digits (the XOR of every byte
+// between "$" and "*"), CR LF. Also the coordinate, time and altitude texts
+// shared by every sentence, the readers of received sentences into a fix
+// record and the writers of the position sentences.
+//
+// Coordinates are DDMM.mmm / DDDMM.mmm texts read exactly as decimal
+// fractions (gpsd's captures agree within 1e-9 degrees); written minutes have
+// three decimals (about 2 m). Cost (bench/gps/nmea.cpp, release build):
+// about 2.3 million sentences a second split and checked, 1.1 to 1.7 million
+// split and read into a fix, 7.6 to 10 times gpsdecode's rate on the same log.
+#pragma once
+#include <cstdint>
+
+#include "base/TCamposTexto.h"
+#include "base/core/DString.h"
+#include "base/core/Vector.h"
+
+class TBaliza;
+class TConfigPuerto;
+
+// The knot of NMEA speed fields: 1852 m an hour.
+constexpr double kMetrosSegundoPorNudo = 1852.0 / 3600.0;
+class TDatosGPSActual;
+class TErrorPr;
+class TPuntoCoord;
+class TTemps;
+
+class TMensajeNMEA {
+ public:
+  // An empty sentence.
+  TMensajeNMEA();
+  // A sentence to compose: type = identifier, field 0 = talker + identifier
+  // ("GP" for "WPL", "RTE"; "PBR" for the instrument sentences).
+  explicit TMensajeNMEA(const char* identificador, const char* talker = "GP");
+  ~TMensajeNMEA();
+  TMensajeNMEA(const TMensajeNMEA&) = delete;
+  TMensajeNMEA& operator=(const TMensajeNMEA&) = delete;
+
+  // Parses a received text. Fails (kind 1) without "$" or with a checksum
+  // section that is not two characters; a wrong checksum is not a failure,
+  // it leaves Checksum_Valido 0.
+  bool Separa(const DString& texto, TErrorPr& error);
+  bool Separa(const char* texto, TErrorPr& error);
+
+  // Field i of the received sentence (0 = the address); "" past the end.
+  const char* Campo(int i) const { return campos_.Campo(i); }
+  // The number of fields, the address included.
+  int Numero_Campos() const { return campos_.Numero() < 0 ? 0 : campos_.Numero(); }
+
+  // ---- composing
+  // Appends an empty out field and returns it.
+  DString& Inserta_Nuevo();
+  // Appends an out field.
+  void Anyade_Campo(const char* texto);
+  // "$", the out fields joined by ",", "*", the checksum, CR LF.
+  void Compone(DString& salida) const;
+  const Vector<DString>& Campos_Salida() const { return salida_; }
+
+  // ---- shared texts
+  // DDMM.mmm (or DDDMM.mmm) and its hemisphere ("S" and "W" negate);
+  // false without ".".
+  static bool Lee_Coordenada(const char* numero, const char* hemisferio, double& grados);
+  // Both coordinates into the point (its altitude kept), then moved from
+  // `datum` to the configured datum (-1 = already configured).
+  static bool Lee_Posicion(TPuntoCoord& punto, const char* latitud, const char* ns, const char* longitud,
+                           const char* ew, int datum);
+  // The point (configured datum) converted to `datum`, as latitude, N/S,
+  // longitude and E/W texts with minutes to three decimals.
+  static void Escribe_Posicion(const TPuntoCoord& punto, DString& latitud, DString& ns, DString& longitud,
+                               DString& ew, int datum);
+  // Appends the four position fields to the out fields.
+  void Anyade_Posicion(const TPuntoCoord& punto, int datum);
+  // hhmmss[.s] and an optional ddmmyy; an empty time text sets the current
+  // time of the value's clock and nothing else.
+  static void Lee_Hora(TTemps& tiempo, const char* hora, const char* fecha = nullptr);
+  // "%02d%02d%02d" of hour, minute and whole seconds.
+  static void Escribe_Hora(const TTemps& tiempo, DString& salida);
+  // Altitude plus separation in metres, each from feet when its unit is "F"/"f".
+  static double Altitud_GGA(const char* altitud, const char* unidad, const char* separacion,
+                            const char* unidad_separacion);
+  // The altitude in metres of a pressure in hectopascal (-300 to 9999).
+  static double Altitud_Presion(double hectopascal);
+
+  // ---- readers into a fix: false for a sentence they do not handle (too
+  // few fields, a bad position); they never throw.
+  bool Lee_GGA(TDatosGPSActual& fix, const TConfigPuerto& puerto) const;
+  bool Lee_RMC(TDatosGPSActual& fix, const TConfigPuerto& puerto) const;
+  bool Lee_GLL(TDatosGPSActual& fix, const TConfigPuerto& puerto) const;
+  bool Lee_GGAM(TDatosGPSActual& fix, const TConfigPuerto& puerto) const;
+  bool Lee_WPL(TDatosGPSActual& fix, const TConfigPuerto& puerto) const;
+  bool Lee_VTG(TDatosGPSActual& fix) const;
+  bool Lee_HDT(TDatosGPSActual& fix) const;
+  bool Lee_DBT(TDatosGPSActual& fix) const;
+  bool Lee_MTW(TDatosGPSActual& fix) const;
+  bool Lee_VHW(TDatosGPSActual& fix) const;
+  bool Lee_VWR(TDatosGPSActual& fix) const;
+  bool Lee_VWT(TDatosGPSActual& fix) const;
+  bool Lee_D(TDatosGPSActual& fix) const;
+  bool Lee_d(TDatosGPSActual& fix) const;
+  bool Lee_VABD(TDatosGPSActual& fix) const;
+  // The satellite sentences of the fix: emptied first unless the previous
+  // sentence was a GSV, then "$" and this sentence appended.
+  void Lee_GSV(TDatosGPSActual& fix, bool anterior_gsv) const;
+  // The satellite status sentence = "$" and this sentence.
+  void Lee_GSA(TDatosGPSActual& fix) const;
+
+  // ---- readers into a waypoint: failures throw TErrorPr with the raw
+  // sentence as detail.
+  // Magellan waypoint: position (datum 0), altitude (feet when so marked),
+  // name, comment and, with a tenth field, the symbol of its Magellan code.
+  void Lee_PMGNWPL(TBaliza& baliza) const;
+  // MLR waypoint: position (configured datum); field 5 is six characters of
+  // name, the MLR symbol letter and the comment.
+  void Lee_GPWPL_MLR(TBaliza& baliza) const;
+  // Instrument waypoint: position (datum 0), name, comment, altitude.
+  void Lee_PBRWPR(TBaliza& baliza) const;
+
+  // ---- writers (fill the out fields; Compone gives the text)
+  // "PMGNWPL": position on datum 0, whole metres (0 below -200), "M", the
+  // device name and comment, the Magellan symbol code.
+  void Escribe_PMGNWPL(const TBaliza& baliza);
+  // "GPWPL": position and the device name.
+  void Escribe_GPWPL(const TBaliza& baliza);
+  // "GPWPL" for MLR receivers: position, then one field of the name padded
+  // or cut to 6 characters, the MLR symbol letter and the comment.
+  void Escribe_GPWPL_MLR(const TBaliza& baliza);
+  // "PBRWPR": position on datum 0, an empty field, the text the setting
+  // Balizas/Mode_Sending_Names chooses (1 name, 2 comment, else both) padded
+  // or cut to 17 characters, the altitude as "%04d" (0 when negative).
+  void Escribe_PBRWPR(const TBaliza& baliza);
+  // identificador "GGA" or "GGAM": the fix as "GPGGA" / "GPGGAM".
+  void Escribe_GGA(const TDatosGPSActual& fix, const char* identificador);
+  // The MLR target waypoint: position, then "EEEEEEF" and "C" or "A".
+  void Escribe_WPL_Objetivo_MLR(const TPuntoCoord& punto, bool c);
+
+  DString Tipo;       // the address without its talker (4 characters or more), else the address
+  DString Direccion;  // field 0 as received
+  DString Crudo;      // the text after "$", checksum and line end included
+  DString Cuerpo;     // between "$" and "*" (or the line end); cut into the fields
+  DString Texto_Checksum;
+  int32_t Checksum_Calculado = 0;
+  uint8_t Checksum_Valido = 0;
+
+ private:
+  void Inicia_Cadenas();
+  // Field i as a number.
+  double Real(int i) const;
+  int Entero(int i) const;
+  bool Vacio(int i) const { return Campo(i)[0] == 0; }
+
+  Vector<DString> salida_{20, 20, true};
+  TCamposTexto campos_;
+};

@@ -1,0 +1,212 @@
+// Sentences written by another program: a GPX track turned into NMEA by
+// gpsbabel (skipped when gpsbabel is not installed) reads back to the track.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/TConfigPuerto.h"
+#include "elements/TBaliza.h"
+#include "base/TErrorPr.h"
+#include "gps/TDatosGPSActual.h"
+#include "gps/TMensajeNMEA.h"
+#include "platform/carpeta_temporal.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs a program with arguments, without a shell; its exit status, or -1
+// when it could not be started.
+int Ejecuta(std::vector<std::string> argumentos) {
+  std::vector<char*> argv;
+  for (std::string& a : argumentos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  if (r != 0) return -1;
+  int estado = 0;
+  if (waitpid(pid, &estado, 0) < 0 || !WIFEXITED(estado)) return -1;
+  return WEXITSTATUS(estado);
+}
+
+struct Punto {
+  double lat, lon, ele;
+  int hora, minuto;
+  double segundo;
+};
+
+// Both hemispheres, three-digit longitudes, minutes next to 60 and to 0,
+// a fraction of a second, a negative height and a height of 0 (no altitude).
+const Punto kPuntos[] = {
+    {48.117312345, -11.516712345, 545.4, 13, 28, 20},
+    {-33.999912345, 151.210012345, 12.5, 13, 28, 21.5},
+    {10.99999999, 100.00000001, -12.3, 23, 59, 59},
+    {0.000123, -0.000456, 8848.86, 0, 0, 1},
+    {-89.5, 179.999999, 0, 12, 0, 0},
+};
+
+TEST(Gpsbabel, PistaGPXEnNMEA) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  CarpetaTemporal carpeta;
+  std::string gpx =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"lurma tests\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+      "<trk><name>T</name><trkseg>\n";
+  for (const Punto& p : kPuntos) {
+    char linea[400];
+    std::snprintf(linea, sizeof linea,
+                  "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.2f</ele><time>2020-03-18T%02d:%02d:%06.3fZ</time>"
+                  "<fix>3d</fix></trkpt>\n",
+                  p.lat, p.lon, p.ele, p.hora, p.minuto, p.segundo);
+    gpx += linea;
+  }
+  gpx += "</trkseg></trk></gpx>\n";
+  carpeta.escribe("pista.gpx", gpx);
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-i", "gpx", "-f", carpeta.en("pista.gpx"), "-o", "nmea", "-F", carpeta.en("pista.nmea")}),
+            0);
+
+  TConfigPuerto perfil;
+  perfil.Opcion = -1;
+  perfil.Interruptor = false;
+  std::ifstream f(carpeta.en("pista.nmea"));
+  size_t gga = 0, rmc = 0;
+  TDatosGPSActual fix;
+  for (std::string linea; std::getline(f, linea);) {
+    TMensajeNMEA m;
+    TErrorPr error;
+    ASSERT_TRUE(m.Separa(linea.c_str(), error)) << linea;
+    EXPECT_EQ(m.Checksum_Valido, 1) << linea;
+    const std::string tipo = m.Tipo.Cadena();
+    size_t* n = tipo == "GGA" ? &gga : tipo == "RMC" ? &rmc : nullptr;
+    if (!n) continue;
+    ASSERT_LT(*n, std::size(kPuntos)) << linea;
+    const Punto& p = kPuntos[(*n)++];
+    SCOPED_TRACE(linea);
+    ASSERT_TRUE(tipo == "GGA" ? m.Lee_GGA(fix, perfil) : m.Lee_RMC(fix, perfil));
+    EXPECT_EQ(fix.Posicion_Valida, 1);
+    // Minutes written with three decimals.
+    EXPECT_NEAR(fix.Posicion.y * 60, p.lat * 60, 0.0005);
+    EXPECT_NEAR(fix.Posicion.x * 60, p.lon * 60, 0.0005);
+    EXPECT_EQ(fix.Tiempo.hora, p.hora);
+    EXPECT_EQ(fix.Tiempo.minuto, p.minuto);
+    EXPECT_NEAR(fix.Tiempo.segundos, p.segundo, 1e-3);
+    if (tipo == "GGA") {
+      EXPECT_NEAR(fix.Posicion.altitud, p.ele == 0 ? -9999 : p.ele, 1e-3);
+    } else {
+      EXPECT_EQ(fix.Tiempo.dia, 18);
+      EXPECT_EQ(fix.Tiempo.mes, 3);
+      EXPECT_EQ(fix.Tiempo.anyo, 2020);
+    }
+  }
+  EXPECT_EQ(gga, std::size(kPuntos));
+  EXPECT_EQ(rmc, std::size(kPuntos));
+}
+
+// The fields of a CSV line (quotes removed; no commas inside them here).
+std::vector<std::string> Campos_CSV(const std::string& linea) {
+  std::vector<std::string> campos(1);
+  for (char c : linea) {
+    if (c == ',')
+      campos.emplace_back();
+    else if (c != '"' && c != '\r')
+      campos.back() += c;
+  }
+  return campos;
+}
+
+TEST(Gpsbabel, BalizasMagellan) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  struct Baliza {
+    const char *nombre, *comentario, *simbolo;
+    double lat, lon;
+    float alt;
+  };
+  const Baliza balizas[] = {
+      {"CAFE NU", "CIMA", "Marina", 48.1173, -11.516666666666667, 545},
+      {"SYDNEY", "HARBOUR", "Waypoint", -33.99991666, 151.21001666, 12},
+      {"ZERO", "NEAR NULL ISLAND", "Bank", 0.5, -0.25, 3000},
+  };
+  CarpetaTemporal carpeta;
+  {
+    std::ofstream f(carpeta.en("nuestras.txt"), std::ios::binary);
+    for (const Baliza& b : balizas) {
+      TBaliza w;
+      w.Nombre_Baliza = b.nombre;
+      w.Comentario = b.comentario;
+      w.Pon_Simbolo(b.simbolo);
+      w.Posicion_Baliza = TPuntoCoord(b.lon, b.lat, b.alt);
+      TMensajeNMEA m;
+      m.Escribe_PMGNWPL(w);
+      DString texto;
+      m.Compone(texto);
+      f << texto.Cadena();
+    }
+  }
+  // Ours read by gpsbabel.
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "magellan", "-f", carpeta.en("nuestras.txt"), "-o", "unicsv", "-F",
+                     carpeta.en("suyas.csv")}),
+            0);
+  std::ifstream csv(carpeta.en("suyas.csv"));
+  std::string linea;
+  ASSERT_TRUE(std::getline(csv, linea));
+  const std::vector<std::string> cabecera = Campos_CSV(linea);
+  auto columna = [&](const char* nombre) {
+    for (size_t i = 0; i < cabecera.size(); ++i)
+      if (cabecera[i] == nombre) return static_cast<int>(i);
+    return -1;
+  };
+  const int lat = columna("Latitude"), lon = columna("Longitude"), nombre = columna("Name");
+  ASSERT_GE(lat, 0);
+  ASSERT_GE(lon, 0);
+  ASSERT_GE(nombre, 0);
+  size_t n = 0;
+  while (std::getline(csv, linea)) {
+    const std::vector<std::string> c = Campos_CSV(linea);
+    ASSERT_LT(n, std::size(balizas));
+    const Baliza& b = balizas[n++];
+    EXPECT_EQ(c[nombre], b.nombre);
+    EXPECT_NEAR(std::stod(c[lat]), b.lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(std::stod(c[lon]), b.lon, 0.0005 / 60 + 1e-6);
+  }
+  EXPECT_EQ(n, std::size(balizas));
+
+  // gpsbabel's Magellan lines read by ours.
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "unicsv", "-f", carpeta.en("suyas.csv"), "-o", "magellan", "-F",
+                     carpeta.en("suyas.txt")}),
+            0);
+  std::ifstream suyas(carpeta.en("suyas.txt"));
+  n = 0;
+  while (std::getline(suyas, linea)) {
+    if (linea.find("$PMGNWPL") != 0) continue;
+    SCOPED_TRACE(linea);
+    TMensajeNMEA m;
+    TErrorPr error;
+    ASSERT_TRUE(m.Separa(linea.c_str(), error));
+    EXPECT_EQ(m.Checksum_Valido, 1);
+    ASSERT_LT(n, std::size(balizas));
+    const Baliza& b = balizas[n++];
+    TBaliza w;
+    m.Lee_PMGNWPL(w);
+    EXPECT_STREQ(w.Nombre_Baliza.Cadena(), b.nombre);
+    EXPECT_STREQ(w.Comentario.Cadena(), b.comentario);
+    EXPECT_NEAR(w.Posicion_Baliza.y, b.lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(w.Posicion_Baliza.x, b.lon, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(w.Posicion_Baliza.altitud, b.alt, 1);
+    EXPECT_STREQ(w.Nombre_Simbolo.Cadena(), b.simbolo);
+  }
+  EXPECT_EQ(n, std::size(balizas));
+}
+
+}  // namespace

@@ -23,7 +23,6 @@ struct DialogState {
   int32_t number = 0;
   DialogProc proc;
   bool modal = false;
-  bool caption_ok = false;
   DialogOpen open;
   bool hook_pending = false;
   bool ended = false;
@@ -34,6 +33,7 @@ struct ControlState {
   int check = kBstUnchecked;
   bool pressed = false;
   size_t limit = 0;
+  int32_t low = 0, high = 100, position = 0;
   size_t sel_start = 0, sel_end = 0;
   std::unique_ptr<ListControl> list;
   Hwnd drop = 0;  // the open drop-down list of a combo box
@@ -205,6 +205,13 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
       gdi().polygon(dc, tri, 3);
       break;
     }
+    case ControlKind::progress_bar: {
+      frame(dc, r, kWhite);
+      const int64_t span = std::max<int64_t>(1, int64_t{c.high} - c.low);
+      const int32_t done = static_cast<int32_t>((int64_t{c.position} - c.low) * (r.right - 2) / span);
+      if (done > 0) fill(dc, Rect{1, 1, 1 + done, r.bottom - 2}, kSelectColor);
+      break;
+    }
     case ControlKind::list_box: {
       frame(dc, r, kWhite);
       const int32_t row = 14 * s;
@@ -346,6 +353,7 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
           break;
         }
         case ControlKind::static_text:
+        case ControlKind::progress_bar:
           break;
       }
       return 0;
@@ -411,7 +419,7 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
 intptr_t caption_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
   WindowSystem* ws = window_system();
   const Hwnd dialog = ws->parent(h);
-  std::shared_ptr<DialogState> d = dialog_state(dialog);
+  const bool caption_ok = (ws->get_long(dialog, WindowSystem::Field::ex_style) & kWsExCaptionOkButton) != 0;
   Rect r;
   ws->client_rect(h, r);
   const int32_t ok_width = 30 * screen_scale();
@@ -421,7 +429,7 @@ intptr_t caption_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
       fill(dc, r, kCaptionColor);
       text(dc, ws->text(dialog), Rect{4 * screen_scale(), 0, r.right - ok_width, r.bottom},
            kDtLeft | kDtVCenter | kDtSingleLine, kWhite);
-      if (d && d->caption_ok) {
+      if (caption_ok) {
         Rect ok{r.right - ok_width, 2, r.right - 2, r.bottom - 2};
         frame(dc, ok, kCaptionColor);
         text(dc, u"OK", ok, kDtCenter | kDtVCenter | kDtSingleLine, kWhite);
@@ -430,7 +438,7 @@ intptr_t caption_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
     }
     return 0;
   }
-  if (m == kWmLButtonUp && d && d->caption_ok && lparam_point(l).x >= r.right - ok_width)
+  if (m == kWmLButtonUp && caption_ok && lparam_point(l).x >= r.right - ok_width)
     ws->send(dialog, kWmCommand, command_wparam(kIdOk, kBnClicked), 0);
   return 0;
 }
@@ -504,7 +512,6 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
   state->number = tpl.number;
   state->proc = std::move(proc);
   state->modal = modal;
-  state->caption_ok = tpl.caption_ok;
   if (note) state->open = *note;
   state->open.number = tpl.number;
   state->open.modal = modal;
@@ -733,6 +740,22 @@ bool edit_selection(Hwnd dialog, int32_t id, size_t& start, size_t& end) {
   start = c->sel_start;
   end = c->sel_end;
   return true;
+}
+
+bool set_progress(Hwnd dialog, int32_t id, int32_t low, int32_t high, int32_t position) {
+  const Hwnd h = dialog_item(dialog, id);
+  std::shared_ptr<ControlState> c = control_state(h);
+  if (!c || c->kind != ControlKind::progress_bar) return false;
+  c->low = low;
+  c->high = std::max(low, high);
+  c->position = std::clamp(position, c->low, c->high);
+  window_system()->invalidate(h);
+  return true;
+}
+
+int32_t progress_position(Hwnd dialog, int32_t id) {
+  std::shared_ptr<ControlState> c = control_state(dialog_item(dialog, id));
+  return c ? c->position : 0;
 }
 
 bool click_item(Hwnd dialog, int32_t id) {

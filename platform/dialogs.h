@@ -11,7 +11,8 @@
 // Controls are drawn by our own rasteriser in the dialog font ("Arial", 11
 // px at 96 dpi, scaled by the screen's dpi); only the kinds the program uses
 // exist: static text, push, owner-drawn, check and radio buttons, a
-// single-line edit, the combo box (list and edit forms) and the list box.
+// single-line edit, the combo box (list and edit forms), the list box and
+// the progress bar.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,8 @@ enum class ControlKind {
   edit,
   combo_list,  // a drop-down list only
   combo_edit,  // a drop-down list with an edit field
-  list_box
+  list_box,
+  progress_bar
 };
 
 struct ControlTemplate {
@@ -139,6 +141,9 @@ bool select_all(Hwnd dialog, int32_t id);
 bool set_edit_limit(Hwnd dialog, int32_t id, size_t limit);
 // The selection as [start, end) character positions.
 bool edit_selection(Hwnd dialog, int32_t id, size_t& start, size_t& end);
+// Progress bars: the range and the position (clamped to it).
+bool set_progress(Hwnd dialog, int32_t id, int32_t low, int32_t high, int32_t position);
+int32_t progress_position(Hwnd dialog, int32_t id);
 // Presses a button as a tap does (down and up inside it).
 bool click_item(Hwnd dialog, int32_t id);
 

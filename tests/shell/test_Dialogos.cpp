@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/TIdiomaDef.h"
+#include "base/TIdiomaDefGPS.h"
 #include "platform/dialogs.h"
 #include "platform/ui_script.h"
 #include "platform/ventanas_prueba.h"
@@ -94,14 +94,22 @@ TEST_F(Dialogos, MessageBoxStylesButtonsAndAnswers) {
     int expected;
     std::u16string first, second, third;  // the texts of the visible slots
   };
+  auto texto = [](const TIdiomaLinea* l) {
+    DString t = l->Texto;
+    std::u16string u;
+    for (const char* p = t.Cadena(); *p; ++p) u += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    return u;
+  };
+  const std::u16string ok = texto(Idioma_Windows.Aceptar), cancel = texto(Idioma_Windows.Cancelar),
+                       yes = texto(Idioma_Windows.Si), no = texto(Idioma_Windows.No);
   const Caso casos[] = {
-      {0, ID_BOTON_MENSAJE_1, 1, u"&Aceptar", u"", u""},
-      {0, 0, 2, u"&Aceptar", u"", u""},
-      {1, ID_BOTON_MENSAJE_2, 2, u"&Aceptar", u"&Cancelar", u""},
-      {1, 0, -1, u"&Aceptar", u"&Cancelar", u""},  // no tap closing: still open
-      {3, ID_BOTON_MENSAJE_3, 2, u"&Si", u"&No", u"&Cancelar"},
-      {4, ID_BOTON_MENSAJE_1, 6, u"&Si", u"&No", u""},
-      {0x24, ID_BOTON_MENSAJE_2, 7, u"&Si", u"&No", u""},
+      {0, ID_BOTON_MENSAJE_1, 1, ok, u"", u""},
+      {0, 0, 2, ok, u"", u""},
+      {1, ID_BOTON_MENSAJE_2, 2, ok, cancel, u""},
+      {1, 0, -1, ok, cancel, u""},  // no tap closing: still open
+      {3, ID_BOTON_MENSAJE_3, 2, yes, no, cancel},
+      {4, ID_BOTON_MENSAJE_1, 6, yes, no, u""},
+      {0x24, ID_BOTON_MENSAJE_2, 7, yes, no, u""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.style);

@@ -1,0 +1,40 @@
+// The shell's resources and the owner of its modal dialogs.
+//
+// The dialog templates of the program stand in our own table (shell/res),
+// registered with the dialog layer in place of the resource library. Every
+// modal dialog of the shell is owned by the current dialog window: the
+// opener saves it, the dialog makes itself the current one while it runs,
+// and the opener puts the previous one back.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+// The window that owns modal dialogs (the main window once it exists).
+extern plat::Hwnd Ventana_Dialogo_Actual;
+
+// Keeps the current dialog window and puts it back at the end of a scope.
+class TGuardaDialogoActual {
+ public:
+  TGuardaDialogoActual() : anterior_(Ventana_Dialogo_Actual) {}
+  ~TGuardaDialogoActual() { Ventana_Dialogo_Actual = anterior_; }
+  TGuardaDialogoActual(const TGuardaDialogoActual&) = delete;
+  TGuardaDialogoActual& operator=(const TGuardaDialogoActual&) = delete;
+
+ private:
+  plat::Hwnd anterior_;
+};
+
+// Our dialog templates (shell/res).
+const std::vector<plat::DialogTemplate>& Plantillas_Dialogos();
+// Registers the templates with the dialog layer and sends its log lines to
+// the program log.
+void Registra_Recursos_Shell();
+
+// Runs template `numero` modally under the current dialog window, which is
+// saved and restored; the dialog's procedure is called after the dialog has
+// made itself the current dialog window. The end code; -1 for a template
+// that is not in the table.
+intptr_t Ejecuta_Dialogo(int32_t numero, plat::DialogProc proc, intptr_t param = 0,
+                         const plat::DialogOpen* aviso = nullptr);

@@ -1,0 +1,75 @@
+// Our dialog templates: number, caption, place and size at 96 dpi on the
+// 240 x 320 screen, and the controls with the ids the dialogs reach. Labels
+// that no code reaches have id -1. Texts are set from the language tables
+// when a dialog opens; the ones given here are only what shows before.
+#include <vector>
+
+#include "shell/TRecursosShell.h"
+
+namespace {
+
+using K = plat::ControlKind;
+
+std::vector<plat::DialogTemplate> Crea_Plantillas() {
+  std::vector<plat::DialogTemplate> t;
+  // 108: a transfer with the GPS receiver.
+  t.push_back({108, u"", 0, 0, 240, 230, false, 2,
+               {{1002, K::static_text, 6, 6, 228, 16, u""},
+                {1003, K::static_text, 6, 24, 228, 16, u""},
+                {1006, K::static_text, 6, 42, 228, 16, u""},
+                {1001, K::progress_bar, 6, 62, 228, 14, u""},
+                {1004, K::static_text, 6, 80, 228, 16, u""},
+                {1005, K::static_text, 6, 98, 228, 16, u""},
+                {1094, K::push_button, 6, 150, 100, 28, u"GPS", false},
+                {2, K::push_button, 134, 150, 100, 28, u"Cancel"}}});
+  // 113: progress of a slow job.
+  t.push_back({113, u"", 0, 0, 230, 150, false, 2,
+               {{1009, K::static_text, 6, 6, 218, 32, u""},
+                {1010, K::static_text, 6, 40, 218, 32, u""},
+                {1001, K::progress_bar, 6, 76, 218, 14, u"", false},
+                {2, K::push_button, 65, 96, 100, 28, u"Cancel", false}}});
+  // 125: one line of text.
+  t.push_back({125, u"", 2, 30, 236, 120, false, 1,
+               {{1039, K::static_text, 6, 6, 224, 30, u""},
+                {1038, K::edit, 6, 38, 224, 22, u""},
+                {1, K::push_button, 16, 66, 96, 26, u"OK"},
+                {2, K::push_button, 124, 66, 96, 26, u"Cancel"}}});
+  // 159: the offset of a map.
+  t.push_back({159, u"", 0, 0, 240, 130, false, 1,
+               {{-1, K::static_text, 6, 8, 40, 18, u"X"},
+                {1046, K::edit, 50, 6, 184, 22, u""},
+                {-1, K::static_text, 6, 36, 40, 18, u"Y"},
+                {1053, K::edit, 50, 34, 184, 22, u""},
+                {1, K::push_button, 16, 66, 96, 26, u"OK"},
+                {2, K::push_button, 128, 66, 96, 26, u"Cancel"}}});
+  // 160: the name of a track sent to the receiver.
+  t.push_back({160, u"", 0, 0, 240, 150, false, 1,
+               {{1118, K::static_text, 6, 6, 228, 32, u""},
+                {1116, K::radio_button, 6, 42, 228, 18, u""},
+                {1117, K::radio_button, 6, 62, 228, 18, u""},
+                {1, K::push_button, 16, 90, 96, 26, u"OK"},
+                {2, K::push_button, 128, 90, 96, 26, u"Cancel"}}});
+  // 165: colour, width and name of a track segment.
+  t.push_back({165, u"", 0, 0, 240, 180, false, 1,
+               {{1044, K::static_text, 6, 8, 90, 18, u""},
+                {1046, K::edit, 100, 6, 134, 22, u""},
+                {1139, K::static_text, 6, 36, 90, 18, u""},
+                {1042, K::edit, 100, 34, 134, 22, u""},
+                {1138, K::push_button, 6, 64, 228, 26, u""},
+                {1, K::push_button, 16, 100, 96, 26, u"OK"},
+                {2, K::push_button, 128, 100, 96, 26, u"Cancel"}}});
+  // 167: the message box with large buttons; the slots are placed when the
+  // text has been measured.
+  t.push_back({167, u"", 0, 0, 240, 294, false, 1012,
+               {{1012, K::push_button, 10, 200, 105, 34, u"", false},
+                {1013, K::push_button, 125, 200, 105, 34, u"", false},
+                {1086, K::push_button, 10, 244, 105, 34, u"", false}}});
+  return t;
+}
+
+}  // namespace
+
+const std::vector<plat::DialogTemplate>& Plantillas_Dialogos() {
+  static const std::vector<plat::DialogTemplate> plantillas = Crea_Plantillas();
+  return plantillas;
+}

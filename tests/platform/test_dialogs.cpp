@@ -1,0 +1,296 @@
+// Dialogs from templates, their controls and the scripted runner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/ui_script.h"
+#include "tests/platform/ventanas_prueba.h"
+
+namespace {
+
+using plat::ControlKind;
+
+constexpr int32_t kForm = 9001;
+
+plat::DialogTemplate form_template() {
+  plat::DialogTemplate t;
+  t.number = kForm;
+  t.caption = u"Form";
+  t.x = 10;
+  t.y = 10;
+  t.width = 200;
+  t.height = 220;
+  t.controls = {
+      {10, ControlKind::edit, 5, 5, 120, 20, u"abc"},
+      {11, ControlKind::combo_list, 5, 30, 120, 20, u""},
+      {12, ControlKind::combo_edit, 5, 55, 120, 20, u""},
+      {13, ControlKind::list_box, 5, 80, 120, 60, u""},
+      {14, ControlKind::check_box, 5, 145, 80, 16, u"Check"},
+      {15, ControlKind::radio_button, 90, 145, 50, 16, u"A"},
+      {16, ControlKind::radio_button, 140, 145, 50, 16, u"B"},
+      {17, ControlKind::owner_draw_button, 5, 165, 40, 20, u""},
+      {1, ControlKind::push_button, 60, 170, 60, 24, u"OK"},
+      {2, ControlKind::push_button, 130, 170, 60, 24, u"Cancel"},
+  };
+  return t;
+}
+
+struct Command {
+  int id;
+  uint32_t code;
+};
+
+class Dialogos : public PantallaPrueba {
+ protected:
+  Dialogos() { plat::register_dialog_templates({form_template()}); }
+  ~Dialogos() override { plat::clear_dialog_templates(); }
+
+  // A procedure that records commands and ends on 1 and 2.
+  plat::DialogProc recorder() {
+    return [this](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
+      if (m == plat::kWmInitDialog) {
+        init_param = l;
+        if (init) init(h);
+      }
+      if (m == plat::kWmDrawItem) draw_items.push_back(*reinterpret_cast<plat::DrawItem*>(l));
+      if (m == plat::kWmCommand) {
+        const int id = static_cast<int>(w & 0xFFFF);
+        commands.push_back({id, static_cast<uint32_t>(w >> 16)});
+        if (id == 1 || id == 2) plat::end_dialog(h, id);
+        return 1;
+      }
+      return 0;
+    };
+  }
+
+  bool has(int id, uint32_t code) const {
+    for (const Command& c : commands)
+      if (c.id == id && c.code == code) return true;
+    return false;
+  }
+
+  std::vector<Command> commands;
+  std::vector<plat::DrawItem> draw_items;
+  std::function<void(plat::Hwnd)> init;
+  intptr_t init_param = 0;
+};
+
+TEST_F(Dialogos, UnknownTemplateFailsWithMinusOneAndALogLine) {
+  std::vector<std::string> lines;
+  auto previous = plat::set_dialog_log([&](std::string_view s) { lines.emplace_back(s); });
+  EXPECT_EQ(plat::dialog_box(4242, 0, recorder(), 0), -1);
+  EXPECT_EQ(plat::create_dialog(4242, 0, recorder(), 0), 0u);
+  plat::set_dialog_log(previous);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("4242"), std::string::npos);
+}
+
+TEST_F(Dialogos, ScriptedStepsRunThroughRealMessages) {
+  ui::Script script(true);
+  script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+  std::u16string at_ok;
+  script.on_dialog(kForm)
+      .set_text(10, "25")
+      .type(10, u"x")
+      .check(14, true)
+      .click(16)
+      .run([&](plat::Hwnd h) { at_ok = plat::item_text(h, 10); })
+      .click(1);
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 77), 1);
+  EXPECT_EQ(init_param, 77);
+  EXPECT_EQ(at_ok, u"25x");
+  EXPECT_TRUE(has(10, plat::kEnChange));
+  EXPECT_TRUE(has(14, plat::kBnClicked));
+  EXPECT_TRUE(has(16, plat::kBnClicked));
+  EXPECT_EQ(commands.back().id, 1);
+  EXPECT_EQ(script.unused(), 0u);
+  EXPECT_TRUE(script.unscripted().empty());
+}
+
+TEST_F(Dialogos, UnscriptedDialogTakesItsDefaultButtonAndIsRecorded) {
+  ui::Script script;
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 1);
+  ASSERT_EQ(script.unscripted().size(), 1u);
+  EXPECT_EQ(script.unscripted()[0].number, kForm);
+  EXPECT_EQ(script.unscripted()[0].caption, u"Form");
+  EXPECT_EQ(script.unscripted()[0].button, 1);
+
+  std::vector<std::string> failures;
+  ui::Script strict(true);
+  strict.set_failure_handler([&](const std::string& s) { failures.push_back(s); });
+  strict.on_dialog(kForm).click(2).expect_open();
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 2);
+  EXPECT_EQ(failures.size(), 1u);  // closed before its steps were done
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 1);
+  EXPECT_EQ(failures.size(), 2u);  // not scripted
+}
+
+TEST_F(Dialogos, PlainMessageBoxIsRecordedWithTextCaptionAndStyle) {
+  ui::Script script;
+  EXPECT_EQ(plat::system_message_box(0, u"Delete?", u"Title", plat::kMbYesNo | plat::kMbIconQuestion), plat::kIdYes);
+  ASSERT_EQ(script.unscripted().size(), 1u);
+  const auto& u = script.unscripted()[0];
+  EXPECT_TRUE(u.message_box);
+  EXPECT_EQ(u.text, u"Delete?");
+  EXPECT_EQ(u.caption, u"Title");
+  EXPECT_EQ(u.style, plat::kMbYesNo | plat::kMbIconQuestion);
+
+  script.on_message_box().answer(plat::kIdNo);
+  EXPECT_EQ(plat::system_message_box(0, u"Delete?", u"Title", plat::kMbYesNo), plat::kIdNo);
+  script.on_message_box().answer(plat::kIdCancel);
+  EXPECT_EQ(plat::system_message_box(0, u"Save?", u"Title", plat::kMbYesNoCancel), plat::kIdCancel);
+  EXPECT_EQ(script.unscripted().size(), 1u);
+}
+
+TEST_F(Dialogos, EditSelectsAllLimitsAndTypingReplacesTheSelection) {
+  ui::Script script(true);
+  script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+  std::u16string typed, limited;
+  script.on_dialog(kForm)
+      .run([&](plat::Hwnd h) {
+        size_t a = 9, b = 9;
+        ASSERT_TRUE(plat::select_all(h, 10));
+        ASSERT_TRUE(plat::edit_selection(h, 10, a, b));
+        EXPECT_EQ(a, 0u);
+        EXPECT_EQ(b, 3u);
+      })
+      .type(10, u"q\bxy")
+      .run([&](plat::Hwnd h) {
+        typed = plat::item_text(h, 10);
+        plat::set_edit_limit(h, 10, 4);
+      })
+      .type(10, u"12345")
+      .run([&](plat::Hwnd h) { limited = plat::item_text(h, 10); })
+      .click(2);
+  init = [](plat::Hwnd h) { plat::set_item_text(h, 10, u"abc"); };
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 2);
+  EXPECT_EQ(typed, u"xy");
+  EXPECT_EQ(limited, u"xy12");
+}
+
+TEST_F(Dialogos, ComboAndListBoxesFindSelectAndNotify) {
+  ui::Script script(true);
+  script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+  init = [](plat::Hwnd h) {
+    for (int id : {11, 12, 13}) {
+      plat::ListControl* l = plat::list_control(h, id);
+      ASSERT_NE(l, nullptr);
+      for (const char16_t* t : {u"Metres", u"Feet", u"Fathoms", u"Miles"}) l->set_item_data(l->add_string(t), id * 100);
+    }
+  };
+  int prefix = -2, prefix_again = -2, none = -2;
+  intptr_t data = 0;
+  std::u16string combo_text;
+  script.on_dialog(kForm)
+      .run([&](plat::Hwnd h) {
+        plat::ListControl* l = plat::list_control(h, 11);
+        prefix = l->find_prefix(u"fa");
+        prefix_again = l->find_prefix(u"F", 1);
+        none = l->find_prefix(u"Yards");
+        data = l->item_data(3);
+        l->set_selection(2);  // no notification
+        combo_text = plat::item_text(h, 11);
+      })
+      .choose(11, 1)
+      .type(12, u"k")
+      .run([&](plat::Hwnd h) {
+        // A tap on the list box's second row, a second one as a double click.
+        plat::Rect r;
+        ws.window_rect(plat::dialog_item(h, 13), r);
+        const int32_t y = r.top + 1 + 14 + 7;
+        for (int i = 0; i < 2; ++i) {
+          ws.inject_mouse(plat::WindowSystem::MouseAction::down, r.left + 10, y);
+          ws.inject_mouse(plat::WindowSystem::MouseAction::up, r.left + 10, y);
+        }
+        ws.pump_until_idle();
+      })
+      .click(2);
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 2);
+  EXPECT_EQ(prefix, 2);
+  EXPECT_EQ(prefix_again, 2);  // the search starts after the given item
+  EXPECT_EQ(none, -1);
+  EXPECT_EQ(data, 1100);
+  EXPECT_EQ(combo_text, u"Fathoms");
+  EXPECT_TRUE(has(11, plat::kCbnSelChange));
+  EXPECT_TRUE(has(12, plat::kCbnEditChange));
+  EXPECT_TRUE(has(13, plat::kLbnSelChange));
+  EXPECT_TRUE(has(13, plat::kLbnDblClk));
+}
+
+TEST_F(Dialogos, ComboDropDownChoosesByTap) {
+  ui::Script script;
+  init = [](plat::Hwnd h) {
+    plat::ListControl* l = plat::list_control(h, 11);
+    l->add_string(u"One");
+    l->add_string(u"Two");
+  };
+  int chosen = -1;
+  script.on_dialog(kForm)
+      .click(11)
+      .run([&](plat::Hwnd h) {
+        plat::Rect r;
+        ws.window_rect(plat::dialog_item(h, 11), r);
+        // The list opens under the combo box; its second row.
+        ws.inject_mouse(plat::WindowSystem::MouseAction::down, r.left + 5, r.bottom + 1 + 14 + 7);
+        ws.inject_mouse(plat::WindowSystem::MouseAction::up, r.left + 5, r.bottom + 1 + 14 + 7);
+        ws.pump_until_idle();
+        chosen = plat::list_control(h, 11)->selection();
+      })
+      .click(2);
+  plat::dialog_box(kForm, 0, recorder(), 0);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_TRUE(has(11, plat::kCbnSelChange));
+}
+
+TEST_F(Dialogos, OwnerDrawnButtonsGetDrawItemAndRadiosExcludeEachOther) {
+  ui::Script script;
+  int radio_a = -1, radio_b = -1;
+  script.on_dialog(kForm)
+      .run([&](plat::Hwnd) { ws.pump_until_idle(); })
+      .click(15)
+      .click(16)
+      .run([&](plat::Hwnd h) {
+        radio_a = plat::button_state(h, 15);
+        radio_b = plat::button_state(h, 16);
+      })
+      .click(2);
+  plat::dialog_box(kForm, 0, recorder(), 0);
+  ASSERT_FALSE(draw_items.empty());
+  EXPECT_EQ(draw_items[0].control_id, 17);
+  EXPECT_NE(draw_items[0].dc, nullptr);
+  EXPECT_EQ(draw_items[0].rect.right, 40);
+  EXPECT_EQ(radio_a, plat::kBstUnchecked);
+  EXPECT_EQ(radio_b, plat::kBstChecked);
+}
+
+TEST_F(Dialogos, CaptionOkBoxSendsOk) {
+  plat::DialogTemplate t = form_template();
+  t.number = kForm + 1;
+  t.caption_ok = true;
+  plat::register_dialog_templates({t});
+  ui::Script script;
+  script.on_dialog(kForm + 1).run([&](plat::Hwnd h) {
+    plat::Rect r;
+    ws.window_rect(h, r);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, r.right - 10, r.top + 5);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::up, r.right - 10, r.top + 5);
+    ws.pump_until_idle();
+  });
+  EXPECT_EQ(plat::dialog_box(kForm + 1, 0, recorder(), 0), 1);
+  EXPECT_TRUE(script.unscripted().empty());
+}
+
+TEST_F(Dialogos, ModelessDialogEndsByDestruction) {
+  const plat::Hwnd h = plat::create_dialog(kForm, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  EXPECT_TRUE(ws.is_visible(h));
+  EXPECT_EQ(plat::dialog_number(h), kForm);
+  ws.pump_until_idle();
+  EXPECT_TRUE(plat::click_item(h, 1));
+  EXPECT_FALSE(ws.is_window(h));
+  EXPECT_FALSE(plat::is_dialog(h));
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The message box, the small input dialogs and our template table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/TIdiomaDefGPS.h"
+#include "platform/dialogs.h"
+#include "platform/ui_script.h"
+#include "platform/ventanas_prueba.h"
+#include "shell/Dialogo_Mensaje.h"
+#include "shell/Dialogos_Entrada.h"
+#include "shell/TEnlaceVentanas.h"
+#include "shell/TRecursosShell.h"
+
+namespace {
+
+using plat::ControlKind;
+using plat::Hwnd;
+
+class Dialogos : public PantallaPrueba {
+ protected:
+  Dialogos() : enlace(ws) {
+    Registra_Recursos_Shell();
+    main_window = make(0, 0, 240, 320);
+    Ventana_Dialogo_Actual = main_window;
+    script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+  }
+  ~Dialogos() override {
+    Ventana_Dialogo_Actual = 0;
+    plat::clear_dialog_templates();
+  }
+
+  plat::Rect item_rect(Hwnd dialog, int32_t id) {
+    plat::Rect r;
+    ws.window_rect(plat::dialog_item(dialog, id), r);
+    return r;
+  }
+
+  TEnlaceVentanas enlace;
+  Hwnd main_window = 0;
+  ui::Script script{true};
+};
+
+TEST_F(Dialogos, TextPromptReturnsTheEditedTextOnOk) {
+  Hwnd seen = 0;
+  std::u16string prompt;
+  size_t a = 1, b = 0;
+  plat::Rect place;
+  script.on_dialog(125)
+      .run([&](Hwnd h) {
+        seen = Ventana_Dialogo_Actual;
+        prompt = plat::item_text(h, ID_PIDE_TEXTO_PREGUNTA);
+        plat::edit_selection(h, ID_PIDE_TEXTO_EDIT, a, b);
+        ws.window_rect(h, place);
+      })
+      .set_text(ID_PIDE_TEXTO_EDIT, "25")
+      .click(1);
+  DString texto("10");
+  EXPECT_TRUE(Dialogo_Pide_Texto("Width?", "Track", texto));
+  EXPECT_STREQ(texto.Cadena(), "25");
+  EXPECT_EQ(prompt, u"Width?");
+  EXPECT_EQ(a, 0u);  // the starting text wholly selected
+  EXPECT_EQ(b, 2u);
+  EXPECT_EQ(place.left, 2);
+  EXPECT_EQ(place.top, 30);
+  EXPECT_EQ(seen, script.opened().at(0).dialog);  // the dialog was the current one
+  EXPECT_EQ(Ventana_Dialogo_Actual, main_window);  // and the opener's is back
+  EXPECT_FALSE(ws.is_window(script.opened().at(0).dialog));
+}
+
+TEST_F(Dialogos, TextPromptKeepsOpenOnEmptyOkAndCancelReturnsFalse) {
+  script.on_dialog(125).set_text(ID_PIDE_TEXTO_EDIT, "").click(1).expect_open().click(2);
+  DString texto("abc");
+  EXPECT_FALSE(Dialogo_Pide_Texto("Name?", "Waypoint", texto));
+  EXPECT_STREQ(texto.Cadena(), "");  // the empty OK before the Cancel
+
+  script.on_dialog(125).set_text(ID_PIDE_TEXTO_EDIT, "xyz").click(2);
+  DString otro("abc");
+  EXPECT_FALSE(Dialogo_Pide_Texto("Name?", "Waypoint", otro));
+  EXPECT_STREQ(otro.Cadena(), "abc");
+
+  // At most 99 characters are taken.
+  script.on_dialog(125).set_text(ID_PIDE_TEXTO_EDIT, std::string(150, 'k').c_str()).click(1);
+  EXPECT_TRUE(Dialogo_Pide_Texto("Name?", "Waypoint", otro));
+  EXPECT_EQ(otro.Longitud(), 99);
+}
+
+TEST_F(Dialogos, MessageBoxStylesButtonsAndAnswers) {
+  struct Caso {
+    uint32_t style;
+    int32_t press;  // a slot, or 0 for a tap outside the buttons
+    int expected;
+    std::u16string first, second, third;  // the texts of the visible slots
+  };
+  auto texto = [](const TIdiomaLinea* l) {
+    DString t = l->Texto;
+    std::u16string u;
+    for (const char* p = t.Cadena(); *p; ++p) u += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    return u;
+  };
+  const std::u16string ok = texto(Idioma_Windows.Aceptar), cancel = texto(Idioma_Windows.Cancelar),
+                       yes = texto(Idioma_Windows.Si), no = texto(Idioma_Windows.No);
+  const Caso casos[] = {
+      {0, ID_BOTON_MENSAJE_1, 1, ok, u"", u""},
+      {0, 0, 2, ok, u"", u""},
+      {1, ID_BOTON_MENSAJE_2, 2, ok, cancel, u""},
+      {1, 0, -1, ok, cancel, u""},  // no tap closing: still open
+      {3, ID_BOTON_MENSAJE_3, 2, yes, no, cancel},
+      {4, ID_BOTON_MENSAJE_1, 6, yes, no, u""},
+      {0x24, ID_BOTON_MENSAJE_2, 7, yes, no, u""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.style);
+    std::u16string texts[3];
+    bool still_open = false;
+    auto& entry = script.on_dialog(167).run([&](Hwnd h) {
+      const int32_t slots[3] = {ID_BOTON_MENSAJE_1, ID_BOTON_MENSAJE_2, ID_BOTON_MENSAJE_3};
+      for (int i = 0; i < 3; ++i)
+        if (ws.is_visible(plat::dialog_item(h, slots[i]))) texts[i] = plat::item_text(h, slots[i]);
+    });
+    if (c.press)
+      entry.click(c.press);
+    else
+      entry.run([&](Hwnd h) {
+        plat::Rect r;
+        ws.window_rect(h, r);
+        ws.inject_mouse(plat::WindowSystem::MouseAction::down, r.left + 5, r.bottom - 5);
+        ws.inject_mouse(plat::WindowSystem::MouseAction::up, r.left + 5, r.bottom - 5);
+        ws.pump_until_idle();
+        still_open = !plat::dialog_ended(h);
+      });
+    if (c.expected < 0) entry.click(ID_BOTON_MENSAJE_1);
+    const int answer = Dialogo_Mensaje("Text", "Caption", c.style);
+    if (c.expected < 0)
+      EXPECT_TRUE(still_open);
+    else
+      EXPECT_EQ(answer, c.expected);
+    EXPECT_EQ(texts[0], c.first);
+    EXPECT_EQ(texts[1], c.second);
+    EXPECT_EQ(texts[2], c.third);
+  }
+}
+
+TEST_F(Dialogos, MessageBoxLayoutFollowsTheTextWithinTheClientArea) {
+  plat::Rect yes, no, cancel, client;
+  int32_t short_top = 0;
+  script.on_dialog(167)
+      .run([&](Hwnd h) {
+        ws.pump_until_idle();
+        plat::dialog_client_rect(h, client);
+        yes = item_rect(h, ID_BOTON_MENSAJE_1);
+        no = item_rect(h, ID_BOTON_MENSAJE_2);
+        cancel = item_rect(h, ID_BOTON_MENSAJE_3);
+      })
+      .click(ID_BOTON_MENSAJE_1);
+  EXPECT_EQ(Dialogo_Mensaje("Save the track?", "LurmaGPS", 3), 6);
+  EXPECT_EQ(yes.top, no.top);  // Yes and No on the first row
+  EXPECT_LT(no.left, cancel.left + 200);
+  EXPECT_EQ(cancel.top, yes.top + (yes.bottom - yes.top) + 10);  // Cancel on a second row
+  EXPECT_EQ(yes.bottom - yes.top, cancel.bottom - cancel.top);
+  short_top = yes.top;
+  EXPECT_LT(short_top, client.top + 60);
+
+  std::string long_text;
+  for (int i = 0; i < 120; ++i) long_text += "word ";
+  script.on_dialog(167)
+      .run([&](Hwnd h) {
+        ws.pump_until_idle();
+        yes = item_rect(h, ID_BOTON_MENSAJE_1);
+      })
+      .click(ID_BOTON_MENSAJE_1);
+  Dialogo_Mensaje(long_text.c_str(), "LurmaGPS", 0);
+  EXPECT_EQ(yes.top, client.bottom - 50);  // pushed down, never below 50 px above the bottom
+
+  std::string middle;
+  for (int i = 0; i < 12; ++i) middle += "word ";
+  script.on_dialog(167)
+      .run([&](Hwnd h) {
+        ws.pump_until_idle();
+        yes = item_rect(h, ID_BOTON_MENSAJE_1);
+      })
+      .click(ID_BOTON_MENSAJE_1);
+  Dialogo_Mensaje(middle.c_str(), "LurmaGPS", 0);
+  EXPECT_GT(yes.top, short_top);
+  EXPECT_LT(yes.top, client.bottom - 50);
+}
+
+TEST_F(Dialogos, SystemBitShowsThePlainBoxWithTheRestOfTheStyle) {
+  script.on_message_box().answer(plat::kIdNo);
+  EXPECT_EQ(Dialogo_Mensaje("Delete?", "LurmaGPS", 0x104), plat::kIdNo);
+  ASSERT_EQ(script.opened().size(), 1u);
+  EXPECT_TRUE(script.opened()[0].message_box);
+  EXPECT_EQ(script.opened()[0].style, 4u);
+  EXPECT_EQ(script.opened()[0].text, u"Delete?");
+}
+
+TEST_F(Dialogos, UnscriptedMessageBoxIsRecordedAndTheMissingTextBoxHasItsOwner) {
+  ui::Script loose;  // replaces the strict one while it lives
+  TInterfazShell interfaz;
+  plat::set_ui(&interfaz);
+  EXPECT_EQ(plat::ui().message_box(nullptr, u"Saved", u"LurmaGPS", 0x40), plat::kIdOk);
+  ASSERT_EQ(loose.unscripted().size(), 1u);
+  EXPECT_EQ(loose.unscripted()[0].number, 167);
+  EXPECT_EQ(loose.unscripted()[0].text, u"Saved");
+  EXPECT_EQ(loose.unscripted()[0].caption, u"LurmaGPS");
+  EXPECT_EQ(loose.unscripted()[0].style, 0x40u);
+
+  const Hwnd owner = make(0, 0, 100, 100);
+  Hwnd box_owner = 0;
+  loose.on_dialog(167).run([&](Hwnd h) { box_owner = ws.owner(h); });
+  Pon_Ventana_Idioma(plat::window_pointer(owner));
+  Aviso_Idioma_Pendiente = true;
+  TIdiomaSeccion seccion("Prueba", 'Z');
+  seccion.Texto(5);
+  seccion.Texto(6);  // the box only once
+  Pon_Ventana_Idioma(nullptr);
+  plat::set_ui(nullptr);
+  ASSERT_EQ(loose.opened().size(), 2u);
+  EXPECT_EQ(loose.opened()[1].number, 167);
+  EXPECT_EQ(ws.is_window(loose.opened()[1].dialog), false);
+  EXPECT_EQ(loose.unscripted().size(), 2u);
+  EXPECT_EQ(loose.unscripted()[1].caption, u"Idioma");
+  EXPECT_EQ(box_owner, owner);
+}
+
+TEST_F(Dialogos, OffsetShowsIntegersAndKeepsUntouchedFieldsExact) {
+  struct Caso {
+    const char* x;  // null: the field is left alone
+    const char* y;
+    int32_t button;
+    bool ok;
+    double rx, ry;
+  };
+  const Caso casos[] = {
+      {nullptr, nullptr, 1, true, 12.7, -3.25},
+      {"12.7", nullptr, 1, true, 12.7, -3.25},
+      {"40", "-8.5", 1, true, 40.0, -8.5},
+      {"99", "99", 2, false, 12.7, -3.25},
+      {"abc", nullptr, 1, true, 0.0, -3.25},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.x ? c.x : "untouched");
+    std::u16string shown_x, shown_y, caption;
+    auto& entry = script.on_dialog(159).run([&](Hwnd h) {
+      shown_x = plat::item_text(h, ID_DESPLAZAMIENTO_X);
+      shown_y = plat::item_text(h, ID_DESPLAZAMIENTO_Y);
+      caption = ws.text(h);
+    });
+    if (c.x) entry.set_text(ID_DESPLAZAMIENTO_X, c.x);
+    if (c.y) entry.set_text(ID_DESPLAZAMIENTO_Y, c.y);
+    entry.click(c.button);
+    vector2D v(12.7, -3.25);
+    EXPECT_EQ(Dialogo_Desplazamiento(v), c.ok);
+    EXPECT_EQ(shown_x, u"12");
+    EXPECT_EQ(shown_y, u"-3");
+    EXPECT_DOUBLE_EQ(v.x, c.rx);
+    EXPECT_DOUBLE_EQ(v.y, c.ry);
+  }
+}
+
+TEST_F(Dialogos, PictureOfTheMessageBoxHasEachButtonsTextInsideIt) {
+  int inside[3] = {0, 0, 0};
+  script.on_dialog(167)
+      .run([&](Hwnd h) {
+        ws.pump_until_idle();
+        const std::string png = ::testing::TempDir() + "dialog167.png";
+        EXPECT_TRUE(presenter.save_png(png));
+        EXPECT_GT(std::filesystem::file_size(png), 100u);
+        std::remove(png.c_str());
+        plat::DeviceContext* dc = plat::gdi().get_screen_dc();
+        const int32_t slots[3] = {ID_BOTON_MENSAJE_1, ID_BOTON_MENSAJE_2, ID_BOTON_MENSAJE_3};
+        for (int i = 0; i < 3; ++i) {
+          const plat::Rect r = item_rect(h, slots[i]);
+          for (int32_t y = r.top + 3; y < r.bottom - 3; ++y)
+            for (int32_t x = r.left + 3; x < r.right - 3; ++x) {
+              const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+              if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60) ++inside[i];
+            }
+        }
+        plat::gdi().release_dc(nullptr, dc);
+      })
+      .click(ID_BOTON_MENSAJE_3);
+  EXPECT_EQ(Dialogo_Mensaje("Keep the changes?", "LurmaGPS", 3), 2);
+  for (int n : inside) EXPECT_GT(n, 10);
+}
+
+// Every control a dialog procedure reaches exists in our template with the
+// kind the procedure treats it as.
+TEST_F(Dialogos, TemplatesHoldTheControlsTheirProceduresReach) {
+  struct Uso {
+    int32_t plantilla, id;
+    ControlKind kind;
+  };
+  const Uso usos[] = {
+      {108, 1002, ControlKind::static_text}, {108, 1003, ControlKind::static_text},
+      {108, 1004, ControlKind::static_text}, {108, 1005, ControlKind::static_text},
+      {108, 1006, ControlKind::static_text}, {108, 1001, ControlKind::progress_bar},
+      {108, 1094, ControlKind::push_button}, {108, 2, ControlKind::push_button},
+      {113, 1009, ControlKind::static_text}, {113, 1010, ControlKind::static_text},
+      {113, 1001, ControlKind::progress_bar}, {113, 2, ControlKind::push_button},
+      {125, ID_PIDE_TEXTO_PREGUNTA, ControlKind::static_text}, {125, ID_PIDE_TEXTO_EDIT, ControlKind::edit},
+      {125, 1, ControlKind::push_button}, {125, 2, ControlKind::push_button},
+      {159, ID_DESPLAZAMIENTO_X, ControlKind::edit}, {159, ID_DESPLAZAMIENTO_Y, ControlKind::edit},
+      {159, 1, ControlKind::push_button}, {159, 2, ControlKind::push_button},
+      {160, 1118, ControlKind::static_text}, {160, 1116, ControlKind::radio_button},
+      {160, 1117, ControlKind::radio_button}, {160, 1, ControlKind::push_button},
+      {165, 1046, ControlKind::edit}, {165, 1042, ControlKind::edit},
+      {165, 1138, ControlKind::push_button}, {165, 1139, ControlKind::static_text},
+      {165, 1044, ControlKind::static_text}, {165, 1, ControlKind::push_button},
+      {167, ID_BOTON_MENSAJE_1, ControlKind::push_button}, {167, ID_BOTON_MENSAJE_2, ControlKind::push_button},
+      {167, ID_BOTON_MENSAJE_3, ControlKind::push_button},
+  };
+  for (const Uso& u : usos) {
+    const plat::DialogTemplate* t = plat::find_dialog_template(u.plantilla);
+    ASSERT_NE(t, nullptr) << u.plantilla;
+    int found = 0;
+    for (const plat::ControlTemplate& c : t->controls)
+      if (c.id == u.id) {
+        ++found;
+        EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(u.kind)) << u.plantilla << "/" << u.id;
+      }
+    EXPECT_EQ(found, 1) << u.plantilla << "/" << u.id;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "maps/raster/TVisorGrandesBitmaps.h"
 #include "maps/raster/TVisorLurmaGPSFormat.h"
 #include "maps/raster/TVisorLurmaGPSFormat_Cache.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ bool Crea_Temporal(const DString& extension, DString& ruta) {
   const int fd = mkstemps(nombre.data(), sufijo);
   if (fd < 0) return false;
   close(fd);
-  ruta = nombre.data();
+  ruta = Ruta_De_Plataforma(nombre.data());
   return true;
 }
 
@@ -163,7 +165,7 @@ bool TDibIGformat::Lee_Fichero(const DString& nombre, DString& error, int solo_l
     ok = cliente.Descarga(nombre, local, error);
   }
   if (ok) ok = Lee_Local(local, error, solo_lectura, opcion);
-  std::remove(local.Cadena());
+  std::remove(plat::native_path(local.Cadena()).c_str());
   return ok;
 }
 
@@ -221,7 +223,7 @@ bool TDibIGformat::Abre_Delegado(const DString& nombre, DString& error, int solo
 
 bool TDibIGformat::Lee_CBMP(const DString& nombre, DString& error) {
   Libera();
-  std::FILE* f = std::fopen(nombre.Cadena(), "rb");
+  std::FILE* f = std::fopen(plat::resolve_path(nombre.Cadena()).c_str(), "rb");
   if (!f) {
     const DString texto = Idioma_GPS.Numero_Lineas() > 50 ? Idioma_GPS.Texto(50) : DString("");
     Formatea_Seguro(error, texto.Es_Vacia() ? "Error: %s File not found" : texto.Cadena(), "Error: %s File not found",

@@ -8,6 +8,7 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/core/Registro.h"
+#include "platform/paths.h"
 #include "maps/raster/Decodifica_Celda_RMAP.h"
 #include "maps/raster/TCacheCeldas.h"
 #include "maps/raster/TParamsZona.h"
@@ -109,7 +110,7 @@ bool TVisorLurmaGPSFormat::Abre(const DString& nombre, DString& error, bool solo
     return false;
   }
   nombre_ = nombre;
-  fichero_ = std::fopen(nombre.Cadena(), "rb");
+  fichero_ = std::fopen(plat::resolve_path(nombre.Cadena()).c_str(), "rb");
   solo_lectura_ = true;
   if (!fichero_) {
     error = "File Not Found: ";

@@ -471,4 +471,31 @@ TEST_F(RMAP, HostileCorpusIsRefused) {
   for (size_t n = 0; n < base.size(); n += 7) prueba(Bytes(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n)));
 }
 
+// Files written by tools/make-rmap: every cell of every layer holds the
+// procedural image of its seed (column + 3 x row + 10 x layer).
+TEST_F(RMAP, FilesFromTheGenerator) {
+  for (const char* nombre : {"zlib.rmap", "swap.rmap", "pred.ldem"}) {
+    TVisorLurmaGPSFormat v(&cache);
+    DString error;
+    ASSERT_TRUE(v.Abre(DString((std::string(LURMA_TEST_DATA) + "/maps/raster/" + nombre).c_str()), error, true))
+        << error.Cadena();
+    for (int32_t i = 0; i < v.Num_Capas_Lista(); ++i) {
+      TCapaRaster_BASE& capa = *v.Capa(i);
+      ASSERT_TRUE(v.Carga_Cabecera(capa));
+      for (int32_t k = 0; k < capa.filas; ++k)
+        for (int32_t c = 0; c < capa.columnas; ++c) {
+          TDibIGformat dib;
+          ASSERT_TRUE(v.Lee_Celda(capa, c, k, dib)) << nombre << " " << i << " " << c << "," << k;
+          const int32_t h = std::abs(dib.Retorna_Alto());
+          for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < dib.Retorna_Ancho(); ++x)
+              ASSERT_EQ(Lee_Muestra(dib, x, y), Muestra(x, y, c + 3 * k + 10 * i)) << nombre << " " << x << "," << y;
+        }
+    }
+    TDibIGformat dib;
+    DString texto;
+    EXPECT_EQ(v.Lee_Datos_Extra(texto, error), std::string(nombre) == "zlib.rmap");
+  }
+}
+
 }  // namespace

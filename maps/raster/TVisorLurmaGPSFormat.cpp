@@ -220,7 +220,7 @@ bool TVisorLurmaGPSFormat::Carga_Cabecera(TCapaRaster_BASE& capa) {
   int32_t w, h, columnas, filas;
   if (!Lee_I32(w) || !Lee_I32(h) || !Lee_I32(columnas) || !Lee_I32(filas)) return false;
   if (w <= 0 || h == 0 || h == INT32_MIN || columnas <= 0 || filas <= 0) return false;
-  if (int64_t{columnas} * filas * 8 > Restante()) return false;
+  if (int64_t{columnas} * filas > Restante() / 8) return false;
   if (alto_ < 0 && filas_arriba_abajo_) h = -h;
   capa.alto = h;
   capa.columnas = columnas;

@@ -468,6 +468,16 @@ TEST_F(RMAP, HostileCorpusIsRefused) {
       rmap::Pon_I64(b, campo, valor);
       prueba(b);
     }
+  // Columns x rows x 8 beyond 64 bits.
+  {
+    Bytes b = base;
+    rmap::Pon_I32(b, pos.cabeceras_capa[0] + 8, INT32_MAX);
+    rmap::Pon_I32(b, pos.cabeceras_capa[0] + 12, INT32_MAX);
+    TVisorLurmaGPSFormat v(&cache);
+    DString error;
+    ASSERT_TRUE(v.Abre(Guarda(b), error, true));
+    EXPECT_FALSE(v.Carga_Cabecera(*v.Capa(0)));
+  }
   for (size_t n = 0; n < base.size(); n += 7) prueba(Bytes(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n)));
 }
 

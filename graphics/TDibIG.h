@@ -124,6 +124,11 @@ class TDibIG {
   // The colour table (Retorna_Numero_Colores entries), null without header.
   const uint32_t* Retorna_Tabla_Colores() const { return tiene_cabecera_ ? tabla_.data() : nullptr; }
   int32_t Retorna_Numero_Colores() const { return numero_colores_; }
+  // Pixels per metre of the header, horizontal and vertical (kept by files).
+  void Pon_Resolucion(int32_t x, int32_t y) {
+    cabecera_.biXPelsPerMeter = x;
+    cabecera_.biYPelsPerMeter = y;
+  }
   plat::Surface* Retorna_Seccion() const { return seccion_; }
   // The row-length override when positive, else the computed row length.
   int32_t Retorna_Bytes_Linea() const;

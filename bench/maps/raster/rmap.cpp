@@ -1,0 +1,156 @@
+// RMAP pictures: a 480 x 640 view of an 8192 x 8192 RMAP drawn through the
+// picture loader's delegate into a memory device from a warm cache, beside
+// one memcpy of the 640 x 480 x 2 frame (ratio as a counter); the same view
+// redrawn cold and synchronously; the JPEG cell decode per megapixel.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "graphics/IDC.h"
+#include "maps/raster/Decodifica_Celda_RMAP.h"
+#include "maps/raster/TCacheCeldas_GENERAL.h"
+#include "maps/raster/TDibIGformat.h"
+#include "maps/raster/TParamsZona.h"
+#include "platform/draw.h"
+#include "tests/maps/raster/escritor_rmap.h"
+
+namespace {
+
+constexpr int kAncho = 640, kAlto = 480;
+
+class IDCBanco : public IDC {
+ public:
+  IDCBanco() {
+    plat::BitmapInfoHeader h;
+    h.biWidth = kAncho;
+    h.biHeight = -kAlto;
+    h.biBitCount = 16;
+    h.biCompression = plat::kBiBitfields;
+    static const uint32_t k565[3] = {0xF800, 0x07E0, 0x001F};
+    dc_ = plat::gdi().create_compatible_dc(nullptr);
+    superficie_ = plat::gdi().create_dib_section(h, k565, nullptr, nullptr);
+    anterior_ = plat::gdi().select_object(dc_, superficie_);
+    Asigna_DC(dc_);
+  }
+  ~IDCBanco() override {
+    Libera();
+    plat::gdi().select_object(dc_, anterior_);
+    plat::gdi().delete_dc(dc_);
+    plat::gdi().delete_object(superficie_);
+  }
+  void Retorna_Tamanyo(int& ancho, int& alto) const override {
+    ancho = kAncho;
+    alto = kAlto;
+  }
+
+ private:
+  plat::DeviceContext* dc_ = nullptr;
+  plat::Surface* superficie_ = nullptr;
+  plat::GdiObject* anterior_ = nullptr;
+};
+
+// An 8192 x 8192 RMAP of 128-pixel zlib cells (a few distinct records
+// shared by all cells, so the file stays small), written once.
+const std::string& Fichero_Grande() {
+  static const std::string ruta = [] {
+    rmap::Fichero f;
+    f.ancho = f.alto = 8192;
+    for (int32_t i = 0; i < 7; ++i) {
+      rmap::Capa c;
+      c.ancho = c.alto = 8192 >> i;
+      c.columnas = c.filas = std::max(1, 64 >> i);
+      for (int32_t k = 0; k < c.columnas * c.filas; ++k) {
+        if (k < 8) {
+          rmap::Bytes filas(256 * 128);
+          for (size_t j = 0; j < filas.size(); ++j) filas[j] = static_cast<uint8_t>(j * (k + 3) + i);
+          c.celdas.push_back(rmap::Celda_Zlib(2, 128, 128, filas));
+        } else {
+          c.celdas.emplace_back();
+        }
+      }
+      f.capas.push_back(c);
+    }
+    const std::string r = (std::filesystem::temp_directory_path() / "lurma-bench-8192.rmap").string();
+    rmap::Guarda(r, rmap::Escribe(f));
+    return r;
+  }();
+  return ruta;
+}
+
+double Nanos_Memcpy() {
+  std::vector<uint8_t> a(kAncho * kAlto * 2, 1), b(a.size());
+  const int n = 200;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    a[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    std::memcpy(b.data(), a.data(), a.size());
+    benchmark::DoNotOptimize(b.data());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+bool Dibuja(TDibIGformat& pic, IDC& idc) {
+  TRectIG origen(3000, 3000, 3000 + kAncho, 3000 + kAlto);
+  TParamsZona p;
+  p.idc = &idc;
+  p.multithread = false;
+  return pic.Pinta_Zona(origen, TRectIG(0, 0, kAncho, kAlto), p) != 0;
+}
+
+void BM_RMAP_Vista_Caliente(benchmark::State& estado) {
+  TDibIGformat pic;
+  DString error;
+  if (!pic.Lee_Fichero(DString(Fichero_Grande().c_str()), error)) {
+    estado.SkipWithError(error.Cadena());
+    return;
+  }
+  IDCBanco idc;
+  Dibuja(pic, idc);  // every cell loaded
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : estado) benchmark::DoNotOptimize(Dibuja(pic, idc));
+  const double nanos =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / estado.iterations();
+  const double memcpy_ns = Nanos_Memcpy();
+  estado.counters["memcpy_ns"] = memcpy_ns;
+  estado.counters["ratio_vs_memcpy"] = nanos / memcpy_ns;
+}
+BENCHMARK(BM_RMAP_Vista_Caliente)->Unit(benchmark::kMicrosecond);
+
+void BM_RMAP_Vista_Fria(benchmark::State& estado) {
+  IDCBanco idc;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    Cache_Celdas_General().Reinicia();
+    TDibIGformat pic;
+    DString error;
+    pic.Lee_Fichero(DString(Fichero_Grande().c_str()), error);
+    estado.ResumeTiming();
+    benchmark::DoNotOptimize(Dibuja(pic, idc));
+    estado.PauseTiming();
+    pic.Libera();
+    estado.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RMAP_Vista_Fria)->Unit(benchmark::kMillisecond);
+
+void BM_Celda_JPEG_Por_Megapixel(benchmark::State& estado) {
+  const int32_t w = 256, h = 256;
+  rmap::Bytes rgb(static_cast<size_t>(w * h * 3));
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>((i * 31) ^ (i >> 9));
+  const rmap::Bytes jpeg = rmap::JPEG(w, h, rgb);
+  for (auto _ : estado) {
+    TDibIGformat dib;
+    benchmark::DoNotOptimize(Decodifica_Celda_JPEG(jpeg.data(), jpeg.size(), w, h, true, dib));
+  }
+  const double megapixeles = w * h / 1e6;
+  estado.counters["megapixels_per_s"] =
+      benchmark::Counter(megapixeles * static_cast<double>(estado.iterations()), benchmark::Counter::kIsRate);
+  estado.counters["ms_per_megapixel"] = benchmark::Counter(
+      megapixeles * static_cast<double>(estado.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Celda_JPEG_Por_Megapixel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

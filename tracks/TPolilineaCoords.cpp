@@ -1,0 +1,381 @@
+// A new polyline's kind is 0, an open line: the route's leg paths and its
+// combined path are created without a kind of their own.
+#include "tracks/TPolilineaCoords.h"
+
+#include <cmath>
+
+#include "base/TEnumUnidades.h"
+#include "base/TFicheroJVQ.h"
+#include "geodesy/TProyeccion.h"
+#include "geodesy/TProyeccionVirtual.h"
+#include "tracks/TInfoTramo.h"
+
+namespace {
+constexpr int kBytesPunto = 24;  // three doubles
+}
+
+TPolilineaCoords::TPolilineaCoords(TElementoGPS* padre) : TElementoGPS(ELEMENTO_POLILINEA, padre) {
+  Flags &= ~0x3Eu;
+  Flags |= FLAG_ELEM_VISIBLE & 0x3Eu;
+}
+
+TPolilineaCoords::~TPolilineaCoords() {
+  delete Partes;
+  delete Fuente;
+  delete Estilo;
+  delete Distancias;
+}
+
+void TPolilineaCoords::Nombre(DString& texto, int64_t) {
+  texto = Ruta;
+  const double valor = Valor();
+  if (valor > -0.5) {
+    if (!texto.Es_Vacia()) texto += "  ";
+    const double v = TUnidades::A_Unidad_Usuario(valor, MAGNITUD_ALTURA);
+    texto += static_cast<int>(v);
+    texto += ' ';
+    texto += TUnidades::Nombre_Unidad_Usuario(MAGNITUD_ALTURA);
+  }
+}
+
+void TPolilineaCoords::Vacia() {
+  Puntos.Vacia();
+  Proyectados.Vacia();
+  Quita_Cache();
+}
+
+void TPolilineaCoords::Quita_Cache() {
+  Proyeccion_Cache = nullptr;
+  Fallo_Proyeccion = false;
+}
+
+void TPolilineaCoords::Cambia_Datum(int desde, int hacia) {
+  for (int i = 0; i < Puntos.Numero(); ++i) Puntos[i].Cambia_Datum(desde, hacia);
+  Quita_Cache();
+  Calcula_Rectangulo();
+}
+
+int TPolilineaCoords::Anyade_a_Rectangulo(TRectCoord& rect, int) {
+  if (!Rectangulo.Tiene_Algo() && Puntos.Numero() > 0) Calcula_Rectangulo();
+  if (!Rectangulo.Tiene_Algo()) return 0;
+  rect.Anyade_Punto(TPuntoCoord(Rectangulo.x_min, Rectangulo.y_min));
+  rect.Anyade_Punto(TPuntoCoord(Rectangulo.x_max, Rectangulo.y_max));
+  return 1;
+}
+
+void TPolilineaCoords::Marca_Modificado() {
+  Quita_Cache();
+  Calcula_Rectangulo();
+  if (Partes) Calcula_Partes();
+  if (!Padre || !Padre->Hijo_Modificado(this, 0)) TElementoGPS::Marca_Modificado();
+}
+
+void TPolilineaCoords::Calcula_Partes() {
+  if (Tipo_Polilinea != 3) return;
+  const int n = Puntos.Numero();
+  if (Partes->Modo == 1) {
+    int cubiertos = 0;
+    for (int i = 0; i < Partes->Cuentas.Numero(); ++i) cubiertos += Partes->Cuentas[i];
+    if (cubiertos < n) Partes->Cuentas.Inserta_Nuevo() = n - cubiertos;
+    return;
+  }
+  Partes->Cuentas.Vacia();
+  int inicio = 0;
+  for (int i = 1; i < n; ++i) {
+    const TPuntoCoord& a = Puntos[inicio];
+    const TPuntoCoord& p = Puntos[i];
+    if (p.x == a.x && p.y == a.y && i - inicio + 1 > 4 && i != n - 1) {
+      // A point equal to the part's first closes it when the part has more
+      // than three points before the closing one.
+      Partes->Cuentas.Inserta_Nuevo() = i - inicio + 1;
+      inicio = i + 1;
+    }
+  }
+  if (inicio < n) Partes->Cuentas.Inserta_Nuevo() = n - inicio;
+}
+
+TEstiloPolilinea& TPolilineaCoords::Crea_Estilo() {
+  if (!Estilo) Estilo = new TEstiloPolilinea();
+  return *Estilo;
+}
+
+void TPolilineaCoords::Copia_Estilo(const TPolilineaCoords& o) {
+  Tipo_Polilinea = o.Tipo_Polilinea;
+  if (o.Estilo) {
+    TSimboloIG* simbolo = Crea_Estilo().Simbolo;
+    *Estilo = *o.Estilo;
+    Estilo->Simbolo = simbolo;
+  }
+  Rectangulo = o.Rectangulo;
+  Longitud = o.Longitud;
+  Palabras[0] = o.Palabras[0];
+  Palabras[1] = o.Palabras[1];
+  Indicadores[0] = o.Indicadores[0];
+  Indicadores[1] = o.Indicadores[1];
+  Ruta = o.Ruta;
+  Flags = (Flags & ~FLAG_ELEM_VISIBLE) | (o.Flags & FLAG_ELEM_VISIBLE);
+}
+
+void TPolilineaCoords::Copia_Tramo(const TPolilineaCoords& o, int primero, int ultimo) {
+  if (&o == this) return;
+  const int n = o.Puntos.Numero();
+  if (primero < 0) primero = 0;
+  if (ultimo < 0 || ultimo >= n) ultimo = n - 1;
+  Puntos.Vacia();
+  if (ultimo >= primero) {
+    Puntos.Prepara(ultimo - primero + 1);
+    for (int i = primero; i <= ultimo; ++i) Puntos.Inserta_Nuevo() = o.Puntos[i];
+  }
+  if (o.Partes) {
+    if (!Partes) Partes = new TPartesPolilinea();
+    Partes->Modo = o.Partes->Modo;
+    Partes->Cuentas = o.Partes->Cuentas;
+  } else {
+    delete Partes;
+    Partes = nullptr;
+  }
+  Copia_Estilo(o);
+  Quita_Cache();
+  Calcula_Rectangulo();
+  Calcula_Longitud();
+}
+
+void TPolilineaCoords::Anyade_Puntos(const TPolilineaCoords& o) {
+  for (int i = 0; i < o.Puntos.Numero(); ++i) Puntos.Inserta_Nuevo() = o.Puntos[i];
+  Quita_Cache();
+  Calcula_Rectangulo();
+  Calcula_Longitud();
+}
+
+void TPolilineaCoords::Invierte() {
+  const int n = Puntos.Numero();
+  for (int i = 0; i < n / 2; ++i) {
+    TPuntoCoord t = Puntos[i];
+    Puntos[i] = Puntos[n - 1 - i];
+    Puntos[n - 1 - i] = t;
+    const float r = Puntos[i].reserva;
+    Puntos[i].reserva = Puntos[n - 1 - i].reserva;
+    Puntos[n - 1 - i].reserva = r;
+  }
+  Quita_Cache();
+}
+
+void TPolilineaCoords::Calcula_Rectangulo() {
+  Rectangulo.Vacia();
+  for (int i = 0; i < Puntos.Numero(); ++i) {
+    const TPuntoCoord& p = Puntos[i];
+    if (p.Tiene_Posicion()) Rectangulo.Anyade_Punto(vector2D(p.x, p.y));
+  }
+}
+
+void TPolilineaCoords::Calcula_Longitud() {
+  double total = 0;
+  for (int i = 1; i < Puntos.Numero(); ++i) total += Puntos[i - 1].Distancia(Puntos[i], 1);
+  Longitud = static_cast<float>(total);
+}
+
+double TPolilineaCoords::Valor() const {
+  if ((Tipo_Polilinea == 0 || Tipo_Polilinea == 3) && Puntos.Numero() > 0) return Puntos[0].altitud;
+  return Estilo ? Estilo->Valor : 0;
+}
+
+bool TPolilineaCoords::Visible_A_Escala(double escala) const {
+  if (Estilo && Estilo->Limite_Visible > 0 && (escala < 1e-8 || 1.0 / escala > Estilo->Limite_Visible)) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- projection and distances
+
+bool TPolilineaCoords::Proyecta(const TProyeccion* proyeccion, bool solo_copia) {
+  const int n = Puntos.Numero();
+  if (n == 0) return false;
+  if (solo_copia) {
+    Proyectados.Vacia();
+    Proyectados.Prepara(n);
+    for (int i = 0; i < n; ++i) Proyectados.Inserta_Nuevo() = vector2D(Puntos[i].x, Puntos[i].y);
+    Proyeccion_Cache = proyeccion;
+    Fallo_Proyeccion = false;
+    return true;
+  }
+  if (!proyeccion) return false;
+  if (Proyeccion_Cache == proyeccion && Proyectados.Numero() == n) return !Fallo_Proyeccion;
+  Proyectados.Vacia();
+  Proyectados.Prepara(n);
+  Fallo_Proyeccion = false;
+  for (int i = 0; i < n; ++i) {
+    vector2D& v = Proyectados.Inserta_Nuevo();
+    v = vector2D(0, 0);
+    if (!Puntos[i].Es_Valida() || !proyeccion->Coord_a_XY(Puntos[i], v, -1)) Fallo_Proyeccion = true;
+  }
+  if (Distancias)
+    for (int i = 0; i < Distancias->Numero(); ++i) (*Distancias)[i] = 0;
+  Proyeccion_Cache = proyeccion;
+  return !Fallo_Proyeccion;
+}
+
+void TPolilineaCoords::Calcula_Distancias(const TProyeccion* proyeccion) {
+  if (proyeccion) {
+    Quita_Cache();
+    Proyecta(proyeccion, false);
+  }
+  const int n = Puntos.Numero();
+  // Kept while it matches the points and was not reset by a new projection.
+  if (Distancias && Distancias->Numero() == n && (n < 2 || (*Distancias)[n - 1] > 0)) return;
+  if (!Distancias) Distancias = new VectorQ<float>();
+  Distancias->Vacia();
+  Distancias->Prepara(n);
+  double d = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) d += Puntos[i - 1].Distancia(Puntos[i], 1);
+    Distancias->Inserta_Nuevo() = static_cast<float>(d);
+  }
+}
+
+float TPolilineaCoords::Distancia_Entre(int i, int j) const {
+  if (!Distancias || i < 0 || j < 0 || i >= Distancias->Numero() || j >= Distancias->Numero()) return 0;
+  return (*Distancias)[j] - (*Distancias)[i];
+}
+
+bool TPolilineaCoords::Punto_A_Distancia(double distancia, TPuntoCoord& posicion, double& direccion) {
+  Calcula_Distancias(nullptr);
+  const int n = Puntos.Numero();
+  for (int i = 1; i < n; ++i) {
+    const double d0 = (*Distancias)[i - 1], d1 = (*Distancias)[i];
+    if (distancia < d0 || distancia > d1) continue;
+    const TPuntoCoord& a = Puntos[i - 1];
+    const TPuntoCoord& b = Puntos[i];
+    const double tramo = d1 - d0;
+    if (tramo >= 0.1) {
+      const double f = (distancia - d0) / tramo;
+      posicion.x = a.x + (b.x - a.x) * f;
+      posicion.y = a.y + (b.y - a.y) * f;
+    } else {
+      posicion = a;
+    }
+    direccion = a.Azimut(b);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- nearest point
+
+void TPolilineaCoords::Prepara_Consulta(TPuntoCoord& posicion, TInfoTramo& consulta) {
+  if (consulta.Proyeccion) {
+    vector2D v;
+    if (consulta.Proyeccion->Coord_a_XY(posicion, v, -1)) posicion.Asigna_XY(v);
+  }
+  consulta.Prepara_Limites();
+}
+
+bool TPolilineaCoords::Punto_Mas_Cercano(const TPuntoCoord& posicion_geo, TInfoTramo& consulta) {
+  TPuntoCoord posicion = posicion_geo;
+  Prepara_Consulta(posicion, consulta);
+  const TProyeccion* proyeccion = consulta.Proyeccion;
+  if (proyeccion && !Proyecta(proyeccion, false) && Proyeccion_Cache != proyeccion) return false;
+  const int n = Puntos.Numero();
+  const vector2D q(posicion.x, posicion.y);
+  auto punto = [&](int i) {
+    return proyeccion ? Proyectados[i] : vector2D(Puntos[i].x, Puntos[i].y);
+  };
+  double mejor = consulta.Limite_Cuadrado;
+  int punto_cercano = -1, segmento = -1;
+  vector2D pie(0, 0);
+  if (consulta.Peticion & INFO_TRAMO_PUNTO) {
+    for (int i = 0; i < n; ++i) {
+      const vector2D p = punto(i);
+      const double dx = p.x - q.x, dy = p.y - q.y;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 < mejor) {
+        mejor = d2;
+        punto_cercano = i;
+      }
+    }
+    if (punto_cercano >= 0) {
+      consulta.Indices[2] = punto_cercano == 0 ? -1 : punto_cercano;
+      consulta.Indices[3] = punto_cercano;
+      consulta.Indices[4] = -1;
+    }
+  }
+  const bool segmentos = (consulta.Peticion & INFO_TRAMO_SEGMENTO) ||
+                         ((consulta.Peticion & INFO_TRAMO_SEGMENTO_SI_NO) && punto_cercano < 0);
+  if (segmentos && n >= 2) {
+    double mejor_d = std::sqrt(mejor);
+    vector2D a = punto(0);
+    for (int i = 1; i < n; ++i) {
+      const vector2D b = punto(i);
+      const double x0 = std::fmin(a.x, b.x) - mejor_d, x1 = std::fmax(a.x, b.x) + mejor_d;
+      const double y0 = std::fmin(a.y, b.y) - mejor_d, y1 = std::fmax(a.y, b.y) + mejor_d;
+      if (q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1) {
+        vector2D f(0, 0);
+        const double d = Distancia_Punto_Segmento(q, a, b, &f);
+        if (d > -0.0001 && d < mejor_d) {
+          mejor_d = d;
+          mejor = d * d;
+          segmento = i - 1;
+          pie = f;
+          punto_cercano = -1;
+          consulta.Indices[2] = consulta.Indices[3] = -1;
+          consulta.Indices[4] = segmento;
+        }
+      }
+      a = b;
+    }
+  }
+  consulta.Peticion &= ~(INFO_TRAMO_SEGMENTO | INFO_TRAMO_SEGMENTO_SI_NO);
+  const bool encontrado = segmento >= 0 || punto_cercano >= 0;
+  if (encontrado && (consulta.Peticion & (INFO_TRAMO_POSICION | INFO_TRAMO_DISTANCIA))) {
+    const bool distancia = (consulta.Peticion & INFO_TRAMO_DISTANCIA) != 0;
+    if (distancia) Calcula_Distancias(nullptr);
+    if (segmento >= 0) {
+      TPuntoCoord p;
+      if (proyeccion) {
+        proyeccion->XY_a_Coord(pie, p, -1);
+      } else {
+        p.x = pie.x;
+        p.y = pie.y;
+      }
+      consulta.Posicion = p;
+      if (distancia) consulta.Distancia = (*Distancias)[segmento] + Puntos[segmento].Distancia(p, 1);
+    } else {
+      consulta.Posicion = Puntos[punto_cercano];
+      if (distancia) consulta.Distancia = (*Distancias)[punto_cercano];
+    }
+  }
+  consulta.Limite_Cuadrado = std::sqrt(mejor);
+  return encontrado;
+}
+
+// ---------------------------------------------------------------- binary form
+
+void TPolilineaCoords::Escribe_Binario(TFicheroJVQ& f) const {
+  const bool marcas = Tipo_Coordenadas == 2 && f.Version() >= 21;
+  f << static_cast<int32_t>(Tipo_Polilinea) << static_cast<int32_t>(Puntos.Numero());
+  for (int i = 0; i < Puntos.Numero(); ++i) {
+    Puntos[i].Guarda(f, true);
+    if (marcas) f << Puntos[i].reserva;
+  }
+}
+
+bool TPolilineaCoords::Lee_Binario(TFicheroJVQ& f) {
+  const bool marcas = Tipo_Coordenadas == 2 && f.Version() >= 21;
+  int32_t tipo = 0, n = 0;
+  f >> tipo >> n;
+  if (f.Hay_Error()) return false;
+  const int64_t quedan = f.Retorna_Longitud() - f.Retorna_Posicion();
+  const int64_t tamanyo = kBytesPunto + (marcas ? 4 : 0);
+  if (n < 0 || static_cast<int64_t>(n) * tamanyo > quedan) return false;
+  Tipo_Polilinea = static_cast<uint8_t>(tipo);
+  Puntos.Vacia();
+  Puntos.Prepara(n);
+  for (int i = 0; i < n; ++i) {
+    TPuntoCoord& p = Puntos.Inserta_Nuevo();
+    p.Lee(f, true);
+    if (marcas) f >> p.reserva;
+    if (f.Hay_Error()) return false;
+  }
+  Quita_Cache();
+  Calcula_Rectangulo();
+  Calcula_Longitud();
+  return true;
+}

@@ -96,6 +96,8 @@ class IDC_LurmaGPS : public IDCcoord, public TZoomScrolls {
   bool permite_desplazar = false;
   bool limita_escala = true;
   bool arrastrando = false;
+  // Set while the view animates a zoom: lists draw less (or nothing) then.
+  bool dibujo_rapido = false;
   TRectCoord extension_mapa;
   TRectIG rect_fijo;
   bool rect_fijo_activo = false;

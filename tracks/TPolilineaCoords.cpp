@@ -2,6 +2,7 @@
 // combined path are created without a kind of their own.
 #include "tracks/TPolilineaCoords.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/TEnumUnidades.h"
@@ -12,6 +13,7 @@
 
 namespace {
 constexpr int kBytesPunto = 24;  // three doubles
+constexpr int kMinimoRejilla = 256;  // shorter polylines are scanned
 }
 
 TPolilineaCoords::TPolilineaCoords(TElementoGPS* padre) : TElementoGPS(ELEMENTO_POLILINEA, padre) {
@@ -47,6 +49,7 @@ void TPolilineaCoords::Vacia() {
 void TPolilineaCoords::Quita_Cache() {
   Proyeccion_Cache = nullptr;
   Fallo_Proyeccion = false;
+  rejilla_n_ = -1;
 }
 
 void TPolilineaCoords::Cambia_Datum(int desde, int hacia) {
@@ -281,7 +284,14 @@ bool TPolilineaCoords::Punto_Mas_Cercano(const TPuntoCoord& posicion_geo, TInfoT
   double mejor = consulta.Limite_Cuadrado;
   int punto_cercano = -1, segmento = -1;
   vector2D pie(0, 0);
-  if (consulta.Peticion & INFO_TRAMO_PUNTO) {
+  if ((consulta.Peticion & INFO_TRAMO_PUNTO) && n >= kMinimoRejilla) {
+    punto_cercano = Punto_Cercano_Rejilla(proyeccion, q, mejor);
+    if (punto_cercano >= 0) {
+      consulta.Indices[2] = punto_cercano == 0 ? -1 : punto_cercano;
+      consulta.Indices[3] = punto_cercano;
+      consulta.Indices[4] = -1;
+    }
+  } else if (consulta.Peticion & INFO_TRAMO_PUNTO) {
     for (int i = 0; i < n; ++i) {
       const vector2D p = punto(i);
       const double dx = p.x - q.x, dy = p.y - q.y;
@@ -344,6 +354,76 @@ bool TPolilineaCoords::Punto_Mas_Cercano(const TPuntoCoord& posicion_geo, TInfoT
   }
   consulta.Limite_Cuadrado = std::sqrt(mejor);
   return encontrado;
+}
+
+int TPolilineaCoords::Punto_Cercano_Rejilla(const TProyeccion* proyeccion, const vector2D& q, double& mejor) {
+  const int n = Puntos.Numero();
+  auto punto = [&](int i) { return proyeccion ? Proyectados[i] : vector2D(Puntos[i].x, Puntos[i].y); };
+  if (rejilla_n_ != n || rejilla_fuente_ != proyeccion) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < n; ++i) {
+      const vector2D v = punto(i);
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+      x0 = std::fmin(x0, v.x);
+      y0 = std::fmin(y0, v.y);
+      x1 = std::fmax(x1, v.x);
+      y1 = std::fmax(y1, v.y);
+    }
+    if (x0 > x1) x0 = x1 = y0 = y1 = 0;
+    const double ancho = std::fmax(x1 - x0, 1e-12), alto = std::fmax(y1 - y0, 1e-12);
+    const double celdas = std::fmax(1.0, n / 4.0);
+    rejilla_celda_ = std::fmax(std::sqrt(ancho * alto / celdas), std::fmax(ancho, alto) / 4096);
+    rejilla_ancho_ = static_cast<int>(ancho / rejilla_celda_) + 1;
+    rejilla_alto_ = static_cast<int>(alto / rejilla_celda_) + 1;
+    rejilla_x0_ = x0;
+    rejilla_y0_ = y0;
+    const size_t total = static_cast<size_t>(rejilla_ancho_) * static_cast<size_t>(rejilla_alto_);
+    std::vector<int32_t> celda_de(static_cast<size_t>(n), -1);
+    rejilla_inicio_.assign(total + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      const vector2D v = punto(i);
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+      const int cx = std::min(rejilla_ancho_ - 1, std::max(0, static_cast<int>((v.x - x0) / rejilla_celda_)));
+      const int cy = std::min(rejilla_alto_ - 1, std::max(0, static_cast<int>((v.y - y0) / rejilla_celda_)));
+      celda_de[static_cast<size_t>(i)] = cy * rejilla_ancho_ + cx;
+      ++rejilla_inicio_[static_cast<size_t>(celda_de[static_cast<size_t>(i)]) + 1];
+    }
+    for (size_t c = 0; c < total; ++c) rejilla_inicio_[c + 1] += rejilla_inicio_[c];
+    rejilla_indices_.assign(static_cast<size_t>(rejilla_inicio_[total]), 0);
+    std::vector<int32_t> lleno(rejilla_inicio_.begin(), rejilla_inicio_.end() - 1);
+    for (int i = 0; i < n; ++i)  // in index order within each cell
+      if (celda_de[static_cast<size_t>(i)] >= 0)
+        rejilla_indices_[static_cast<size_t>(lleno[static_cast<size_t>(celda_de[static_cast<size_t>(i)])]++)] = i;
+    rejilla_fuente_ = proyeccion;
+    rejilla_n_ = n;
+  }
+  const double r = std::sqrt(mejor);
+  const double fx0 = (q.x - r - rejilla_x0_) / rejilla_celda_, fx1 = (q.x + r - rejilla_x0_) / rejilla_celda_;
+  const double fy0 = (q.y - r - rejilla_y0_) / rejilla_celda_, fy1 = (q.y + r - rejilla_y0_) / rejilla_celda_;
+  if (!(fx1 >= 0 && fy1 >= 0 && fx0 < rejilla_ancho_ && fy0 < rejilla_alto_)) return -1;
+  const int cx0 = std::max(0, static_cast<int>(fx0)), cx1 = std::min(rejilla_ancho_ - 1, static_cast<int>(fx1));
+  const int cy0 = std::max(0, static_cast<int>(fy0)), cy1 = std::min(rejilla_alto_ - 1, static_cast<int>(fy1));
+  int cercano = -1;
+  auto mira = [&](int i) {
+    const vector2D v = punto(i);
+    const double dx = v.x - q.x, dy = v.y - q.y;
+    const double d2 = dx * dx + dy * dy;
+    // The first of equals, as a scan in index order finds it.
+    if (d2 < mejor || (d2 == mejor && cercano >= 0 && i < cercano)) {
+      mejor = d2;
+      cercano = i;
+    }
+  };
+  if (static_cast<double>(cx1 - cx0 + 1) * (cy1 - cy0 + 1) > n) {
+    for (int i = 0; i < n; ++i) mira(i);
+    return cercano;
+  }
+  for (int cy = cy0; cy <= cy1; ++cy)
+    for (int cx = cx0; cx <= cx1; ++cx) {
+      const size_t c = static_cast<size_t>(cy) * static_cast<size_t>(rejilla_ancho_) + static_cast<size_t>(cx);
+      for (int32_t k = rejilla_inicio_[c]; k < rejilla_inicio_[c + 1]; ++k) mira(rejilla_indices_[static_cast<size_t>(k)]);
+    }
+  return cercano;
 }
 
 // ---------------------------------------------------------------- binary form

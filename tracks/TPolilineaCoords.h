@@ -4,6 +4,7 @@
 // points projected into one plane as a cache.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "base/core/VectorQ.h"
 #include "base/vector2D.h"
@@ -110,4 +111,14 @@ class TPolilineaCoords : public TElementoGPS {
 
  private:
   void Calcula_Partes();
+  // The nearest point by a uniform grid over the searched coordinates
+  // (built on the first query of long polylines, dropped with the cache or
+  // when the count changes); the same result as a scan of every point.
+  int Punto_Cercano_Rejilla(const TProyeccion* proyeccion, const vector2D& q, double& mejor);
+
+  const TProyeccion* rejilla_fuente_ = nullptr;
+  int rejilla_n_ = -1;
+  int rejilla_ancho_ = 0, rejilla_alto_ = 0;
+  double rejilla_x0_ = 0, rejilla_y0_ = 0, rejilla_celda_ = 1;
+  std::vector<int32_t> rejilla_inicio_, rejilla_indices_;
 };

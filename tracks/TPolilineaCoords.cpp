@@ -397,13 +397,14 @@ int TPolilineaCoords::Punto_Cercano_Rejilla(const TProyeccion* proyeccion, const
     rejilla_fuente_ = proyeccion;
     rejilla_n_ = n;
   }
-  const double r = std::sqrt(mejor);
-  const double fx0 = (q.x - r - rejilla_x0_) / rejilla_celda_, fx1 = (q.x + r - rejilla_x0_) / rejilla_celda_;
-  const double fy0 = (q.y - r - rejilla_y0_) / rejilla_celda_, fy1 = (q.y + r - rejilla_y0_) / rejilla_celda_;
-  if (!(fx1 >= 0 && fy1 >= 0 && fx0 < rejilla_ancho_ && fy0 < rejilla_alto_)) return -1;
-  const int cx0 = std::max(0, static_cast<int>(fx0)), cx1 = std::min(rejilla_ancho_ - 1, static_cast<int>(fx1));
-  const int cy0 = std::max(0, static_cast<int>(fy0)), cy1 = std::min(rejilla_alto_ - 1, static_cast<int>(fy1));
+  // Rings of cells around the query's cell, nearest first, until the next
+  // ring lies farther than the best distance so far.
+  const double fx = (q.x - rejilla_x0_) / rejilla_celda_, fy = (q.y - rejilla_y0_) / rejilla_celda_;
+  if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e9 || std::fabs(fy) > 1e9) return -1;
+  const int64_t cx = static_cast<int64_t>(std::floor(fx)), cy = static_cast<int64_t>(std::floor(fy));
   int cercano = -1;
+  const double limite = mejor;
+  int64_t visitadas = 0;
   auto mira = [&](int i) {
     const vector2D v = punto(i);
     const double dx = v.x - q.x, dy = v.y - q.y;
@@ -414,15 +415,37 @@ int TPolilineaCoords::Punto_Cercano_Rejilla(const TProyeccion* proyeccion, const
       cercano = i;
     }
   };
-  if (static_cast<double>(cx1 - cx0 + 1) * (cy1 - cy0 + 1) > n) {
-    for (int i = 0; i < n; ++i) mira(i);
-    return cercano;
-  }
-  for (int cy = cy0; cy <= cy1; ++cy)
-    for (int cx = cx0; cx <= cx1; ++cx) {
-      const size_t c = static_cast<size_t>(cy) * static_cast<size_t>(rejilla_ancho_) + static_cast<size_t>(cx);
-      for (int32_t k = rejilla_inicio_[c]; k < rejilla_inicio_[c + 1]; ++k) mira(rejilla_indices_[static_cast<size_t>(k)]);
+  auto celda = [&](int64_t x, int64_t y) {
+    ++visitadas;
+    if (x < 0 || y < 0 || x >= rejilla_ancho_ || y >= rejilla_alto_) return;
+    const size_t c = static_cast<size_t>(y) * static_cast<size_t>(rejilla_ancho_) + static_cast<size_t>(x);
+    for (int32_t k = rejilla_inicio_[c]; k < rejilla_inicio_[c + 1]; ++k) mira(rejilla_indices_[static_cast<size_t>(k)]);
+  };
+  const int64_t lejos = std::max({cx, cy, rejilla_ancho_ - 1 - cx, rejilla_alto_ - 1 - cy, int64_t{0}});
+  const int64_t hasta = std::max(std::abs(cx), std::abs(cy)) + lejos + 1;
+  for (int64_t k = 0; k <= hasta; ++k) {
+    // Everything in ring k + 1 is at least k cells away.
+    if ((k - 1) * rejilla_celda_ > std::sqrt(mejor)) break;
+    if (visitadas > n + 64) {
+      // A query far from the points with a wide limit: a plain scan is cheaper.
+      mejor = limite;
+      cercano = -1;
+      for (int i = 0; i < n; ++i) mira(i);
+      return cercano;
     }
+    if (k == 0) {
+      celda(cx, cy);
+      continue;
+    }
+    for (int64_t x = cx - k; x <= cx + k; ++x) {
+      celda(x, cy - k);
+      celda(x, cy + k);
+    }
+    for (int64_t y = cy - k + 1; y <= cy + k - 1; ++y) {
+      celda(cx - k, y);
+      celda(cx + k, y);
+    }
+  }
   return cercano;
 }
 

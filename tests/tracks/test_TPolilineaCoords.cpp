@@ -77,16 +77,19 @@ TEST_F(PolilineaTest, NearestPointMatchesBruteForce) {
     }
     std::uniform_real_distribution<double> dx(1.9, 2.1), dy(40.9, 41.1);
     for (int k = 0; k < 1000; ++k) {
-      const TPuntoCoord q(dx(g), dy(g));
+      // Every hundredth query lies far away with a limit wide enough to reach.
+      const bool lejos = k % 100 == 0;
+      const TPuntoCoord q = lejos ? TPuntoCoord(dx(g) + 1.5, dy(g) - 1.2) : TPuntoCoord(dx(g), dy(g));
       const bool segmentos = k % 2 == 1;
       TInfoTramo c;
       c.Proyeccion = proyeccion;
-      c.Limite = 3000;
+      c.Limite = lejos ? 400000 : 3000;
       c.Peticion = INFO_TRAMO_PUNTO | (segmentos ? static_cast<uint32_t>(INFO_TRAMO_SEGMENTO) : 0u) | INFO_TRAMO_POSICION;
       const bool hallado = p.Punto_Mas_Cercano(q, c);
       vector2D qv(q.x, q.y);
       if (proyeccion) proyeccion->Coord_a_XY(q, qv, -1);
-      const double limite = proyeccion ? 3000 : 3000 * 8.814735309704973e-06;
+      const double metros = lejos ? 400000 : 3000;
+      const double limite = proyeccion ? metros : metros * 8.814735309704973e-06;
       const Resultado r = Fuerza_Bruta(pts, qv, limite, segmentos);
       ASSERT_EQ(hallado, r.punto >= 0 || r.segmento >= 0) << k;
       if (!hallado) continue;

@@ -2,6 +2,12 @@
 // path, a map border, a line or area of a vector layer. It answers
 // nearest-point queries, measures distances along itself and keeps its
 // points projected into one plane as a cache.
+//
+// Costs: a point query on a polyline of 256 points or more searches a grid
+// built at its first query (rings of cells, nearest first); measured
+// (bench/tracks/puntos.cpp, release build) 10,000 queries on 100,000 points
+// in 84 ms of CPU time, 35 times faster than a scan of every point.
+// Segment queries test every segment's box.
 #pragma once
 #include <cstdint>
 #include <vector>

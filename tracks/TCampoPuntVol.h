@@ -1,0 +1,25 @@
+// One extension column of IGC fix records: a field of the catalogue (or -1)
+// and its first and last column (1-based, inclusive).
+#pragma once
+#include <cstdint>
+
+class DString;
+
+class TCampoPuntVol {
+ public:
+  int32_t Campo = -1;
+  int32_t Primera = -1;
+  int32_t Ultima = -1;
+
+  // One 7-character entry of an "I" record: first and last column, IGC code.
+  void Lee_Definicion(const DString& texto);
+  // Appends "%02d%02d" and the code; a field without code takes `nombre`
+  // when that is not empty.
+  void Escribe_Definicion(DString& texto, const DString& nombre) const;
+  // The value of this column of a fix record, in the field's base unit.
+  double Lee_Valor(const DString& linea) const;
+  // Writes a base-unit value into the columns of a fix record and cuts the
+  // line after the last column. A value the columns cannot hold is written
+  // as the largest one they can (all nines, with the sign of climb rates).
+  void Escribe_Valor(double valor, DString& linea) const;
+};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/TConfig.h"
+#include "platform/registry_store.h"
 #include "base/TMonitorProc.h"
 #include "geodesy/TPuntoCoord.h"
 #include "devemu.h"
@@ -322,6 +323,8 @@ TEST_F(PuertoPty, GllIsUsedUntilAGgaComesAndADepthReplacesAltitudes) {
 }
 
 TEST_F(PuertoPty, ChosenPositionSentenceMakesTheOthersForeign) {
+  plat::MemoryRegistryStore registro;  // the settings stay in this test
+  plat::ScopedRegistry activo(registro);
   TConfig config;
   config.TiempoReal_Comanda_NMEA_MovingMap.Asigna("RMC");
   config.TiempoReal_Num_Mensajes_NMEA_Error.Asigna(3);

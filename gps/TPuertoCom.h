@@ -25,6 +25,8 @@ class TPuertoCom : public TRscombase {
   // Closes the port and deletes both auxiliary ports.
   void Cierra();
 
+  // The bytes that arrived and were not read yet (0 for ports without a device).
+  uint32_t Bytes_Esperando() const { return puerto_ ? puerto_->bytes_waiting() : 0; }
   // The receive text kept between reads (partial sentences).
   DString& Texto_Recibido() { return Buffer; }
 

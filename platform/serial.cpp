@@ -363,6 +363,12 @@ std::string read_first_line(const std::string& file) {
 }
 }  // namespace
 
+uint32_t SerialPort::bytes_waiting() const {
+  int n = 0;
+  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0 || n < 0) return 0;
+  return static_cast<uint32_t>(n);
+}
+
 std::vector<std::pair<int, std::string>> serial_device_table() {
   std::lock_guard<std::mutex> lock(table_mutex);
   return {device_table().begin(), device_table().end()};

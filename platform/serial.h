@@ -92,6 +92,8 @@ class SerialPort {
   // One SerialEscape function.
   bool escape(int function);
 
+  // The bytes received and not yet read (0 when unknown).
+  uint32_t bytes_waiting() const;
   // Reads up to n bytes under the time-out record; true with the count read
   // (0 on a time-out), false on a device error.
   bool read(void* buffer, uint32_t n, uint32_t& got);

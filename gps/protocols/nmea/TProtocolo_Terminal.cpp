@@ -111,7 +111,10 @@ int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia,
   DString leido;
   while ((fin < 0 || dolar < 0) && esperado < limite) {
     Reloj::time_point inicio = Reloj::now();
-    int32_t n = puerto.Recibe(timeout, leido, 1000, false);
+    // What is already waiting is taken at once; the time-out is for silence.
+    const uint32_t esperando = puerto.Bytes_Esperando();
+    int32_t n = puerto.Recibe(timeout, leido, esperando > 0 && esperando < 1000 ? static_cast<int32_t>(esperando) : 1000,
+                              false);
     int32_t medido = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
     esperado += medido > static_cast<int32_t>(timeout) ? medido : static_cast<int32_t>(timeout);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -337,6 +338,77 @@ bool SerialPort::write(const void* bytes, uint32_t n, uint32_t& written) {
     }
   }
   return true;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+namespace {
+std::mutex sysfs_mutex;
+std::string& sysfs_root() {
+  static std::string root = "/sys";
+  return root;
+}
+
+std::string read_first_line(const std::string& file) {
+  FILE* f = std::fopen(file.c_str(), "r");
+  if (!f) return {};
+  char line[256];
+  std::string text;
+  if (std::fgets(line, sizeof line, f)) text = line;
+  std::fclose(f);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+}  // namespace
+
+uint32_t SerialPort::bytes_waiting() const {
+  int n = 0;
+  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0 || n < 0) return 0;
+  return static_cast<uint32_t>(n);
+}
+
+std::vector<std::pair<int, std::string>> serial_device_table() {
+  std::lock_guard<std::mutex> lock(table_mutex);
+  return {device_table().begin(), device_table().end()};
+}
+
+void set_serial_sysfs_root(std::string root) {
+  std::lock_guard<std::mutex> lock(sysfs_mutex);
+  sysfs_root() = root.empty() ? "/sys" : std::move(root);
+}
+
+std::string serial_device_description(const std::string& path) {
+  std::string root;
+  {
+    std::lock_guard<std::mutex> lock(sysfs_mutex);
+    root = sysfs_root();
+  }
+  std::string device = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    device = real;
+    std::free(real);
+  }
+  std::string::size_type slash = device.rfind('/');
+  std::string name = slash == std::string::npos ? device : device.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  std::string dir = root + "/class/tty/" + name + "/device";
+  if (char* real = ::realpath(dir.c_str(), nullptr)) {
+    dir = real;
+    std::free(real);
+  } else {
+    return {};
+  }
+  // The USB product lies with the device, one or two levels above the interface.
+  for (int level = 0; level < 4 && dir.size() > root.size(); ++level) {
+    std::string product = read_first_line(dir + "/product");
+    if (!product.empty()) return product;
+    std::string::size_type up = dir.rfind('/');
+    if (up == std::string::npos || up == 0) break;
+    dir.erase(up);
+  }
+  return {};
 }
 
 }  // namespace plat

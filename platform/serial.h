@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -90,6 +92,8 @@ class SerialPort {
   // One SerialEscape function.
   bool escape(int function);
 
+  // The bytes received and not yet read (0 when unknown).
+  uint32_t bytes_waiting() const;
   // Reads up to n bytes under the time-out record; true with the count read
   // (0 on a time-out), false on a device error.
   bool read(void* buffer, uint32_t n, uint32_t& got);
@@ -101,5 +105,20 @@ class SerialPort {
   int fd_ = -1;
   SerialTimeouts timeouts_{};
 };
+
+}  // namespace plat
+
+namespace plat {
+
+// The ports that have a device set, in port order.
+std::vector<std::pair<int, std::string>> serial_device_table();
+
+// The product name of the USB device behind a serial device path, read from
+// sysfs (the "product" file of the device or one of its parents); empty
+// when there is none (a built-in UART, a pseudo-terminal, no such device).
+std::string serial_device_description(const std::string& path);
+// The sysfs root read by serial_device_description ("/sys" by default; an
+// empty text restores it). For tests.
+void set_serial_sysfs_root(std::string root);
 
 }  // namespace plat

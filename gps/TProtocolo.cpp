@@ -1,0 +1,81 @@
+#include "gps/TProtocolo.h"
+
+#include "base/TIdiomaDefGPS.h"
+#include "base/core/Registro.h"
+#include "gps/TPuertoCom.h"
+
+DString Texto_Comm(int n) { return Idioma_Comm.Texto(n); }
+
+bool TPeticionInterfaz::Ejecuta() {
+  bool corre = Reclama();
+  if (corre && funcion_) funcion_(argumento_);
+  hecha_.set();
+  Libera();
+  return corre;
+}
+
+TProtocolo::TProtocolo(const char* nombre, const char* codigo)
+    : Nombre(nombre ? nombre : ""), Codigo(codigo ? codigo : "XXX") {}
+
+TProtocolo::~TProtocolo() = default;
+
+bool TProtocolo::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+                          int32_t comando, bool espera, TErrorPr& error) {
+  constexpr int kIntentos = 5;
+  int intentos = 0;
+  modelo.Vacia();
+  do {
+    try {
+      ++intentos;
+      Identifica_Dispositivo(notificador, modelo, puerto, cancela, false, comando);
+    } catch (const TErrorPr& e) {
+      if (e.codigo != TErrorPr::kComunicacion || intentos >= kIntentos) {
+        error = e;
+        return false;
+      }
+    }
+  } while (modelo.Es_Vacia() && !(cancela && *cancela) && espera);
+  if (cancela && *cancela) {
+    error = TErrorPr(TErrorPr::kOtro, Texto_Comm(8).Cadena(), "ConectaP");
+    return false;
+  }
+  return true;
+}
+
+void TProtocolo::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom&, volatile uint8_t*, bool,
+                                        int32_t) {
+  modelo = "!!!!";
+}
+
+void TProtocolo::Descarga_Tracks(TEventoGPS*, TVectorTracks&, TPuertoCom&, volatile uint8_t*, bool, int32_t) {
+  Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Descarga_Tracks");
+}
+
+void TProtocolo::Envia_Baliza(TPuertoCom&, const TBaliza&) { Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Envia_Baliza"); }
+
+bool TProtocolo::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>&, TPuertoCom&, TMonitorProc*, bool, TErrorPr&,
+                                       TEventoGPS*) {
+  return false;
+}
+
+bool TProtocolo::Ejecuta_En_Interfaz(TEventoGPS* notificador, TFuncionInterfaz funcion, void* argumento,
+                                     uint32_t espera_ms) {
+  auto* peticion = new TPeticionInterfaz(funcion, argumento);
+  if (!notificador) {
+    peticion->Libera();
+    peticion->Libera();
+    return false;
+  }
+  notificador->Postea(kMensajeEnInterfaz, 0, reinterpret_cast<intptr_t>(peticion));
+  if (peticion->hecha_.wait(espera_ms) != 0) {
+    if (peticion->Reclama()) {
+      // The interface never took it: it will find it claimed and skip it.
+      peticion->Libera();
+      return false;
+    }
+    // The interface is running the function: wait for its end.
+    peticion->hecha_.wait(plat::kInfinite);
+  }
+  peticion->Libera();
+  return true;
+}

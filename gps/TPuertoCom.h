@@ -1,0 +1,46 @@
+// The program's serial port: a TRscombase with a copy of the port profile,
+// a name, optional auxiliary ports (a second input and an echo output) and
+// the owner's message flag.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "base/TConfigPuerto.h"
+#include "base/TErrorPr.h"
+#include "base/TRscombase.h"
+
+class TPuertoCom : public TRscombase {
+ public:
+  static constexpr int32_t Puerto_USB = -102;
+
+  TPuertoCom();
+  ~TPuertoCom() override;
+
+  // Opens the port with the profile (copied only by the opening that opens
+  // it) and the profile's auxiliary ports. A serial failure becomes a kind 1
+  // TErrorPr; so does an auxiliary input that cannot be opened.
+  bool Abre(uint32_t baudios, int32_t puerto, int32_t valor_apertura, TErrorPr& error, const TConfigPuerto& perfil);
+  // Closes and opens the same port at another rate (300 ms pause before 4800).
+  bool Reabre(uint32_t baudios, bool marca);
+  // Closes the port and deletes both auxiliary ports.
+  void Cierra();
+
+  // The bytes that arrived and were not read yet (0 for ports without a device).
+  uint32_t Bytes_Esperando() const { return puerto_ ? puerto_->bytes_waiting() : 0; }
+  // The receive text kept between reads (partial sentences).
+  DString& Texto_Recibido() { return Buffer; }
+
+  int32_t Valor_Apertura = 0;
+  int32_t Opcion = 0;
+  DString Nombre;
+  TConfigPuerto Perfil;
+  // The auxiliary input keeps its own receive text between reads.
+  std::unique_ptr<TPuertoCom> Aux_Entrada;
+  std::unique_ptr<TRscombase> Aux_Salida;
+  int32_t* Marca_Propietario = nullptr;
+};
+
+// The pause before a reopening at 4800 baud goes through this sleep, so that
+// tests can see it; plat::sleep_ms by default.
+typedef void (*TFuncionEspera)(uint32_t ms);
+void Pon_Espera_Puerto(TFuncionEspera funcion);

@@ -1,0 +1,261 @@
+#include "gps/protocols/nmea/TProtocolo_Terminal.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "base/TConfig.h"
+#include "base/TMonitorProc.h"
+#include "base/core/Registro.h"
+#include "gps/TMensajeNMEA.h"
+#include "gps/TPuertoCom.h"
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+const char kNoNmea[] = "Error: Receiving no-nmea bytes. Perhaps the GPS is using an other protocol.";
+const char kSinMensaje[] = " Error receiving NMEA, no message received! ";
+
+int32_t Entero_Config(TintConfig TConfig::*campo, int32_t defecto) {
+  if (TConfig* c = Config_Global) return (c->*campo).Valor();
+  return defecto;
+}
+
+bool Registra_NMEA() {
+  TConfig* c = Config_Global;
+  return c && c->Registra_NMEA.load();
+}
+
+DString Comanda_Posicion() {
+  if (TConfig* c = Config_Global) return c->TiempoReal_Comanda_NMEA_MovingMap.Valor();
+  return DString("");
+}
+
+bool Usa_Checksum() {
+  if (TConfig* c = Config_Global) return c->TiempoReal_Use_Checksum_NMEA.Valor();
+  return true;
+}
+
+}  // namespace
+
+TProtocolo_Terminal::TProtocolo_Terminal(const char* nombre, char inicio, int32_t timeout_lectura, const char* codigo)
+    : TProtocolo(nombre, codigo), Timeout_Lectura(timeout_lectura), Caracter_Inicio(inicio) {}
+
+bool TProtocolo_Terminal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString&, volatile uint8_t* cancela,
+                                   int32_t comando, bool espera, TErrorPr& error) {
+  int paso = 1;
+  try {
+    DString& recibido = puerto.Texto_Recibido();
+    recibido.Vacia();
+    if (comando == 1 || comando == 3 || comando == 6 || comando == 15) return true;
+    paso = 2;
+    Registra_Global("TerminalProtocol: Waiting for bytes");
+    uint32_t esperado = 0;
+    bool fallo = false;
+    do {
+      recibido.Vacia();
+      puerto.Funcion_Escape(5);
+      DString leido;
+      int32_t n = puerto.Recibe(300, leido, -1, true);
+      if (Registra_NMEA()) Registra_Global(n > 0 ? leido.Cadena() : "No bytes received!");
+      if (n <= 0) {
+        esperado += 300;
+        if (esperado >= 1001 && esperado <= 1999 && puerto.Marca_Propietario && *puerto.Marca_Propietario) {
+          *puerto.Marca_Propietario = 0;
+          Postea_Evento(notificador, kMensajeDatosGPS, 4, 0);
+        }
+        continue;
+      }
+      recibido = leido;
+      if (Caracter_Inicio) {
+        int i = recibido.Busca_Caracter(Caracter_Inicio);
+        if (i >= 0) {
+          recibido.Borra(0, i);
+        } else if (recibido.Longitud() >= 100) {
+          error = TErrorPr(TErrorPr::kOtro, kNoNmea, recibido.Cadena());
+          fallo = true;
+        } else {
+          recibido.Vacia();
+        }
+      }
+    } while (!fallo && recibido.Es_Vacia() && !(cancela && *cancela) && espera);
+    paso = 3;
+    if (cancela && *cancela) {
+      error = TErrorPr(TErrorPr::kOtro, Texto_Comm(8).Cadena(), "ConectaP");
+      return false;
+    }
+    if (fallo) return false;
+    Registra_Global("Terminal Protocol: Bytes received!");
+    return true;
+  } catch (const TErrorPr& e) {
+    error = e;
+    return false;
+  } catch (...) {
+    DString texto;
+    texto.Formatea("Undeferror en TProtocolo_Terminal::ConectaP, tr=%d", paso);
+    Registra_Global(texto);
+    error = TErrorPr(TErrorPr::kOtro, paso == 3 ? Texto_Comm(64).Cadena() : texto.Cadena(), "ConectaP");
+    return false;
+  }
+}
+
+int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia, bool espera, int32_t& estres,
+                                         TErrorPr& error) {
+  DString& recibido = puerto.Texto_Recibido();
+  estres = 0;
+  int fin = recibido.Busca_Caracter(Caracter_Fin);
+  int dolar = recibido.Busca_Caracter('$');
+  const int32_t limite = Entero_Config(&TConfig::Com_Comm_NNEA_Timeout, 2000);
+  const uint32_t timeout = espera ? 100 : 1;
+  int32_t esperado = 0;
+  DString leido;
+  while ((fin < 0 || dolar < 0) && esperado < limite) {
+    Reloj::time_point inicio = Reloj::now();
+    // What is already waiting is taken at once; the time-out is for silence.
+    const uint32_t esperando = puerto.Bytes_Esperando();
+    int32_t n = puerto.Recibe(timeout, leido, esperando > 0 && esperando < 1000 ? static_cast<int32_t>(esperando) : 1000,
+                              false);
+    int32_t medido = static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
+    esperado += medido > static_cast<int32_t>(timeout) ? medido : static_cast<int32_t>(timeout);
+    estres += medido + 10000 * (puerto.Lecturas() - 1);
+    if (n > 0) recibido += leido;
+    if (espera && n > 0 && recibido.Longitud() < 100) esperado = 0;
+    if (!espera) esperado = 2999;
+    fin = recibido.Busca_Caracter(Caracter_Fin);
+    dolar = recibido.Busca_Caracter('$');
+  }
+  if (fin < 0) {
+    if (espera) recibido += '@';
+    if (recibido.Longitud() <= 100) {
+      Registra_Global(kSinMensaje);
+      error = TErrorPr(TErrorPr::kComunicacion, kSinMensaje, "Lee_Mensaje");
+    } else {
+      Registra_Global(kNoNmea);
+      Registra_Global(recibido);
+      error = TErrorPr(TErrorPr::kOtro, kNoNmea, recibido.Cadena());
+    }
+    return -1;
+  }
+  sentencia = recibido.Subcadena(0, fin + 1);
+  recibido.Borra(0, fin + 1);
+  return sentencia.Longitud() - 1;
+}
+
+void TProtocolo_Terminal::Aplica_Profundidad(TDatosGPSActual& fix) const {
+  if (Profundidad >= 0) {
+    fix.Posicion.altitud = static_cast<float>(Profundidad);
+    fix.Profundidad = static_cast<float>(Profundidad);
+  }
+}
+
+bool TProtocolo_Terminal::Interpreta_Mensaje(const DString& texto, TDatosGPSActual& fix, int32_t& extranyos,
+                                             DString& tipo_anterior, const TConfigPuerto& perfil, TErrorPr& error) {
+  TMensajeNMEA m;
+  if (!m.Separa(texto, error)) return false;
+  if (Registra_NMEA()) {
+    Registra_Global(texto);
+    if (!m.Checksum_Valido) Registra_Global("ChecksumError!");
+  }
+  if (!m.Checksum_Valido && Usa_Checksum()) return false;
+  const DString comanda = Comanda_Posicion();
+  auto elegida = [&](const char* tipo) { return comanda.Es_Vacia() || comanda.Compara(tipo) == 0; };
+  const DString& tipo = m.Tipo;
+  if ((tipo.Compara("GGA") == 0 && elegida("GGA")) || (tipo.Compara("RMC") == 0 && elegida("RMC"))) {
+    bool leido = tipo.Compara("GGA") == 0 ? m.Lee_GGA(fix, perfil) : m.Lee_RMC(fix, perfil);
+    if (leido) {
+      Aplica_Profundidad(fix);
+      Acepta_GLL = 0;
+      fix.Estado_Enlace = 1;
+    }
+    return leido;
+  }
+  if (tipo.Compara("GLL") == 0 && Acepta_GLL && elegida("GLL")) {
+    if (!m.Lee_GLL(fix, perfil)) return false;
+    Aplica_Profundidad(fix);
+    fix.Estado_Enlace = 1;
+    return true;
+  }
+  if (tipo.Compara("GGAM") == 0) {
+    if (!m.Lee_GGAM(fix, perfil)) return false;
+    Aplica_Profundidad(fix);
+    Acepta_GLL = 0;
+    fix.Estado_Enlace = 1;
+    return true;
+  }
+  // A foreign sentence: what it carries goes into the fix, then it is counted.
+  if (tipo.Compara("VTG") == 0) m.Lee_VTG(fix);
+  else if (tipo.Compara("VWR") == 0) m.Lee_VWR(fix);
+  else if (tipo.Compara("VWT") == 0) m.Lee_VWT(fix);
+  else if (tipo.Compara("MTW") == 0) m.Lee_MTW(fix);
+  else if (tipo.Compara("VHW") == 0) m.Lee_VHW(fix);
+  if (tipo.Compara("DBT") == 0) {
+    if (m.Lee_DBT(fix)) Profundidad = fix.Profundidad;
+  } else if (tipo.Compara("HDT") == 0) {
+    m.Lee_HDT(fix);
+  } else if (tipo.Compara("WPL") == 0 && Acepta_WPL) {
+    if (m.Lee_WPL(fix, perfil)) {
+      fix.Estado_Enlace = 1;
+      return true;
+    }
+  } else if (tipo.Compara("GSV") == 0) {
+    m.Lee_GSV(fix, tipo_anterior.Compara("GSV") == 0);
+    if (extranyos > 10) {
+      fix.Estado_Enlace = 1;
+      fix.Posicion_Valida = 0;
+      return true;
+    }
+  } else if (tipo.Compara("GSA") == 0) {
+    m.Lee_GSA(fix);
+  } else if (tipo.Compara("D") == 0) {
+    bool leido = m.Lee_D(fix);
+    if (leido) fix.Estado_Enlace = 1;
+    return leido;
+  } else if (tipo.Compara("d") == 0 || tipo.Compara("VABD") == 0) {
+    if ((tipo.Compara("d") == 0 ? m.Lee_d(fix) : m.Lee_VABD(fix))) {
+      fix.Estado_Enlace = 1;
+      return true;
+    }
+  }
+  ++extranyos;
+  tipo_anterior = tipo;
+  return false;
+}
+
+bool TProtocolo_Terminal::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto,
+                                                TMonitorProc* monitor, bool espera, TErrorPr& error,
+                                                TEventoGPS*) {
+  TDatosGPSActual& fix = fixes.Ultimo();
+  fix.Codigo_Protocolo = Codigo;
+  int32_t extranyos = 0;
+  DString anterior;
+  const int32_t maximo = Entero_Config(&TConfig::TiempoReal_Num_Mensajes_NMEA_Error, 50);
+  DString sentencia;
+  for (;;) {
+    int32_t estres = 0;
+    if (Lee_Mensaje(puerto, sentencia, espera, estres, error) < 0) return false;
+    fix.Estres = estres;
+    TErrorPr ignorado;
+    bool completo = Interpreta_Mensaje(sentencia, fix, extranyos, anterior, puerto.Perfil, ignorado);
+    if (puerto.Aux_Entrada) {
+        DString aux;
+      int32_t estres_aux = 0;
+      TErrorPr error_aux;
+      if (Lee_Mensaje(*puerto.Aux_Entrada, aux, false, estres_aux, error_aux) >= 0)
+        completo = Interpreta_Mensaje(aux, fix, extranyos, anterior, puerto.Perfil, ignorado) || completo;
+    }
+    if (puerto.Aux_Salida) puerto.Aux_Salida->Envia(sentencia.Cadena(), sentencia.Longitud(), false);
+    if (completo) return true;
+    const bool cancelado = monitor && monitor->Cancelado();
+    if (extranyos >= maximo && !cancelado) {
+      Acepta_GLL = 1;
+      fix.Estado_Enlace = 0;
+      error = TErrorPr(TErrorPr::kComunicacion, "No se reciben mensajes NMEA de posicion", "Pregunta_Datos_Actual");
+      return false;
+    }
+    if (cancelado) {
+      error = TErrorPr(TErrorPr::kComunicacion, Texto_Comm(8).Cadena(), "Pregunta_Datos_Actual");
+      return false;
+    }
+  }
+}

@@ -1,0 +1,38 @@
+// The base of the protocols that talk in lines of text over a serial port:
+// waits for a device's first bytes, reads NMEA sentences with time-outs and
+// turns a receiver's sentence stream into fixes.
+#pragma once
+#include <cstdint>
+
+#include "gps/TProtocolo.h"
+
+class TProtocolo_Terminal : public TProtocolo {
+ public:
+  TProtocolo_Terminal(const char* nombre, char inicio, int32_t timeout_lectura, const char* codigo);
+
+  // Waits for the first bytes (uploads and command 15 need none).
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+                int32_t comando, bool espera, TErrorPr& error) override;
+  bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
+                             bool espera, TErrorPr& error, TEventoGPS* notificador) override;
+  bool Descarga_Balizas_Con_Tracks() override { return false; }
+
+  // One sentence up to the end character within the NMEA time-out: its
+  // length - 1, or -1 with the error filled. `estres` is the read's cost.
+  int32_t Lee_Mensaje(TPuertoCom& puerto, DString& sentencia, bool espera, int32_t& estres, TErrorPr& error);
+  // Applies one sentence to the fix; true when a fix update is complete.
+  bool Interpreta_Mensaje(const DString& texto, TDatosGPSActual& fix, int32_t& extranyos, DString& tipo_anterior,
+                          const TConfigPuerto& perfil, TErrorPr& error);
+
+  uint8_t Acepta_GLL = 1;
+  uint8_t Acepta_WPL = 0;
+  double Profundidad = -1.0;
+  char Caracter_Fin = '\n';
+  int32_t Timeout_Lectura;
+  char Caracter_Inicio;
+  int32_t Lineas_Leidas = 0;
+  int32_t Lineas_Completas = 0;
+
+ private:
+  void Aplica_Profundidad(TDatosGPSActual& fix) const;
+};

@@ -1,0 +1,423 @@
+// The serial port, the terminal and the NMEA protocol through pseudo-terminal
+// devices.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "base/TConfig.h"
+#include "platform/registry_store.h"
+#include "base/TMonitorProc.h"
+#include "geodesy/TPuntoCoord.h"
+#include "devemu.h"
+#include "gps/TPuertoCom.h"
+#include "gps/protocols/nmea/TProtocoloNMEA.h"
+
+namespace {
+
+// "$" + body + "*" + checksum + CR LF.
+std::string S(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<unsigned char>(c);
+  char sum[8];
+  std::snprintf(sum, sizeof sum, "*%02X\r\n", x);
+  return "$" + body + sum;
+}
+
+const std::string kGGA = S("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+const std::string kGLL = S("GPGLL,4916.45,N,12311.12,W,225444,A");
+const std::string kGSV = S("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00");
+const std::string kGSA = S("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1");
+const std::string kRMC = S("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TConfigPuerto Perfil(int aux_in = -2, int aux_out = -2) {
+  TConfigPuerto p;
+  p.Puerto_Aux1 = aux_in;
+  p.Puerto_Aux2 = aux_out;
+  return p;
+}
+
+class PuertoPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty.ok());
+    TErrorPr error;
+    ASSERT_TRUE(puerto.Abre(4800, pty.port(), 0, error, Perfil()));
+  }
+  bool Lee(VectorP<TDatosGPSActual>& fixes, TErrorPr& error, TMonitorProc* monitor = nullptr) {
+    return nmea.Pregunta_Datos_Actual(fixes, puerto, monitor, true, error, nullptr);
+  }
+  devemu::PseudoTerminal pty{20};
+  TPuertoCom puerto;
+  TProtocoloNMEA nmea;
+};
+
+std::atomic<uint32_t> Espera_Pedida{0};
+void Anota_Espera(uint32_t ms) { Espera_Pedida += ms; }
+
+}  // namespace
+
+TEST_F(PuertoPty, RatesSetByTheProtocolReachTheDevice) {
+  std::vector<int32_t> rates;
+  int32_t defecto = 0;
+  nmea.Velocidades_Admitidas(rates, defecto);
+  EXPECT_EQ(defecto, 4800);
+  ASSERT_EQ(rates.size(), 6u);
+  EXPECT_EQ(pty.rate(), 4800u);
+  for (int32_t r : rates) {
+    ASSERT_TRUE(puerto.Reabre(static_cast<uint32_t>(r), false));
+    EXPECT_EQ(pty.rate(), static_cast<uint32_t>(r));
+  }
+}
+
+TEST_F(PuertoPty, ReopeningKeepsWhatThePeerSentMeanwhileAndWaitsOnlyBefore4800) {
+  Pon_Espera_Puerto(Anota_Espera);
+  puerto.Purga(false);
+  TRscombase& base = puerto;
+  base.Cierra();  // the peer goes on talking while the port is closed
+  ASSERT_TRUE(pty.write(kGGA));
+  ASSERT_TRUE(puerto.Reabre(9600, false));
+  EXPECT_EQ(Espera_Pedida.load(), 0u);
+  ASSERT_TRUE(pty.write(kRMC));
+  DString leido;
+  int32_t estres = 0;
+  TErrorPr error;
+  ASSERT_GE(nmea.Lee_Mensaje(puerto, leido, true, estres, error), 0) << error.mensaje.Cadena();
+  EXPECT_EQ(std::string(leido.Cadena()), kGGA);
+  ASSERT_GE(nmea.Lee_Mensaje(puerto, leido, true, estres, error), 0);
+  EXPECT_EQ(std::string(leido.Cadena()), kRMC);
+
+  ASSERT_TRUE(puerto.Reabre(4800, false));
+  EXPECT_EQ(Espera_Pedida.load(), 300u);
+  Pon_Espera_Puerto(nullptr);
+}
+
+TEST(PuertoCom, SpecialPortsAndProfiles) {
+  TErrorPr error;
+  TPuertoCom usb;
+  EXPECT_TRUE(usb.Abre(4800, TPuertoCom::Puerto_USB, 7, error, Perfil()));
+  EXPECT_FALSE(usb.Esta_Abierto());
+
+  devemu::PseudoTerminal pty(21);
+  ASSERT_TRUE(pty.ok());
+  TPuertoCom puerto;
+  TConfigPuerto primero = Perfil();
+  primero.Opcion = 3;
+  ASSERT_TRUE(puerto.Abre(4800, 21, 0, error, primero));
+  TConfigPuerto segundo = Perfil();
+  segundo.Opcion = 9;
+  EXPECT_TRUE(puerto.Abre(9600, 21, 5, error, segundo));
+  EXPECT_EQ(puerto.Perfil.Opcion, 3);  // the first opening's profile stays
+  EXPECT_EQ(puerto.Valor_Apertura, 5);
+  EXPECT_EQ(puerto.Aux_Entrada, nullptr);  // auxiliary ports -2: none
+  EXPECT_EQ(puerto.Aux_Salida, nullptr);
+
+  // An auxiliary input that cannot be opened fails the opening; an output
+  // that cannot be opened is left out.
+  plat::set_serial_device_path(25, "/nonexistent/tty");
+  devemu::PseudoTerminal otro(26);
+  TPuertoCom con_aux;
+  EXPECT_THROW(
+      {
+        try {
+          con_aux.Abre(4800, 26, 0, error, Perfil(25));
+        } catch (const TErrorPr& e) {
+          EXPECT_STREQ(e.mensaje.Cadena(), "Error opening auxiliar IN COM port");
+          EXPECT_EQ(e.codigo, TErrorPr::kComunicacion);
+          throw;
+        }
+      },
+      TErrorPr);
+  plat::set_serial_device_path(25, "");
+}
+
+TEST(PuertoCom, AuxiliaryInputIsReadAndAuxiliaryOutputEchoes) {
+  devemu::PseudoTerminal main_pty(22), in_pty(23), out_pty(24);
+  ASSERT_TRUE(main_pty.ok() && in_pty.ok() && out_pty.ok());
+  TErrorPr error;
+  TPuertoCom puerto;
+  ASSERT_TRUE(puerto.Abre(4800, 22, 0, error, Perfil(23, 24)));
+  ASSERT_NE(puerto.Aux_Entrada, nullptr);
+  ASSERT_NE(puerto.Aux_Salida, nullptr);
+  TProtocoloNMEA nmea;
+  // The main port sends satellites only; the position comes on the auxiliary input.
+  ASSERT_TRUE(in_pty.write(kGGA));
+  ASSERT_TRUE(main_pty.write(kGSA));
+  VectorP<TDatosGPSActual> fixes;
+  fixes.Anyade(new TDatosGPSActual);
+  ASSERT_TRUE(nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr)) << error.mensaje.Cadena();
+  EXPECT_EQ(fixes.Ultimo().Posicion_Valida, 1);
+  EXPECT_NEAR(fixes.Ultimo().Posicion.altitud, 545.4, 0.01);
+  EXPECT_EQ(out_pty.read(1000), kGSA);
+}
+
+namespace {
+
+// Identification that fails with a communication error a number of times.
+class ProtocoloPrueba : public TProtocolo {
+ public:
+  ProtocoloPrueba() : TProtocolo("Prueba", nullptr) {}
+  void Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom&, volatile uint8_t*, bool,
+                              int32_t) override {
+    ++intentos;
+    if (falla_tipo >= 0) Lanza_TErrorPr(static_cast<uint8_t>(falla_tipo), "fallo", "prueba");
+    if (intentos >= nombra_en) modelo = "M";
+  }
+  int32_t Velocidad_Preferida(TPuertoCom&, int32_t) override { return -1; }
+  bool Descarga_Balizas_Con_Tracks() override { return false; }
+  int intentos = 0;
+  int falla_tipo = -1;
+  int nombra_en = 1000;
+};
+
+}  // namespace
+
+TEST(Protocolo, ConnectionTriesIdentification) {
+  TPuertoCom puerto;
+  DString modelo;
+  TErrorPr error;
+  ProtocoloPrueba p;
+  EXPECT_STREQ(p.Codigo.Cadena(), "XXX");
+  EXPECT_TRUE(p.ConectaP(nullptr, puerto, modelo, nullptr, 9, false, error));  // wait off: once
+  EXPECT_EQ(p.intentos, 1);
+
+  ProtocoloPrueba comunicacion;
+  comunicacion.falla_tipo = TErrorPr::kComunicacion;
+  EXPECT_FALSE(comunicacion.ConectaP(nullptr, puerto, modelo, nullptr, 9, true, error));
+  EXPECT_EQ(comunicacion.intentos, 5);
+  EXPECT_EQ(error.codigo, TErrorPr::kComunicacion);
+
+  ProtocoloPrueba otro;
+  otro.falla_tipo = TErrorPr::kOtro;
+  EXPECT_FALSE(otro.ConectaP(nullptr, puerto, modelo, nullptr, 9, true, error));
+  EXPECT_EQ(otro.intentos, 1);
+
+  ProtocoloPrueba nombra;
+  nombra.nombra_en = 3;
+  EXPECT_TRUE(nombra.ConectaP(nullptr, puerto, modelo, nullptr, 9, true, error));
+  EXPECT_EQ(nombra.intentos, 3);
+  EXPECT_STREQ(modelo.Cadena(), "M");
+
+  volatile uint8_t cancela = 1;
+  ProtocoloPrueba cancelado;
+  EXPECT_FALSE(cancelado.ConectaP(nullptr, puerto, modelo, &cancela, 9, true, error));
+  EXPECT_EQ(error.codigo, TErrorPr::kOtro);
+}
+
+namespace {
+
+// An interface thread that takes the posted record after a delay.
+class InterfazLenta : public TEventoGPS {
+ public:
+  explicit InterfazLenta(int retraso_ms) : retraso_ms_(retraso_ms) {}
+  ~InterfazLenta() override {
+    if (hilo_.joinable()) hilo_.join();
+  }
+  void Postea(uint32_t mensaje, intptr_t, intptr_t lparam) override {
+    ASSERT_EQ(mensaje, kMensajeEnInterfaz);
+    auto* peticion = reinterpret_cast<TPeticionInterfaz*>(lparam);
+    hilo_ = std::thread([this, peticion] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(retraso_ms_));
+      ejecutada = peticion->Ejecuta();
+    });
+  }
+  std::atomic<bool> ejecutada{false};
+
+ private:
+  int retraso_ms_;
+  std::thread hilo_;
+};
+
+void Marca(void* p) { *static_cast<int*>(p) += 1; }
+
+}  // namespace
+
+TEST(InterfazRace, RecordTakenBeforeTheCallerGivesUpRunsAfterItNever) {
+  struct Caso {
+    int retraso_ms;
+    bool corre;
+  };
+  for (Caso c : {Caso{4900, true}, Caso{5100, false}}) {
+    auto* contador = new int(0);
+    bool resultado;
+    {
+      InterfazLenta interfaz(c.retraso_ms);
+      resultado = TProtocolo::Ejecuta_En_Interfaz(&interfaz, Marca, contador);
+      EXPECT_EQ(resultado, c.corre) << c.retraso_ms;
+      if (c.corre) {
+        EXPECT_EQ(*contador, 1);
+      }
+    }  // joins the interface thread
+    EXPECT_EQ(*contador, c.corre ? 1 : 0) << c.retraso_ms;
+    delete contador;
+  }
+}
+
+// Streams of sentences into Pregunta_Datos_Actual, one read per case.
+TEST_F(PuertoPty, SentenceStreamsGiveFixesOrTheirErrors) {
+  struct Caso {
+    const char* nombre;
+    std::string flujo;
+    bool ok;
+    int valida;       // expected position valid of the fix (ok cases)
+    int enlace;       // expected link state
+    const char* error;
+  };
+  const Caso casos[] = {
+      {"satellites only: a fix without position after ten foreign",
+       repeat(kGSA, 11) + kGSV, true, 0, 1, nullptr},
+      {"fifty foreign sentences", repeat(S("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 50), false, 0, 0,
+       "No se reciben mensajes NMEA de posicion"},
+      {"GGA without checksum is ignored, not counted",
+       "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n" + repeat(kGSA, 11) + kGSV,
+       true, 0, 1, nullptr},
+      {"a position", kGSA + kGGA, true, 1, 1, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    puerto.Texto_Recibido().Vacia();
+    TProtocoloNMEA fresco;
+    ASSERT_TRUE(pty.write(c.flujo));
+    VectorP<TDatosGPSActual> fixes;
+    fixes.Anyade(new TDatosGPSActual);
+    TErrorPr error;
+    bool ok = fresco.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr);
+    EXPECT_EQ(ok, c.ok) << error.mensaje.Cadena();
+    EXPECT_EQ(fixes.Ultimo().Estado_Enlace, c.enlace);
+    EXPECT_STREQ(fixes.Ultimo().Codigo_Protocolo.Cadena(), "NMEA");
+    if (c.ok) {
+      EXPECT_EQ(fixes.Ultimo().Posicion_Valida, c.valida);
+    }
+    if (c.error) {
+      EXPECT_STREQ(error.mensaje.Cadena(), c.error);
+      EXPECT_EQ(fresco.Acepta_GLL, 1);
+    }
+    pty.read(0);
+  }
+}
+
+TEST_F(PuertoPty, GllIsUsedUntilAGgaComesAndADepthReplacesAltitudes) {
+  VectorP<TDatosGPSActual> fixes;
+  fixes.Anyade(new TDatosGPSActual);
+  TErrorPr error;
+  ASSERT_TRUE(pty.write(kGLL));
+  ASSERT_TRUE(Lee(fixes, error)) << error.mensaje.Cadena();
+  EXPECT_NEAR(fixes.Ultimo().Posicion.y, 49.274166, 1e-5);
+
+  ASSERT_TRUE(pty.write(kGGA + kGLL + S("SDDBT,12,f,3.6,M,2.0,F") + kGGA));
+  ASSERT_TRUE(Lee(fixes, error));
+  EXPECT_EQ(nmea.Acepta_GLL, 0);
+  EXPECT_NEAR(fixes.Ultimo().Posicion.altitud, 545.4, 0.01);
+  ASSERT_TRUE(Lee(fixes, error));  // the GLL is skipped, the DBT counted, the GGA read
+  EXPECT_NEAR(fixes.Ultimo().Posicion.y, 48.1173, 1e-4);
+  EXPECT_NEAR(fixes.Ultimo().Posicion.altitud, 3.6576, 1e-4);
+}
+
+TEST_F(PuertoPty, ChosenPositionSentenceMakesTheOthersForeign) {
+  plat::MemoryRegistryStore registro;  // the settings stay in this test
+  plat::ScopedRegistry activo(registro);
+  TConfig config;
+  config.TiempoReal_Comanda_NMEA_MovingMap.Asigna("RMC");
+  config.TiempoReal_Num_Mensajes_NMEA_Error.Asigna(3);
+  VectorP<TDatosGPSActual> fixes;
+  fixes.Anyade(new TDatosGPSActual);
+  TErrorPr error;
+  ASSERT_TRUE(pty.write(repeat(kGGA, 3)));
+  EXPECT_FALSE(Lee(fixes, error));
+  EXPECT_STREQ(error.mensaje.Cadena(), "No se reciben mensajes NMEA de posicion");
+  ASSERT_TRUE(pty.write(kGGA + kRMC));
+  EXPECT_TRUE(Lee(fixes, error));
+}
+
+TEST_F(PuertoPty, WaitingForBytes) {
+  DString modelo;
+  TErrorPr error;
+  // Uploads need no bytes.
+  EXPECT_TRUE(nmea.ConectaP(nullptr, puerto, modelo, nullptr, 1, true, error));
+  // 120 bytes without "$".
+  ASSERT_TRUE(pty.write(std::string(120, 'x')));
+  EXPECT_FALSE(nmea.ConectaP(nullptr, puerto, modelo, nullptr, 9, true, error));
+  EXPECT_EQ(error.codigo, TErrorPr::kOtro);
+  EXPECT_NE(std::string(error.mensaje.Cadena()).find("no-nmea bytes"), std::string::npos);
+  // Bytes before "$" are dropped.
+  ASSERT_TRUE(pty.write("junk" + kGGA));
+  EXPECT_TRUE(nmea.ConectaP(nullptr, puerto, modelo, nullptr, 9, true, error));
+  EXPECT_EQ(puerto.Texto_Recibido().Caracter(0), '$');
+}
+
+namespace {
+struct Mensajes : TEventoGPS {
+  void Postea(uint32_t mensaje, intptr_t wparam, intptr_t) override {
+    if (mensaje == kMensajeDatosGPS && wparam == 4) ++sin_datos;
+  }
+  std::atomic<int> sin_datos{0};
+};
+}  // namespace
+
+TEST_F(PuertoPty, SilenceTellsTheOwnerOnceNoDataArrives) {
+  Mensajes notificador;
+  int32_t marca = 1;
+  puerto.Marca_Propietario = &marca;
+  DString modelo;
+  TErrorPr error;
+  std::thread emisor([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    pty.write(kGGA);
+  });
+  EXPECT_TRUE(nmea.ConectaP(&notificador, puerto, modelo, nullptr, 9, true, error));
+  emisor.join();
+  EXPECT_EQ(notificador.sin_datos.load(), 1);
+  EXPECT_EQ(marca, 0);
+}
+
+TEST_F(PuertoPty, DetectionNeedsAPositionOrSatellites) {
+  DString modelo;
+  volatile uint8_t cancela = 0;
+  // Detection purges the port first: the receiver talks after that.
+  auto habla_luego = [this](std::string bytes) {
+    return std::thread([this, bytes] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      pty.write(bytes);
+    });
+  };
+  std::thread t1 = habla_luego(kGSA + kGSV);
+  nmea.Identifica_Dispositivo(nullptr, modelo, puerto, &cancela, false, 4);
+  t1.join();
+  EXPECT_STREQ(modelo.Cadena(), "NMEA");
+
+  nmea.Identifica_Dispositivo(nullptr, modelo, puerto, &cancela, true, 4);  // quick: no reading
+  EXPECT_STREQ(modelo.Cadena(), "NMEA");
+
+  std::thread t2 = habla_luego(repeat(kGSA, 5) + kGGA);
+  modelo.Vacia();
+  try {
+    nmea.Identifica_Dispositivo(nullptr, modelo, puerto, &cancela, false, 4);
+    ADD_FAILURE() << "detected";
+  } catch (const TErrorPr& e) {
+    EXPECT_STREQ(e.mensaje.Cadena(), "Error in NMEA sentence received");
+    EXPECT_EQ(e.codigo, TErrorPr::kComunicacion);
+  }
+  t2.join();
+}
+
+TEST_F(PuertoPty, PositionUploadIsAGgaSentence) {
+  TDatosGPSActual fix;
+  fix.Posicion = TPuntoCoord(11.5, 48.1173, 500);
+  fix.Posicion_Valida = 1;
+  ASSERT_TRUE(nmea.Envia_Punto(puerto, fix));
+  std::string enviado = pty.read(1000);
+  EXPECT_EQ(enviado.rfind("$GPGGA,", 0), 0u) << enviado;
+  fix.Nombre = "Casa";
+  ASSERT_TRUE(nmea.Envia_Punto(puerto, fix));
+  enviado = pty.read(1000);
+  EXPECT_EQ(enviado.rfind("$GPGGAM,", 0), 0u) << enviado;
+}

@@ -30,6 +30,17 @@ void Anyade_Unicode(std::u16string& destino, uint32_t codigo) {
 
 // The character of a numeric reference ("#65", "#x41"); false when it is not
 // a valid character number.
+// An element or attribute name: not empty, and nothing that would end or
+// split it when written back (quotes, markup, "=", "&", "?", "!", blanks,
+// controls).
+bool Nombre_Valido(std::string_view nombre) {
+  if (nombre.empty()) return false;
+  for (unsigned char c : nombre) {
+    if (c <= ' ' || c == '"' || c == '\'' || c == '<' || c == '>' || c == '=' || c == '&' || c == '?' || c == '!') return false;
+  }
+  return true;
+}
+
 bool Referencia_Numerica(std::string_view nombre, uint32_t& codigo) {
   if (nombre.size() < 2 || nombre[0] != '#') return false;
   nombre.remove_prefix(1);
@@ -352,7 +363,7 @@ TLectorXML::Inicio TLectorXML::Inicia_Elemento(TItemXML& item, intptr_t padre) {
   const bool instruccion = t.clase == Clase::AbrePI;
   Token nombre;
   if (!Lee_Token(nombre, Modo::Etiqueta)) return Inicio::Fallo;
-  if (nombre.clase != Clase::Palabra || nombre.texto.Caracter(0) == '"' || nombre.texto.Caracter(0) == '\'') {
+  if (nombre.clase != Clase::Palabra || !Nombre_Valido(nombre.texto.Cadena())) {
     Falla("Err1");
     return Inicio::Fallo;
   }
@@ -418,6 +429,7 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
   std::string_view vista(texto);
   size_t igual = vista.find('=');
   std::string nombre(sin_espacios(vista.substr(0, igual)));
+  if (!Nombre_Valido(nombre)) return Falla("Err7");
   std::string_view entre = sin_espacios(vista.substr(igual + 1));
   entre = entre.substr(1, entre.size() - 2);
   DString crudo;

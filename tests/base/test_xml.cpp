@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, XmlErrorTest,
                                            CasoError{"<a/x>", "Err2"}, CasoError{"<a><b></c></a>", "Err4"},
                                            CasoError{"<a></a x>", "Err5"}, CasoError{"text <a/>", "Err6"},
                                            CasoError{"<a x></a>", "Err7"}, CasoError{"<a x=1></a>", "Err8"},
-                                           CasoError{"<a x=\"1\"2/>", "Err8"}));
+                                           CasoError{"<a x=\"1\"2/>", "Err8"},
+                                           // A name that could not be written back whole.
+                                           CasoError{"<n5\" lon=\"2\"></n5\">", "Err1"}));
 
 TEST_F(XmlTest, AFailureKeepsWhatWasReadWhole) {
   TItemXML raiz;

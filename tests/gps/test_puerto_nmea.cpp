@@ -370,7 +370,7 @@ TEST_F(PuertoPty, SilenceTellsTheOwnerOnceNoDataArrives) {
   DString modelo;
   TErrorPr error;
   std::thread emisor([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
     pty.write(kGGA);
   });
   EXPECT_TRUE(nmea.ConectaP(&notificador, puerto, modelo, nullptr, 9, true, error));

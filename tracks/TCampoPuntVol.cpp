@@ -54,6 +54,9 @@ double TCampoPuntVol::Lee_Valor(const DString& linea) const {
   return valor;
 }
 
+// Columns wider than a 64-bit integer's digits still take at most this value.
+constexpr double kMayorEntero = 1e18;
+
 void TCampoPuntVol::Escribe_Valor(double valor, DString& linea) const {
   if (Primera < 1 || Ultima < Primera || Ultima > 200) return;
   const int w = Ultima - Primera + 1;
@@ -68,7 +71,8 @@ void TCampoPuntVol::Escribe_Valor(double valor, DString& linea) const {
     const double maximo = std::pow(10.0, digitos) - 1;
     double magnitud = std::trunc(std::fabs(valor));
     if (magnitud > maximo) magnitud = maximo;
-    texto = valor >= 0 ? "+" : "-";
+    if (magnitud > kMayorEntero) magnitud = kMayorEntero;
+    texto.assign(1, valor >= 0 ? '+' : '-');
     std::string cifras = std::to_string(static_cast<long long>(magnitud));
     if (static_cast<int>(cifras.size()) < digitos) cifras.insert(0, static_cast<size_t>(digitos) - cifras.size(), '0');
     texto += digitos > 0 ? cifras : std::string();
@@ -80,6 +84,7 @@ void TCampoPuntVol::Escribe_Valor(double valor, DString& linea) const {
     const double maximo = digitos > 0 ? std::pow(10.0, digitos) - 1 : 0;
     double magnitud = std::fabs(entero);
     if (magnitud > maximo) magnitud = maximo;
+    if (magnitud > kMayorEntero) magnitud = kMayorEntero;
     std::string cifras = std::to_string(static_cast<long long>(magnitud));
     if (static_cast<int>(cifras.size()) < digitos) cifras.insert(0, static_cast<size_t>(digitos) - cifras.size(), '0');
     texto = negativo ? "-" + cifras : cifras;

@@ -13,6 +13,7 @@
 #include "maps/raster/TCapaRaster_BASE.h"
 #include "maps/raster/TVisorLurmaGPSFormat_Cache.h"
 #include "platform/draw.h"
+#include "tests/graphics/idc_memoria.h"
 
 namespace {
 
@@ -36,38 +37,6 @@ class FuenteBanco : public TVisorGrandesBitmaps {
     params.resultado = 1;
     return true;
   }
-};
-
-// A device drawing into a 16-bit memory surface of the frame's size.
-class IDCBanco : public IDC {
- public:
-  IDCBanco() {
-    plat::BitmapInfoHeader h;
-    h.biWidth = kAncho;
-    h.biHeight = -kAlto;
-    h.biBitCount = 16;
-    h.biCompression = plat::kBiBitfields;
-    static const uint32_t k565[3] = {0xF800, 0x07E0, 0x001F};
-    dc_ = plat::gdi().create_compatible_dc(nullptr);
-    superficie_ = plat::gdi().create_dib_section(h, k565, nullptr, nullptr);
-    anterior_ = plat::gdi().select_object(dc_, superficie_);
-    Asigna_DC(dc_);
-  }
-  ~IDCBanco() override {
-    Libera();
-    plat::gdi().select_object(dc_, anterior_);
-    plat::gdi().delete_dc(dc_);
-    plat::gdi().delete_object(superficie_);
-  }
-  void Retorna_Tamanyo(int& ancho, int& alto) const override {
-    ancho = kAncho;
-    alto = kAlto;
-  }
-
- private:
-  plat::DeviceContext* dc_ = nullptr;
-  plat::Surface* superficie_ = nullptr;
-  plat::GdiObject* anterior_ = nullptr;
 };
 
 std::unique_ptr<TVisorLurmaGPSFormat_Cache> Visor(TCacheCeldas_GENERAL& cache, int32_t ancho, int32_t alto,
@@ -95,7 +64,7 @@ double Nanos_Memcpy() {
 void BM_Zona_Cache_Caliente(benchmark::State& estado) {
   TCacheCeldas_GENERAL cache;
   auto visor = Visor(cache, 8000, -6000);
-  IDCBanco idc;
+  IDCMemoria idc(kAncho, kAlto);
   const TRectIG origen(1000, 1000, 1000 + kAncho, 1000 + kAlto), destino(0, 0, kAncho, kAlto);
   {
     TParamsZona p;
@@ -135,7 +104,7 @@ BENCHMARK(BM_Pasada_Desalojo_10000)->Unit(benchmark::kMicrosecond);
 void BM_Memoria_Zonas_Nuevas(benchmark::State& estado) {
   TCacheCeldas_GENERAL cache;
   auto visor = Visor(cache, 60000, -60000);
-  IDCBanco idc;
+  IDCMemoria idc(kAncho, kAlto);
   int64_t maximo = 0;
   int32_t i = 0;
   for (auto _ : estado) {

@@ -15,42 +15,12 @@
 #include "maps/raster/TDibIGformat.h"
 #include "maps/raster/TParamsZona.h"
 #include "platform/draw.h"
+#include "tests/graphics/idc_memoria.h"
 #include "tests/maps/raster/escritor_rmap.h"
 
 namespace {
 
 constexpr int kAncho = 640, kAlto = 480;
-
-class IDCBanco : public IDC {
- public:
-  IDCBanco() {
-    plat::BitmapInfoHeader h;
-    h.biWidth = kAncho;
-    h.biHeight = -kAlto;
-    h.biBitCount = 16;
-    h.biCompression = plat::kBiBitfields;
-    static const uint32_t k565[3] = {0xF800, 0x07E0, 0x001F};
-    dc_ = plat::gdi().create_compatible_dc(nullptr);
-    superficie_ = plat::gdi().create_dib_section(h, k565, nullptr, nullptr);
-    anterior_ = plat::gdi().select_object(dc_, superficie_);
-    Asigna_DC(dc_);
-  }
-  ~IDCBanco() override {
-    Libera();
-    plat::gdi().select_object(dc_, anterior_);
-    plat::gdi().delete_dc(dc_);
-    plat::gdi().delete_object(superficie_);
-  }
-  void Retorna_Tamanyo(int& ancho, int& alto) const override {
-    ancho = kAncho;
-    alto = kAlto;
-  }
-
- private:
-  plat::DeviceContext* dc_ = nullptr;
-  plat::Surface* superficie_ = nullptr;
-  plat::GdiObject* anterior_ = nullptr;
-};
 
 // An 8192 x 8192 RMAP of 128-pixel zlib cells (a few distinct records
 // shared by all cells, so the file stays small), written once.
@@ -107,7 +77,7 @@ void BM_RMAP_Vista_Caliente(benchmark::State& estado) {
     estado.SkipWithError(error.Cadena());
     return;
   }
-  IDCBanco idc;
+  IDCMemoria idc(kAncho, kAlto);
   Dibuja(pic, idc);  // every cell loaded
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : estado) benchmark::DoNotOptimize(Dibuja(pic, idc));
@@ -120,7 +90,7 @@ void BM_RMAP_Vista_Caliente(benchmark::State& estado) {
 BENCHMARK(BM_RMAP_Vista_Caliente)->Unit(benchmark::kMicrosecond);
 
 void BM_RMAP_Vista_Fria(benchmark::State& estado) {
-  IDCBanco idc;
+  IDCMemoria idc(kAncho, kAlto);
   for (auto _ : estado) {
     estado.PauseTiming();
     Cache_Celdas_General().Reinicia();

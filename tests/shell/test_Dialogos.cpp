@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/TConfig.h"
+#include "base/TEnumUnidades.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/entorno_config.h"
 #include "platform/dialogs.h"
@@ -367,6 +369,34 @@ TEST_F(Dialogos, SegmentDialogEditsTheRecordOfTheSegmentsFirstPoint) {
   EXPECT_FALSE(Dialogo_Tramo_Track(&vacio, 0));
   EXPECT_FALSE(Dialogo_Tramo_Track(nullptr, 0));
   EXPECT_EQ(script.opened().size(), abiertos);
+}
+
+// The unit combo boxes fill and read a real dialog's combo box through the
+// dialog seam, and the user's choice there becomes the user's unit.
+TEST_F(Dialogos, UnitComboWorksOverARealComboBox) {
+  EntornoConfig entorno;
+  TConfig config;
+  plat::register_dialog_templates(
+      {{9001, u"Units", 0, 0, 200, 120, false, 1,
+        {{1020, ControlKind::combo_list, 6, 6, 150, 80, u""}, {1, ControlKind::push_button, 6, 80, 80, 26, u"OK"}}}});
+  std::u16string shown;
+  int32_t read = -1;
+  script.on_dialog(9001)
+      .run([&](Hwnd h) { shown = plat::item_text(h, 1020); })
+      .choose(1020, 1)
+      .click(1);
+  Ejecuta_Dialogo(9001, [&](Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    plat::WindowDialog dialogo(h);
+    if (m == plat::kWmInitDialog) TUnidades::Llena_Combo(&dialogo, 1020, MAGNITUD_DISTANCIA);
+    if (m == plat::kWmCommand && (w & 0xFFFF) == plat::kIdOk) {
+      read = TUnidades::Lee_Combo(&dialogo, 1020, MAGNITUD_DISTANCIA, true);
+      plat::end_dialog(h, plat::kIdOk);
+    }
+    return 0;
+  });
+  EXPECT_EQ(shown, u"Km");
+  EXPECT_EQ(read, UNIDAD_MILLA);
+  EXPECT_EQ(entorno.registro("Units", "Unidad_Distancia"), "2");
 }
 
 TEST_F(Dialogos, PictureOfTheMessageBoxHasEachButtonsTextInsideIt) {

@@ -298,6 +298,7 @@ TEST_F(Dialogos, SegmentDialogEditsTheRecordOfTheSegmentsFirstPoint) {
       {4, "", "Glide", false, 1, true, true, 3, 4, "Glide", 0x0000FFu, u"4"},
       {3, "70000", nullptr, false, 1, true, true, 3, 32767, "B", 0x0000FFu, u"4"},
       {6, "-70000", nullptr, false, 1, true, true, 3, -32768, "B", 0x0000FFu, u"4"},
+      {-3, "5", nullptr, false, 1, true, true, 0, 5, "", 0xFFFFFFFFu, u""},
       {2, "9", "X", false, 2, false, false, 0, -1, "", 0xFFFFFFFFu, u""},
       {2, "9", nullptr, true, 2, false, true, 0, -1, "", 0x00FF00u, u""},
       {4, nullptr, nullptr, true, 1, true, true, 3, 4, "B", 0x00FF00u, u"4"},

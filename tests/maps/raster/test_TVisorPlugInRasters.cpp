@@ -20,7 +20,9 @@
 #include "maps/raster/TVisorPlugInRasters.h"
 #include "platform/carpeta_temporal.h"
 #include "platform/loopback_server.h"
+#include "base/TMonitorProc.h"
 #include "plugins/host/TListaMapasPlugIn.h"
+#include "plugins/host/TMonitorProcessPlugIn.h"
 
 namespace {
 
@@ -288,6 +290,26 @@ TEST_F(PlugInRaster, DownloadServiceIntoABufferOrAFile) {
     }
   }
   EXPECT_EQ(carpeta.lee("f.png"), "hello");
+  // The progress object of a zone call carries its monitor into the download.
+  TMonitorProc monitor;
+  monitor.Cancela();
+  TMonitorProcessPlugInPriv progreso(&monitor);
+  const std::string url = servidor.url("/diez");
+  char buffer[16] = {};
+  TPeticionDescargaPlugIn p{};
+  p.tamanyo = sizeof p;
+  p.url = url.c_str();
+  p.buffer = buffer;
+  p.buffer_tamanyo = 10;
+  p.progreso = &progreso;
+  EXPECT_EQ(servicio->funcion(servicio->contexto, &p), 0);
+  EXPECT_STREQ(p.error, "Operation Canceled");
+  // An object of the plug-in's own carries no monitor.
+  const TTablaMonitorPlugIn tabla_ajena = *progreso.tabla;
+  TMonitorProcessPlugIn ajeno{&tabla_ajena};
+  p.progreso = &ajeno;
+  EXPECT_EQ(servicio->funcion(servicio->contexto, &p), 1);
+  EXPECT_STREQ(buffer, "0123456789");
   // A plug-in reading a remote raster fetches it through the service while opening.
   auto abierto = Abre(servidor.url("/raster") + "\n");
   EXPECT_EQ(abierto->Ancho(), 2000);

@@ -239,6 +239,22 @@ TEST_F(RMAP, SixteenBitSegmentsStoreRawValuesWhateverThePredictor) {
   }
 }
 
+// The largest difference of one channel between the bitmap and RGB bytes of
+// its size (rows top-first).
+int Peor_Canal(const TDibIG& dib, const Bytes& rgb) {
+  const int32_t w = dib.Retorna_Ancho(), h = std::abs(dib.Retorna_Alto());
+  int peor = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      // Bitmap rows in DIB order: bottom-up for a positive height.
+      const TColorIG c = dib.Retorna_Color(x, dib.Retorna_Alto() > 0 ? h - 1 - y : y);
+      const uint8_t* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
+      peor = std::max({peor, std::abs(c.Retorna_Rojo() - p[0]), std::abs(c.Retorna_Verde() - p[1]),
+                       std::abs(c.Retorna_Azul() - p[2])});
+    }
+  return peor;
+}
+
 TEST_F(RMAP, JpegCellsDecodeInProcess) {
   const int32_t w = 32, h = 24;
   Bytes rgb(static_cast<size_t>(w * h * 3));
@@ -258,16 +274,7 @@ TEST_F(RMAP, JpegCellsDecodeInProcess) {
   TDibIGformat dib;
   ASSERT_TRUE(v.Lee_Celda(*v.Capa(0), 0, 0, dib));
   ASSERT_EQ(dib.Retorna_Ancho(), w);
-  int peor = 0;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      // Bitmap rows in DIB order: bottom-up for a positive height.
-      const TColorIG c = dib.Retorna_Color(x, dib.Retorna_Alto() > 0 ? h - 1 - y : y);
-      const uint8_t* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
-      peor = std::max({peor, std::abs(c.Retorna_Rojo() - p[0]), std::abs(c.Retorna_Verde() - p[1]),
-                       std::abs(c.Retorna_Azul() - p[2])});
-    }
-  EXPECT_LE(peor, 8);
+  EXPECT_LE(Peor_Canal(dib, rgb), 8);
   // A JPEG larger than the cell size, and damaged bytes, fail the cell.
   Bytes corto(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 3));
   TDibIGformat otro;
@@ -297,15 +304,7 @@ TEST_F(RMAP, JpegCellsMatchAnotherDecoderOfTheSameBytes) {
   ASSERT_TRUE(v.Lee_Celda(*v.Capa(0), 0, 0, dib));
   ASSERT_EQ(dib.Retorna_Ancho(), w);
   ASSERT_EQ(std::abs(dib.Retorna_Alto()), h);
-  int peor = 0;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const TColorIG c = dib.Retorna_Color(x, dib.Retorna_Alto() > 0 ? h - 1 - y : y);
-      const uint8_t* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
-      peor = std::max({peor, std::abs(c.Retorna_Rojo() - p[0]), std::abs(c.Retorna_Verde() - p[1]),
-                       std::abs(c.Retorna_Azul() - p[2])});
-    }
-  EXPECT_LE(peor, 1);
+  EXPECT_LE(Peor_Canal(dib, rgb), 1);
 }
 
 TEST_F(RMAP, CellSizesAreCheckedBeforeUse) {

@@ -51,6 +51,21 @@ void Compara_Imagen(const TDibIG& dib, int32_t x0, int32_t y0, int32_t paso) {
   EXPECT_EQ(distintos, 0);
 }
 
+// Draws a zone of the picture into a bitmap of the destination's size, which
+// must show the image at the zone's origin, `paso` image pixels a pixel.
+void Dibuja(TDibIGformat& pic, const TRectIG& zona, const TRectIG& destino, int32_t paso) {
+  TDibIGformat dib;
+  TParamsZona params;
+  params.dib = &dib;
+  params.multithread = false;
+  TRectIG origen = zona;
+  ASSERT_EQ(pic.Pinta_Zona(origen, destino, params), 1) << params.error.Cadena();
+  // Reduced or at 1:1, the bitmap to blit is the destination's size.
+  EXPECT_EQ(origen, TRectIG(0, 0, destino.Ancho(), destino.Alto()));
+  EXPECT_EQ(dib.Retorna_Ancho(), destino.Ancho());
+  Compara_Imagen(dib, zona.left, zona.top, paso);
+}
+
 class PlugInRaster : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,17 +106,7 @@ TEST_F(PlugInRaster, PicturesAreReadWholeDrawnDirectlyOrThroughCellsAsThePlugInA
   ASSERT_TRUE(directo.Es_Delegado());
   EXPECT_EQ(directo.Retorna_Ancho(), 3000);
   EXPECT_NE(dynamic_cast<TVisorPlugInRasters*>(directo.Delegado()), nullptr);
-  {
-    TDibIGformat destino;
-    TParamsZona params;
-    params.dib = &destino;
-    params.multithread = false;
-    TRectIG origen(1000, 600, 1400, 1000);
-    ASSERT_EQ(directo.Pinta_Zona(origen, TRectIG(0, 0, 200, 200), params), 1) << params.error.Cadena();
-    EXPECT_EQ(origen, TRectIG(0, 0, 200, 200));
-    EXPECT_EQ(destino.Retorna_Ancho(), 200);
-    Compara_Imagen(destino, 1000, 600, 2);
-  }
+  Dibuja(directo, TRectIG(1000, 600, 1400, 1000), TRectIG(0, 0, 200, 200), 2);
 
   // With cache_it and 256 x 256 a cache viewer cuts 256-pixel cells.
   TDibIGformat celdas;
@@ -114,15 +119,7 @@ TEST_F(PlugInRaster, PicturesAreReadWholeDrawnDirectlyOrThroughCellsAsThePlugInA
   EXPECT_EQ(cache->Ancho_Celda(), 256);
   EXPECT_EQ(cache->Alto_Celda(), 256);
   EXPECT_NE(dynamic_cast<TVisorPlugInRasters*>(cache->Fuente().get()), nullptr);
-  {
-    TDibIGformat destino;
-    TParamsZona params;
-    params.dib = &destino;
-    params.multithread = false;
-    TRectIG origen(300, 300, 600, 500);
-    ASSERT_EQ(celdas.Pinta_Zona(origen, TRectIG(0, 0, 300, 200), params), 1) << params.error.Cadena();
-    Compara_Imagen(destino, 300, 300, 1);
-  }
+  Dibuja(celdas, TRectIG(300, 300, 600, 500), TRectIG(0, 0, 300, 200), 1);
   std::shared_ptr<TCeldaRaster_GENERAL> celda = Celda_De(Cache_Celdas_General(), cache->Capa(0), 1, 1);
   ASSERT_NE(celda, nullptr);
   ASSERT_TRUE(celda->Cargada());

@@ -38,7 +38,8 @@ void Copia_Campo(char* campo, const DString& texto, int maximo) {
 }
 
 int32_t Descarga(void* contexto, TPeticionDescargaPlugIn* peticion) {
-  if (!contexto || !peticion) return 0;
+  // A record shorter than ours has no room for what is filled in.
+  if (!contexto || !peticion || peticion->tamanyo < static_cast<int32_t>(sizeof *peticion)) return 0;
   try {
     auto* servicio = static_cast<TServicioDescargaRaster*>(contexto);
     std::unique_lock<std::mutex> propio_ocupado(servicio->ocupado, std::try_to_lock);

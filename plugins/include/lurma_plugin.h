@@ -122,7 +122,8 @@ typedef struct TServicioDescargaPlugIn {
  * buffer_tamanyo + 1 bytes). Any other mode writes the body to the file
  * (native UTF-8 path, replaced only when the whole body arrived) and fills
  * texto1 with the file name the server suggests and texto2 with the content
- * type. A failure fills error. */
+ * type. A failure fills error. A record whose size word is below
+ * sizeof(TPeticionDescargaPlugIn) is refused (answer 0, nothing written). */
 struct TPeticionDescargaPlugIn {
   int32_t tamanyo;  /* plug-in: sizeof(TPeticionDescargaPlugIn) */
   int32_t modo;     /* 0 into the buffer, otherwise into the file */

@@ -307,6 +307,11 @@ TEST_F(PlugInRaster, DownloadServiceIntoABufferOrAFile) {
   p.progreso = &ajeno;
   EXPECT_EQ(servicio->funcion(servicio->contexto, &p), 1);
   EXPECT_STREQ(buffer, "0123456789");
+  // A record shorter than the interface's is refused untouched.
+  p.tamanyo = 8;
+  buffer[0] = 0;
+  EXPECT_EQ(servicio->funcion(servicio->contexto, &p), 0);
+  EXPECT_STREQ(buffer, "");
   // A plug-in reading a remote raster fetches it through the service while opening.
   auto abierto = Abre(servidor.url("/raster") + "\n");
   EXPECT_EQ(abierto->Ancho(), 2000);
@@ -327,6 +332,41 @@ TEST_F(PlugInRaster, AddressAndRouteEntriesReachThePlugIn) {
   EXPECT_STREQ(ruta.Cadena(), "route 1 2 3 4");
   double x = 7, y = 8;
   EXPECT_EQ(visor->Coords_Localizacion(DString("Street 1"), x, y), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PlugInRasterRace : public PlugInRaster {};
+
+// Loader threads of one raster download at once: each call is served, the
+// ones finding the viewer's client busy by a client of their own.
+TEST_F(PlugInRasterRace, DownloadsFromSeveralLoadersAtOnce) {
+  testnet::LoopbackServer servidor([](int fd) {
+    testnet::read_request(fd);
+    testnet::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789");
+  });
+  auto visor = Abre("3000 2000 0\nconcurrent=4\n");
+  auto* servicio = static_cast<TServicioDescargaPlugIn*>(visor->Raster().servicio_descarga);
+  ASSERT_NE(servicio, nullptr);
+  const std::string url = servidor.url("/t");
+  int buenas[4] = {0, 0, 0, 0};
+  auto descarga = [&](int k) {
+    for (int i = 0; i < 5; ++i) {
+      char buffer[16];
+      TPeticionDescargaPlugIn p{};
+      p.tamanyo = sizeof p;
+      p.url = url.c_str();
+      p.buffer = buffer;
+      p.buffer_tamanyo = 10;
+      buenas[k] += servicio->funcion(servicio->contexto, &p) == 1 && std::string(buffer) == "0123456789";
+    }
+  };
+  std::thread hilos[4] = {std::thread(descarga, 0), std::thread(descarga, 1), std::thread(descarga, 2),
+                          std::thread(descarga, 3)};
+  for (std::thread& h : hilos) h.join();
+  EXPECT_EQ(buenas[0] + buenas[1] + buenas[2] + buenas[3], 20);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace {
 constexpr int64_t kMaximoArray = 300000000;
 }
 
-TVolGPS::TVolGPS(TElementoGPS* padre, uint32_t) : TTrackRutaBase(padre, ELEMENTO_TRACK) {}
+TVolGPS::TVolGPS(TElementoGPS* padre, uint32_t) : TTrackRutaBase(padre, ELEMENTO_TRACK) { Inicia_Cabecera(); }
 
-TVolGPS::~TVolGPS() = default;
+TVolGPS::~TVolGPS() { delete Tarea; }
 
 void TVolGPS::Vacia() {
   {

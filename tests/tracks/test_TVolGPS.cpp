@@ -5,8 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
+#include "base/TItemXML.h"
+#include "base/TLectorXML.h"
 #include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
@@ -157,6 +163,49 @@ TEST_F(VolGPSTest, SegmentsTimesAndDistances) {
   EXPECT_EQ(mn, 100);
   EXPECT_EQ(mx, 300);
   EXPECT_TRUE(t.Tiene_Altitudes() == false || t.Puntos[8].Altitud_GPS > 0);
+}
+
+// Track points written as GPX: a point without altitude and time has
+// neither child; the document validates against the GPX 1.1 schema.
+TEST_F(VolGPSTest, WrittenTrackPointsValidate) {
+  TVolGPS t;
+  TPuntVol* sin = Punto(-3.1234567, -40.5, 0);
+  sin->Pon_Altitud(-9000);
+  sin->Hora = TTempsUTC();
+  t.Anyade_Punto(sin);
+  t.Anyade_Punto(Punto(2.25, 41.5, 9));
+  t.Anyade_Punto(Punto(2.26, 41.5, 19));
+  TItemXML raiz("gpx");
+  raiz.Anyade_Hijo("version", "1.1", 1);
+  raiz.Anyade_Hijo("creator", "test", 1);
+  raiz.Anyade_Hijo("xmlns", "http://www.topografix.com/GPX/1/1", 1);
+  TItemXML* seg = raiz.Nuevo_Hijo("trk")->Nuevo_Hijo("trkseg");
+  t.Escribe_Puntos_GPX(*seg, -5, 1);  // the range is clamped: points 0 and 1
+  ASSERT_EQ(seg->Num_Hijos(), 2);
+  TItemXML& a = seg->Hijo(0);
+  EXPECT_STREQ(a.Valor_Hijo("lon").Cadena(), "-3.123457");
+  EXPECT_STREQ(a.Valor_Hijo("lat").Cadena(), "-40.500000");
+  EXPECT_EQ(a.Busca("ele"), nullptr);
+  EXPECT_EQ(a.Busca("time"), nullptr);
+  EXPECT_STREQ(seg->Hijo(1).Valor_Hijo("time").Cadena(), "2020-05-01T10:00:09Z");
+
+  namespace fs = std::filesystem;
+  const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
+  if (!fs::exists(esquema) || std::system("command -v xmllint >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no schema or no xmllint";
+  const std::string ruta = entorno.programa.en("t.gpx");
+  TLectorXML lector;
+  TParamLecturaXML opciones;
+  DString error;
+  ASSERT_TRUE(lector.Guarda_Fichero(opciones, DString(entorno.programa.sistema("t.gpx").c_str()), raiz, error))
+      << error.Cadena();
+  const std::string orden = "xmllint --noout --schema '" + esquema + "' '" + ruta + "' 2>&1";
+  FILE* p = popen(orden.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string salida;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) salida += buf;
+  EXPECT_EQ(pclose(p), 0) << salida;
 }
 
 TEST(VolGPSRace, AppendWhileAskingRanges) {

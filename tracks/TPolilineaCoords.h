@@ -97,6 +97,8 @@ class TPolilineaCoords : public TElementoGPS {
   void Vacia() override;
   void Cambia_Datum(int desde, int hacia) override;
   int Anyade_a_Rectangulo(TRectCoord& rect, int peticion = 0) override;
+  // The view's contents also take the pixel of every point.
+  int Anyade_a_Rectangulo_Vista(IDC_LurmaGPS* vista, int peticion) override;
   void Marca_Modificado() override;
 
   TEstiloPolilinea& Crea_Estilo();

@@ -60,6 +60,16 @@ void Completa(Valores& v) {
 
 void Pon_Estilo_De_Capa(TEstiloDeCapa funcion) { estilo_de_capa.store(funcion); }
 
+int TPolilineaCoords::Anyade_a_Rectangulo_Vista(IDC_LurmaGPS* vista, int peticion) {
+  if (!vista) return 0;
+  const int r = Anyade_a_Rectangulo(vista->extension_mapa, peticion);
+  for (int i = 0; i < Puntos.Numero(); ++i) {
+    TPuntoIG p;
+    if (vista->Coord_a_Pixel(Puntos[i], p)) vista->rect_contenido.Anyade_Punto(p);
+  }
+  return r != 0 ? 1 : 0;
+}
+
 void TPolilineaCoords::Pinta(IDC_LurmaGPS* vista, int, int64_t) { Pinta_Modo(vista, PINTA_POLILINEA_NORMAL, nullptr, true); }
 
 void TPolilineaCoords::Pinta_Modo(IDC_LurmaGPS* vista, int modo, const TEstiloCapaPolilinea* capa,

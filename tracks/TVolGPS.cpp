@@ -1,5 +1,6 @@
 #include "tracks/TVolGPS.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/TItemXML.h"
@@ -56,6 +57,11 @@ int32_t TVolGPS::Indice_Marca(int32_t marca) const {
 int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
   {
     TThreadBlockElem guarda(this, true);
+    // The slot storage grows by half its size, not by the vector's fixed
+    // step, so that long recordings do not copy it again every 1000 points.
+    const int32_t n = Puntos.Numero();
+    if (!Puntos.Es_Array() && n >= Puntos.Capacidad() && n < INT32_MAX / 2)
+      Puntos.Prepara(n + std::max<int32_t>(1000, n / 2), false);
     Puntos.Anyade(punto);
   }
   if (!Proyeccion.Esta_Vacia()) {

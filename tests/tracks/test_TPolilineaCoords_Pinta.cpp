@@ -131,6 +131,21 @@ TEST_F(PintaPolilineaTest, ScaleModeAndStyles) {
   EXPECT_EQ(Pintados(negro), Cuenta(negro, 0));
 }
 
+TEST_F(PintaPolilineaTest, ViewContents) {
+  std::unique_ptr<TPolilineaCoords> p(Linea({{-10, 5}, {30, -20}}, 0, 1));
+  v.extension_mapa.Vacia();
+  v.rect_contenido = TRectIG(60, 45, 61, 46);  // inside the points
+  EXPECT_EQ(p->Anyade_a_Rectangulo_Vista(&v, 0), 1);
+  EXPECT_TRUE(v.extension_mapa.valido);
+  TPuntoIG a, b;
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(-10, 5), a));
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(30, -20), b));
+  EXPECT_EQ(v.rect_contenido.left, a.x);
+  EXPECT_EQ(v.rect_contenido.right, b.x);
+  EXPECT_EQ(v.rect_contenido.top, a.y);
+  EXPECT_EQ(v.rect_contenido.bottom, b.y);
+}
+
 TEST_F(PintaPolilineaTest, OnePoint) {
   Pon_Estilo_De_Capa([](TElementoGPS*, TEstiloCapaPolilinea& e) {
     e.Etiquetas = false;

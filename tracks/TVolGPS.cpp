@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TEnumUnidades.h"
 #include "base/TItemXML.h"
+#include "elements/Campos.h"
 #include "elements/TThreadBlockElem.h"
 #include "graphics/TElementoGrafica.h"
 #include "tracks/TDatosTramoTrack.h"
@@ -145,7 +147,19 @@ int32_t TVolGPS::Indice_Punto_Hora(const TTemps& hora, int fuerza) {
   return n - 1;
 }
 
-bool TVolGPS::Rango_Campo(int32_t campo, double& minimo, double& maximo, int, int32_t desde, int32_t hasta) {
+bool TVolGPS::Rango_Campo(int32_t campo, double& minimo, double& maximo, int bruto, int32_t desde, int32_t hasta) {
+  // The whole track's altitudes come from the statistics while they are
+  // current; stale statistics would give another track's range, so the
+  // points are asked then.
+  if (campo == 6 && desde < 0 && hasta < 0 && !Estadisticas_Pendientes && Puntos.Numero() > 0) {
+    minimo = Altitud_Minima;
+    maximo = Altitud_Maxima;
+    if (!bruto) {
+      minimo = TUnidades::A_Unidad_Usuario(minimo, MAGNITUD_ALTURA);
+      maximo = TUnidades::A_Unidad_Usuario(maximo, MAGNITUD_ALTURA);
+    }
+    return true;
+  }
   TThreadBlockElem guarda(this, false);
   const int32_t n = Puntos.Numero();
   if (desde < 0) desde = 0;
@@ -154,7 +168,11 @@ bool TVolGPS::Rango_Campo(int32_t campo, double& minimo, double& maximo, int, in
   for (int32_t i = desde; i <= hasta; ++i) {
     TValCampo v;
     v.id = campo;
-    Puntos[i].Retorna_Val_Campo(campo, v);
+    if (!Retorna_Val_Campo_Punto(campo, i, v, bruto, 0)) {
+      // The point's own fields, until the track answers the field itself.
+      Puntos[i].Retorna_Val_Campo(campo, v);
+      if (!bruto) Formatea_Val_Campo(campo, v, 0, 0);
+    }
     if (!visto || v.valor < minimo) minimo = v.valor;
     if (!visto || v.valor > maximo) maximo = v.valor;
     visto = true;

@@ -236,6 +236,7 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   double Distancia_Total_2D = 0;
   double Intervalo_Medio_Puntos = 0, Distancia_Media = 0, Distancia_Total_3D_Est = 0, Velocidad_Max = 0;
   uint8_t Con_Area = 0;
+  float Altitud_Minima = 10000, Altitud_Maxima = 0;  // metres
   uint8_t Tiene_Altitud_GPS = 0, Tiene_Altitud_Presion = 0;
   uint8_t Nombres_Tramos = 0;
   uint8_t Estadisticas_Pendientes = 1;

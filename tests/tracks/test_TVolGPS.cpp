@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "base/TEnumUnidades.h"
 #include "base/TItemXML.h"
 #include "base/TLectorXML.h"
 #include "elements/TBaliza.h"
@@ -163,6 +164,63 @@ TEST_F(VolGPSTest, SegmentsTimesAndDistances) {
   EXPECT_EQ(mn, 100);
   EXPECT_EQ(mx, 300);
   EXPECT_TRUE(t.Tiene_Altitudes() == false || t.Puntos[8].Altitud_GPS > 0);
+}
+
+// Ranges of a field: the whole track's altitudes from current statistics,
+// otherwise from the points; raw values in metres, else in the user's unit.
+TEST_F(VolGPSTest, FieldRanges) {
+  TUnidades::Pon_Unidad_Usuario(MAGNITUD_ALTURA, UNIDAD_PIE);
+  TVolGPS t;
+  for (int i = 0; i < 4; ++i) {
+    TPuntVol* p = Punto(2 + i * 0.001, 41, i);
+    p->Pon_Altitud(100.0f * (i + 1));
+    t.Anyade_Punto(p);
+  }
+  t.Altitud_Minima = 50;
+  t.Altitud_Maxima = 1000;
+  struct Caso {
+    bool pendientes;
+    int bruto, desde, hasta;
+    double minimo, maximo;
+  } casos[] = {
+      {true, 1, -1, -1, 100, 400},               // stale statistics: the points
+      {false, 1, -1, -1, 50, 1000},              // current: the statistics
+      {false, 0, -1, -1, 50 / 0.3048, 1000 / 0.3048},
+      {false, 1, 1, 2, 200, 300},                // a range: always the points
+      {false, 0, 1, -1, 200 / 0.3048, 400 / 0.3048},
+      {true, 1, 2, 99, 300, 400},
+  };
+  for (const Caso& c : casos) {
+    t.Estadisticas_Pendientes = c.pendientes;
+    double mn = 0, mx = 0;
+    ASSERT_TRUE(t.Rango_Campo(6, mn, mx, c.bruto, c.desde, c.hasta));
+    EXPECT_NEAR(mn, c.minimo, 0.01) << c.pendientes << c.bruto << c.desde;
+    EXPECT_NEAR(mx, c.maximo, 0.01) << c.pendientes << c.bruto << c.desde;
+  }
+  TUnidades::Pon_Unidad_Usuario(MAGNITUD_ALTURA, UNIDAD_M);
+  double mn = 0, mx = 0;
+  EXPECT_FALSE(t.Rango_Campo(6, mn, mx, 1, 3, 1));  // an empty range
+}
+
+// A live point with a new time is not merged; a last point without altitude
+// takes the new point's chosen altitude.
+TEST_F(VolGPSTest, LivePointWithANewTime) {
+  TVolGPS t;
+  TPuntVol* l = Punto(2, 41, 5);
+  l->Pon_Altitud(-9000);
+  t.Anyade_Punto(l);
+  TPuntVol p;
+  p.Hora = TTemps(2020, 5, 1, 10, 0, 6);
+  p.Altitud_GPS = 250;
+  p.Velocidad = 4;
+  EXPECT_FALSE(t.Fusiona_Ultimo_Punto(p));
+  EXPECT_EQ(t.Puntos[0].Altitud_GPS, 250);
+  EXPECT_EQ(t.Puntos[0].Altitud_Presion, 250);
+  EXPECT_EQ(t.Puntos[0].Posicion.altitud, 250);
+  EXPECT_EQ(t.Puntos[0].Velocidad, 0);  // other values stay
+  p.Altitud_GPS = 900;
+  EXPECT_FALSE(t.Fusiona_Ultimo_Punto(p));
+  EXPECT_EQ(t.Puntos[0].Altitud_GPS, 250);  // it had one
 }
 
 // Track points written as GPX: a point without altitude and time has

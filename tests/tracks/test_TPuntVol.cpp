@@ -9,6 +9,7 @@
 #include "base/TItemXML.h"
 #include "elements/Campos_Registrados.h"
 #include "elements/TFitxCont.h"
+#include "geodesy/TPuntoGrados.h"
 #include "tracks/entorno_tracks.h"
 #include "plugins/include/lurma_plugin.h"
 #include "tracks/TCampoPuntVol.h"
@@ -276,6 +277,27 @@ TEST_F(PuntVolTest, GPX) {
   EXPECT_EQ(h.hora, 13);
   EXPECT_FALSE(Lee_Hora_GPX(DString("yesterday"), h));
   EXPECT_FALSE(Lee_Hora_GPX(DString("2007-13-05T14:04:09Z"), h));
+}
+
+// GPX positions are written on datum 0 whatever the configured datum is.
+TEST_F(PuntVolTest, GPXOnDatumZero) {
+  const int ed50 = Lista_Datums.Busca_Datum("European 1950");
+  ASSERT_GT(ed50, 0);
+  const int32_t antes = Indice_Datum_Configurado();
+  Pon_Indice_Datum_Configurado(ed50);
+  TPuntVol p = Punto_Ejemplo();
+  TItemXML raiz("trkseg");
+  p.Escribe_GPX(raiz);
+  TPuntoGrados g(p.Posicion.x, p.Posicion.y, 0);
+  DString error;
+  ASSERT_TRUE(Transforma_Grados_Datum(g, ed50, 0, error));
+  Pon_Indice_Datum_Configurado(antes);
+  DString lat, lon;
+  lat.Formatea("%.6f", g.y);
+  lon.Formatea("%.6f", g.x);
+  EXPECT_EQ(S(raiz.Hijo(0).Valor_Hijo("lat")), S(lat));
+  EXPECT_EQ(S(raiz.Hijo(0).Valor_Hijo("lon")), S(lon));
+  EXPECT_GT(std::fabs(g.x - 2.25) + std::fabs(g.y - 41.5), 1e-4);  // the datums differ here
 }
 
 TEST_F(PuntVolTest, PlugInRecord) {

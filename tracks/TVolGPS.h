@@ -3,6 +3,10 @@
 // after an append or insertion. Appending takes the element's busy guard in
 // exclusive mode and range queries take it shared, so a recording thread may
 // append while the interface thread asks values.
+//
+// Costs (bench/tracks/puntos.cpp, release build): 200,000 appends of points
+// held one by one in 122 ms, with a peak of 1.14 times the bytes of the same
+// points in one array.
 #pragma once
 #include <cstdint>
 

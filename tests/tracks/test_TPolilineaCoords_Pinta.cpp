@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../graphics/idc_memoria.h"
 #include "../graphics/lienzo.h"
-#include "geodesy/TProyeccion.h"
-#include "geodesy/TPuntoUTM.h"
-#include "graphics/IDC_LurmaGPS.h"
+#include "../graphics/vista_memoria.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/entorno_tracks.h"
 
@@ -25,19 +22,9 @@ const TZonaUTM kZona(31, 'T');
 constexpr int kAncho = 120, kAlto = 80;
 constexpr plat::ColorRef kFondo = 0xF8FCF8;  // white through 565
 
-class VistaPrueba : public IDC_LurmaGPS {
+class VistaPrueba : public VistaMemoria {
  public:
-  VistaPrueba() : ventana(kAncho, kAlto) {
-    Asigna_DC(ventana.dc());
-    rect_fijo = TRectIG(0, 0, kAncho, kAlto);
-    matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZona);
-    Asigna_Proyeccion(utm);
-  }
-  ~VistaPrueba() override { Libera(); }
-  VentanaMemoria ventana;
+  VistaPrueba() : VistaMemoria(kAncho, kAlto, kZona) {}
 };
 
 // A position `este` and `norte` metres from the view's centre.
@@ -51,13 +38,11 @@ class PintaPolilineaTest : public EntornoTracks {
  protected:
   void SetUp() override {
     EntornoTracks::SetUp();
-    v.Calcula_Transformacion();
     Centra(1.0);
   }
   // Centres on (0, 0) at `escala` pixels per metre over a white window.
   void Centra(double escala) {
-    v.Centra_En_Coord(Punto(0, 0), escala);
-    v.Centra_En_Coord(Punto(0, 0), escala);
+    v.Centra(Punto(0, 0), escala);
     v.Borra(TColorIG::Blanco());
   }
   // The window's pixels after drawing through a buffer with a rasteriser,

@@ -5,9 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -17,6 +14,7 @@
 #include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
+#include "support/xmllint.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TVolGPS.h"
@@ -247,23 +245,14 @@ TEST_F(VolGPSTest, WrittenTrackPointsValidate) {
   EXPECT_EQ(a.Busca("time"), nullptr);
   EXPECT_STREQ(seg->Hijo(1).Valor_Hijo("time").Cadena(), "2020-05-01T10:00:09Z");
 
-  namespace fs = std::filesystem;
   const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
-  if (!fs::exists(esquema) || std::system("command -v xmllint >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no schema or no xmllint";
-  const std::string ruta = entorno.programa.en("t.gpx");
+  if (!Hay_Xmllint(esquema)) GTEST_SKIP() << "no schema or no xmllint";
   TLectorXML lector;
   TParamLecturaXML opciones;
   DString error;
   ASSERT_TRUE(lector.Guarda_Fichero(opciones, DString(entorno.programa.sistema("t.gpx").c_str()), raiz, error))
       << error.Cadena();
-  const std::string orden = "xmllint --noout --schema '" + esquema + "' '" + ruta + "' 2>&1";
-  FILE* p = popen(orden.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string salida;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) salida += buf;
-  EXPECT_EQ(pclose(p), 0) << salida;
+  EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("t.gpx"), esquema));
 }
 
 TEST(VolGPSRace, AppendWhileAskingRanges) {

@@ -22,11 +22,6 @@ const TZonaUTM kZona(31, 'T');
 constexpr int kAncho = 120, kAlto = 80;
 constexpr plat::ColorRef kFondo = 0xF8FCF8;  // white through 565
 
-class VistaPrueba : public VistaMemoria {
- public:
-  VistaPrueba() : VistaMemoria(kAncho, kAlto, kZona) {}
-};
-
 // A position `este` and `norte` metres from the view's centre.
 TPuntoCoord Punto(double este, double norte) {
   TPuntoCoord c;
@@ -64,7 +59,7 @@ class PintaPolilineaTest : public EntornoTracks {
   }
   static int Pintados(const std::vector<plat::ColorRef>& px) { return kAncho * kAlto - Cuenta(px, kFondo); }
 
-  VistaPrueba v;
+  VistaMemoria v{kAncho, kAlto, kZona};
 };
 
 TPolilineaCoords* Linea(std::vector<std::pair<double, double>> puntos, uint32_t color, int ancho, int estilo = -1) {

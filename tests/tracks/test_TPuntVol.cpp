@@ -126,6 +126,32 @@ TEST_F(PuntVolTest, TextLines) {
   }
 }
 
+// Times of point lines: read whole, or no time at all; a point without
+// time reads back without time.
+TEST_F(PuntVolTest, TimesOfTextLines) {
+  struct Caso {
+    const char* fecha;
+    const char* hora;
+    bool con_hora;
+  } casos[] = {
+      {"05-JAN-07", "13:04:09", true},   {"05-JAN-07", "25:00:00", false}, {"05-JAN-07", "13:61:00", false},
+      {"05-JAN-07", "13:04:4002505310", false}, {"05-JAN-07", "-1:04:09", false},
+      {"05-JAN-07", "13:-4:09", false},  {"05-JAN-07", "13:04:-4e9", false}, {"05-XYZ-07", "13:04:09", false},
+      {"05-JAN-07", "13:04", false},
+  };
+  for (const Caso& c : casos) {
+    TPuntVol p;
+    const std::string linea = std::string("T  31T 431000.0 4595000.0 ") + c.fecha + " " + c.hora;
+    ASSERT_TRUE(p.Lee_Linea(DString(linea.c_str()), 0)) << linea;
+    EXPECT_EQ(!p.Hora.Es_Nulo(), c.con_hora) << c.fecha << " " << c.hora;
+    DString t;
+    p.Escribe_Linea(t, 0);  // whatever was read can be written
+    TPuntVol q;
+    ASSERT_TRUE(q.Lee_Linea(t, 0)) << S(t);
+    EXPECT_TRUE(q.Hora == p.Hora) << S(t);
+  }
+}
+
 TEST_F(PuntVolTest, SegmentLines) {
   TPuntVol p = Punto_Ejemplo();
   p.Crea_Datos_Tramo();  // only default values: nothing to write

@@ -29,6 +29,12 @@ TPuntoCoord Punto(double este, double norte) {
   return c;
 }
 
+// Red at about half opacity over white: full red, green and blue near half.
+bool Medio_Rojo(plat::ColorRef c) {
+  const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return r >= 0xE8 && g > 0x70 && g < 0x90 && b > 0x70 && b < 0x90;
+}
+
 class PintaPolilineaTest : public EntornoTracks {
  protected:
   void SetUp() override {
@@ -162,10 +168,53 @@ TEST_F(PintaPolilineaTest, OnePoint) {
   EXPECT_EQ(Dibuja({&p}, 0), cruz);
 }
 
-// Red at about half opacity over white: full red, green and blue near half.
-bool Medio_Rojo(plat::ColorRef c) {
-  const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-  return r >= 0xE8 && g > 0x70 && g < 0x90 && b > 0x70 && b < 0x90;
+// Kilometre marks below 10 m per pixel: a red dot at each marked point.
+TEST_F(PintaPolilineaTest, KilometreMarks) {
+  std::unique_ptr<TPolilineaCoords> p(Linea({{-40, 0}, {0, 0}, {40, 0}}, 0xFF0000, 1));
+  p->Tipo_Coordenadas = 2;
+  p->Puntos[0].reserva = 0;
+  p->Puntos[1].reserva = -1;  // no mark
+  p->Puntos[2].reserva = 1.95f;
+  TPuntoIG a, b, c;
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(-40, 0), a));
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(0, 0), b));
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(40, 0), c));
+  Dibuja({p.get()}, 0);
+  EXPECT_EQ(v.ventana.pixel(a.x, a.y - 2), 0x0000F8u);
+  EXPECT_EQ(v.ventana.pixel(b.x, b.y - 2), kFondo);
+  EXPECT_EQ(v.ventana.pixel(c.x, c.y - 2), 0x0000F8u);
+  Centra(0.05);  // 20 m per pixel: none
+  const auto lejos = Dibuja({p.get()}, 0);
+  EXPECT_EQ(Cuenta(lejos, 0x0000F8), 0);
+  EXPECT_GT(Cuenta(lejos, 0xF80000), 0);
+}
+
+// An area of two parts: the hole stays open when the fill is translucent
+// and is painted white over an opaque fill.
+TEST_F(PintaPolilineaTest, AreaWithAHole) {
+  std::unique_ptr<TPolilineaCoords> a(Linea({{-30, -30}, {30, -30}, {30, 30}, {-30, 30}, {-30, -30},
+                                             {-10, -10}, {10, -10}, {10, 10}, {-10, 10}},
+                                            0x000000, 1));
+  a->Tipo_Polilinea = 3;
+  a->Partes = new TPartesPolilinea();
+  a->Marca_Modificado();
+  ASSERT_EQ(a->Partes->Cuentas.Numero(), 2);
+  a->Estilo->Color_Relleno = 0x0000FF;
+  TPuntoIG centro, relleno;
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(0, 0), centro));
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(20, 0), relleno));
+  Dibuja({a.get()}, 0);
+  EXPECT_EQ(v.ventana.pixel(relleno.x, relleno.y), 0x0000F8u);
+  EXPECT_EQ(v.ventana.pixel(centro.x, centro.y), kFondo);
+  a->Estilo->Opacidad = 0.5f;
+  Dibuja({a.get()}, 0);
+  EXPECT_TRUE(Medio_Rojo(v.ventana.pixel(relleno.x, relleno.y)));
+  EXPECT_EQ(v.ventana.pixel(centro.x, centro.y), kFondo);
+  // Outline only: no fill, the rings drawn in mode 0 as lines.
+  a->Estilo->Modo_Relleno = 1;
+  const auto contorno = Dibuja({a.get()}, 0);
+  EXPECT_EQ(Cuenta(contorno, 0x0000F8), 0);
+  EXPECT_GT(Cuenta(contorno, 0), 100);
 }
 
 // A line, a translucent area and a labelled one-point polyline, against the

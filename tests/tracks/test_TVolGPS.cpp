@@ -76,6 +76,24 @@ TEST_F(VolGPSTest, AppendKeepsPointsAndReferences) {
   EXPECT_EQ(g.Num_Puntos(), 0);
 }
 
+// Counts read from files reserve no more points than the bytes left hold.
+TEST_F(VolGPSTest, CountsFromFiles) {
+  struct Caso {
+    int64_t cuenta, bytes;
+    int32_t minimo;
+    int32_t reservados;
+  } casos[] = {
+      {100, 100000, 40, 100},          {1000000000, 4000, 40, 100}, {0x7FFFFFFFFFFF, 1 << 14, 0, 1 << 14},
+      {-5, 100000, 40, 0},             {100, 0, 40, 0},             {100, 39, 40, 0},
+  };
+  for (const Caso& c : casos) {
+    TVolGPS t;
+    EXPECT_EQ(t.Reserva_Puntos_Fichero(c.cuenta, c.bytes, c.minimo, true), c.reservados) << c.cuenta;
+    EXPECT_EQ(t.Num_Puntos(), 0);
+    EXPECT_EQ(t.Puntos.Capacidad(), c.reservados) << c.cuenta;
+  }
+}
+
 TEST_F(VolGPSTest, MergesLivePoints) {
   TVolGPS t;
   TPuntVol* l = Punto(2, 41, 5);

@@ -168,6 +168,35 @@ TEST_F(PintaPolilineaTest, OnePoint) {
   EXPECT_EQ(Dibuja({&p}, 0), cruz);
 }
 
+// Under perspective a width in metres is drawn per vertex, never narrower
+// than the width at the view's scale (8 pixels here), also far away.
+TEST_F(PintaPolilineaTest, WidthInMetresUnderPerspective) {
+  std::unique_ptr<TPolilineaCoords> p(Linea({{0, -150}, {0, 38}}, 0xFF0000, 1));
+  p->Estilo->Ancho_Metros = 8;
+  auto ancho_fila = [&](const std::vector<plat::ColorRef>& px, int y) {
+    int n = 0;
+    for (int x = 0; x < kAncho; ++x) n += px[static_cast<size_t>(y) * kAncho + x] == 0xF80000;
+    return n;
+  };
+  const auto plano = Dibuja({p.get()}, 0);
+  EXPECT_EQ(ancho_fila(plano, 20), 8);
+  EXPECT_EQ(ancho_fila(plano, 70), 8);
+  v.perspectiva = 1;
+  Centra(1.0);
+  const auto inclinada = Dibuja({p.get()}, 0);
+  v.perspectiva = 0;
+  int arriba = -1, abajo = -1;
+  for (int y = 0; y < kAlto; ++y)
+    if (ancho_fila(inclinada, y) > 0) {
+      if (arriba < 0) arriba = y;
+      abajo = y;
+    }
+  ASSERT_GE(arriba, 0);
+  EXPECT_NE(inclinada, plano);
+  EXPECT_EQ(abajo, kAlto - 1);  // the near end runs off the bottom
+  for (int y = arriba + 2; y <= abajo; ++y) EXPECT_GE(ancho_fila(inclinada, y), 8) << y;
+}
+
 // Kilometre marks below 10 m per pixel: a red dot at each marked point.
 TEST_F(PintaPolilineaTest, KilometreMarks) {
   std::unique_ptr<TPolilineaCoords> p(Linea({{-40, 0}, {0, 0}, {40, 0}}, 0xFF0000, 1));

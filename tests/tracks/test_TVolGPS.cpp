@@ -218,6 +218,37 @@ TEST_F(VolGPSTest, FieldRanges) {
   EXPECT_FALSE(t.Rango_Campo(6, mn, mx, 1, 3, 1));  // an empty range
 }
 
+// Whether the track carries measured altitudes: the statistics' flags, or
+// the last point's; a GPX elevation counts as a GPS altitude.
+TEST_F(VolGPSTest, MeasuredAltitudes) {
+  struct Caso {
+    float gps, presion;
+    bool esperado;
+  } casos[] = {{500, -9000, true}, {-9000, 300, true}, {-9000, -9000, false}, {0, 0, false}};
+  for (const Caso& c : casos) {
+    TVolGPS t;
+    EXPECT_FALSE(t.Tiene_Altitudes());
+    TPuntVol* p = Punto(2, 41, 0);
+    p->Altitud_GPS = c.gps;
+    p->Altitud_Presion = c.presion;
+    t.Anyade_Punto(p);
+    EXPECT_EQ(t.Tiene_Altitudes(), c.esperado) << c.gps << " " << c.presion;
+    EXPECT_EQ(t.Tiene_Altitud_GPS, c.gps > 0);
+    EXPECT_EQ(t.Tiene_Altitud_Presion, c.presion > 0);
+  }
+  TVolGPS gpx;
+  auto* p = new TPuntVol();
+  int encontrados = 0;
+  p->Lee_Atributo_GPX("lat", DString("41.5"), encontrados);
+  p->Lee_Atributo_GPX("lon", DString("2.5"), encontrados);
+  p->Lee_Atributo_GPX("ele", DString("812.5"), encontrados);
+  gpx.Anyade_Punto(p);
+  EXPECT_TRUE(gpx.Tiene_Altitudes());
+  TVolGPS con_bandera;
+  con_bandera.Tiene_Altitud_Presion = 1;
+  EXPECT_TRUE(con_bandera.Tiene_Altitudes());
+}
+
 // A live point with a new time is not merged; a last point without altitude
 // takes the new point's chosen altitude.
 TEST_F(VolGPSTest, LivePointWithANewTime) {

@@ -153,7 +153,7 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Takes ownership of a point the caller allocated; always 1.
   int Anyade_Punto(TPuntVol* punto, int ignorado = 0, int recalcula = 0);
   void Reserva_Puntos(int n, bool array);
-  // Reserve_Puntos for a count read from a file: never more points than the
+  // Reserva_Puntos for a count read from a file: never more points than the
   // bytes left can hold when a point takes at least `bytes_por_punto` (at
   // least 1); a negative count reserves nothing. The count reserved.
   int32_t Reserva_Puntos_Fichero(int64_t cuenta, int64_t bytes_restantes, int32_t bytes_por_punto, bool array);

@@ -8,6 +8,7 @@
 #include "base/TEnumUnidades.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TVectorComandas.h"
+#include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoUTM.h"
 #include "tracks/TInfoTramo.h"
 
@@ -427,6 +428,21 @@ double TRuta::Distancia_Sin_Radios() {
   return d;
 }
 
+namespace {
+// The point scale of the transverse Mercator projection of a zone (scale
+// 0.9996 on its central meridian) at a geographic position.
+double Escala_UTM(const TZonaUTM& zona, double lon, double lat) {
+  constexpr double k0 = 0.9996, kRad = 3.14159265358979323846 / 180.0;
+  const double ep2 = Lista_Datums.Retorna_Datum(-1).ep2;
+  const double f = lat * kRad, c = std::cos(f);
+  const double A = (lon - (Meridiano_Oeste(zona) + 3.0)) * kRad * c;
+  const double T = std::tan(f) * std::tan(f), C = ep2 * c * c;
+  const double A2 = A * A;
+  return k0 * (1 + (1 + C) * A2 / 2 + (5 - 4 * T + 42 * C + 13 * C * C - 28 * ep2) * A2 * A2 / 24 +
+               (61 - 148 * T + 16 * T * T) * A2 * A2 * A2 / 720);
+}
+}  // namespace
+
 double TRuta::Area() {
   const int n = Numero();
   if (n < 3) return 0;
@@ -434,9 +450,13 @@ double TRuta::Area() {
   Balizas[0].Posicion_Baliza.A_UTM(cero, -1);
   VectorQ<vector2D> p;
   p.Prepara(n);
+  double lon = 0, lat = 0;
   for (int i = 0; i < n; ++i) {
+    const TPuntoCoord& c = Balizas[i].Posicion_Baliza;
+    lon += c.x / n;
+    lat += c.y / n;
     TPuntoUTM u;
-    Balizas[i].Posicion_Baliza.A_UTM(u, -1);
+    c.A_UTM(u, -1);
     u.Pon_Zona(cero.zona);
     // Northings of the southern bands on the northern axis, so that a
     // polygon across the equator stays one polygon.
@@ -449,8 +469,10 @@ double TRuta::Area() {
     const vector2D& b = p[k];
     suma += (b.x - a.x) * (b.y + a.y) * 0.5;
   }
-  // A UTM area is the true area times the squared scale factor 0.9996.
-  return std::fabs(suma) / 0.9992001600000001;
+  // A UTM area is the true area times the squared point scale (0.9996
+  // squared on the central meridian), taken at the polygon's centre.
+  const double k = Escala_UTM(cero.zona, lon, lat);
+  return std::fabs(suma) / (k * k);
 }
 
 TPolilineaCoords& TRuta::Camino() {

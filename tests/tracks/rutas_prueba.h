@@ -19,9 +19,12 @@ inline TPuntoCoord Punto_Ruta(double este, double norte, float altitud = 0) {
   return c;
 }
 
-// A route of unnamed points (none draws a label).
+// Points without name and symbol appended (none draws a label or symbol).
 inline void Llena_Ruta(TRuta& r, std::initializer_list<std::pair<double, double>> puntos) {
-  for (auto [e, n] : puntos) r.Anyade_Punto(Punto_Ruta(e, n), "");
+  for (auto [e, n] : puntos) {
+    r.Anyade_Punto(Punto_Ruta(e, n), "");
+    r.Baliza(r.Numero() - 1)->Pon_Simbolo(DString(""));
+  }
 }
 
 // A leg path through the positions.

@@ -33,7 +33,10 @@ TRuta::~TRuta() = default;
 
 TPolilineaCoords* TRuta::Tramo(int i) const {
   const TBaliza* b = Balizas.Puntero(i);
-  return b ? dynamic_cast<TPolilineaCoords*>(b->Tramo.get()) : nullptr;
+  TElementoGPS* t = b ? b->Tramo.get() : nullptr;
+  // Only polylines are set as leg paths; the type code saves a dynamic cast
+  // on every leg measured.
+  return t && t->Tipo == ELEMENTO_POLILINEA ? static_cast<TPolilineaCoords*>(t) : nullptr;
 }
 
 int TRuta::Contribucion(int i) const {
@@ -56,13 +59,39 @@ double Longitud_Hasta(TPolilineaCoords& t, int k) {
 }
 }  // namespace
 
+const std::vector<double>& TRuta::Acumulados(int i, int j) {
+  // The difference of two sums depends only on the points from i to j: it
+  // stays valid while they keep their positions and leg paths (pointer and
+  // length). A check without trigonometry, so that following a long route
+  // does not measure every leg again at each position.
+  const int n = Numero();
+  bool valida = static_cast<int>(huella_.size()) == n;
+  for (int k = i; valida && k <= j; ++k) {
+    const TBaliza* b = Balizas.Puntero(k);
+    const THuellaPunto& h = huella_[static_cast<size_t>(k)];
+    const TElementoGPS* t = b ? b->Tramo.get() : nullptr;
+    valida = b && h.x == b->Posicion_Baliza.x && h.y == b->Posicion_Baliza.y && h.tramo == t &&
+             (!t || t->Tipo != ELEMENTO_POLILINEA || h.longitud == static_cast<const TPolilineaCoords*>(t)->Longitud);
+  }
+  if (valida) return acumulados_;
+  huella_.resize(static_cast<size_t>(n));
+  acumulados_.assign(static_cast<size_t>(n), 0.0);
+  for (int k = 0; k < n; ++k) {
+    const TPolilineaCoords* t = Tramo(k);
+    huella_[static_cast<size_t>(k)] = {Balizas[k].Posicion_Baliza.x, Balizas[k].Posicion_Baliza.y,
+                                       Balizas[k].Tramo.get(), t ? t->Longitud : 0.0f};
+    if (k > 0) acumulados_[static_cast<size_t>(k)] = acumulados_[static_cast<size_t>(k) - 1] + Longitud_Tramo(k - 1);
+  }
+  return acumulados_;
+}
+
 double TRuta::Distancia_Entre(int32_t i, int32_t j) {
   const int32_t ultimo = Numero() - 1;
   if (j > ultimo) j = ultimo;
   if (i < 0) i = 0;
-  double d = 0;
-  for (int32_t k = i; k < j; ++k) d += Longitud_Tramo(k);
-  return d;
+  if (i >= j) return 0;
+  const std::vector<double>& a = Acumulados(i, j);
+  return a[static_cast<size_t>(j)] - a[static_cast<size_t>(i)];
 }
 
 int32_t TRuta::Num_Puntos() {

@@ -22,6 +22,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
@@ -167,6 +168,17 @@ class TRuta : public TTrackRutaBase, public TElementoGrafica {
   void Estilo_Tramos(void (*cambio)(TEstiloPolilinea&, const TRuta&));
   int Campo_Global(int32_t campo, TValCampo& valor, bool& formatea);
   int Campo_Baliza(int32_t i, int32_t campo, TValCampo& valor, bool& formatea, int bruto, int unidad);
+
+  // The length from point 0 to each point, and what it was computed from;
+  // valid for the differences between points i and j.
+  const std::vector<double>& Acumulados(int i, int j);
+  struct THuellaPunto {
+    double x, y;
+    const TElementoGPS* tramo;
+    float longitud;
+  };
+  std::vector<THuellaPunto> huella_;
+  std::vector<double> acumulados_;
 
   std::unique_ptr<TPolilineaCoords> camino_;
   DString nombre_punto_;  // what the graphs' Nombre_Punto points at

@@ -413,6 +413,10 @@ void TRuta::Anyade_Punto(const TPuntoCoord& posicion, const char* nombre) {
 }
 
 void TRuta::Pon_Tramo(TPolilineaCoords* tramo, int i) {
+  if (!Balizas.Existe(i)) {
+    delete tramo;  // no such point: the path is not kept
+    return;
+  }
   TBaliza& b = Balizas[i];
   b.Tramo.reset(tramo);
   if (!tramo) return;
@@ -430,6 +434,7 @@ void TRuta::Pon_Tramo(TPolilineaCoords* tramo, int i) {
 }
 
 void TRuta::Borra_Punto(int i) {
+  if (!Balizas.Existe(i)) return;
   if (Balizas.Existe(i - 1)) Balizas[i - 1].Borra_Tramo();
   Balizas.Borra_Elem(i);
   Marca_Modificado();

@@ -121,7 +121,8 @@ class TRuta : public TTrackRutaBase, public TElementoGrafica {
   // ---- own operations
   // A new point (owned by the route) at the end, then marked modified.
   void Anyade_Punto(const TPuntoCoord& posicion, const char* nombre);
-  // Point i's new leg path (the route owns it; null removes the path).
+  // Point i's new leg path (the route owns it; null removes the path; for
+  // a point that does not exist the path is deleted).
   void Pon_Tramo(TPolilineaCoords* tramo, int i);
   // Removes and deletes point i; the leg into it loses its path.
   void Borra_Punto(int i);

@@ -13,6 +13,7 @@
 
 #include "base/TEnumUnidades.h"
 #include "base/TVectorComandas.h"
+#include "tracks/TInfoTramo.h"
 #include "elements/Listas_Documentos.h"
 #include "tracks/rutas_prueba.h"
 
@@ -402,6 +403,70 @@ TEST_F(RutaTest, RemovePointAndChildren) {
   EXPECT_EQ(r.Azimut_Tramo(0), 0);
   EXPECT_EQ(r.Azimut_Tramo(2), 0);
   EXPECT_NEAR(r.Azimut_Tramo(1), M_PI / 2, 0.01);
+}
+
+TEST_F(RutaTest, LengthsFollowEdits) {
+  TRuta r;
+  Llena_Ruta(r, {{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}});
+  const double antes = r.Distancia_Total();
+  // Moved in place, as the map view drags a point.
+  r.Baliza(3)->Posicion_Baliza = Punto_Ruta(4000, 0);
+  EXPECT_NEAR(r.Distancia_Total(), Recta(r, 0, 1) + Recta(r, 1, 2) + Recta(r, 2, 3), 1e-6);
+  EXPECT_GT(r.Distancia_Total(), antes + 900);
+  EXPECT_NEAR(r.Distancia_Entre(2, 3), Recta(r, 2, 3), 1e-9);
+  r.Pon_Tramo(Camino_Ruta({{0, 0}, {500, 800}, {1000, 0}}), 0);
+  const double con_camino = r.Distancia_Entre(0, 1);
+  EXPECT_NEAR(con_camino, r.Tramo(0)->Longitud, 1e-3);
+  r.Tramo(0)->Puntos[1] = Punto_Ruta(500, 1600);
+  r.Tramo(0)->Calcula_Longitud();
+  EXPECT_GT(r.Distancia_Entre(0, 1), con_camino + 500) << "the path's new length";
+  r.Intercambia_Puntos(1, 2);
+  EXPECT_NEAR(r.Distancia_Entre(0, 3), Recta(r, 0, 1) + Recta(r, 1, 2) + Recta(r, 2, 3), 1e-6);
+  r.Borra_Punto(1);
+  EXPECT_NEAR(r.Distancia_Total(), Recta(r, 0, 1) + Recta(r, 1, 2), 1e-6);
+}
+
+TEST_F(RutaTest, BadIndexesThrowNothing) {
+  TRuta r;
+  Llena_Ruta(r, {{0, 0}, {1000, 0}});
+  for (int i : {-1, 2, 99}) {
+    EXPECT_NO_THROW(r.Pon_Tramo(Camino_Ruta({{0, 0}, {1, 1}}), i)) << i;
+    EXPECT_NO_THROW(r.Borra_Punto(i)) << i;
+    EXPECT_NO_THROW(r.Intercambia_Puntos(0, i)) << i;
+    TValCampo v;
+    EXPECT_EQ(r.Retorna_Val_Campo_Baliza(i, 1302, v, 1, 0), 0) << i;
+    EXPECT_FALSE(r.Retorna_Val_Campo_Tramo(6, i, 0, v, 1)) << i;
+    EXPECT_FALSE(r.Info_Tramo(i, Punto_Ruta(0, 0), *std::make_unique<TInfoTramo>())) << i;
+    EXPECT_EQ(r.Distancia_Punto_Tramo(i, 2), r.Distancia_Hasta(i)) << i;
+    EXPECT_FALSE(r.Nombre_Punto(i).Tiene_Buffer()) << i;
+  }
+  EXPECT_EQ(r.Num_Hijos(), 2);
+  EXPECT_NEAR(r.Distancia_Total(), Recta(r, 0, 1), 1e-9);
+}
+
+// What the profile graphs ask of a route.
+TEST_F(RutaTest, AsTheGraphsSeeIt) {
+  TRuta r;
+  Llena_Ruta(r, {{0, 0}, {1000, 0}});
+  r.Pon_Tramo(Camino_Ruta({{0, 0}, {500, 100}, {1000, 0}}), 0);
+  r.Baliza(1)->Nombre_Baliza = "Top";
+  r.Baliza(1)->Posicion_Baliza.altitud = 1200;
+  TElementoGrafica& g = r;
+  EXPECT_EQ(g.Tipo_Elemento(), 1);
+  EXPECT_EQ(g.Num_Puntos(), 5);
+  int32_t tramo = -1, indice = -1;
+  EXPECT_EQ(g.Tramo_De_Punto(4, tramo, indice), 1);
+  EXPECT_EQ(tramo, 1);
+  EXPECT_EQ(indice, 0);
+  EXPECT_EQ(g.Tramo_De_Punto(9, tramo, indice), 0);
+  EXPECT_STREQ(g.Nombre_Punto(0, 1), "Top");
+  EXPECT_EQ(g.Nombre_Punto(0, 0), nullptr) << "an empty name counts as none";
+  TValCampo v;
+  EXPECT_EQ(g.Val_Campo_Punto_Tramo(6, 1, 0, v, 1, 0), 1);
+  EXPECT_EQ(v.valor, 1200);
+  EXPECT_EQ(g.Color_Linea().Valor(), r.Color());
+  EXPECT_NEAR(g.Distancia_Total(), r.Distancia_Total(), 1e-9);
+  EXPECT_TRUE(g.Sin_Horas());
 }
 
 TEST_F(RutaTest, ContextMenu) {

@@ -323,13 +323,7 @@ void TRuta::Marca_Modificado() {
   TElementoGPS::Marca_Modificado();
   if (Ruta.Es_Vacia()) {
     const DString carpeta = Config_Global ? Config_Global->Directorios_Rutas.Valor() : DString(".");
-    DString nombre = Idioma_Rutas.Texto(17);
-    // The number goes where the appended "%d" stands, never into the text.
-    nombre.Reemplaza("%d", "_d");
-    nombre += "%d.rte";
-    DString patron;
-    Une_Directorio(patron, carpeta, nombre);
-    Nombre_Fichero_Unico(patron.Cadena());
+    Nombre_Fichero_Unico_En(carpeta, Idioma_Rutas.Texto(17), ".rte");
   }
   Cierre_FAI();
 }

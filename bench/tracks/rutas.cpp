@@ -7,11 +7,10 @@
 #include <cmath>
 #include <memory>
 
-#include "../../tests/graphics/idc_memoria.h"
+#include "../../tests/graphics/vista_memoria.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TPuntoUTM.h"
-#include "graphics/IDC_LurmaGPS.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
@@ -96,24 +95,6 @@ void BM_Sigue_Track_200000(benchmark::State& estado) {
 }
 BENCHMARK(BM_Sigue_Track_200000)->Unit(benchmark::kMillisecond);
 
-class Vista : public IDC_LurmaGPS {
- public:
-  Vista() : ventana(kAncho, kAlto) {
-    Asigna_DC(ventana.dc());
-    rect_fijo = TRectIG(0, 0, kAncho, kAlto);
-    matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZona);
-    Asigna_Proyeccion(utm);
-    Calcula_Transformacion();
-    Centra_En_Coord(Punto(400 * 4, 0), 1.0 / 4);
-    Centra_En_Coord(Punto(400 * 4, 0), 1.0 / 4);
-  }
-  ~Vista() override { Libera(); }
-  VentanaMemoria ventana;
-};
-
 // 1000 points 3.2 m apart at 4 m a pixel: the whole route in the view.
 // Case 0: leg paths, points with a symbol that no symbol set holds; 1: no
 // leg paths; 2: leg paths, points without symbols (the route's own work).
@@ -121,7 +102,7 @@ void BM_Pinta_Ruta_1000(benchmark::State& estado) {
   std::unique_ptr<TRuta> r = Ruta(1000, estado.range(0) != 1, 3.2);
   if (estado.range(0) == 2)
     for (int i = 0; i < r->Numero(); ++i) r->Baliza(i)->Pon_Simbolo(DString(""));
-  Vista v;
+  VistaMemoria v(kAncho, kAlto, kZona, Punto(400 * 4, 0), 1.0 / 4);
   for (auto _ : estado) {
     v.Borra(TColorIG::Blanco());
     r->Pinta(&v, 0);

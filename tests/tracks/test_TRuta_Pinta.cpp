@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../graphics/idc_memoria.h"
 #include "../graphics/lienzo.h"
-#include "geodesy/TProyeccion.h"
-#include "graphics/IDC_LurmaGPS.h"
+#include "../graphics/vista_memoria.h"
 #include "tracks/rutas_prueba.h"
 
 namespace {
@@ -26,43 +25,26 @@ constexpr plat::ColorRef kFondo = 0xF8FCF8;  // white through 565
 constexpr plat::ColorRef kAzul = 0xF80000;   // the route's default colour 0xFF0000
 constexpr plat::ColorRef kRojo = 0x0000F8;
 
-class VistaPrueba : public IDC_LurmaGPS {
- public:
-  VistaPrueba() : ventana(kAncho, kAlto) {
-    Asigna_DC(ventana.dc());
-    rect_fijo = TRectIG(0, 0, kAncho, kAlto);
-    matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZonaRutas);
-    Asigna_Proyeccion(utm);
-  }
-  ~VistaPrueba() override { Libera(); }
-  VentanaMemoria ventana;
-};
-
 class PintaRutaTest : public EntornoRutas {
  protected:
   void SetUp() override {
     EntornoRutas::SetUp();
-    v.Calcula_Transformacion();
-    v.Centra_En_Coord(Punto_Ruta(0, 0), 1.0);
-    v.Centra_En_Coord(Punto_Ruta(0, 0), 1.0);
-    ASSERT_TRUE(v.Coord_a_Pixel(Punto_Ruta(0, 0), centro));
+    v = std::make_unique<VistaMemoria>(kAncho, kAlto, kZonaRutas, Punto_Ruta(0, 0), 1.0);
+    ASSERT_TRUE(v->Coord_a_Pixel(Punto_Ruta(0, 0), centro));
   }
   template <class F>
   std::vector<plat::ColorRef> Dibuja(F pinta) {
-    v.Empieza_Pintado(v.ventana.dc());
-    v.Borra(TColorIG::Blanco());
+    v->Empieza_Pintado(v->ventana.dc());
+    v->Borra(TColorIG::Blanco());
     pinta();
-    v.Termina_Buffer_Propio();
+    v->Termina_Buffer_Propio();
     std::vector<plat::ColorRef> r;
     for (int y = 0; y < kAlto; ++y)
-      for (int x = 0; x < kAncho; ++x) r.push_back(v.ventana.pixel(x, y));
+      for (int x = 0; x < kAncho; ++x) r.push_back(v->ventana.pixel(x, y));
     return r;
   }
   std::vector<plat::ColorRef> Dibuja(TRuta& r, int pasada = 0) {
-    return Dibuja([&] { r.Pinta(&v, pasada); });
+    return Dibuja([&] { r.Pinta(v.get(), pasada); });
   }
   static int Cuenta(const std::vector<plat::ColorRef>& px, plat::ColorRef c) {
     return static_cast<int>(std::count(px.begin(), px.end(), c));
@@ -93,7 +75,7 @@ class PintaRutaTest : public EntornoRutas {
     for (int i = 2; i < puntos; ++i) Llena_Ruta(r, {{hasta, 5000.0 + i * 100}});
   }
 
-  VistaPrueba v;
+  std::unique_ptr<VistaMemoria> v;
   TPuntoIG centro;
 };
 
@@ -123,7 +105,7 @@ TEST_F(PintaRutaTest, ArrowsUpToTwentyPoints) {
       {20, 2, -5, 30, 6, 7},     // factor 2, under 40 pixels: head 20
   };
   for (const auto& c : casos) {
-    v.Multiplicador = c.factor;
+    v->Multiplicador = c.factor;
     TRuta r;
     Ruta_Un_Tramo(r, c.puntos, c.desde, c.hasta);
     const auto px = Dibuja(r);
@@ -143,7 +125,7 @@ TEST_F(PintaRutaTest, PassWidensLegsAndPaths) {
     return n;
   };
   for (int factor : {1, 2}) {
-    v.Multiplicador = factor;
+    v->Multiplicador = factor;
     TRuta r;
     Llena_Ruta(r, {{-50, 0}, {0, 0}, {-50, 20}});
     for (int i = 3; i < 22; ++i) Llena_Ruta(r, {{0, 5000.0 + i * 100}});
@@ -202,7 +184,7 @@ TEST_F(PintaRutaTest, FaiDistanceHidesStraightLegs) {
 TEST_F(PintaRutaTest, EditMarker) {
   TRuta r;
   Llena_Ruta(r, {{-40, 0}, {0, 0}, {0, 35}, {30, 35}});
-  auto marca = [&](int i) { return Dibuja([&] { r.Pinta_Seleccion(&v, i); }); };
+  auto marca = [&](int i) { return Dibuja([&] { r.Pinta_Seleccion(v.get(), i); }); };
   const auto px = marca(1);
   for (int radio : {3, 6, 9}) {
     EXPECT_EQ(En(px, centro.x + radio, centro.y), kRojo) << radio;
@@ -253,7 +235,7 @@ TEST_F(PintaRutaTest, GoldenImage) {
   if (arte.str() != esperado) {
     std::vector<uint16_t> pixeles;
     for (int y = 0; y < kAlto; ++y)
-      for (int x = 0; x < kAncho; ++x) pixeles.push_back(v.ventana.bruto(x, y));
+      for (int x = 0; x < kAncho; ++x) pixeles.push_back(v->ventana.bruto(x, y));
     fs::create_directories("fallos_graficos");
     Escribe_PNG("fallos_graficos/ruta.png", kAncho, kAlto, pixeles);
   }

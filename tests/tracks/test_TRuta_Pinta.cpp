@@ -4,21 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../graphics/lienzo.h"
+#include "../graphics/imagen_dorada.h"
 #include "../graphics/vista_memoria.h"
 #include "tracks/rutas_prueba.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kAncho = 120, kAlto = 80;
 constexpr plat::ColorRef kFondo = 0xF8FCF8;  // white through 565
@@ -223,22 +218,7 @@ TEST_F(PintaRutaTest, GoldenImage) {
     }
     arte << '\n';
   }
-  const std::string ruta = std::string(LURMA_TEST_DATA) + "/tracks/ruta.txt";
-  if (const char* e = std::getenv("LURMA_ESCRIBE_IMAGENES"); e && std::string(e) == "1") {
-    fs::create_directories(fs::path(ruta).parent_path());
-    std::ofstream(ruta) << arte.str();
-  }
-  std::ifstream f(ruta);
-  ASSERT_TRUE(f) << ruta;
-  const std::string esperado((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(arte.str(), esperado) << arte.str();
-  if (arte.str() != esperado) {
-    std::vector<uint16_t> pixeles;
-    for (int y = 0; y < kAlto; ++y)
-      for (int x = 0; x < kAncho; ++x) pixeles.push_back(v->ventana.bruto(x, y));
-    fs::create_directories("fallos_graficos");
-    Escribe_PNG("fallos_graficos/ruta.png", kAncho, kAlto, pixeles);
-  }
+  EXPECT_TRUE(Coincide_Imagen_Dorada(arte.str(), std::string(LURMA_TEST_DATA) + "/tracks/ruta.txt", v->ventana, "ruta"));
 }
 
 }  // namespace

@@ -15,10 +15,14 @@
 // is the length less the cylinders, and a four-point triangle is kept closed
 // while its first or last point is moved.
 //
-// Costs: lengths and global indexes walk the legs (linear in the points);
-// Actualiza_Progreso (TTrackRutaBase) on a 500-point route about 1 us a
-// position, drawing a 1000-point route with leg paths into 800x480 a few ms
-// (bench/tracks/rutas.cpp).
+// Costs: leg lengths are summed once and kept while the points keep their
+// positions and leg paths (checking that is linear in the points between
+// the two asked, without trigonometry); global indexes walk the legs.
+// Measured (bench/tracks/rutas.cpp, release build): Actualiza_Progreso
+// (TTrackRutaBase) 1.7 us a position along a 500-point route, 2.0 us with
+// leg paths; drawing a 1000-point route with leg paths into 800x480 0.3 ms
+// (the points' symbols cost more: 36 ms when no symbol set holds them).
+// Mode 2 of the following also measures every point at each position.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -12,6 +12,7 @@
 #include "base/TIdiomaDefGPS.h"
 #include "base/core/DString.h"
 #include "geodesy/TListaDatums.h"
+#include "geodesy/TListaProyecciones.h"
 #include "platform/carpeta_temporal.h"
 #include "terrain/Tdem.h"
 
@@ -32,11 +33,16 @@ class EntornoDem : public ::testing::Test {
     const std::string ruta = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
     ASSERT_TRUE(Lista_Datums.Lee_Fichero(ruta.c_str(), error)) << error.Cadena();
     Pon_Indice_Datum_Configurado(Lista_Datums.Busca_Datum("WGS 84"));
+    // The projection list, through which projection texts are read back.
+    Lista_Proyecciones.Vacia();
+    Lista_Proyecciones.Carga();
     Pon_Texto(Idioma_Mapas, 24, "Unknown file type:");
     Pon_Texto(Idioma_GPS, 50, "Error opening file %s");
     Pon_Texto(Idioma_GPS, 81, "Error reading file");
     Pon_Texto(Idioma_Relieves, 65, "The size of the DEM data does not match its header");
   }
+
+  void TearDown() override { Lista_Proyecciones.Vacia(); }
 
   // Writes name.<extension> for every (extension, content) pair.
   void Escribe(const std::string& nombre, const std::vector<std::pair<std::string, std::string>>& ficheros) {

@@ -108,6 +108,8 @@ class Tdem : public TElementoGPS {
   void Lee_BLW();
   bool Lee_PRJ(DString& error);
   void Lee_EXT();
+  // The offset lines of an open offset file.
+  void Lee_EXT(TFicheroJVQ& fichero);
   bool Lee_Datos(DString& error, TMonitorProc* monitor);
   bool Lee_LDEM(const DString& ruta, DString& error, bool conserva_lector);
   bool Lee_PlugIn(const DString& ruta, DString& error, bool con_datos, bool con_imagen, TMonitorProc* monitor);

@@ -250,6 +250,10 @@ void Tdem::Lee_EXT() {
     }
     return;
   }
+  Lee_EXT(fichero);
+}
+
+void Tdem::Lee_EXT(TFicheroJVQ& fichero) {
   for (;;) {
     const int64_t antes = fichero.Retorna_Posicion();
     DString linea;

@@ -2,7 +2,9 @@
 // and offset files, samples, the failures and their texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/TFicheroJVQdatos.h"
@@ -292,6 +294,32 @@ TEST_F(DemFiles, ReadOptionsAndUnknownFiles) {
   EXPECT_EQ(S(error), "Unknown file type: " + carpeta.sistema("o.xyz"));
   EXPECT_FALSE(e.Lee(Ruta("nada.hdr"), error, nullptr));
   EXPECT_EQ(S(error), "Error opening file " + carpeta.sistema("nada.HDR"));
+}
+
+// A picture map that records the datum changes passed to it.
+class MapaPrueba : public TElementoGPS {
+ public:
+  MapaPrueba() : TElementoGPS(ELEMENTO_MAPA) {}
+  void Cambia_Datum(int desde, int hasta) override { cambios.emplace_back(desde, hasta); }
+  std::vector<std::pair<int, int>> cambios;
+};
+
+TEST_F(DemFiles, ADatumChangeMovesTheCornersAndReachesThePicture) {
+  Completo("datum");
+  MapaPrueba mapa;
+  Tdem d(nullptr, &mapa);
+  DString error;
+  ASSERT_TRUE(Lee(d, "datum.hdr", error)) << S(error);
+  const TRectCoord antes = d.Esquinas;
+  const int wgs = Lista_Datums.Busca_Datum("WGS 84"), ed50 = Lista_Datums.Busca_Datum("European 1950");
+  d.Cambia_Datum(wgs, ed50);
+  EXPECT_GT(std::fabs(d.Esquinas.esquina1.x - antes.esquina1.x) + std::fabs(d.Esquinas.esquina1.y - antes.esquina1.y),
+            1e-5);
+  ASSERT_EQ(mapa.cambios.size(), 1u);
+  EXPECT_EQ(mapa.cambios[0], std::make_pair(wgs, ed50));
+  d.Cambia_Datum(ed50, wgs);
+  EXPECT_NEAR(d.Esquinas.esquina1.x, antes.esquina1.x, 1e-6);
+  EXPECT_NEAR(d.Esquinas.esquina2.y, antes.esquina2.y, 1e-6);
 }
 
 TEST_F(DemFiles, HeaderFromMemory) {

@@ -139,6 +139,17 @@ TEST_F(DemPlugIns, APlugInDemBecomesTheGridsSamples) {
   EXPECT_EQ(h.Columnas, 2);
 }
 
+TEST_F(DemPlugIns, AnExceptionDuringTheReadEndsItWithItsStep) {
+  Pon_Creador_Imagen_Dem([](Tdem&, bool, TMonitorProc*) { throw 7; });
+  Tdem d;
+  DString error;
+  EXPECT_FALSE(d.Lee2(Ruta("terreno.dem"), error, true, true, nullptr));
+  Pon_Creador_Imagen_Dem(nullptr);
+  EXPECT_EQ(S(error), "Undefined error in Tdem::Lee2 tr=2");
+  EXPECT_EQ(d.Datos(), nullptr);
+  EXPECT_EQ(d.Filas, 0);
+}
+
 TEST_F(DemPlugIns, APlugInDemAskingMoreThanItsBlockIsRefused) {
   Tdem d;
   DString error;
@@ -166,13 +177,17 @@ TEST_F(DemSources, MapIndexEntriesRoundTrip) {
   for (const auto& c : casos) {
     const std::string n = "indice" + std::to_string(i++);
     const bool geo = std::string(c.prj).find("GEOGRAPHIC") != std::string::npos;
-    Escribe(n, {{"hdr", geo ? std::string("NROWS 2\nNCOLS 3\nNBITS 16\nULXMAP 2\nULYMAP 42\nXDIM 0.01\nYDIM 0.01\n")
+    Escribe(n, {{"hdr", geo ? std::string("BYTEORDER I\nNROWS 2\nNCOLS 3\nNBITS 16\nULXMAP 2\nULYMAP 42\nXDIM 0.01\nYDIM 0.01\n")
                             : std::string(kCabecera)},
-                {"bil", Muestras16({1, 2, 3, 4, 5, 6}, false)},
+                {"bil", Muestras16({1, 2, 3, 4, 5, 6}, true)},
                 {"prj", c.prj}});
     Tdem d;
     DString error;
-    ASSERT_TRUE(d.Lee_Cabecera(Ruta(n + ".hdr"), error)) << S(error);
+    ASSERT_TRUE(d.Lee2(Ruta(n + ".hdr"), error, true, false, nullptr)) << S(error);
+    // A position on the configured datum finds its cell through the grid's datum.
+    TPuntoCoord p;
+    ASSERT_TRUE(d.Celda_a_Coord(1, 1, p));
+    EXPECT_NEAR(d.Retorna_Altura(p, 0, -9999), 5, 1e-3) << n;
     TFicheroJVQdatos escrito(FJVQ_ESCRITURA | FJVQ_BINARIO);
     ASSERT_TRUE(d.Guarda_Indice(escrito));
     int32_t n_bytes = 0;

@@ -38,7 +38,7 @@ std::string Fichero_Bil() {
     std::filesystem::create_directories(carpeta);
     const std::string b = (carpeta / "grande").string();
     std::error_code ec;
-    if (std::filesystem::file_size(b + ".bil", ec) != 2ull * kLado * kLado) {
+    if (std::filesystem::file_size(b + ".bil", ec) != 2ull * kLado * kLado || !std::filesystem::exists(b + ".hdr")) {
       std::ofstream f(b + ".bil", std::ios::binary);
       std::vector<char> fila(2 * kLado);
       for (int r = 0; r < kLado; ++r) {
@@ -50,7 +50,7 @@ std::string Fichero_Bil() {
         f.write(fila.data(), static_cast<std::streamsize>(fila.size()));
       }
       std::ofstream h(b + ".hdr");
-      h << "BYTEORDER I\nLAYOUT BIL\nNROWS " << kLado << "\nNCOLS " << kLado << "\nNBANDS 1\nNBITS 16\n"
+      h << std::fixed << "BYTEORDER I\nLAYOUT BIL\nNROWS " << kLado << "\nNCOLS " << kLado << "\nNBANDS 1\nNBITS 16\n"
         << "PIXELTYPE SIGNEDINT\nULXMAP " << kX0 << "\nULYMAP " << kY0 << "\nXDIM " << kCelda << "\nYDIM " << kCelda
         << "\nNODATA -9999\n";
       std::ofstream(b + ".prj") << "Projection UTM\nZone 31\nDatum WGS84\nUnits METERS\n";
@@ -117,6 +117,11 @@ void BM_Altura_Plano_Modo0(benchmark::State& estado) {
     return;
   }
   const std::vector<vector2D> puntos = Puntos();
+  for (const vector2D& p : puntos)
+    if (d->Altura_Plano(p, 0, -9999) < 500) {
+      estado.SkipWithError("a point outside the grid's altitudes");
+      return;
+    }
   size_t i = 0;
   for (auto _ : estado) {
     benchmark::DoNotOptimize(d->Altura_Plano(puntos[i], 0, -9999));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/TIdiomaDefGPS.h"
+#include "../geodesy/entorno_proyecciones.h"
 #include "base/core/DString.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
@@ -28,10 +29,7 @@ inline void Pon_Texto(TIdiomaSeccion& s, int n, const char* texto) {
 class EntornoDem : public ::testing::Test {
  protected:
   void SetUp() override {
-    Lista_Datums.Vacia();
-    DString error;
-    const std::string ruta = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
-    ASSERT_TRUE(Lista_Datums.Lee_Fichero(ruta.c_str(), error)) << error.Cadena();
+    prueba_proy::Asegura_Datums();
     Pon_Indice_Datum_Configurado(Lista_Datums.Busca_Datum("WGS 84"));
     // The projection list, through which projection texts are read back.
     Lista_Proyecciones.Vacia();

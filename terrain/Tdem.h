@@ -19,8 +19,11 @@
 // Every index into the buffer is computed in 64 bits and checked against
 // the buffer: a sample outside it reads -1.
 //
-// Cost: Valor_Celda is a few integer operations; Altura_Plano in mode 0
-// reads four samples (measured on a 3600 x 3600 grid in bench/terrain).
+// Cost (bench/terrain/dem.cpp, 3600 x 3600 16-bit grid, release build on a
+// loaded 8-core machine): Altura_Plano in mode 0 at random points about
+// 80 ns (four samples, mostly cache misses), 0.15 of GDAL's time for the
+// same four cells; a 12 km profile at 240 m steps between two positions
+// (49 samples, each converted back through UTM) about 10 us.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/TConfig.h"
 #include "base/TItemXML.h"
 #include "elements/TThreadBlockElem.h"
 #include "graphics/TElementoGrafica.h"
@@ -12,7 +13,10 @@ namespace {
 constexpr int64_t kMaximoArray = 300000000;
 }
 
-TVolGPS::TVolGPS(TElementoGPS* padre, uint32_t) : TTrackRutaBase(padre, ELEMENTO_TRACK) {}
+TVolGPS::TVolGPS(TElementoGPS* padre, uint32_t) : TTrackRutaBase(padre, ELEMENTO_TRACK) {
+  Masa = Config_Global ? Config_Global->Default_Masa_Objeto.Valor() : 80.0;
+  Color = TColorIG::Siguiente_De_Paleta_No_Blanco();
+}
 
 TVolGPS::~TVolGPS() = default;
 
@@ -64,7 +68,10 @@ int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
   }
   Marca_Modificado();
   Borra_Firma();
-  if (recalcula) Estadisticas_Pendientes = 1;
+  if (recalcula) {
+    Estadisticas_Pendientes = 1;
+    Recalculate(1, false);
+  }
   return 1;
 }
 

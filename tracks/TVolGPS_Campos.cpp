@@ -45,6 +45,18 @@ DString Nombre_De_Ruta(const DString& ruta) {
   return k < 0 ? ruta : ruta.Subcadena(k + 1, ruta.Longitud());
 }
 
+// A time-difference text: digits with ":", ".", a sign and blanks only.
+bool Es_Texto_Diferencia(const DString& texto) {
+  bool digito = false;
+  for (const char* c = texto.Cadena(); *c; ++c) {
+    if (*c >= '0' && *c <= '9')
+      digito = true;
+    else if (*c != ':' && *c != '.' && *c != '-' && *c != '+' && *c != ' ')
+      return false;
+  }
+  return digito;
+}
+
 bool Tiene_Columna(const Vector<TCampoPuntVol>& columnas, int32_t campo) {
   for (int i = 0; i < columnas.Numero(); ++i)
     if (columnas.Existe(i) && columnas[i].Campo == campo) return true;
@@ -461,7 +473,7 @@ int TVolGPS::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error
       case 107: if (fuera(0, 1e9, x)) return rechaza(); Distancia_Recta_Guardada = x; break;
       case 108: {
         TDifTemps d;
-        if (!d.Lee_Texto(valor.texto) || fuera(-1e9, 1e9, d.segundos)) return rechaza();
+        if (!Es_Texto_Diferencia(valor.texto) || !d.Lee_Texto(valor.texto) || fuera(-1e9, 1e9, d.segundos)) return rechaza();
         Puntos[1].Hora = TTempsUTC(Puntos[0].Hora + d);
         break;
       }

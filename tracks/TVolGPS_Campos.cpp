@@ -88,8 +88,8 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
     const TTempsLocal S = Hora_Inicio_Local(), E = Hora_Final_Local();
     const double D = (E - S).segundos;
     const bool mismo_dia = S.dia == E.dia && S.mes == E.mes && S.anyo == E.anyo;
-    const int M = Altitud_Maxima_Guardada > 0 ? Altitud_Maxima_Guardada : static_cast<int>(Est_Altitud_Maxima);
-    const int m = Altitud_Minima_Guardada > 0 ? Altitud_Minima_Guardada : static_cast<int>(Est_Altitud_Minima);
+    const int M = Altitud_Max_Guardada > 0 ? Altitud_Max_Guardada : static_cast<int>(Altitud_Maxima);
+    const int m = Altitud_Min_Guardada > 0 ? Altitud_Min_Guardada : static_cast<int>(Altitud_Minima);
     const int alt0 = n > 0 ? static_cast<int>(Puntos[0].Altitud()) : 0;
     const int alt1 = n > 0 ? static_cast<int>(Puntos[n - 1].Altitud()) : 0;
     auto guardado = [](double v) {
@@ -116,7 +116,7 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
     }
     switch (campo) {
       case 100: texto(Ruta); break;
-      case 101: texto(Nombre_Piloto.Es_Vacia() ? Nombre_Alternativo : Nombre_Piloto); break;
+      case 101: texto(Piloto.Es_Vacia() ? Nombre_Alternativo : Piloto); break;
       case 102: texto(Despegue); break;
       case 103: {
         const TDifTemps d = Diferencia_Horaria();
@@ -131,9 +131,9 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
         }
         break;
       }
-      case 104: numero(guardado(Ascenso_Maximo_Guardado) ? Ascenso_Maximo_Guardado : Est_Ascenso_Maximo); break;
-      case 105: numero(guardado(Descenso_Maximo_Guardado) ? Descenso_Maximo_Guardado : Est_Descenso_Maximo); break;
-      case 106: texto(Tripulante); break;
+      case 104: numero(guardado(Ascenso_Max_Guardado) ? Ascenso_Max_Guardado : Est_Ascenso_Maximo); break;
+      case 105: numero(guardado(Descenso_Max_Guardado) ? Descenso_Max_Guardado : Est_Descenso_Maximo); break;
+      case 106: texto(Copiloto); break;
       case 107: {
         valor.valor = Distancia_Recta_Guardada > 0.5 ? Distancia_Recta_Guardada
                                                      : Puntos[0].Posicion.Distancia(Puntos[n - 1].Posicion, 1);
@@ -157,17 +157,17 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case 112: numero(Distancia_Total()); break;
       case 113: texto(Descripcion); break;
       case 114: texto(Id_Logger); break;
-      case 115: texto(Extra_A); break;
+      case 115: texto(Extra_Registro_A); break;
       case 116: numero(n); break;
       case 117:
-        valor.valor = Est_Intervalo_Medio;
-        valor.texto = Est_Intervalo_Medio < 2.5 ? Texto_Formato("%.1f", Est_Intervalo_Medio)
-                                                : Texto_Formato("%.0f", std::trunc(Est_Intervalo_Medio));
+        valor.valor = Intervalo_Medio_Puntos;
+        valor.texto = Intervalo_Medio_Puntos < 2.5 ? Texto_Formato("%.1f", Intervalo_Medio_Puntos)
+                                                : Texto_Formato("%.0f", std::trunc(Intervalo_Medio_Puntos));
         break;
       case 118:
         valor.texto = Texto_Si_No(Tiene_Altitudes());
         valor.texto += " / ";
-        valor.texto += Texto_Si_No(Est_Area != 0).Cadena();
+        valor.texto += Texto_Si_No(Con_Area != 0).Cadena();
         break;
       case 119: numero(M); break;
       case 121: numero(m); break;
@@ -183,14 +183,14 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
         }
         numero(campo == 125 ? M - alt0 : (campo == 137 ? alt0 : alt1));
         break;
-      case 126: detalle(); numero(Est_Velocidad_Maxima); break;
+      case 126: detalle(); numero(Velocidad_Max); break;
       case 127: numero(Velocidad_Media(true)); break;
-      case 128: texto(Tipo_Ala); break;
-      case 129: texto(Id_Ala); break;
-      case 132: numero(Entero_Guardado); break;
+      case 128: texto(Tipo_Planeador); break;
+      case 129: texto(Id_Planeador); break;
+      case 132: numero(Entero_132); break;
       case 133: texto(Nombre_De_Ruta(Ruta)); break;
       case 135: valor.valor = Tiene_Altitudes(); valor.texto = Texto_Si_No(valor.valor != 0); break;
-      case 136: valor.valor = Est_Area; valor.texto = Texto_Si_No(Est_Area != 0); break;
+      case 136: valor.valor = Con_Area; valor.texto = Texto_Si_No(Con_Area != 0); break;
       case 139:
         valor.valor = Tiene_Datos_Firma();
         valor.texto = Texto_Si_No(valor.valor != 0);
@@ -200,10 +200,10 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case 141: texto(Id_Competicion); break;
       case 142: texto(Clase_Competicion); break;
       case 143: valor.texto = Texto_Formato("%03f", 0); break;
-      case 145: numero(Est_Distancia_Media); break;
+      case 145: numero(Distancia_Media); break;
       case 147: E.Texto_Fecha(valor.texto); valor.valor = E.Segundos_Desde_1970(); break;
       case 149: return 0;
-      case 153: numero(Est_Distancia_3D); break;
+      case 153: numero(Distancia_Total_3D_Est); break;
       case 157: texto(Sensor_Presion); break;
       case 158: detalle(); numero(Est_Pendiente_Maxima); break;
       case 159: detalle(); numero(Est_Pendiente_Minima); break;
@@ -219,30 +219,30 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case 169: numero(Color.Valor()); break;
       case 170: valor.texto = Nombre_Icono_3D; return 1;
       case 171:
-        for (int i = 0; i < Campos_Extension.Numero(); ++i) {
-          if (!Campos_Extension.Existe(i)) continue;
+        for (int i = 0; i < Campos_Extra.Numero(); ++i) {
+          if (!Campos_Extra.Existe(i)) continue;
           DString nombre;
-          if (TCatalogoCampos* c = Catalogo_Campos_Global.load()) c->Nombre_Campo(Campos_Extension[i].Campo, nombre, 0);
+          if (TCatalogoCampos* c = Catalogo_Campos_Global.load()) c->Nombre_Campo(Campos_Extra[i].Campo, nombre, 0);
           valor.texto += nombre.Cadena();
           valor.texto += ", ";
         }
         break;
       case 172:
-        if (Ancho_Metros < 0) return 1;
-        numero(Ancho_Metros);
+        if (Ancho_Linea_Metros < 0) return 1;
+        numero(Ancho_Linea_Metros);
         break;
       case 173: texto(Aterrizaje); break;
-      case 174: detalle(); numero(Potencia_Guardada > 0 ? Potencia_Guardada : Est_Energia); break;
+      case 174: detalle(); numero(Reales_Guardados[2] > 0 ? Reales_Guardados[2] : Est_Energia); break;
       case 175: {
-        valor.valor = Estilo_Seleccionado;
+        valor.valor = Valor_Seleccionado;
         VectorP<TValCampo> valores(10, 10, true);
         Valores_Campo(this, 175, valores);
-        if (TValCampo* v = valores.Puntero(Estilo_Seleccionado)) valor.texto = v->texto;
+        if (TValCampo* v = valores.Puntero(Valor_Seleccionado)) valor.texto = v->texto;
         break;
       }
       case 176: {
         detalle();
-        const double e = Potencia_Guardada > 0 ? Potencia_Guardada : Est_Energia;
+        const double e = Reales_Guardados[2] > 0 ? Reales_Guardados[2] : Est_Energia;
         numero(D > 1 ? e / D : 0);
         break;
       }
@@ -387,13 +387,13 @@ void TVolGPS::Expande_Grupo_Campos(VectorP<TDatosCampo>& lista, int32_t grupo) {
     case 193: anyade({112, 153, 107, 164}); break;
     case 194:
       anyade({127, 126});
-      if (Tiene_Columna(Campos_Extension, 94)) anyade({180, 181});
+      if (Tiene_Columna(Campos_Extra, 94)) anyade({180, 181});
       break;
     case 195: anyade({118, 119, 121, 137, 138, 125, 122, 123, 124, 186, 104, 105, 158, 159}); break;
     case 196: anyade({128, 129, 141, 142}); break;
     case 197:
       anyade({178, 179, 174, 176, 177});
-      if (Tiene_Columna(Campos_Extension, 56)) anyade({182, 183});
+      if (Tiene_Columna(Campos_Extra, 56)) anyade({182, 183});
       break;
     default: break;
   }
@@ -445,19 +445,19 @@ int TVolGPS::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error
     default: break;
   }
   switch (campo) {
-    case 101: Nombre_Piloto = valor.texto; break;
+    case 101: Piloto = valor.texto; break;
     case 102: Despegue = valor.texto; break;
-    case 106: Tripulante = valor.texto; break;
+    case 106: Copiloto = valor.texto; break;
     case 113: Descripcion = valor.texto; break;
-    case 128: Tipo_Ala = valor.texto; break;
-    case 129: Id_Ala = valor.texto; break;
+    case 128: Tipo_Planeador = valor.texto; break;
+    case 129: Id_Planeador = valor.texto; break;
     case 141: Id_Competicion = valor.texto; break;
     case 142: Clase_Competicion = valor.texto; break;
     case 160: Ancho_Linea = static_cast<int32_t>(v); break;
     case 169: Color = TColorIG(static_cast<uint32_t>(v)); break;
-    case 172: Ancho_Metros = v; break;
+    case 172: Ancho_Linea_Metros = v; break;
     case 173: Aterrizaje = valor.texto; break;
-    case 175: Estilo_Seleccionado = static_cast<int32_t>(v); break;
+    case 175: Valor_Seleccionado = static_cast<int32_t>(v); break;
     case 178: Masa = v; break;
     case 179: Coeficiente_Aire = v; break;
     case 184: Nombre_Corto = valor.texto; break;
@@ -468,8 +468,8 @@ int TVolGPS::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error
     if (!valor.texto.Es_Vacia() && std::fabs(x) < 0.0001) x = valor.texto.A_Real();
     x = TUnidades::A_Unidad_Base(x, Unidad_Campo(campo));
     switch (campo) {
-      case 104: if (fuera(-10000, 10000, x)) return rechaza(); Ascenso_Maximo_Guardado = static_cast<float>(x); break;
-      case 105: if (fuera(-10000, 10000, x)) return rechaza(); Descenso_Maximo_Guardado = static_cast<float>(x); break;
+      case 104: if (fuera(-10000, 10000, x)) return rechaza(); Ascenso_Max_Guardado = static_cast<float>(x); break;
+      case 105: if (fuera(-10000, 10000, x)) return rechaza(); Descenso_Max_Guardado = static_cast<float>(x); break;
       case 107: if (fuera(0, 1e9, x)) return rechaza(); Distancia_Recta_Guardada = x; break;
       case 108: {
         TDifTemps d;
@@ -477,8 +477,8 @@ int TVolGPS::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error
         Puntos[1].Hora = TTempsUTC(Puntos[0].Hora + d);
         break;
       }
-      case 119: if (fuera(-100000, 100000, x)) return rechaza(); Altitud_Maxima_Guardada = static_cast<int32_t>(x); break;
-      case 121: if (fuera(-100000, 100000, x)) return rechaza(); Altitud_Minima_Guardada = static_cast<int32_t>(x); break;
+      case 119: if (fuera(-100000, 100000, x)) return rechaza(); Altitud_Max_Guardada = static_cast<int32_t>(x); break;
+      case 121: if (fuera(-100000, 100000, x)) return rechaza(); Altitud_Min_Guardada = static_cast<int32_t>(x); break;
       case 137: if (fuera(-100000, 100000, x)) return rechaza(); Puntos[0].Pon_Altitud(static_cast<float>(x)); break;
       case 138: if (fuera(-100000, 100000, x)) return rechaza(); Puntos[1].Pon_Altitud(static_cast<float>(x)); break;
       default: break;

@@ -41,20 +41,8 @@ void TVolGPS::Cambia_Datum(int desde, int hasta) {
   Fin_Edicion(*this);
 }
 
-bool TVolGPS::Anyade_Rango_a_Rectangulo(TRectCoord& rect, int32_t primero, int32_t ultimo) {
-  Recalculate();
-  if (!Est_Area) return false;
-  const int32_t n = Puntos.Numero();
-  if (primero < 0) primero = 0;
-  if (ultimo >= n) ultimo = n - 1;
-  bool con_fix = false;
-  for (int32_t i = primero; i <= ultimo && !con_fix; ++i) con_fix = (Puntos[i].Validez & 1u) != 0;
-  for (int32_t i = primero; i <= ultimo; ++i)
-    if (!con_fix || (Puntos[i].Validez & 1u)) rect.Anyade_Punto(Puntos[i].Posicion);
-  return true;
-}
-
 int TVolGPS::Anyade_a_Rectangulo(TRectCoord& rect, int) {
+  Recalculate();
   if (Puntos.Numero() > 0) return Anyade_Rango_a_Rectangulo(rect, 0, Puntos.Numero() - 1) ? 1 : 0;
   if (!Area.valido) return 0;
   rect.Anyade_Rect(Area);
@@ -69,7 +57,7 @@ int32_t TVolGPS::Inserta_Punto(const TPuntVol& punto, int32_t posicion, bool act
   }
   const int32_t n = Puntos.Numero();
   const int32_t k = Puntos.Anyade(p, posicion < 0 || posicion > n ? -1 : posicion);
-  Est_Area = 1;
+  Con_Area = 1;
   if (actualiza) {
     // The stored area holds the earlier points already: extending it by the
     // new one gives the rebuilt area without walking every point.
@@ -146,7 +134,7 @@ int TVolGPS::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int
   if (!segundo) datos->Anyade_Comando(786);
   for (int32_t c : {2206, 2207, 2209, 754, 2215}) datos->Anyade_Comando(c);
   lista.Anyade_Submenu(Idioma_Menu.Texto(150).Cadena(), datos);
-  if (!Track_Vivo) lista.Anyade_Comando(853);
+  if (!En_Vivo[0]) lista.Anyade_Comando(853);
   return 1;
 }
 
@@ -157,19 +145,19 @@ void TVolGPS::Copia(TVolGPS& o, int32_t primero, int32_t ultimo) {
   }
   Ruta = o.Ruta;
   Nombre_Corto = o.Nombre_Corto;
-  Nombre_Piloto = o.Nombre_Piloto;
+  Piloto = o.Piloto;
   Nombre_Alternativo = o.Nombre_Alternativo;
   Nombre_Icono_3D = o.Nombre_Icono_3D;
   Despegue = o.Despegue;
   Aterrizaje = o.Aterrizaje;
-  Tripulante = o.Tripulante;
+  Copiloto = o.Copiloto;
   Descripcion = o.Descripcion;
   Id_Logger = o.Id_Logger;
   Texto_Logger = o.Texto_Logger;
-  Extra_A = o.Extra_A;
+  Extra_Registro_A = o.Extra_Registro_A;
   Sensor_Presion = o.Sensor_Presion;
-  Tipo_Ala = o.Tipo_Ala;
-  Id_Ala = o.Id_Ala;
+  Tipo_Planeador = o.Tipo_Planeador;
+  Id_Planeador = o.Id_Planeador;
   Id_Competicion = o.Id_Competicion;
   Clase_Competicion = o.Clase_Competicion;
   Nombre_Polar = o.Nombre_Polar;
@@ -177,26 +165,36 @@ void TVolGPS::Copia(TVolGPS& o, int32_t primero, int32_t ultimo) {
   Texto_IGC_Fuente = o.Texto_IGC_Fuente;
   Color = o.Color;
   Ancho_Linea = o.Ancho_Linea;
-  Ancho_Metros = o.Ancho_Metros;
-  Estilo_Seleccionado = o.Estilo_Seleccionado;
+  Ancho_Linea_Metros = o.Ancho_Linea_Metros;
+  Valor_Seleccionado = o.Valor_Seleccionado;
   Diferencia = o.Diferencia;
   Diferencia_Propia = o.Diferencia_Propia;
   Hora_Inicio_Guardada = o.Hora_Inicio_Guardada;
   Horas_Editables = o.Horas_Editables;
-  Est_Area = o.Est_Area;
+  Con_Area = o.Con_Area;
   Tiene_Altitud_GPS = o.Tiene_Altitud_GPS;
   Tiene_Altitud_Presion = o.Tiene_Altitud_Presion;
-  Ascenso_Maximo_Guardado = o.Ascenso_Maximo_Guardado;
-  Descenso_Maximo_Guardado = o.Descenso_Maximo_Guardado;
-  Altitud_Minima_Guardada = o.Altitud_Minima_Guardada;
-  Altitud_Maxima_Guardada = o.Altitud_Maxima_Guardada;
+  Ascenso_Max_Guardado = o.Ascenso_Max_Guardado;
+  Descenso_Max_Guardado = o.Descenso_Max_Guardado;
+  Altitud_Min_Guardada = o.Altitud_Min_Guardada;
+  Altitud_Max_Guardada = o.Altitud_Max_Guardada;
   Distancia_Recta_Guardada = o.Distancia_Recta_Guardada;
-  Potencia_Guardada = o.Potencia_Guardada;
+  Reales_Guardados[2] = o.Reales_Guardados[2];
   Distancias_Propias = o.Distancias_Propias;
   Entero_Guardado = o.Entero_Guardado;
+  Entero_132 = o.Entero_132;
+  Linea_E = o.Linea_E;
+  Hora_Guardada = o.Hora_Guardada;
+  Diferencia_Guardada = o.Diferencia_Guardada;
+  Piloto_2 = o.Piloto_2;
+  Nombre_Icono = o.Nombre_Icono;
+  Texto_Reservado = o.Texto_Reservado;
+  Email = o.Email;
+  Id_Usuario = o.Id_Usuario;
+  for (int k = 0; k < 6; ++k) Textos_IGC[k] = o.Textos_IGC[k];
   Masa = o.Masa;
   Coeficiente_Aire = o.Coeficiente_Aire;
-  Campos_Extension = o.Campos_Extension;
+  Campos_Extra = o.Campos_Extra;
   Area = o.Area;
   const int32_t n = o.Puntos.Numero();
   if (n > 0) {
@@ -332,7 +330,7 @@ class TCaja {
 
 bool TVolGPS::Recorta_Suelo(bool prueba) {
   Recalculate();
-  if (!(Tiene_Altitudes() || Est_Area) || Puntos.Numero() <= 3) return false;
+  if (!(Tiene_Altitudes() || Con_Area) || Puntos.Numero() <= 3) return false;
   auto en_movimiento = [&](int32_t i) {
     return Velocidad_Punto(i, 1) > 1.3888889 || std::fabs(Ascenso_En_Punto(i)) > 2.0;
   };

@@ -50,12 +50,6 @@ struct TSegundos {
 
 }  // namespace
 
-void TVolGPS::Calcula_Area() {
-  if (!Est_Area) return;
-  Area.Vacia();
-  for (int i = 0; i < Puntos.Numero(); ++i) Area.Anyade_Punto(Puntos[i].Posicion);
-}
-
 void TVolGPS::Completa_Estadisticas() {
   std::lock_guard<std::recursive_mutex> cerrojo(Cerrojo_Calculo);
   if (!Detalle_Pendiente) return;
@@ -72,13 +66,13 @@ void TVolGPS::Recalculate(int, bool detallado) {
     // 2: everything back to its start value.
     Proyeccion.Borra();
     Distancia_Total_2D = 0;
-    Est_Distancia_3D = 0;
-    Est_Intervalo_Medio = -1;
-    Est_Distancia_Media = 0;
-    Est_Altitud_Maxima = Altitud_Maxima_Guardada > 0 ? static_cast<float>(Altitud_Maxima_Guardada) : 0.0f;
-    Est_Altitud_Minima = 10000;
+    Distancia_Total_3D_Est = 0;
+    Intervalo_Medio_Puntos = -1;
+    Distancia_Media = 0;
+    Altitud_Maxima = Altitud_Max_Guardada > 0 ? static_cast<float>(Altitud_Max_Guardada) : 0.0f;
+    Altitud_Minima = 10000;
     Est_Ascenso_Maximo = Est_Descenso_Maximo = 0;
-    Est_Velocidad_Maxima = 0;
+    Velocidad_Max = 0;
     Est_Tiempo_Parado = TDifTemps();
     Est_Tiempo_Ascenso = TDifTemps();
     Est_Energia = Est_Energia_Ascenso = 0;
@@ -87,7 +81,7 @@ void TVolGPS::Recalculate(int, bool detallado) {
     Sin_Tiempos = 0;
     Duracion_Cero = 0;
     Tiene_Altitud_GPS = Tiene_Altitud_Presion = 0;
-    Est_Area = 0;
+    Con_Area = 0;
     Nombres_Tramos = 0;
 
     // 4: the markers are rebuilt below.
@@ -142,7 +136,7 @@ void TVolGPS::Recalculate(int, bool detallado) {
         }
         if (d < kTramoMaximo) Distancia_Total_2D += d;
         const double dh = static_cast<double>(p.Altitud()) - q.Altitud();
-        Est_Distancia_3D += std::sqrt(d * d + dh * dh);
+        Distancia_Total_3D_Est += std::sqrt(d * d + dh * dh);
         tiempo_tramos += segundos.Entre(i - 1, i);
         ++tramos;
         const double c = p.Velocidad_Vertical > -100 ? p.Velocidad_Vertical : Velocidad_Vertical(i, 1);
@@ -160,8 +154,8 @@ void TVolGPS::Recalculate(int, bool detallado) {
       rect.Anyade_Punto(p.Posicion);
       const float alt = p.Altitud();
       if (alt >= 0) {
-        if (alt > Est_Altitud_Maxima) Est_Altitud_Maxima = alt;
-        if (alt < Est_Altitud_Minima) Est_Altitud_Minima = alt;
+        if (alt > Altitud_Maxima) Altitud_Maxima = alt;
+        if (alt < Altitud_Minima) Altitud_Minima = alt;
       }
       if (p.Hora < limite_1990) ++antes_1990;
       if (p.Datos_Tramo && !p.Datos_Tramo->Nombre.Es_Vacia()) Nombres_Tramos = 1;
@@ -180,7 +174,7 @@ void TVolGPS::Recalculate(int, bool detallado) {
         if (!Puntos[i].Unido) continue;
         const double t = segundos.Entre(i - 1, i);
         const double v = Velocidad_En_Punto(i);
-        if (v > Est_Velocidad_Maxima) Est_Velocidad_Maxima = v;
+        if (v > Velocidad_Max) Velocidad_Max = v;
         if (v < parado) Est_Tiempo_Parado += t;
         double e = Potencia_Punto(i) * t;
         if (e < 0) e = 0;
@@ -198,11 +192,11 @@ void TVolGPS::Recalculate(int, bool detallado) {
     // 8 and 9.
     if (rect.valido) {
       const double ancho = rect.Retorna_Ancho_Metros(), alto = rect.Retorna_Alto_Metros();
-      Est_Area = (ancho > alto ? ancho : alto) > 1.0 ? 1 : 0;
+      Con_Area = (ancho > alto ? ancho : alto) > 1.0 ? 1 : 0;
     }
     if (tramos > 0) {
-      Est_Intervalo_Medio = tiempo_tramos / tramos;
-      Est_Distancia_Media = Distancia_Total_2D / tramos;
+      Intervalo_Medio_Puntos = tiempo_tramos / tramos;
+      Distancia_Media = Distancia_Total_2D / tramos;
     }
     if (antes_1990 > n / 2) {
       Sin_Tiempos = 1;

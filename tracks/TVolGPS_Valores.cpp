@@ -194,25 +194,6 @@ double TVolGPS::Velocidad_Media(bool con_paradas) {
   return d > 1 ? Distancia_Total_2D / d : 0;
 }
 
-TDifTemps TVolGPS::Duracion() { return Hora_Final() - Hora_Inicio(); }
-
-TTempsLocal TVolGPS::Hora_Inicio_Local() { return TTempsLocal(Hora_Inicio(), Diferencia_Horaria()); }
-
-TTempsLocal TVolGPS::Hora_Final_Local() { return TTempsLocal(Hora_Final(), Diferencia_Horaria()); }
-
-bool TVolGPS::Tiene_Datos_Firma() const {
-  return !Texto_Firma.Es_Vacia() || (!Texto_IGC_Fuente.Es_Vacia() && Firma_Vista);
-}
-
-void TVolGPS::Marca_Firma_Pendiente() {
-  if (Firma_Bloqueada || (Firma_Vista && !Firma_Propia)) return;
-  Texto_IGC_Fuente.Vacia();
-  Registro_A.Vacia();
-  Firma_Vista = 1;
-  Firma_Propia = 1;
-  Texto_Firma = "G___";
-}
-
 void TVolGPS::Estado_Firma_Editado() {
   if (Firma_Propia)
     Marca_Firma_Pendiente();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/TItemXML.h"
+#include "elements/Campos_Registrados.h"
 #include "elements/TFitxCont.h"
 #include "tracks/entorno_tracks.h"
 #include "plugins/include/lurma_plugin.h"
@@ -361,6 +362,24 @@ TEST_F(PuntVolTest, IGCColumns) {
   DString l2("B1234567890");
   z.Escribe_Valor(21.0, l2);
   EXPECT_EQ(S(l2), "B1021");
+}
+
+// Field declarations in order: registered fields, and -1 for a record that
+// declares none, so that later records keep their places.
+TEST_F(PuntVolTest, FieldDeclarationRecords) {
+  VectorP<TDatosCampo> campos(4, 4, true);
+  const char* lineas[] = {"LXLG FIELD:TrkPnt:Pulse,Pulse,0", "LXLG FIELD:TrkPnt:Flap", "LXLG FIELD:TrkPnt:G,G,3",
+                          "LXLG FIELD:TrkPnt:Pulse,Pulse again,0"};
+  for (const char* l : lineas) TCampoPuntVol::Anyade_Campo_Registro_L(DString(l), campos);
+  ASSERT_EQ(campos.Numero(), 4);
+  EXPECT_GE(campos[0].id, 10000);
+  EXPECT_EQ(campos[1].id, -1);
+  EXPECT_GE(campos[2].id, 10000);
+  EXPECT_NE(campos[2].id, campos[0].id);
+  EXPECT_EQ(campos[3].id, campos[0].id);  // the same name, the same field
+  DString texto;
+  Texto_Campo_Registrado(campos[2].id, texto);
+  EXPECT_STREQ(texto.Cadena(), "LXLG FIELD:TrkPnt:G,G,3");
 }
 
 }  // namespace

@@ -5,8 +5,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
+#include "base/TEnumUnidades.h"
+#include "base/TItemXML.h"
+#include "base/TLectorXML.h"
 #include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
@@ -153,10 +160,113 @@ TEST_F(VolGPSTest, SegmentsTimesAndDistances) {
   double mn = 0, mx = 0;
   t.Puntos[4].Altitud_GPS = 300;
   t.Puntos[4].Altitud_Presion = 300;
+  // Before any recalculation only the last point is looked at.
+  EXPECT_TRUE(t.Tiene_Altitudes() == false || t.Puntos[8].Altitud_GPS > 0);
   ASSERT_TRUE(t.Rango_Campo(6, mn, mx, 1, 1, 5));
   EXPECT_EQ(mn, 100);
   EXPECT_EQ(mx, 300);
-  EXPECT_TRUE(t.Tiene_Altitudes() == false || t.Puntos[8].Altitud_GPS > 0);
+}
+
+// Ranges of a field: the whole track's altitudes from current statistics,
+// otherwise from the points; raw values in metres, else in the user's unit.
+TEST_F(VolGPSTest, FieldRanges) {
+  TUnidades::Pon_Unidad_Usuario(MAGNITUD_ALTURA, UNIDAD_PIE);
+  TVolGPS t;
+  for (int i = 0; i < 4; ++i) {
+    TPuntVol* p = Punto(2 + i * 0.001, 41, i);
+    p->Pon_Altitud(100.0f * (i + 1));
+    t.Anyade_Punto(p);
+  }
+  struct Caso {
+    bool pendientes;
+    int bruto, desde, hasta;
+    double minimo, maximo;
+  } casos[] = {
+      {true, 1, -1, -1, 100, 400},               // stale statistics: the points
+      {false, 1, -1, -1, 50, 1000},              // current: the statistics
+      {false, 0, -1, -1, 50 / 0.3048, 1000 / 0.3048},
+      {false, 1, 1, 2, 200, 300},                // a range: always the points
+      {false, 0, 1, -1, 200 / 0.3048, 400 / 0.3048},
+      {true, 1, 2, 99, 300, 400},
+  };
+  for (const Caso& c : casos) {
+    // Asking point values recalculates stale statistics: the extremes are
+    // put in before each case.
+    t.Estadisticas_Pendientes = c.pendientes;
+    t.Altitud_Minima = 50;
+    t.Altitud_Maxima = 1000;
+    double mn = 0, mx = 0;
+    ASSERT_TRUE(t.Rango_Campo(6, mn, mx, c.bruto, c.desde, c.hasta));
+    EXPECT_NEAR(mn, c.minimo, 0.01) << c.pendientes << c.bruto << c.desde;
+    EXPECT_NEAR(mx, c.maximo, 0.01) << c.pendientes << c.bruto << c.desde;
+  }
+  TUnidades::Pon_Unidad_Usuario(MAGNITUD_ALTURA, UNIDAD_M);
+  double mn = 0, mx = 0;
+  EXPECT_FALSE(t.Rango_Campo(6, mn, mx, 1, 3, 1));  // an empty range
+}
+
+// A live point with a new time is not merged; a last point without altitude
+// takes the new point's chosen altitude.
+TEST_F(VolGPSTest, LivePointWithANewTime) {
+  TVolGPS t;
+  TPuntVol* l = Punto(2, 41, 5);
+  l->Pon_Altitud(-9000);
+  t.Anyade_Punto(l);
+  TPuntVol p;
+  p.Hora = TTemps(2020, 5, 1, 10, 0, 6);
+  p.Altitud_GPS = 250;
+  p.Velocidad = 4;
+  EXPECT_FALSE(t.Fusiona_Ultimo_Punto(p));
+  EXPECT_EQ(t.Puntos[0].Altitud_GPS, 250);
+  EXPECT_EQ(t.Puntos[0].Altitud_Presion, 250);
+  EXPECT_EQ(t.Puntos[0].Posicion.altitud, 250);
+  EXPECT_EQ(t.Puntos[0].Velocidad, 0);  // other values stay
+  p.Altitud_GPS = 900;
+  EXPECT_FALSE(t.Fusiona_Ultimo_Punto(p));
+  EXPECT_EQ(t.Puntos[0].Altitud_GPS, 250);  // it had one
+}
+
+// Track points written as GPX: a point without altitude and time has
+// neither child; the document validates against the GPX 1.1 schema.
+TEST_F(VolGPSTest, WrittenTrackPointsValidate) {
+  TVolGPS t;
+  TPuntVol* sin = Punto(-3.1234567, -40.5, 0);
+  sin->Pon_Altitud(-9000);
+  sin->Hora = TTempsUTC();
+  t.Anyade_Punto(sin);
+  t.Anyade_Punto(Punto(2.25, 41.5, 9));
+  t.Anyade_Punto(Punto(2.26, 41.5, 19));
+  TItemXML raiz("gpx");
+  raiz.Anyade_Hijo("version", "1.1", 1);
+  raiz.Anyade_Hijo("creator", "test", 1);
+  raiz.Anyade_Hijo("xmlns", "http://www.topografix.com/GPX/1/1", 1);
+  TItemXML* seg = raiz.Nuevo_Hijo("trk")->Nuevo_Hijo("trkseg");
+  t.Escribe_Puntos_GPX(*seg, -5, 1);  // the range is clamped: points 0 and 1
+  ASSERT_EQ(seg->Num_Hijos(), 2);
+  TItemXML& a = seg->Hijo(0);
+  EXPECT_STREQ(a.Valor_Hijo("lon").Cadena(), "-3.123457");
+  EXPECT_STREQ(a.Valor_Hijo("lat").Cadena(), "-40.500000");
+  EXPECT_EQ(a.Busca("ele"), nullptr);
+  EXPECT_EQ(a.Busca("time"), nullptr);
+  EXPECT_STREQ(seg->Hijo(1).Valor_Hijo("time").Cadena(), "2020-05-01T10:00:09Z");
+
+  namespace fs = std::filesystem;
+  const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
+  if (!fs::exists(esquema) || std::system("command -v xmllint >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no schema or no xmllint";
+  const std::string ruta = entorno.programa.en("t.gpx");
+  TLectorXML lector;
+  TParamLecturaXML opciones;
+  DString error;
+  ASSERT_TRUE(lector.Guarda_Fichero(opciones, DString(entorno.programa.sistema("t.gpx").c_str()), raiz, error))
+      << error.Cadena();
+  const std::string orden = "xmllint --noout --schema '" + esquema + "' '" + ruta + "' 2>&1";
+  FILE* p = popen(orden.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string salida;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) salida += buf;
+  EXPECT_EQ(pclose(p), 0) << salida;
 }
 
 TEST(VolGPSRace, AppendWhileAskingRanges) {

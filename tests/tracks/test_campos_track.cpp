@@ -69,8 +69,8 @@ TEST_F(CamposTrackTest, StoredClimbOnlyWithinItsRange) {
   for (const Caso& c : casos) {
     TVolGPS t;
     Subida(t);
-    t.Ascenso_Maximo_Guardado = c.guardado;
-    t.Descenso_Maximo_Guardado = c.guardado;
+    t.Ascenso_Max_Guardado = c.guardado;
+    t.Descenso_Max_Guardado = c.guardado;
     EXPECT_NEAR(Global(t, 104), c.esperado, 1e-6) << c.guardado;
     EXPECT_NEAR(Global(t, 105), c.guardado == 3 || c.guardado == -4 ? c.esperado : 0, 1e-6) << c.guardado;
   }
@@ -154,9 +154,9 @@ TEST_F(CamposTrackTest, FieldListWithGroupsAndExtensionColumns) {
   EXPECT_EQ(sublista(lista, 190), (std::vector<int32_t>{116, 117, 171}));
   TCampoPuntVol c;
   c.Campo = 94;
-  t.Campos_Extension.Inserta(&c);
+  t.Campos_Extra.Inserta(&c);
   c.Campo = 56;
-  t.Campos_Extension.Inserta(&c);
+  t.Campos_Extra.Inserta(&c);
   VectorP<TDatosCampo> otra(20, 10, true);
   t.Lista_Campos(otra);
   EXPECT_EQ(sublista(otra, 194), (std::vector<int32_t>{127, 126, 180, 181}));
@@ -198,7 +198,7 @@ TEST_F(CamposTrackTest, SettingFields) {
   t.Borra_Modificado();
   TValCampo piloto(0, "Ana", 101);
   EXPECT_EQ(t.Pon_Val_Campo(101, piloto, nullptr), 1);
-  EXPECT_STREQ(t.Nombre_Piloto.Cadena(), "Ana");
+  EXPECT_STREQ(t.Piloto.Cadena(), "Ana");
   EXPECT_EQ(t.Modificado(), 1);
   EXPECT_EQ(t.Estadisticas_Pendientes, 0);  // and recalculated
   TValCampo alt(0, "", 138);

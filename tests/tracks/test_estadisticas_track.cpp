@@ -43,8 +43,8 @@ TEST_F(EstadisticasTest, EdgeCases) {
     TVolGPS t;
     Linea_Norte(t, 5, 2, 41, 10, 1, -50);
     t.Recalculate();
-    EXPECT_EQ(t.Est_Altitud_Maxima, 0);
-    EXPECT_EQ(t.Est_Altitud_Minima, 10000);
+    EXPECT_EQ(t.Altitud_Maxima, 0);
+    EXPECT_EQ(t.Altitud_Minima, 10000);
   }
   {  // one instant, three points: zero duration
     TVolGPS t;

@@ -287,8 +287,6 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Statistics.
   void Recalculate(int ignorado = 0, bool detallado = false);
   void Completa_Estadisticas();
-  // Marca_Firma_Pendiente when the own-and-valid flag is set, else Borra_Firma.
-  void Estado_Firma_Editado();
 
   // Editing.
   int32_t Inserta_Punto(const TPuntVol& punto, int32_t posicion, bool actualiza);

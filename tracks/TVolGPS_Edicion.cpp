@@ -203,7 +203,7 @@ void TVolGPS::Copia(TVolGPS& o, int32_t primero, int32_t ultimo) {
     TThreadBlockElem guarda(this, true);
     for (int32_t i = a; i <= b; ++i) Puntos.Anyade(new TPuntVol(o.Puntos[i]));
   }
-  Borra_Firma();  // security state 2
+  Pon_Estado_Firma(2);
   Fin_Edicion(*this);
 }
 
@@ -223,7 +223,7 @@ void TVolGPS::Limpia_Puntos_Aberrantes() {
     }
   }
   Marca_Modificado();
-  Estado_Firma_Editado();
+  Pon_Estado_Firma(1);  // the security state after an edit
   Estadisticas_Pendientes = 1;
   Recalculate();
 }
@@ -285,7 +285,7 @@ void TVolGPS::Borra_Primeros(int32_t k) {
     for (int32_t i = k - 1; i >= 0; --i) Puntos.Borra_Elem(i);
   }
   Marca_Modificado();
-  Estado_Firma_Editado();
+  Pon_Estado_Firma(1);  // the security state after an edit
   Estadisticas_Pendientes = 1;
   Recalculate();
 }
@@ -297,7 +297,7 @@ void TVolGPS::Borra_Desde(int32_t k) {
     for (int32_t i = Puntos.Numero() - 1; i >= k; --i) Puntos.Borra_Elem(i);
   }
   Marca_Modificado();
-  Estado_Firma_Editado();
+  Pon_Estado_Firma(1);  // the security state after an edit
   Estadisticas_Pendientes = 1;
   Recalculate();
 }

@@ -193,10 +193,3 @@ double TVolGPS::Velocidad_Media(bool con_paradas) {
   if (!con_paradas) d -= Est_Tiempo_Parado.segundos;
   return d > 1 ? Distancia_Total_2D / d : 0;
 }
-
-void TVolGPS::Estado_Firma_Editado() {
-  if (Firma_Propia)
-    Marca_Firma_Pendiente();
-  else
-    Borra_Firma();
-}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/TEnumUnidades.h"
+#include "base/Nombres_Fichero.h"
 #include "base/TIdiomaDefGPS.h"
 #include "elements/Campos.h"
 #include "elements/TFitxCont.h"
@@ -36,13 +37,6 @@ DString Texto_Diferencia(double segundos) {
   DString texto;
   TDifTemps(segundos).Texto_Completo(texto);
   return texto;
-}
-
-// The name part of a path (after the last "\" or "/").
-DString Nombre_De_Ruta(const DString& ruta) {
-  const int a = ruta.Busca_Ultimo('\\'), b = ruta.Busca_Ultimo('/');
-  const int k = a > b ? a : b;
-  return k < 0 ? ruta : ruta.Subcadena(k + 1, ruta.Longitud());
 }
 
 // A time-difference text: digits with ":", ".", a sign and blanks only.
@@ -188,7 +182,7 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case 128: texto(Tipo_Planeador); break;
       case 129: texto(Id_Planeador); break;
       case 132: numero(Entero_132); break;
-      case 133: texto(Nombre_De_Ruta(Ruta)); break;
+      case 133: texto(::Nombre_Fichero(Ruta)); break;
       case 135: valor.valor = Tiene_Altitudes(); valor.texto = Texto_Si_No(valor.valor != 0); break;
       case 136: valor.valor = Con_Area; valor.texto = Texto_Si_No(Con_Area != 0); break;
       case 139:
@@ -199,7 +193,10 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case 140: texto(Nombre_Polar); break;
       case 141: texto(Id_Competicion); break;
       case 142: texto(Clase_Competicion); break;
-      case 143: valor.texto = Texto_Formato("%03f", 0); break;
+      case 143:
+        valor.valor = Tarea ? Tarea->Distancia_Total() : 0;
+        valor.texto = Texto_Formato("%03f", valor.valor);
+        break;
       case 145: numero(Distancia_Media); break;
       case 147: E.Texto_Fecha(valor.texto); valor.valor = E.Segundos_Desde_1970(); break;
       case 149: return 0;

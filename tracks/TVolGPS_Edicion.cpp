@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Nombres_Fichero.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TVectorComandas.h"
 #include "base/core/VectorO.h"
@@ -15,12 +16,6 @@
 #include "tracks/TVolGPS.h"
 
 namespace {
-
-DString Nombre_De_Ruta(const DString& ruta) {
-  const int a = ruta.Busca_Ultimo('\\'), b = ruta.Busca_Ultimo('/');
-  const int k = a > b ? a : b;
-  return k < 0 ? ruta : ruta.Subcadena(k + 1, ruta.Longitud());
-}
 
 // Altitudes above this are impossible and lose their value.
 constexpr float kAltitudImposible = 10000.0f;
@@ -105,14 +100,14 @@ int TVolGPS::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int
       const DString titulo = Idioma_GPS.Texto(137);
       if (ficheros->Numero() == 1) {
         DString texto = titulo;
-        texto += Nombre_De_Ruta(ficheros->Fichero_De_Tipo(5)).Cadena();
+        texto += ::Nombre_Fichero(ficheros->Fichero_De_Tipo(5)).Cadena();
         lista.Anyade_Comando(150, false, texto.Cadena());
       } else {
         auto* sub = new TVectorComandas();
         for (int i = 0; i < ficheros->Numero(); ++i) {
           const TFitxCont* f = ficheros->Puntero(i);
           if (!f) continue;
-          sub->Anyade_Comando(150, false, Nombre_De_Ruta(f->Ruta).Cadena(), f->Ruta.Cadena());
+          sub->Anyade_Comando(150, false, ::Nombre_Fichero(f->Ruta).Cadena(), f->Ruta.Cadena());
         }
         lista.Anyade_Submenu(titulo.Cadena(), sub);
       }

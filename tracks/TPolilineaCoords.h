@@ -23,6 +23,7 @@ class TFicheroJVQ;
 class TInfoTramo;
 class TProyeccion;
 class TSimboloIG;
+class TTrackRutaBase;
 
 // The polyline's own drawing style; every value unset at creation.
 class TEstiloPolilinea {
@@ -108,6 +109,8 @@ class TPolilineaCoords : public TElementoGPS {
   void Copia_Tramo(const TPolilineaCoords& otra, int primero, int ultimo);
   void Anyade_Puntos(const TPolilineaCoords& otra);
   void Anyade_Punto(const TPuntoCoord& p) { Puntos.Inserta_Nuevo() = p; }
+  // The positions of a route's points (the waypoints of its point owner).
+  void Desde_Ruta(const TTrackRutaBase& ruta);
   void Invierte();
   void Calcula_Rectangulo();
   void Calcula_Longitud();

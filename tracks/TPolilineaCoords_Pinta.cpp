@@ -201,7 +201,8 @@ void TPolilineaCoords::Pinta_Modo(IDC_LurmaGPS* vista, int modo, const TEstiloCa
   if (estilo > 5) vista->Asigna_Brocha(TColorIG(v.relleno));
 
   if (recorta && v.ancho_metros > 0.5) {
-    vista->Pinta_Polilinea_Anchos(pixeles, k, v.ancho_metros, k > 15000 ? 1 : ancho);
+    // A width of more than 15000 pixels (a huge scale) is no minimum.
+    vista->Pinta_Polilinea_Anchos(pixeles, k, v.ancho_metros, ancho > 15000 ? 1 : ancho);
   } else if (ancho >= 1) {
     if (con_partes && n < kMaximoDibujados && paso == 1) {
       std::vector<int> cuentas;

@@ -92,6 +92,14 @@ void TVolGPS::Reserva_Puntos(int n, bool array) {
   if (n > Puntos.Numero()) Puntos.Prepara(n, false);
 }
 
+int32_t TVolGPS::Reserva_Puntos_Fichero(int64_t cuenta, int64_t bytes_restantes, int32_t bytes_por_punto, bool array) {
+  if (cuenta <= 0 || bytes_restantes <= 0) return 0;
+  const int64_t tope = bytes_restantes / std::max<int32_t>(1, bytes_por_punto);
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>({cuenta, tope, INT32_MAX}));
+  if (n > 0) Reserva_Puntos(n, array);
+  return n;
+}
+
 bool TVolGPS::Fusiona_Ultimo_Punto(const TPuntVol& p) {
   if (Puntos.Numero() == 0 || p.Hora.Es_Nulo()) return false;
   TPuntVol& l = Puntos[Puntos.Numero() - 1];

@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../graphics/idc_memoria.h"
 #include "../graphics/lienzo.h"
-#include "geodesy/TProyeccion.h"
-#include "geodesy/TPuntoUTM.h"
-#include "graphics/IDC_LurmaGPS.h"
+#include "../graphics/vista_memoria.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/entorno_tracks.h"
 
@@ -25,21 +22,6 @@ const TZonaUTM kZona(31, 'T');
 constexpr int kAncho = 120, kAlto = 80;
 constexpr plat::ColorRef kFondo = 0xF8FCF8;  // white through 565
 
-class VistaPrueba : public IDC_LurmaGPS {
- public:
-  VistaPrueba() : ventana(kAncho, kAlto) {
-    Asigna_DC(ventana.dc());
-    rect_fijo = TRectIG(0, 0, kAncho, kAlto);
-    matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZona);
-    Asigna_Proyeccion(utm);
-  }
-  ~VistaPrueba() override { Libera(); }
-  VentanaMemoria ventana;
-};
-
 // A position `este` and `norte` metres from the view's centre.
 TPuntoCoord Punto(double este, double norte) {
   TPuntoCoord c;
@@ -47,17 +29,21 @@ TPuntoCoord Punto(double este, double norte) {
   return c;
 }
 
+// Red at about half opacity over white: full red, green and blue near half.
+bool Medio_Rojo(plat::ColorRef c) {
+  const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return r >= 0xE8 && g > 0x70 && g < 0x90 && b > 0x70 && b < 0x90;
+}
+
 class PintaPolilineaTest : public EntornoTracks {
  protected:
   void SetUp() override {
     EntornoTracks::SetUp();
-    v.Calcula_Transformacion();
     Centra(1.0);
   }
   // Centres on (0, 0) at `escala` pixels per metre over a white window.
   void Centra(double escala) {
-    v.Centra_En_Coord(Punto(0, 0), escala);
-    v.Centra_En_Coord(Punto(0, 0), escala);
+    v.Centra(Punto(0, 0), escala);
     v.Borra(TColorIG::Blanco());
   }
   // The window's pixels after drawing through a buffer with a rasteriser,
@@ -79,7 +65,7 @@ class PintaPolilineaTest : public EntornoTracks {
   }
   static int Pintados(const std::vector<plat::ColorRef>& px) { return kAncho * kAlto - Cuenta(px, kFondo); }
 
-  VistaPrueba v;
+  VistaMemoria v{kAncho, kAlto, kZona};
 };
 
 TPolilineaCoords* Linea(std::vector<std::pair<double, double>> puntos, uint32_t color, int ancho, int estilo = -1) {
@@ -182,10 +168,82 @@ TEST_F(PintaPolilineaTest, OnePoint) {
   EXPECT_EQ(Dibuja({&p}, 0), cruz);
 }
 
-// Red at about half opacity over white: full red, green and blue near half.
-bool Medio_Rojo(plat::ColorRef c) {
-  const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-  return r >= 0xE8 && g > 0x70 && g < 0x90 && b > 0x70 && b < 0x90;
+// Under perspective a width in metres is drawn per vertex, never narrower
+// than the width at the view's scale (8 pixels here), also far away.
+TEST_F(PintaPolilineaTest, WidthInMetresUnderPerspective) {
+  std::unique_ptr<TPolilineaCoords> p(Linea({{0, -150}, {0, 38}}, 0xFF0000, 1));
+  p->Estilo->Ancho_Metros = 8;
+  auto ancho_fila = [&](const std::vector<plat::ColorRef>& px, int y) {
+    int n = 0;
+    for (int x = 0; x < kAncho; ++x) n += px[static_cast<size_t>(y) * kAncho + x] == 0xF80000;
+    return n;
+  };
+  const auto plano = Dibuja({p.get()}, 0);
+  EXPECT_EQ(ancho_fila(plano, 20), 8);
+  EXPECT_EQ(ancho_fila(plano, 70), 8);
+  v.perspectiva = 1;
+  Centra(1.0);
+  const auto inclinada = Dibuja({p.get()}, 0);
+  v.perspectiva = 0;
+  int arriba = -1, abajo = -1;
+  for (int y = 0; y < kAlto; ++y)
+    if (ancho_fila(inclinada, y) > 0) {
+      if (arriba < 0) arriba = y;
+      abajo = y;
+    }
+  ASSERT_GE(arriba, 0);
+  EXPECT_NE(inclinada, plano);
+  EXPECT_EQ(abajo, kAlto - 1);  // the near end runs off the bottom
+  for (int y = arriba + 2; y <= abajo; ++y) EXPECT_GE(ancho_fila(inclinada, y), 8) << y;
+}
+
+// Kilometre marks below 10 m per pixel: a red dot at each marked point.
+TEST_F(PintaPolilineaTest, KilometreMarks) {
+  std::unique_ptr<TPolilineaCoords> p(Linea({{-40, 0}, {0, 0}, {40, 0}}, 0xFF0000, 1));
+  p->Tipo_Coordenadas = 2;
+  p->Puntos[0].reserva = 0;
+  p->Puntos[1].reserva = -1;  // no mark
+  p->Puntos[2].reserva = 1.95f;
+  TPuntoIG a, b, c;
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(-40, 0), a));
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(0, 0), b));
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(40, 0), c));
+  Dibuja({p.get()}, 0);
+  EXPECT_EQ(v.ventana.pixel(a.x, a.y - 2), 0x0000F8u);
+  EXPECT_EQ(v.ventana.pixel(b.x, b.y - 2), kFondo);
+  EXPECT_EQ(v.ventana.pixel(c.x, c.y - 2), 0x0000F8u);
+  Centra(0.05);  // 20 m per pixel: none
+  const auto lejos = Dibuja({p.get()}, 0);
+  EXPECT_EQ(Cuenta(lejos, 0x0000F8), 0);
+  EXPECT_GT(Cuenta(lejos, 0xF80000), 0);
+}
+
+// An area of two parts: the hole stays open when the fill is translucent
+// and is painted white over an opaque fill.
+TEST_F(PintaPolilineaTest, AreaWithAHole) {
+  std::unique_ptr<TPolilineaCoords> a(Linea({{-30, -30}, {30, -30}, {30, 30}, {-30, 30}, {-30, -30},
+                                             {-10, -10}, {10, -10}, {10, 10}, {-10, 10}},
+                                            0x000000, 1));
+  a->Tipo_Polilinea = 3;
+  a->Partes = new TPartesPolilinea();
+  a->Marca_Modificado();
+  ASSERT_EQ(a->Partes->Cuentas.Numero(), 2);
+  a->Estilo->Color_Relleno = 0x0000FF;
+  TPuntoIG centro, relleno;
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(0, 0), centro));
+  ASSERT_TRUE(v.Coord_a_Pixel(Punto(20, 0), relleno));
+  Dibuja({a.get()}, 0);
+  EXPECT_EQ(v.ventana.pixel(relleno.x, relleno.y), 0x0000F8u);
+  EXPECT_EQ(v.ventana.pixel(centro.x, centro.y), kFondo);
+  a->Estilo->Opacidad = 0.5f;
+  Dibuja({a.get()}, 0);
+  EXPECT_TRUE(Medio_Rojo(v.ventana.pixel(relleno.x, relleno.y)));
+  EXPECT_EQ(v.ventana.pixel(centro.x, centro.y), kFondo);
+  // Outline only: no fill, the rings drawn in mode 0 as lines.
+  a->Estilo->Modo_Relleno = 1;
+  const auto contorno = Dibuja({a.get()}, 0);
+  EXPECT_EQ(Cuenta(contorno, 0x0000F8), 0);
+  EXPECT_GT(Cuenta(contorno, 0), 100);
 }
 
 // A line, a translucent area and a labelled one-point polyline, against the

@@ -9,6 +9,7 @@
 #include "base/TItemXML.h"
 #include "elements/Campos_Registrados.h"
 #include "elements/TFitxCont.h"
+#include "geodesy/TPuntoGrados.h"
 #include "tracks/entorno_tracks.h"
 #include "plugins/include/lurma_plugin.h"
 #include "tracks/TCampoPuntVol.h"
@@ -122,6 +123,32 @@ TEST_F(PuntVolTest, TextLines) {
     if (c.aceptada) {
       EXPECT_FLOAT_EQ(q.Velocidad, c.velocidad) << c.linea;
     }
+  }
+}
+
+// Times of point lines: read whole, or no time at all; a point without
+// time reads back without time.
+TEST_F(PuntVolTest, TimesOfTextLines) {
+  struct Caso {
+    const char* fecha;
+    const char* hora;
+    bool con_hora;
+  } casos[] = {
+      {"05-JAN-07", "13:04:09", true},   {"05-JAN-07", "25:00:00", false}, {"05-JAN-07", "13:61:00", false},
+      {"05-JAN-07", "13:04:4002505310", false}, {"05-JAN-07", "-1:04:09", false},
+      {"05-JAN-07", "13:-4:09", false},  {"05-JAN-07", "13:04:-4e9", false}, {"05-XYZ-07", "13:04:09", false},
+      {"05-JAN-07", "13:04", false},
+  };
+  for (const Caso& c : casos) {
+    TPuntVol p;
+    const std::string linea = std::string("T  31T 431000.0 4595000.0 ") + c.fecha + " " + c.hora;
+    ASSERT_TRUE(p.Lee_Linea(DString(linea.c_str()), 0)) << linea;
+    EXPECT_EQ(!p.Hora.Es_Nulo(), c.con_hora) << c.fecha << " " << c.hora;
+    DString t;
+    p.Escribe_Linea(t, 0);  // whatever was read can be written
+    TPuntVol q;
+    ASSERT_TRUE(q.Lee_Linea(t, 0)) << S(t);
+    EXPECT_TRUE(q.Hora == p.Hora) << S(t);
   }
 }
 
@@ -276,6 +303,27 @@ TEST_F(PuntVolTest, GPX) {
   EXPECT_EQ(h.hora, 13);
   EXPECT_FALSE(Lee_Hora_GPX(DString("yesterday"), h));
   EXPECT_FALSE(Lee_Hora_GPX(DString("2007-13-05T14:04:09Z"), h));
+}
+
+// GPX positions are written on datum 0 whatever the configured datum is.
+TEST_F(PuntVolTest, GPXOnDatumZero) {
+  const int ed50 = Lista_Datums.Busca_Datum("European 1950");
+  ASSERT_GT(ed50, 0);
+  const int32_t antes = Indice_Datum_Configurado();
+  Pon_Indice_Datum_Configurado(ed50);
+  TPuntVol p = Punto_Ejemplo();
+  TItemXML raiz("trkseg");
+  p.Escribe_GPX(raiz);
+  TPuntoGrados g(p.Posicion.x, p.Posicion.y, 0);
+  DString error;
+  ASSERT_TRUE(Transforma_Grados_Datum(g, ed50, 0, error));
+  Pon_Indice_Datum_Configurado(antes);
+  DString lat, lon;
+  lat.Formatea("%.6f", g.y);
+  lon.Formatea("%.6f", g.x);
+  EXPECT_EQ(S(raiz.Hijo(0).Valor_Hijo("lat")), S(lat));
+  EXPECT_EQ(S(raiz.Hijo(0).Valor_Hijo("lon")), S(lon));
+  EXPECT_GT(std::fabs(g.x - 2.25) + std::fabs(g.y - 41.5), 1e-4);  // the datums differ here
 }
 
 TEST_F(PuntVolTest, PlugInRecord) {

@@ -5,9 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -17,6 +14,7 @@
 #include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
+#include "support/xmllint.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TVolGPS.h"
@@ -76,6 +74,24 @@ TEST_F(VolGPSTest, AppendKeepsPointsAndReferences) {
   g.Reserva_Puntos(static_cast<int>(300000000 / sizeof(TPuntVol)) + 1, true);
   EXPECT_FALSE(g.Puntos.Es_Array());
   EXPECT_EQ(g.Num_Puntos(), 0);
+}
+
+// Counts read from files reserve no more points than the bytes left hold.
+TEST_F(VolGPSTest, CountsFromFiles) {
+  struct Caso {
+    int64_t cuenta, bytes;
+    int32_t minimo;
+    int32_t reservados;
+  } casos[] = {
+      {100, 100000, 40, 100},          {1000000000, 4000, 40, 100}, {0x7FFFFFFFFFFF, 1 << 14, 0, 1 << 14},
+      {-5, 100000, 40, 0},             {100, 0, 40, 0},             {100, 39, 40, 0},
+  };
+  for (const Caso& c : casos) {
+    TVolGPS t;
+    EXPECT_EQ(t.Reserva_Puntos_Fichero(c.cuenta, c.bytes, c.minimo, true), c.reservados) << c.cuenta;
+    EXPECT_EQ(t.Num_Puntos(), 0);
+    EXPECT_EQ(t.Puntos.Capacidad(), c.reservados) << c.cuenta;
+  }
 }
 
 TEST_F(VolGPSTest, MergesLivePoints) {
@@ -205,6 +221,37 @@ TEST_F(VolGPSTest, FieldRanges) {
   EXPECT_FALSE(t.Rango_Campo(6, mn, mx, 1, 3, 1));  // an empty range
 }
 
+// Whether the track carries measured altitudes: the statistics' flags, or
+// the last point's; a GPX elevation counts as a GPS altitude.
+TEST_F(VolGPSTest, MeasuredAltitudes) {
+  struct Caso {
+    float gps, presion;
+    bool esperado;
+  } casos[] = {{500, -9000, true}, {-9000, 300, true}, {-9000, -9000, false}, {0, 0, false}};
+  for (const Caso& c : casos) {
+    TVolGPS t;
+    EXPECT_FALSE(t.Tiene_Altitudes());
+    TPuntVol* p = Punto(2, 41, 0);
+    p->Altitud_GPS = c.gps;
+    p->Altitud_Presion = c.presion;
+    t.Anyade_Punto(p);
+    EXPECT_EQ(t.Tiene_Altitudes(), c.esperado) << c.gps << " " << c.presion;
+    EXPECT_EQ(t.Tiene_Altitud_GPS, c.gps > 0);
+    EXPECT_EQ(t.Tiene_Altitud_Presion, c.presion > 0);
+  }
+  TVolGPS gpx;
+  auto* p = new TPuntVol();
+  int encontrados = 0;
+  p->Lee_Atributo_GPX("lat", DString("41.5"), encontrados);
+  p->Lee_Atributo_GPX("lon", DString("2.5"), encontrados);
+  p->Lee_Atributo_GPX("ele", DString("812.5"), encontrados);
+  gpx.Anyade_Punto(p);
+  EXPECT_TRUE(gpx.Tiene_Altitudes());
+  TVolGPS con_bandera;
+  con_bandera.Tiene_Altitud_Presion = 1;
+  EXPECT_TRUE(con_bandera.Tiene_Altitudes());
+}
+
 // A live point with a new time is not merged; a last point without altitude
 // takes the new point's chosen altitude.
 TEST_F(VolGPSTest, LivePointWithANewTime) {
@@ -250,23 +297,14 @@ TEST_F(VolGPSTest, WrittenTrackPointsValidate) {
   EXPECT_EQ(a.Busca("time"), nullptr);
   EXPECT_STREQ(seg->Hijo(1).Valor_Hijo("time").Cadena(), "2020-05-01T10:00:09Z");
 
-  namespace fs = std::filesystem;
   const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
-  if (!fs::exists(esquema) || std::system("command -v xmllint >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no schema or no xmllint";
-  const std::string ruta = entorno.programa.en("t.gpx");
+  if (!Hay_Xmllint(esquema)) GTEST_SKIP() << "no schema or no xmllint";
   TLectorXML lector;
   TParamLecturaXML opciones;
   DString error;
   ASSERT_TRUE(lector.Guarda_Fichero(opciones, DString(entorno.programa.sistema("t.gpx").c_str()), raiz, error))
       << error.Cadena();
-  const std::string orden = "xmllint --noout --schema '" + esquema + "' '" + ruta + "' 2>&1";
-  FILE* p = popen(orden.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string salida;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) salida += buf;
-  EXPECT_EQ(pclose(p), 0) << salida;
+  EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("t.gpx"), esquema));
 }
 
 TEST(VolGPSRace, AppendWhileAskingRanges) {

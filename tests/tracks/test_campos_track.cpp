@@ -231,4 +231,28 @@ TEST_F(CamposTrackTest, SettingFields) {
   EXPECT_EQ(t.Ancho_Linea, 5);
 }
 
+TEST_F(CamposTrackTest, TurnOfACircle) {
+  // 100 m radius at 10 m/s, one point a second: 1 m/s2 toward the centre.
+  const double r = 100, paso = 0.1, kPi = 3.14159265358979323846;
+  for (int sentido : {1, -1}) {
+    TVolGPS t;
+    for (int i = 0; i < 40; ++i) {
+      const double b = sentido * paso * i;
+      t.Anyade_Punto(Punto_Prueba(2 + r * std::sin(b) / (111194.9266 * std::cos(41 * kPi / 180)),
+                                  41 + r * std::cos(b) / 111194.9266, 300, i));
+    }
+    EXPECT_NEAR(En_Punto(t, 26, 20), sentido * 100, 3) << sentido;  // turn radius, right turns positive
+    EXPECT_NEAR(En_Punto(t, 40, 20), sentido * 1.0, 0.03) << sentido;
+    // The heading is the chord to the next point, half a step (0.05 rad) ahead
+    // of the tangent: sin(0.05) of the lateral acceleration shows along the track.
+    EXPECT_NEAR(En_Punto(t, 28, 20), std::sin(paso / 2), 0.005) << sentido;
+    TEstadoTrack e;
+    e.Peticion = ESTADO_INCLINACION;
+    TTempsUTC h(Inicio_Prueba());
+    h += 20.5;
+    ASSERT_TRUE(t.Estado_En_Hora(h, e));
+    EXPECT_NEAR(e.Inclinacion, sentido * std::atan(1 / 9.8), 0.005) << sentido;
+  }
+}
+
 }  // namespace

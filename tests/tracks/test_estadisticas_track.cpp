@@ -255,4 +255,26 @@ TEST_F(EstadisticasTest, AberrantPoints) {
   EXPECT_EQ(lista.Numero(), 0);
 }
 
+TEST_F(EstadisticasTest, StoppedAndClimbingTimes) {
+  // Five legs standing still, then five of 100 m climbing 10 m, 10 s each.
+  config.Tracks_Stopped_Points_Speed.Asigna(1.0);
+  TVolGPS t;
+  for (int i = 0; i <= 10; ++i) {
+    const int m = i > 5 ? i - 5 : 0;
+    t.Anyade_Punto(Punto_Prueba(2, 41 + m * 100 / 111194.9266, 500 + 10.0f * m, i * 10.0));
+  }
+  struct Caso {
+    int32_t campo;
+    double segundos;
+  } casos[] = {{161, 40}, {162, 60}, {163, 60}, {108, 100}};
+  for (const Caso& c : casos) {
+    TValCampo v;
+    t.Retorna_Val_Campo_Global(c.campo, v, 1, 0);
+    EXPECT_NEAR(v.valor, c.segundos, 1e-6) << c.campo;
+  }
+  EXPECT_GT(t.Est_Energia, 0);
+  EXPECT_GE(t.Est_Energia, t.Est_Energia_Ascenso);
+  EXPECT_NEAR(t.Est_Pendiente_Maxima, 0.1, 1e-4);
+}
+
 }  // namespace

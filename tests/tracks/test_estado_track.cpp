@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "elements/TFitxCont.h"
+#include "tracks/TDatosTramoTrack.h"
 #include "tracks/entorno_tracks.h"
 #include "tracks/fabrica_tracks.h"
 
@@ -114,6 +116,27 @@ TEST_F(EstadoTrackTest, Headings) {
     e.Peticion = ESTADO_POSICION;  // a north step without the bit gives no heading
     ASSERT_TRUE(t.Estado_En_Hora(En(2), e));
     EXPECT_EQ(e.Rumbo, 0);
+  }
+}
+
+TEST_F(EstadoTrackTest, Attachments) {
+  TVolGPS t;
+  Linea_Norte(t, 6, 2, 41, 10, 10);
+  auto* fotos = new TListaFitxCont(nullptr);
+  fotos->Anyade("\\f\\a.bmp", "", FITX_IMAGEN);
+  t.Puntos[1].Ficheros = fotos;
+  t.Puntos[3].Crea_Datos_Tramo().Ficheros = new TListaFitxCont(nullptr);
+  struct Caso {
+    double segundos;
+    TListaFitxCont* adjunto;
+    double desde_tramo;
+  } casos[] = {{15, fotos, 0}, {45, t.Puntos[3].Datos_Tramo->Ficheros, 15}, {25, nullptr, 0}};
+  for (const Caso& c : casos) {
+    TEstadoTrack e;
+    e.Peticion = ESTADO_ADJUNTO;
+    ASSERT_TRUE(t.Estado_En_Hora(En(c.segundos), e));
+    EXPECT_EQ(e.Adjunto, c.adjunto) << c.segundos;
+    EXPECT_NEAR(e.Segundos_Tramo, c.desde_tramo, 1e-3) << c.segundos;
   }
 }
 

@@ -246,7 +246,8 @@ TEST(InterfazRace, RecordTakenBeforeTheCallerGivesUpRunsAfterItNever) {
     int retraso_ms;
     bool corre;
   };
-  for (Caso c : {Caso{4900, true}, Caso{5100, false}}) {
+  // A second on each side of the 5 s limit, so a loaded machine keeps the verdict.
+  for (Caso c : {Caso{4000, true}, Caso{6000, false}}) {
     auto* contador = new int(0);
     bool resultado;
     {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geodesy/entorno_proyecciones.h"
+#include "maps/vector/Lectura_MPVF.h"
 #include "maps/vector/TCacheCeldasVect.h"
 #include "maps/vector/TDibVect.h"
 #include "maps/vector/TMapaVectorialFast.h"

@@ -52,6 +52,8 @@ TCeldaVect* TCacheCeldasVect::Busca_o_Carga(TFicheroThreaded& fichero, TCapaVect
   auto celda = std::make_shared<TCeldaVect>(nivel->Numero, columna, fila);
   if (!nivel->Mapa->Lee_Celda(fichero, *nivel, columna, fila, celda->Dib)) return nullptr;
   TBloqueo bloqueo(bloqueo_);
+  // A load of another map may have added a cell meanwhile.
+  Desaloja();
   auto* e = new TElemCeldaCache_MPVF();
   e->Celda = celda;
   e->Nivel = nivel;

@@ -463,3 +463,106 @@ std::string Escribe_MPVF(const TMapaEscrito& m) {
   }
   return s;
 }
+
+// A cell with polylines (attributes, copied attributes, a far id), a
+// polygon, a point, names of every mode and two labels.
+TCeldaEscrita Celda_Muestra(int v, bool flujo) {
+  TCeldaEscrita c;
+  c.variante_propia = v;
+  c.rect[0] = 400000;
+  c.rect[1] = 4540000;
+  c.rect[2] = 402000;
+  c.rect[3] = 4541000;
+  c.flujo_puntos = flujo;
+  c.flags13 = 2;
+  const bool con_tipos = v > 2;
+  auto objeto = [&](int32_t tipo, int geometria, int modo, std::vector<std::pair<int, int>> grid,
+                    std::string nombre) {
+    TObjetoEscrito o;
+    o.tipo = con_tipos ? tipo : 0;
+    o.geometria = geometria;
+    o.modo_nombre = modo;
+    o.grid = std::move(grid);
+    for (auto [x, y] : o.grid)
+      o.plano.push_back({static_cast<float>(400000 + x * 0.5), static_cast<float>(4540000 + y * 0.25)});
+    if (v >= 4) o.nombre = std::move(nombre);
+    c.objetos.push_back(o);
+    return &c.objetos.back();
+  };
+  const std::string calle = v >= 13 ? "Main St|Route 7" : "Main St";
+  TObjetoEscrito* o = objeto(3000, GEOM_POLILINEA, 2, {{2, 2}, {40, 35}, {4093, 900}}, calle);
+  o->id = 1200;
+  o->sentido_unico = o->marcado = o->flag_c = o->flag_d = true;
+  o->velocidad = 5;
+  o->clase = 3;
+  o = objeto(3000, GEOM_POLILINEA, 1, {{4000, 901}, {3990, 910}}, calle);
+  *o = TObjetoEscrito(c.objetos[0]), o->modo_nombre = 1, o->id = 1201;
+  o->grid = {{4000, 901}, {3990, 910}};
+  o->plano = {{401000.f, 4540100.f}, {401010.f, 4540110.f}};
+  o->absoluto = false;
+  o = objeto(3001, GEOM_POLIGONO, 0, {{100, 100}, {300, 100}, {300, 250}, {100, 100}}, "");
+  o->absoluto = false;
+  objeto(101, GEOM_PUNTO, 2, {{2048, 1024}}, "Peak");
+  o = objeto(3000, GEOM_POLILINEA, 2, {{10, 4000}, {12, 4001}}, "Second");
+  o->id = -5000;
+  o->velocidad = 9;
+  o = objeto(9000, GEOM_POLILINEA, 0, {{5, 5}, {6, 6}, {7, 7}}, "");
+  o->atributos = false;
+  c.etiquetas = {{100.5f, 200.25f, "Label one", 3001}, {4000, 30, "", 0}};
+  return c;
+}
+
+
+TCeldaEscrita Celda_Grande(int objetos) {
+  TCeldaEscrita c;
+  c.flujo_puntos = true;
+  for (int i = 0; i < objetos; ++i) {
+    TObjetoEscrito o;
+    o.tipo = 3000 + i % 3;
+    o.geometria = i % 7 == 0 ? GEOM_POLIGONO : i % 5 == 0 ? GEOM_PUNTO : GEOM_POLILINEA;
+    o.modo_nombre = i % 4 == 0 ? 2 : i % 4 == 1 ? 1 : 0;
+    o.id = 1000 + i;
+    o.velocidad = i % 9;
+    o.clase = i % 6;
+    o.sentido_unico = i % 2;
+    o.absoluto = i % 3 == 0;
+    const int n = o.geometria == GEOM_PUNTO ? 1 : 4 + i % 12;
+    for (int k = 0; k < n; ++k) o.grid.push_back({(i * 37 + k * 11) % 4000 + 2, (i * 53 + k * 7) % 4000 + 2});
+    for (auto [x, y] : o.grid) o.plano.push_back({static_cast<float>(x), static_cast<float>(y)});
+    if (o.modo_nombre != 0) o.nombre = "Street " + std::to_string(i - i % 4);
+    c.objetos.push_back(o);
+  }
+  return c;
+}
+
+std::vector<TMuestraMPVF> Muestras_MPVF(const TCapasPolilineas* capas) {
+  std::vector<TMuestraMPVF> muestras;
+  auto mapa = [&](const char* nombre, int32_t version, int32_t almacen, std::vector<TCeldaEscrita> celdas) {
+    TMapaEscrito m;
+    m.version = version;
+    m.almacen = almacen;
+    m.capas = capas;
+    TNivelEscrito n;
+    n.columnas = static_cast<int32_t>(celdas.size());
+    n.celdas = std::move(celdas);
+    TNivelEscrito ausente;
+    ausente.ausente = true;
+    m.niveles = {ausente, n};
+    muestras.push_back({nombre, m});
+  };
+  mapa("mapa_v23.mpvf", 23, 1, {Celda_Muestra(13, true), Celda_Muestra(13, false)});
+  mapa("mapa_v22_plano.mpvf", 22, 0, {Celda_Muestra(12, true), Celda_Muestra(12, false)});
+  mapa("mapa_v20.mpvf", 20, 1, {Celda_Muestra(11, true), Celda_Muestra(11, false)});
+  mapa("mapa_v15_plano.mpvf", 15, 0, {Celda_Muestra(10, false)});
+  mapa("mapa_v13.mpvf", 13, 1, {Celda_Muestra(9, false)});
+  std::vector<TCeldaEscrita> propias;
+  for (int v : {1, 2, 4, 5, 6, 7, 8}) propias.push_back(Celda_Muestra(v, false));
+  mapa("mapa_v12_plano.mpvf", 12, 0, propias);
+  return muestras;
+}
+
+int Variante_Muestra(const TMuestraMPVF& m, int columna) {
+  const int v = Variante_Celdas_MPVF(m.mapa.version);
+  if (v) return v;
+  return m.mapa.niveles[1].celdas[size_t(columna)].variante_propia;
+}

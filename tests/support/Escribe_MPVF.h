@@ -90,6 +90,23 @@ std::string Escribe_Contenido_Celda(const TCeldaEscrita& celda, int variante, in
 // The cell block of a storage: the content, or its scrambled lengths and
 // the zlib data.
 std::string Escribe_Bloque_Celda(const std::string& contenido, int32_t almacen);
+// A cell with polylines (attributes, copied attributes, a far id), a
+// polygon, a point, names of every mode and two labels, for a variant (the
+// cell's own below 9) and its point form.
+TCeldaEscrita Celda_Muestra(int variante, bool flujo);
+// A cell of many objects of every geometry, with the point bit stream.
+TCeldaEscrita Celda_Grande(int objetos);
+
+// The sample maps of tests/data/maps/vector (tools/make-mpvf-fixtures):
+// each with an absent level and a level of one row of sample cells.
+struct TMuestraMPVF {
+  std::string nombre;
+  TMapaEscrito mapa;
+};
+std::vector<TMuestraMPVF> Muestras_MPVF(const TCapasPolilineas* capas);
+// The cell variant of a sample's cell.
+int Variante_Muestra(const TMuestraMPVF& muestra, int columna);
+
 // Little-endian pieces for hand-assembled bytes.
 void Pon_Int(std::string& s, int32_t v);
 void Pon_Int64(std::string& s, int64_t v);

@@ -25,54 +25,6 @@ Conserva Que_Conserva(int v, const TObjetoEscrito& o) {
   return {true, attr, attr, true, attr, attr, attr && v >= 13, true};
 }
 
-// A cell with polylines (attributes, copied attributes, a far id), a
-// polygon, a point, names of every mode and two labels.
-TCeldaEscrita Celda_Prueba(int v, bool flujo) {
-  TCeldaEscrita c;
-  c.variante_propia = v;
-  c.rect[0] = 400000;
-  c.rect[1] = 4540000;
-  c.rect[2] = 402000;
-  c.rect[3] = 4541000;
-  c.flujo_puntos = flujo;
-  c.flags13 = 2;
-  const bool con_tipos = v > 2;
-  auto objeto = [&](int32_t tipo, int geometria, int modo, std::vector<std::pair<int, int>> grid,
-                    std::string nombre) {
-    TObjetoEscrito o;
-    o.tipo = con_tipos ? tipo : 0;
-    o.geometria = geometria;
-    o.modo_nombre = modo;
-    o.grid = std::move(grid);
-    for (auto [x, y] : o.grid)
-      o.plano.push_back({static_cast<float>(400000 + x * 0.5), static_cast<float>(4540000 + y * 0.25)});
-    if (v >= 4) o.nombre = std::move(nombre);
-    c.objetos.push_back(o);
-    return &c.objetos.back();
-  };
-  const std::string calle = v >= 13 ? "Main St|Route 7" : "Main St";
-  TObjetoEscrito* o = objeto(3000, GEOM_POLILINEA, 2, {{2, 2}, {40, 35}, {4093, 900}}, calle);
-  o->id = 1200;
-  o->sentido_unico = o->marcado = o->flag_c = o->flag_d = true;
-  o->velocidad = 5;
-  o->clase = 3;
-  o = objeto(3000, GEOM_POLILINEA, 1, {{4000, 901}, {3990, 910}}, calle);
-  *o = TObjetoEscrito(c.objetos[0]), o->modo_nombre = 1, o->id = 1201;
-  o->grid = {{4000, 901}, {3990, 910}};
-  o->plano = {{401000.f, 4540100.f}, {401010.f, 4540110.f}};
-  o->absoluto = false;
-  o = objeto(3001, GEOM_POLIGONO, 0, {{100, 100}, {300, 100}, {300, 250}, {100, 100}}, "");
-  o->absoluto = false;
-  objeto(101, GEOM_PUNTO, 2, {{2048, 1024}}, "Peak");
-  o = objeto(3000, GEOM_POLILINEA, 2, {{10, 4000}, {12, 4001}}, "Second");
-  o->id = -5000;
-  o->velocidad = 9;
-  o = objeto(9000, GEOM_POLILINEA, 0, {{5, 5}, {6, 6}, {7, 7}}, "");
-  o->atributos = false;
-  c.etiquetas = {{100.5f, 200.25f, "Label one", 3001}, {4000, 30, "", 0}};
-  return c;
-}
-
 struct CasoVariante {
   int32_t version;  // of the map
   int variante;     // of the cells
@@ -97,23 +49,13 @@ std::vector<CasoVariante> Casos_Variante() {
 
 class CeldasVariantes : public EntornoMPVF, public ::testing::WithParamInterface<CasoVariante> {};
 
-TEST_P(CeldasVariantes, ReadBackWhatWasWritten) {
-  const CasoVariante caso = GetParam();
-  const int v = caso.variante;
-  const TCeldaEscrita escrita = Celda_Prueba(v, caso.flujo);
-  TMapaEscrito m = Mapa_Con(caso.version, {escrita}, 1, caso.almacen);
-  m.capas = &capas;
-  TMapaVectorialFast mapa;
-  std::string error;
-  ASSERT_TRUE(Abre(mapa, Escribe_MPVF(m), &error)) << error;
-  ASSERT_EQ(mapa.Niveles.Numero(), 1);
-  TDibVect d;
-  ASSERT_TRUE(mapa.Lee_Celda(mapa.Fichero, *mapa.Niveles.Puntero(0), 0, 0, d));
+// The decoded cell against what the writer was given.
+void Compara_Celda(const TCeldaEscrita& escrita, int v, const TDibVect& d, const TCapasPolilineas& capas) {
   EXPECT_EQ(d.variante, v);
   ASSERT_EQ(d.objetos.size(), escrita.objetos.size());
-  EXPECT_EQ(d.rectangulo.x_min, 400000);
-  EXPECT_EQ(d.rectangulo.y_max, 4541000);
-  EXPECT_FLOAT_EQ(d.tolerancia, 2000 * 0.00025f);
+  EXPECT_EQ(d.rectangulo.x_min, escrita.rect[0]);
+  EXPECT_EQ(d.rectangulo.y_max, escrita.rect[3]);
+  EXPECT_FLOAT_EQ(d.tolerancia, static_cast<float>((escrita.rect[2] - escrita.rect[0]) * 0.00025));
   int32_t punto = 0;
   for (size_t i = 0; i < escrita.objetos.size(); ++i) {
     SCOPED_TRACE("object " + std::to_string(i));
@@ -158,18 +100,59 @@ TEST_P(CeldasVariantes, ReadBackWhatWasWritten) {
     punto += static_cast<int32_t>(e.grid.size());
   }
   EXPECT_EQ(d.num_puntos, punto);
-  ASSERT_EQ(d.etiquetas.Numero(), 2);
-  for (int i = 0; i < 2; ++i) {
+  ASSERT_EQ(d.etiquetas.Numero(), static_cast<int>(escrita.etiquetas.size()));
+  for (int i = 0; i < d.etiquetas.Numero(); ++i) {
     const TLabelFast& l = *d.etiquetas.Puntero(i);
     EXPECT_EQ(l.x, escrita.etiquetas[size_t(i)].x);
     EXPECT_EQ(l.y, escrita.etiquetas[size_t(i)].y);
     EXPECT_STREQ(l.Texto.Cadena() ? l.Texto.Cadena() : "", escrita.etiquetas[size_t(i)].texto.c_str());
     EXPECT_EQ(l.Tipo, v >= 7 ? escrita.etiquetas[size_t(i)].tipo : 0);
   }
-  EXPECT_EQ(d.Retorna_Memoria(), (int64_t(punto) + 36) * 8 + 6 * 28 + d.longitud_textos);
+  EXPECT_EQ(d.Retorna_Memoria(), (int64_t(punto) + 36) * 8 + int64_t(escrita.objetos.size()) * 28 + d.longitud_textos);
+}
+
+
+TEST_P(CeldasVariantes, ReadBackWhatWasWritten) {
+  const CasoVariante caso = GetParam();
+  const TCeldaEscrita escrita = Celda_Muestra(caso.variante, caso.flujo);
+  TMapaEscrito m = Mapa_Con(caso.version, {escrita}, 1, caso.almacen);
+  m.capas = &capas;
+  TMapaVectorialFast mapa;
+  std::string error;
+  ASSERT_TRUE(Abre(mapa, Escribe_MPVF(m), &error)) << error;
+  ASSERT_EQ(mapa.Niveles.Numero(), 1);
+  TDibVect d;
+  ASSERT_TRUE(mapa.Lee_Celda(mapa.Fichero, *mapa.Niveles.Puntero(0), 0, 0, d));
+  Compara_Celda(escrita, caso.variante, d, capas);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, CeldasVariantes, ::testing::ValuesIn(Casos_Variante()));
+
+class MuestrasMPVF : public EntornoMPVF {};
+
+// The committed sample maps (tools/make-mpvf-fixtures) read as the cells
+// they were written from.
+TEST_F(MuestrasMPVF, SampleFilesReadAsTheirCells) {
+  for (const TMuestraMPVF& m : Muestras_MPVF(&capas)) {
+    SCOPED_TRACE(m.nombre);
+    const std::string bytes = Lee_Fichero_Entero(Datos_Vector(m.nombre));
+    ASSERT_FALSE(bytes.empty());
+    TMapaVectorialFast mapa;
+    std::string error;
+    ASSERT_TRUE(Abre(mapa, bytes, &error)) << error;
+    ASSERT_EQ(mapa.Niveles.Numero(), 1);
+    const TCapaVectorialFast& nivel = *mapa.Niveles.Puntero(0);
+    EXPECT_EQ(nivel.Numero, 1);
+    const std::vector<TCeldaEscrita>& celdas = m.mapa.niveles[1].celdas;
+    ASSERT_EQ(nivel.Columnas, static_cast<int32_t>(celdas.size()));
+    for (size_t c = 0; c < celdas.size(); ++c) {
+      SCOPED_TRACE("cell " + std::to_string(c));
+      TDibVect d;
+      ASSERT_TRUE(mapa.Lee_Celda(mapa.Fichero, nivel, static_cast<int>(c), 0, d));
+      Compara_Celda(celdas[c], Variante_Muestra(m, static_cast<int>(c)), d, capas);
+    }
+  }
+}
 
 // ---- hand-assembled cells
 

@@ -181,6 +181,7 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
   if (v >= 9) {
     if (l.Byte() == 0) {
       d.variante = v;
+      d.textos.assign(2, 0);
       return l.Bien();
     }
   } else {

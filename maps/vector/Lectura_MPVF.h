@@ -120,6 +120,7 @@ class TLectorMemoriaMPVF : public TLectorBaseMPVF<TLectorMemoriaMPVF> {
   TLectorMemoriaMPVF(const void* datos, size_t bytes) : datos_(static_cast<const uint8_t*>(datos)), bytes_(bytes) {}
   int64_t Restantes() const { return static_cast<int64_t>(bytes_ - pos_); }
   bool Bytes(void* destino, size_t n) {
+    if (n == 0) return bien_;
     if (!bien_ || n > bytes_ - pos_) {
       std::memset(destino, 0, n);
       return Falla();
@@ -154,7 +155,8 @@ class TLectorFicheroMPVF : public TLectorBaseMPVF<TLectorFicheroMPVF> {
     return r > 0 ? r : 0;
   }
   bool Bytes(void* destino, size_t n) {
-    if (!bien_ || int64_t(n) > Restantes() || (n > 0 && !f_.Lee_Bloque(destino, static_cast<int64_t>(n)))) {
+    if (n == 0) return bien_;
+    if (!bien_ || int64_t(n) > Restantes() || !f_.Lee_Bloque(destino, static_cast<int64_t>(n))) {
       std::memset(destino, 0, n);
       return Falla();
     }

@@ -58,7 +58,17 @@ void Texto_Monitor(TMonitorProc* monitor, int numero) {
 
 int TMapaVectorialFast::Abre(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera) {
   error.Vacia();
+  Vacia_Niveles();
   Fichero.Cierra();
+  if (Lee_Cabecera(ruta, error, monitor, solo_cabecera)) return 1;
+  // A map that failed to open keeps no zoom levels.
+  Vacia_Niveles();
+  Fichero.Cierra();
+  return 0;
+}
+
+bool TMapaVectorialFast::Lee_Cabecera(const DString& ruta, DString& error, TMonitorProc* monitor,
+                                      bool solo_cabecera) {
   if (!Fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_BINARIO)) {
     Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", ruta.Cadena());
     return 0;

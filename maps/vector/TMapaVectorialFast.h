@@ -101,6 +101,7 @@ class TMapaVectorialFast : public TMapaVectorialBase {
   DString Texto_Cabecera;
 
  private:
+  bool Lee_Cabecera(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera);
   bool Lee_Simbolos(class TLectorFicheroMPVF& l);
   bool Lee_Niveles(class TLectorFicheroMPVF& l);
 };

@@ -242,6 +242,7 @@ TEST_F(AbreMPVF, OpeningErrors) {
     std::string error = "unset";
     EXPECT_FALSE(Abre(mapa, c.bytes, &error)) << c.nombre;
     EXPECT_EQ(error, c.error) << c.nombre;
+    EXPECT_EQ(mapa.Niveles.Numero(), 0) << c.nombre;
   }
   TMapaVectorialFast mapa;
   DString error;

@@ -242,7 +242,7 @@ bool TMapaVectorialFast::Lee_Niveles(TLectorFicheroMPVF& l) {
     // must lie within the file.
     if (!l.Bien() || nivel->Columnas < 1 || nivel->Filas < 1 || Grid_Max_MPVF(nivel->Bits) == 0) return false;
     nivel->Directorio = Fichero.Retorna_Posicion();
-    if (int64_t(nivel->Columnas) * nivel->Filas * 8 > longitud - nivel->Directorio) return false;
+    if (int64_t(nivel->Columnas) * nivel->Filas > (longitud - nivel->Directorio) / 8) return false;
     nivel->Cabecera_Leida = true;
   }
   return true;

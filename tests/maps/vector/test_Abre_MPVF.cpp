@@ -218,6 +218,9 @@ TEST_F(AbreMPVF, OpeningErrors) {
   bits9.niveles[0].bits = 9;
   TMapaEscrito grande = Mapa_Simple(23);
   grande.niveles[0].columnas = 1000;  // a directory of 1000 entries the file does not hold
+  TMapaEscrito enorme = Mapa_Simple(23);
+  enorme.niveles[0].columnas = 0x7FFFFFFF;  // columns x rows x 8 beyond 64 bits
+  enorme.niveles[0].filas = 0x7FFFFFF0;
   struct Caso {
     const char* nombre;
     std::string bytes;
@@ -235,6 +238,7 @@ TEST_F(AbreMPVF, OpeningErrors) {
       {"no columns", Escribe_MPVF(columnas0), ""},
       {"9 coordinate bits", Escribe_MPVF(bits9), ""},
       {"a directory beyond the end", Escribe_MPVF(grande), ""},
+      {"a directory beyond 64 bits", Escribe_MPVF(enorme), ""},
       {"an empty file", "", ""},
   };
   for (const Caso& c : casos) {

@@ -309,6 +309,8 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
     if (!Lee_Flujo_Puntos(flujo_p, bytes_flujo_p, v, d.bits, d.objetos, d.puntos_empaquetados)) return false;
   }
   // Grid boxes and styles.
+  int32_t tipo_estilo = -1;
+  TCapaPolilineas* estilo = nullptr;
   for (TObjetoVect& o : d.objetos) {
     double caja[4] = {0, 0, 0, 0};
     for (int i = 0; i < o.Num_Puntos(); ++i) {
@@ -328,7 +330,12 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
       if (i == 0 || y > caja[3]) caja[3] = y;
     }
     for (int i = 0; i < 4; ++i) o.caja[i] = A_Int16(caja[i]);
-    o.estilo = params.capas ? params.capas->Busca_Id(o.Tipo()) : nullptr;
+    // Consecutive objects mostly share their type.
+    if (params.capas && o.Tipo() != tipo_estilo) {
+      tipo_estilo = o.Tipo();
+      estilo = params.capas->Busca_Id(tipo_estilo);
+    }
+    o.estilo = estilo;
   }
   // 7. Labels: two floats, a text of at least 3 bytes, and the type from variant 7.
   const int32_t etiquetas = l.Int();

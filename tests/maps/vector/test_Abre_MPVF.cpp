@@ -142,6 +142,36 @@ TEST_F(AbreMPVF, AbsentLevelsKeepTheNumbersOfTheOthers) {
   EXPECT_EQ(mapa.Niveles.Puntero(1)->Limite, 20.0);
 }
 
+TEST_F(AbreMPVF, ThePlaneCellOfAPoint) {
+  TMapaEscrito m = Mapa_Simple(23);
+  m.niveles[0].columnas = 4;
+  m.niveles[0].filas = 3;
+  m.niveles[0].celdas.assign(12, m.niveles[0].celdas[0]);
+  TMapaVectorialFast mapa;
+  ASSERT_TRUE(Abre(mapa, Escribe_MPVF(m)));
+  const TCapaVectorialFast& nivel = *mapa.Niveles.Puntero(0);
+  struct Caso {
+    double x, y;
+    bool dentro;
+    int columna, fila;
+  };
+  // Over 400000-410000 x 4540000-4550000; truncation toward zero keeps
+  // points less than one cell west or south in the first column or row.
+  const Caso casos[] = {
+      {400000, 4540000, true, 0, 0},     {402500, 4543334, true, 1, 1}, {409999.9, 4549999.9, true, 3, 2},
+      {410000, 4545000, false, 0, 0},    {405000, 4550000, false, 0, 0}, {399000, 4540000, true, 0, 0},
+      {397000, 4540000, false, 0, 0},    {400000, 4536000, false, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    int columna = -9, fila = -9;
+    EXPECT_EQ(nivel.Celda_De(c.x, c.y, columna, fila), c.dentro) << c.x << "," << c.y;
+    if (c.dentro) {
+      EXPECT_EQ(columna, c.columna) << c.x;
+      EXPECT_EQ(fila, c.fila) << c.y;
+    }
+  }
+}
+
 TEST_F(AbreMPVF, TheSymbolArchiveIsWrittenOnceAndOnlyUnderABareName) {
   const std::string zip = "PK\3\4 pretend archive bytes";
   TMapaEscrito m = Mapa_Simple(23);

@@ -114,24 +114,33 @@ inline void Empaqueta(uint8_t* p, int32_t x, int32_t y) {
 }
 
 // The point bit stream (variant 11 and above) into the packed points.
-bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, const std::vector<TObjetoVect>& objetos,
+// The objects' grid boxes are taken on the way. Points are gathered as
+// words first: byte stores could touch the reader's state as far as the
+// compiler knows, and would make it reload that after every point.
+bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, std::vector<TObjetoVect>& objetos,
                       std::vector<uint8_t>& puntos) {
   TLectorBits l(datos, bytes);
   const size_t total = puntos.size() / 3;
-  size_t k = 0;
+  std::vector<uint32_t> xy(total);
+  uint32_t* p = xy.data();
+  uint32_t* const fin_p = p + total;
   int32_t x = 0, y = 0;
   int wx = 0, wy = 0;
   bool anchos = true;
-  for (const TObjetoVect& o : objetos) {
+  for (TObjetoVect& o : objetos) {
     int n = o.Num_Puntos();
+    if (fin_p - p < n) return false;
+    int x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
     const bool absoluto = variante >= 12 ? l.Lee(1) != 0 : true;
     if (absoluto) {
+      if (p == fin_p) return false;
       x = static_cast<int32_t>(l.Lee(b));
       y = static_cast<int32_t>(l.Lee(b));
-      if (k >= total) return false;
-      Empaqueta(&puntos[3 * k++], x, y);
       anchos = true;
       --n;
+      x0 = x1 = x & 0xFFF;
+      y0 = y1 = y & 0xFFF;
+      *p++ = uint32_t(x0) | uint32_t(y0) << 12;
     }
     for (; n > 0; --n) {
       if (anchos) {
@@ -142,14 +151,27 @@ bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, c
       }
       x = wx < b ? x + l.Lee_Bits(wx, true) : static_cast<int32_t>(l.Lee(wx));
       y = wy < b ? y + l.Lee_Bits(wy, true) : static_cast<int32_t>(l.Lee(wy));
-      if (k >= total) return false;
-      Empaqueta(&puntos[3 * k++], x, y);
+      // The packed form keeps 12 bits of each coordinate.
+      const int px = x & 0xFFF, py = y & 0xFFF;
+      x0 = px < x0 ? px : x0;
+      y0 = py < y0 ? py : y0;
+      x1 = px > x1 ? px : x1;
+      y1 = py > y1 ? py : y1;
+      *p++ = uint32_t(px) | uint32_t(py) << 12;
+    }
+    if (o.Num_Puntos() > 0) {
+      o.caja[0] = static_cast<int16_t>(x0);
+      o.caja[1] = static_cast<int16_t>(y0);
+      o.caja[2] = static_cast<int16_t>(x1);
+      o.caja[3] = static_cast<int16_t>(y1);
     }
     if (l.Fuera_De_Limite()) return false;
   }
   // The stream is used to its end, counted in whole words.
   const size_t usadas = l.Palabra() + (l.Posicion() > 0 ? 1 : 0);
-  return !l.Fuera_De_Limite() && usadas == (bytes + 3) / 4;
+  if (l.Fuera_De_Limite() || usadas != (bytes + 3) / 4) return false;
+  for (size_t k = 0; k < total; ++k) Empaqueta(&puntos[3 * k], int32_t(xy[k] & 0xFFF), int32_t(xy[k] >> 12));
+  return true;
 }
 
 // The variant-13 flag stream: read and not used.
@@ -308,28 +330,42 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
     d.puntos_empaquetados.assign(3 * size_t(p), 0);
     if (!Lee_Flujo_Puntos(flujo_p, bytes_flujo_p, v, d.bits, d.objetos, d.puntos_empaquetados)) return false;
   }
-  // Grid boxes and styles.
+  // Grid boxes (stream cells have theirs) and styles.
+  if (v >= 9 && !flujo_puntos) {
+    const uint8_t* pp = d.puntos_empaquetados.data();
+    for (TObjetoVect& o : d.objetos) {
+      const int n = o.Num_Puntos();
+      if (n == 0) continue;
+      int x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
+      for (const uint8_t* q = pp + 3 * size_t(o.primer_punto), *fin = q + 3 * size_t(n); q < fin; q += 3) {
+        const int x = q[0] | (q[1] & 15) << 8, y = q[1] >> 4 | q[2] << 4;
+        x0 = x < x0 ? x : x0;
+        y0 = y < y0 ? y : y0;
+        x1 = x > x1 ? x : x1;
+        y1 = y > y1 ? y : y1;
+      }
+      o.caja[0] = static_cast<int16_t>(x0);
+      o.caja[1] = static_cast<int16_t>(y0);
+      o.caja[2] = static_cast<int16_t>(x1);
+      o.caja[3] = static_cast<int16_t>(y1);
+    }
+  } else if (v < 9) {
+    for (TObjetoVect& o : d.objetos) {
+      double caja[4] = {0, 0, 0, 0};
+      for (int i = 0; i < o.Num_Puntos(); ++i) {
+        const size_t k = size_t(o.primer_punto) + size_t(i);
+        const vector2D g = d.plano_a_grid * vector2D(d.puntos_float[2 * k], d.puntos_float[2 * k + 1]);
+        if (i == 0 || g.x < caja[0]) caja[0] = g.x;
+        if (i == 0 || g.y < caja[1]) caja[1] = g.y;
+        if (i == 0 || g.x > caja[2]) caja[2] = g.x;
+        if (i == 0 || g.y > caja[3]) caja[3] = g.y;
+      }
+      for (int i = 0; i < 4; ++i) o.caja[i] = A_Int16(caja[i]);
+    }
+  }
   int32_t tipo_estilo = -1;
   TCapaPolilineas* estilo = nullptr;
   for (TObjetoVect& o : d.objetos) {
-    double caja[4] = {0, 0, 0, 0};
-    for (int i = 0; i < o.Num_Puntos(); ++i) {
-      const int k = o.primer_punto + i;
-      double x, y;
-      if (v >= 9) {
-        x = d.Grid_X(k);
-        y = d.Grid_Y(k);
-      } else {
-        const vector2D g = d.plano_a_grid * vector2D(d.puntos_float[2 * size_t(k)], d.puntos_float[2 * size_t(k) + 1]);
-        x = g.x;
-        y = g.y;
-      }
-      if (i == 0 || x < caja[0]) caja[0] = x;
-      if (i == 0 || y < caja[1]) caja[1] = y;
-      if (i == 0 || x > caja[2]) caja[2] = x;
-      if (i == 0 || y > caja[3]) caja[3] = y;
-    }
-    for (int i = 0; i < 4; ++i) o.caja[i] = A_Int16(caja[i]);
     // Consecutive objects mostly share their type.
     if (params.capas && o.Tipo() != tipo_estilo) {
       tipo_estilo = o.Tipo();

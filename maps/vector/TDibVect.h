@@ -8,9 +8,12 @@
 // Every count and length of a cell is checked against the bytes left before
 // it is used; a cell that fails any check is refused as a whole.
 //
-// Cost (bench/maps/vector/celdas_mpvf.cpp): decoding a compressed
-// version-23 cell of 1000 objects takes about 1.3 times zlib's uncompress
-// of the same block alone (inflate included).
+// Cost (bench/maps/vector/celdas_mpvf.cpp, release build): reading and
+// decoding a compressed version-23 cell of 1000 objects and 8041 points
+// (object and point bit streams, compressed names) takes about 3.5 times
+// zlib's uncompress of the same block alone (about 150 us against 43 us,
+// measured on a busy machine); the decoding alone, from memory, about 75 us.
+// Most of it is the point stream (about 6 ns a point).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -106,6 +106,21 @@ void BM_Celda_v23_1000_Objetos(benchmark::State& estado) {
 }
 BENCHMARK(BM_Celda_v23_1000_Objetos)->Unit(benchmark::kMicrosecond);
 
+// The same content decoded from memory, without the file and the inflate.
+void BM_Decodifica_Contenido(benchmark::State& estado) {
+  Banco& b = El_Banco();
+  TParamsCeldaMPVF params;
+  params.variante = 13;
+  params.capas = &b.capas;
+  TDibVect dib;
+  for (auto _ : estado) {
+    dib.Decodifica(b.contenido.data(), b.contenido.size(), params);
+    benchmark::DoNotOptimize(dib.objetos.data());
+  }
+  estado.counters["content_bytes"] = static_cast<double>(b.contenido.size());
+}
+BENCHMARK(BM_Decodifica_Contenido)->Unit(benchmark::kMicrosecond);
+
 void BM_Cache_Acierto(benchmark::State& estado) {
   Banco& b = El_Banco();
   if (!b.abierto) {

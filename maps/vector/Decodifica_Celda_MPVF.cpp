@@ -325,8 +325,9 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
   }
   // The point stream.
   if (flujo_puntos) {
-    // Points the objects do not reach would have no values.
-    if (siguiente != p) return false;
+    // Points the objects do not reach would have no values; zero-width
+    // deltas take no bits, so the count is bounded like a cell's length.
+    if (siguiente != p || p > kMaxLongitudCeldaMPVF) return false;
     d.puntos_empaquetados.assign(3 * size_t(p), 0);
     if (!Lee_Flujo_Puntos(flujo_p, bytes_flujo_p, v, d.bits, d.objetos, d.puntos_empaquetados)) return false;
   }

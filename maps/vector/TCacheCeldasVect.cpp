@@ -50,7 +50,10 @@ TCeldaVect* TCacheCeldasVect::Busca_o_Carga(TFicheroThreaded& fichero, TCapaVect
     Desaloja();
   }
   auto celda = std::make_shared<TCeldaVect>(nivel->Numero, columna, fila);
-  if (!nivel->Mapa->Lee_Celda(fichero, *nivel, columna, fila, celda->Dib)) return nullptr;
+  if (!nivel->Mapa->Lee_Celda(fichero, *nivel, columna, fila, celda->Dib)) {
+    ++ilegibles_;
+    return nullptr;
+  }
   TBloqueo bloqueo(bloqueo_);
   // A load of another map may have added a cell meanwhile.
   Desaloja();

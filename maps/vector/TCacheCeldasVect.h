@@ -11,6 +11,7 @@
 // lock. Order: a file lock before the cache lock; the cell-use lock of the
 // raster cache is innermost.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -70,6 +71,8 @@ class TCacheCeldasVect {
   // The sum over entries of (points + 36) x 8 + objects x 28 + text length.
   int64_t Retorna_Memoria();
   int Numero();
+  // Loads that found their cell unreadable (drawn empty), since start-up.
+  uint32_t Celdas_Ilegibles() const { return ilegibles_.load(); }
 
  private:
   TElemCeldaCache_MPVF* Busca_Entrada(TCapaVectorialFast* nivel, int fila, int columna);
@@ -78,6 +81,7 @@ class TCacheCeldasVect {
   TSeccionCritica bloqueo_;
   VectorP<TElemCeldaCache_MPVF> entradas_{100, 100, true};
   uint32_t contador_ = 0;
+  std::atomic<uint32_t> ilegibles_{0};
 };
 
 // The one cache of the program.

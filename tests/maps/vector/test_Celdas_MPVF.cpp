@@ -401,6 +401,34 @@ TEST(CeldaMPVF, CountsAndLengthsBeyondTheBytesAreRefused) {
   }
 }
 
+TEST(CeldaMPVF, PointStreamsOfMoreThan16MPointsAreRefused) {
+  // 8197 polylines of 2047 points whose stream would hold only zero deltas.
+  auto celda = [](int32_t objetos) {
+    TEscritorBits e;
+    for (int32_t i = 0; i < objetos; ++i) {
+      e.Escribe_Bits(i == 0, 1);
+      if (i == 0) e.Escribe_Bits(3000, 15);  // type and the attribute switch off
+      e.Escribe_Bits(1, 2);
+      e.Escribe_Cuenta(2047);
+      e.Escribe_Bits(0, 2);
+    }
+    const std::vector<uint8_t> b = e.Bytes();
+    std::string s = Cabeza(12);
+    s.back() = '\1';  // the point stream
+    Pon_Int(s, objetos * 2047);
+    Pon_Int(s, 0);  // an empty point stream
+    Pon_Int(s, objetos);
+    Pon_Int(s, static_cast<int32_t>(b.size()));
+    s.append(b.begin(), b.end());
+    Pon_Int(s, 0);
+    Pon_Int(s, 0);
+    return s;
+  };
+  TDibVect d;
+  EXPECT_FALSE(Decodifica(d, celda(8197), 12));
+  EXPECT_TRUE(d.puntos_empaquetados.empty());
+}
+
 TEST(CeldaMPVF, OwnVariantsOutsideTheKnownOnesAreRefused) {
   for (int16_t v : {0, 3, 14, -1}) {
     std::string s;

@@ -116,7 +116,9 @@ TEST_F(CacheCeldasVect, AFailedLoadOnlyEvicts) {
   TMapaVectorialFast mala;
   ASSERT_TRUE(Abre(mala, s, nullptr, false));
   TBlockerCelda g;
+  const uint32_t ilegibles = Cache_Celdas_Vect.Celdas_Ilegibles();
   EXPECT_EQ(Cache_Celdas_Vect.Busca_o_Carga(mala.Fichero, mala.Niveles.Puntero(0), 0, 0, g), nullptr);
+  EXPECT_EQ(Cache_Celdas_Vect.Celdas_Ilegibles(), ilegibles + 1);
   EXPECT_EQ(Cache_Celdas_Vect.Numero(), 0);
   EXPECT_EQ(g.Bloqueada(), nullptr);
   for (int k = 0; k < 9; ++k) {
@@ -131,6 +133,7 @@ TEST_F(CacheCeldasVect, AFailedLoadOnlyEvicts) {
 
 TEST_F(CacheCeldasVect, CellsOutsideTheLevelReadNothing) {
   FicheroContador contador;
+  const uint32_t ilegibles = Cache_Celdas_Vect.Celdas_Ilegibles();
   ASSERT_TRUE(contador.Abre(mapa.Fichero.Nombre(), FJVQ_LECTURA | FJVQ_BINARIO));
   const std::pair<int, int> fuera[] = {{-1, 0}, {kFilas, 0}, {0, -1}, {0, kColumnas}};
   for (auto [fila, columna] : fuera) {
@@ -138,6 +141,7 @@ TEST_F(CacheCeldasVect, CellsOutsideTheLevelReadNothing) {
     EXPECT_EQ(Cache_Celdas_Vect.Busca_o_Carga(contador, nivel, fila, columna, g), nullptr) << fila << "," << columna;
   }
   EXPECT_EQ(contador.lecturas, 0);
+  EXPECT_EQ(Cache_Celdas_Vect.Celdas_Ilegibles(), ilegibles);
   TBlockerCelda g;
   ASSERT_NE(Cache_Celdas_Vect.Busca_o_Carga(contador, nivel, 1, 1, g), nullptr);
   EXPECT_GT(contador.lecturas, 0);

@@ -130,17 +130,16 @@ bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, s
   for (TObjetoVect& o : objetos) {
     int n = o.Num_Puntos();
     if (fin_p - p < n) return false;
-    int x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
+    uint32_t* const inicio = p;
     const bool absoluto = variante >= 12 ? l.Lee(1) != 0 : true;
-    if (absoluto) {
-      if (p == fin_p) return false;
+    if (absoluto && n > 0) {
       x = static_cast<int32_t>(l.Lee(b));
       y = static_cast<int32_t>(l.Lee(b));
       anchos = true;
       --n;
-      x0 = x1 = x & 0xFFF;
-      y0 = y1 = y & 0xFFF;
-      *p++ = uint32_t(x0) | uint32_t(y0) << 12;
+      *p++ = uint32_t(x & 0xFFF) | uint32_t(y & 0xFFF) << 12;
+    } else if (absoluto) {
+      return false;  // an absolute point for an object without points
     }
     for (; n > 0; --n) {
       if (anchos) {
@@ -152,14 +151,17 @@ bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, s
       x = wx < b ? x + l.Lee_Bits(wx, true) : static_cast<int32_t>(l.Lee(wx));
       y = wy < b ? y + l.Lee_Bits(wy, true) : static_cast<int32_t>(l.Lee(wy));
       // The packed form keeps 12 bits of each coordinate.
-      const int px = x & 0xFFF, py = y & 0xFFF;
-      x0 = px < x0 ? px : x0;
-      y0 = py < y0 ? py : y0;
-      x1 = px > x1 ? px : x1;
-      y1 = py > y1 ? py : y1;
-      *p++ = uint32_t(px) | uint32_t(py) << 12;
+      *p++ = uint32_t(x & 0xFFF) | uint32_t(y & 0xFFF) << 12;
     }
-    if (o.Num_Puntos() > 0) {
+    if (p > inicio) {
+      uint32_t x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
+      for (const uint32_t* q = inicio; q < p; ++q) {
+        const uint32_t px = *q & 0xFFF, py = *q >> 12;
+        x0 = px < x0 ? px : x0;
+        y0 = py < y0 ? py : y0;
+        x1 = px > x1 ? px : x1;
+        y1 = py > y1 ? py : y1;
+      }
       o.caja[0] = static_cast<int16_t>(x0);
       o.caja[1] = static_cast<int16_t>(y0);
       o.caja[2] = static_cast<int16_t>(x1);

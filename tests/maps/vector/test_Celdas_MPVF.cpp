@@ -303,6 +303,7 @@ TEST(CeldaMPVF, PointStreamWidthsAndEnd) {
       {"a word left unread", flujo(4, 3, 1, 1, true), 2, 2, false, 0, 0},
       {"more points than P", flujo(4, 3, 1, 1, false), 2, 1, false, 0, 0},
       {"a stream that ends early", std::vector<uint8_t>(3, 0), 2, 2, false, 0, 0},
+      {"an absolute point for no points", flujo(0, 0, 0, 0, false), 0, 0, false, 0, 0},
   };
   for (const Caso& c : casos) {
     TDibVect d;

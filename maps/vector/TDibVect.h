@@ -10,10 +10,10 @@
 //
 // Cost (bench/maps/vector/celdas_mpvf.cpp, release build): reading and
 // decoding a compressed version-23 cell of 1000 objects and 8041 points
-// (object and point bit streams, compressed names) takes about 3.5 times
-// zlib's uncompress of the same block alone (about 150 us against 43 us,
-// measured on a busy machine); the decoding alone, from memory, about 75 us.
-// Most of it is the point stream (about 6 ns a point).
+// (object and point bit streams, compressed names) takes about 3.6 times
+// zlib's uncompress of the same block alone (about 140 us against 38 us,
+// measured on a busy machine); the decoding alone, from memory, 75 to
+// 95 us, most of it the point stream (about 6 ns a point).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -114,6 +114,24 @@ inline void Empaqueta(uint8_t* p, int32_t x, int32_t y) {
 }
 
 // The point bit stream (variant 11 and above) into the packed points.
+// The grid box of an object's n points; punto(i) gives x | y << 12.
+template <class Punto>
+void Pon_Caja(TObjetoVect& o, size_t n, Punto punto) {
+  if (n == 0) return;
+  uint32_t x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t xy = punto(i), px = xy & 0xFFF, py = xy >> 12;
+    x0 = px < x0 ? px : x0;
+    y0 = py < y0 ? py : y0;
+    x1 = px > x1 ? px : x1;
+    y1 = py > y1 ? py : y1;
+  }
+  o.caja[0] = static_cast<int16_t>(x0);
+  o.caja[1] = static_cast<int16_t>(y0);
+  o.caja[2] = static_cast<int16_t>(x1);
+  o.caja[3] = static_cast<int16_t>(y1);
+}
+
 // The objects' grid boxes are taken on the way. Points are gathered as
 // words first: byte stores could touch the reader's state as far as the
 // compiler knows, and would make it reload that after every point.
@@ -153,20 +171,7 @@ bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, s
       // The packed form keeps 12 bits of each coordinate.
       *p++ = uint32_t(x & 0xFFF) | uint32_t(y & 0xFFF) << 12;
     }
-    if (p > inicio) {
-      uint32_t x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
-      for (const uint32_t* q = inicio; q < p; ++q) {
-        const uint32_t px = *q & 0xFFF, py = *q >> 12;
-        x0 = px < x0 ? px : x0;
-        y0 = py < y0 ? py : y0;
-        x1 = px > x1 ? px : x1;
-        y1 = py > y1 ? py : y1;
-      }
-      o.caja[0] = static_cast<int16_t>(x0);
-      o.caja[1] = static_cast<int16_t>(y0);
-      o.caja[2] = static_cast<int16_t>(x1);
-      o.caja[3] = static_cast<int16_t>(y1);
-    }
+    Pon_Caja(o, size_t(p - inicio), [inicio](size_t i) { return inicio[i]; });
     if (l.Fuera_De_Limite()) return false;
   }
   // The stream is used to its end, counted in whole words.
@@ -337,20 +342,11 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
   if (v >= 9 && !flujo_puntos) {
     const uint8_t* pp = d.puntos_empaquetados.data();
     for (TObjetoVect& o : d.objetos) {
-      const int n = o.Num_Puntos();
-      if (n == 0) continue;
-      int x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
-      for (const uint8_t* q = pp + 3 * size_t(o.primer_punto), *fin = q + 3 * size_t(n); q < fin; q += 3) {
-        const int x = q[0] | (q[1] & 15) << 8, y = q[1] >> 4 | q[2] << 4;
-        x0 = x < x0 ? x : x0;
-        y0 = y < y0 ? y : y0;
-        x1 = x > x1 ? x : x1;
-        y1 = y > y1 ? y : y1;
-      }
-      o.caja[0] = static_cast<int16_t>(x0);
-      o.caja[1] = static_cast<int16_t>(y0);
-      o.caja[2] = static_cast<int16_t>(x1);
-      o.caja[3] = static_cast<int16_t>(y1);
+      const uint8_t* q = pp + 3 * size_t(o.primer_punto);
+      Pon_Caja(o, size_t(o.Num_Puntos()), [q](size_t i) {
+        const uint8_t* r = q + 3 * i;
+        return uint32_t(r[0] | (r[1] & 15) << 8) | uint32_t(r[1] >> 4 | r[2] << 4) << 12;
+      });
     }
   } else if (v < 9) {
     for (TObjetoVect& o : d.objetos) {

@@ -113,27 +113,35 @@ TDibIG* TCeldaRaster_BASE::Retorna_Dib(bool forzado, TMonitorProc* monitor) {
 }
 
 void TBlockerCelda::Block(const std::shared_ptr<TCeldaRaster_BASE>& celda) {
-  if (celda_) {
+  Sujeta(celda);
+  celda_ = celda;
+}
+
+void TBlockerCelda::Bloquea(const std::shared_ptr<TBlockedCell>& celda) { Sujeta(celda); }
+
+void TBlockerCelda::Sujeta(std::shared_ptr<TBlockedCell> celda) {
+  if (bloqueada_) {
     Reporta_Error(1211, "TBlockerCelda::Block => celda != NULL", 0);
     // The old cell is let go, or its count would never come back to 0.
     Libera();
   }
   TBloqueo bloqueo(Bloqueo_Uso_Celdas());
-  celda_ = celda;
-  if (celda_) {
-    celda_->tick_uso.store(plat::clock().tick_ms(), std::memory_order_relaxed);
-    celda_->blocked_use.fetch_add(1);
+  bloqueada_ = std::move(celda);
+  if (bloqueada_) {
+    bloqueada_->tick_uso.store(plat::clock().tick_ms(), std::memory_order_relaxed);
+    bloqueada_->blocked_use.fetch_add(1);
   }
 }
 
 void TBlockerCelda::Libera() {
-  if (!celda_) return;
+  if (!bloqueada_) return;
   {
     TBloqueo bloqueo(Bloqueo_Uso_Celdas());
-    if (celda_->blocked_use.load() < 1)
+    if (bloqueada_->blocked_use.load() < 1)
       Reporta_Error(1210, "~TBlockerCelda() => celda->blocked_use<0", 0);
     else
-      celda_->blocked_use.fetch_sub(1);
+      bloqueada_->blocked_use.fetch_sub(1);
   }
+  bloqueada_.reset();
   celda_.reset();
 }

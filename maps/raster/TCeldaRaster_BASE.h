@@ -117,13 +117,21 @@ class TBlockerCelda {
   // Holds the cell (none: holds nothing), stamping its last use. A guard
   // that still holds a cell reports 1211 and releases that cell first.
   void Block(const std::shared_ptr<TCeldaRaster_BASE>& celda);
+  // The same for any other kind of cell with a use count (the vector map
+  // cells), which Celda() does not give.
+  void Bloquea(const std::shared_ptr<TBlockedCell>& celda);
   // Lowers the count of the cell held; a count already below 1 reports
   // 1210 and stays. Then holds nothing.
   void Libera();
 
   TCeldaRaster_BASE* Celda() const { return celda_.get(); }
   const std::shared_ptr<TCeldaRaster_BASE>& Compartida() const { return celda_; }
+  // The cell held, whatever its kind.
+  TBlockedCell* Bloqueada() const { return bloqueada_.get(); }
 
  private:
+  void Sujeta(std::shared_ptr<TBlockedCell> celda);
+
   std::shared_ptr<TCeldaRaster_BASE> celda_;
+  std::shared_ptr<TBlockedCell> bloqueada_;  // the cell held (also a raster one)
 };

@@ -70,6 +70,19 @@ DString Nombre_Rotonda(int codigo) {
   return nombre;
 }
 
+// The icon or sample name of a code (roundabouts by their exit); false when
+// the code has none.
+bool Nombre_De(int codigo, const char* TInstruccion::*campo, DString& nombre) {
+  if (Es_Rotonda(codigo)) {
+    nombre = Nombre_Rotonda(codigo);
+    return true;
+  }
+  const TInstruccion* i = Busca(codigo);
+  if (!i || !(i->*campo)) return false;
+  nombre = i->*campo;
+  return true;
+}
+
 // F\sounds\current\ + file name.
 TStringNomFitx Muestra(const DString& fichero) {
   DString ruta = Carpeta_Base();
@@ -84,13 +97,7 @@ void Anyade(TColaSonidos& cola, const DString& fichero) { cola.Inserta(Muestra(f
 
 int Icono_Instruccion(int codigo, DString& ruta) {
   DString nombre;
-  if (Es_Rotonda(codigo)) {
-    nombre = Nombre_Rotonda(codigo);
-  } else {
-    const TInstruccion* i = Busca(codigo);
-    if (!i || !i->icono) return 0;
-    nombre = i->icono;
-  }
+  if (!Nombre_De(codigo, &TInstruccion::icono, nombre)) return 0;
   ruta = Carpeta_Base();
   ruta += "navigation.zip\\";
   ruta += nombre;
@@ -100,13 +107,7 @@ int Icono_Instruccion(int codigo, DString& ruta) {
 
 int Sonido_Instruccion(int codigo, DString& ruta) {
   DString nombre;
-  if (Es_Rotonda(codigo)) {
-    nombre = Nombre_Rotonda(codigo);
-  } else {
-    const TInstruccion* i = Busca(codigo);
-    if (!i || !i->sonido) return 0;
-    nombre = i->sonido;
-  }
+  if (!Nombre_De(codigo, &TInstruccion::sonido, nombre)) return 0;
   ruta = Muestra(nombre + ".wav");
   return 1;
 }

@@ -51,6 +51,15 @@ std::vector<int> Indices(TVolGPS& t) {
   return v;
 }
 
+// Reduces with a new parameter record; its protection flag afterwards in `proteccion`.
+int Reduce(TVolGPS& t, int objetivo, int* proteccion = nullptr) {
+  TParamReduccion param(&t);
+  TReductorPuntos r(param);
+  const int resultado = r.Reduce(objetivo);
+  if (proteccion) *proteccion = param.proteccion;
+  return resultado;
+}
+
 void Adjunta_Foto(TPuntVol& p, const char* nombre) {
   p.Ficheros = new TListaFitxCont(nullptr);
   p.Ficheros->Anyade(nombre, "", FITX_IMAGEN);
@@ -63,9 +72,7 @@ TEST_F(ReductorTest, Refusals) {
   for (const Caso c : {Caso{2, 10}, Caso{2, 3}, Caso{10, 2}, Caso{10, 0}, Caso{10, -5}, Caso{5, 6}, Caso{0, 5}}) {
     TVolGPS t;
     Llena(t, Recta(c.puntos));
-    TParamReduccion param(&t);
-    TReductorPuntos r(param);
-    EXPECT_EQ(r.Reduce(c.objetivo), 0) << c.puntos << " " << c.objetivo;
+    EXPECT_EQ(Reduce(t, c.objetivo), 0) << c.puntos << " " << c.objetivo;
     EXPECT_EQ(t.Puntos.Numero(), c.puntos);
     EXPECT_EQ(t.Modificado(), 0);
   }
@@ -77,9 +84,7 @@ TEST_F(ReductorTest, NearDuplicateGoesFirst) {
   for (int objetivo : {10, 100}) {
     TVolGPS t;
     Llena(t, posiciones);
-    TParamReduccion param(&t);
-    TReductorPuntos r(param);
-    EXPECT_EQ(r.Reduce(objetivo), 0);  // 9 points left, below the target
+    EXPECT_EQ(Reduce(t, objetivo), 0);  // 9 points left, below the target
     EXPECT_EQ(Indices(t), (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9}));
     EXPECT_EQ(t.Modificado(), 1);
   }
@@ -87,9 +92,7 @@ TEST_F(ReductorTest, NearDuplicateGoesFirst) {
   TVolGPS t;
   Llena(t, posiciones);
   Adjunta_Foto(t.Puntos[5], "a.jpg");
-  TParamReduccion param(&t);
-  TReductorPuntos r(param);
-  EXPECT_EQ(r.Reduce(100), 0);
+  EXPECT_EQ(Reduce(t, 100), 0);
   EXPECT_EQ(t.Puntos.Numero(), 10);
   EXPECT_EQ(t.Modificado(), 0);
 }
@@ -112,9 +115,7 @@ TEST_F(ReductorTest, StationaryEndKeepsTheLastPointAndItsTime) {
     TVolGPS t;
     Llena(t, posiciones);
     const TTempsUTC final = t.Puntos[t.Puntos.Numero() - 1].Hora;
-    TParamReduccion param(&t);
-    TReductorPuntos r(param);
-    r.Reduce(1000);
+    Reduce(t, 1000);
     EXPECT_EQ(Indices(t), c.quedan) << c.moviendo << " " << c.parados;
     EXPECT_EQ((t.Puntos[t.Puntos.Numero() - 1].Hora - final).segundos, 0.0);
   }
@@ -126,9 +127,7 @@ TEST_F(ReductorTest, CollinearPointsOneStep) {
   // quarter of the points (25), never two neighbours.
   TVolGPS t;
   Llena(t, Recta(100));
-  TParamReduccion param(&t);
-  TReductorPuntos r(param);
-  EXPECT_EQ(r.Reduce(75), 1);
+  EXPECT_EQ(Reduce(t, 75), 1);
   std::vector<int> esperado;
   for (int i = 0; i < 100; ++i)
     if (i < 50 || i % 2 == 1) esperado.push_back(i);
@@ -139,9 +138,7 @@ TEST_F(ReductorTest, CollinearPointsOneStep) {
 TEST_F(ReductorTest, CollinearPointsToTen) {
   TVolGPS t;
   Llena(t, Recta(100));
-  TParamReduccion param(&t);
-  TReductorPuntos r(param);
-  EXPECT_EQ(r.Reduce(10), 1);
+  EXPECT_EQ(Reduce(t, 10), 1);
   const std::vector<int> quedan = Indices(t);
   ASSERT_LE(quedan.size(), 10u);
   ASSERT_GE(quedan.size(), 3u);
@@ -155,9 +152,7 @@ TEST_F(ReductorTest, CollinearPointsToTen) {
   std::vector<int> antes = Indices(u);
   while (antes.size() > 10) {
     const int n = static_cast<int>(antes.size());
-    TParamReduccion p(&u);
-    TReductorPuntos paso(p);
-    paso.Reduce(n - n / 4);
+    Reduce(u, n - n / 4);
     const std::vector<int> despues = Indices(u);
     ASSERT_LT(despues.size(), antes.size());
     EXPECT_GE(despues.size(), antes.size() - antes.size() / 4);
@@ -196,15 +191,14 @@ TEST_F(ReductorTest, ProtectionOfPointsWithAttachments) {
     for (int i = 0; i < c.puntos; ++i) posiciones.push_back({2.0 + (i % 3) * kPaso, 41.0 + i * kPaso});
     Llena(t, posiciones);
     for (int i : c.con_foto) Adjunta_Foto(t.Puntos[i], "foto.jpg");
-    TParamReduccion param(&t);
-    TReductorPuntos r(param);
-    EXPECT_EQ(r.Reduce(c.objetivo), 1);
+    int proteccion = -1;
+    EXPECT_EQ(Reduce(t, c.objetivo, &proteccion), 1);
     EXPECT_EQ(t.Puntos.Numero(), c.quedan) << c.puntos;
     const std::vector<int> quedan = Indices(t);
     const std::set<int> conjunto(quedan.begin(), quedan.end());
     if (c.fotos_quedan)
       for (int i : c.con_foto) EXPECT_TRUE(conjunto.count(i)) << i;
-    EXPECT_EQ(param.proteccion, c.fotos_quedan ? 1 : 0);
+    EXPECT_EQ(proteccion, c.fotos_quedan ? 1 : 0);
   }
 }
 
@@ -225,9 +219,7 @@ TEST_F(ReductorTest, AttachmentsAndMarkersFollowTheirPoints) {
   t.Anyade_Marca(new TBaliza(), 33);
   t.Anyade_Marca(new TBaliza(), 500);
 
-  TParamReduccion param(&t);
-  TReductorPuntos r(param);
-  EXPECT_EQ(r.Reduce(8), 1);
+  EXPECT_EQ(Reduce(t, 8), 1);
   const std::vector<int> quedan = Indices(t);
   int siete = -1, veinte = -1;
   for (size_t k = 0; k < quedan.size(); ++k) {

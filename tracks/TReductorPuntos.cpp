@@ -30,34 +30,37 @@ std::vector<int32_t> Orden_Seleccion_Descendente(const std::vector<double>& clav
   for (size_t i = 0; i < n; ++i) orden[i] = static_cast<int32_t>(i);
   if (n < 2) return orden;
   // A tournament tree over the positions of the working array: each node
-  // holds the position of the first largest key of its range. Positions
-  // already placed hold -infinity, so the first largest of the whole tree is
-  // the first largest among the remaining positions, as the selection sort
-  // scans them.
-  std::vector<double> valor(n);
-  for (size_t i = 0; i < n; ++i) valor[i] = Clave_Ordenable(claves[i]);
+  // holds the first largest key of its range and its position. Positions
+  // already placed drop out (position -1), so the first largest of the whole
+  // tree is the first largest among the remaining positions, as the
+  // selection sort scans them.
+  struct TNodo {
+    double clave;
+    int32_t posicion;  // -1: nothing left in the range
+  };
+  auto mejor = [](const TNodo& a, const TNodo& b) {
+    if (a.posicion < 0) return b;
+    if (b.posicion < 0) return a;
+    return b.clave > a.clave ? b : a;  // ties: the first
+  };
   size_t hojas = 1;
   while (hojas < n) hojas <<= 1;
-  std::vector<int32_t> arbol(2 * hojas, -1);
-  auto mejor = [&](int32_t a, int32_t b) {
-    if (a < 0) return b;
-    if (b < 0) return a;
-    return valor[static_cast<size_t>(b)] > valor[static_cast<size_t>(a)] ? b : a;  // ties: the first
-  };
-  for (size_t i = 0; i < n; ++i) arbol[hojas + i] = static_cast<int32_t>(i);
+  std::vector<TNodo> arbol(2 * hojas, TNodo{0.0, -1});
+  for (size_t i = 0; i < n; ++i) arbol[hojas + i] = TNodo{Clave_Ordenable(claves[i]), static_cast<int32_t>(i)};
   for (size_t k = hojas - 1; k >= 1; --k) arbol[k] = mejor(arbol[2 * k], arbol[2 * k + 1]);
-  auto actualiza = [&](size_t i) {
-    for (size_t k = (hojas + i) >> 1; k >= 1; k >>= 1) arbol[k] = mejor(arbol[2 * k], arbol[2 * k + 1]);
+  auto actualiza = [&](size_t i, TNodo hoja) {
+    size_t k = hojas + i;
+    arbol[k] = hoja;
+    for (k >>= 1; k >= 1; k >>= 1) arbol[k] = mejor(arbol[2 * k], arbol[2 * k + 1]);
   };
   for (size_t p = 0; p + 1 < n; ++p) {
-    const size_t j = static_cast<size_t>(arbol[1]);
+    const size_t j = static_cast<size_t>(arbol[1].posicion);
     if (j != p) {
-      std::swap(valor[p], valor[j]);
+      // The entry at p moves to j, where the largest key was.
       std::swap(orden[p], orden[j]);
+      actualiza(j, TNodo{arbol[hojas + p].clave, static_cast<int32_t>(j)});
     }
-    valor[p] = -HUGE_VAL;
-    actualiza(p);
-    if (j != p) actualiza(j);
+    actualiza(p, TNodo{0.0, -1});
   }
   return orden;
 }

@@ -267,6 +267,7 @@ TEST(OrdenSeleccion, SameOrderAsTheSelectionSortTiesIncluded) {
       {7, 6, 5, 4, 3, 2, 1},
       {2, 1, 2, 1, 2, 1, 2, 1},
       {0, 1, 0, 1, 1, 0, 0, 1, 0},
+      {-HUGE_VAL, 1, -HUGE_VAL, -HUGE_VAL, 2},
   };
   for (const auto& t : tablas) EXPECT_EQ(Orden_Seleccion_Descendente(t), Seleccion_Simple(t));
   EXPECT_EQ(Orden_Seleccion_Descendente({1, 3, 3, 2, 3, 1}), (std::vector<int32_t>{1, 2, 4, 3, 0, 5}));

@@ -5,6 +5,7 @@
 
 #include "elements/TThreadBlockElem.h"
 #include "geodesy/Angulos.h"
+#include "tracks/TDatosTramoTrack.h"
 #include "tracks/TVolGPS.h"
 
 namespace {
@@ -148,24 +149,22 @@ int32_t TReductorPuntos::Compacta(const std::vector<uint8_t>& borra) {
 
   // The kept points move into a new array in one pass. Their linked files
   // and segment data are handed over by pointer, so nothing of them is
-  // copied or lost; the deleted points' attachments go with them.
-  const int32_t quedan = n - borrados;
+  // copied or lost; the deleted points' attachments go with the old array.
   VectorQ<TPuntVol> nuevos;
-  nuevos.Prepara(quedan, true);
-  auto intercambia_adjuntos = [](TPuntVol& a, TPuntVol& b) {
-    std::swap(a.Ficheros, b.Ficheros);
-    std::swap(a.Datos_Tramo, b.Datos_Tramo);
-  };
+  nuevos.Prepara(n - borrados, true);
   for (int32_t i = 0; i < n; ++i) {
     if (borra[static_cast<size_t>(i)]) continue;
     TPuntVol& origen = track.Puntos[i];
     TPuntVol& destino = nuevos.Inserta_Nuevo();
-    // The copy deep-copies what it can; the originals are swapped in.
+    TListaFitxCont* ficheros = origen.Ficheros;
+    TDatosTramoTrack* tramo = origen.Datos_Tramo;
+    origen.Ficheros = nullptr;
+    origen.Datos_Tramo = nullptr;
     destino = origen;
-    intercambia_adjuntos(origen, destino);
+    destino.Ficheros = ficheros;
+    destino.Datos_Tramo = tramo;
   }
-  track.Puntos = nuevos;
-  for (int32_t i = 0; i < quedan; ++i) intercambia_adjuntos(track.Puntos[i], nuevos[i]);
+  track.Puntos.Intercambia(nuevos);
 
   // Markers that named a deleted point name the kept point before it.
   std::vector<int32_t> nuevo_indice(static_cast<size_t>(n));

@@ -8,8 +8,14 @@
 //
 // Cost: O(n log n) per pass (the candidate sorts keep the exact order of a
 // selection sort of the keys, ties included, through a tournament tree), each
-// point converted to UTM once; reducing 200 000 points to 500 takes about
-// 0.3 s (bench_reduccion).
+// point converted to UTM once, and one copy of the kept points per half-pass;
+// reducing a 200 000-point flight to 500 points takes 0.8-1.4 s on a busy
+// 8-core machine, about 190 times less than gpsbabel's simplify filter on the
+// same flight (bench_reduccion). The shape kept is coarser than a
+// cross-track filter's: on a 1000-point flight the largest deviation at 50,
+// 100 and 200 points is 67, 44 and 18 m (gpsbabel: 49, 18 and 6 m).
+//
+// Reduce takes the track's busy guard in exclusive mode.
 #pragma once
 #include <cstdint>
 #include <vector>

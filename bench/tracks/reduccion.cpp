@@ -5,7 +5,8 @@
 //
 // gpsbabel's time includes reading and writing its GPX files, so its
 // read-and-write time without the filter is measured as well: the filter
-// alone is the difference. Skipped when gpsbabel is not installed.
+// alone is the difference. Skipped when gpsbabel is not installed, or when
+// LURMA_BENCH_SIN_PAR is set (to time or profile our side alone).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -110,7 +111,9 @@ std::string Escribe_GPX(const std::vector<TPosicion>& v, const std::string& nomb
   return ruta;
 }
 
-bool Hay_Gpsbabel() { return std::system("command -v gpsbabel >/dev/null 2>&1") == 0; }
+bool Hay_Gpsbabel() {
+  return !std::getenv("LURMA_BENCH_SIN_PAR") && std::system("command -v gpsbabel >/dev/null 2>&1") == 0;
+}
 
 double Segundos_Gpsbabel(const std::string& entrada, const std::string& filtro, const std::string& salida) {
   const std::string orden = "gpsbabel -i gpx -f '" + entrada + "' " + filtro + " -o gpx -F '" + salida + "'";

@@ -7,6 +7,9 @@
 
 #include "base/TCadenaW.h"
 #include "base/TIdiomaDefGPS.h"
+#include "tracks/TDatosTramoTrack.h"
+#include "tracks/TVolGPS.h"
+#include "shell/Dialogo_Color.h"
 #include "shell/TLibreriasShell.h"
 #include "shell/TRecursosShell.h"
 
@@ -110,4 +113,49 @@ bool Dialogo_Desplazamiento(vector2D& desplazamiento) {
   desplazamiento.x = x;
   desplazamiento.y = y;
   return true;
+}
+
+bool Dialogo_Tramo_Track(TVolGPS* track, int32_t punto) {
+  if (!track || track->Puntos.Numero() == 0) return false;
+  TDatosTramoTrack& tramo = track->Puntos[track->Inicio_Tramo(punto)].Crea_Datos_Tramo();
+  const intptr_t fin = Ejecuta_Dialogo(165, [&](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    if (m == plat::kWmInitDialog) {
+      Dialogo_Boton_Done(h, SHDB_SHOW);
+      plat::window_system()->set_text(h, A_UTF16(Idioma_Vuelos.Texto(210).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_ANCHO, tramo.Ancho < 0 ? std::u16string() : Entero(tramo.Ancho));
+      plat::set_item_text(h, ID_TRAMO_COLOR, A_UTF16(Idioma_Vuelos.Texto(21).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_ETIQUETA_ANCHO, A_UTF16(Idioma_GPS.Texto(108).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_ETIQUETA_NOMBRE, A_UTF16(Idioma_Vuelos.Texto(214).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_NOMBRE, A_UTF16(tramo.Nombre.Cadena()));
+      return 0;
+    }
+    if (m != plat::kWmCommand) return 0;
+    switch (w & 0xFFFF) {
+      case ID_TRAMO_COLOR: {
+        uint32_t color = tramo.Color;
+        if (Dialogo_Color(color)) {
+          tramo.Color = color;
+          track->Marca_Modificado();
+        }
+        return 1;
+      }
+      case plat::kIdOk: {
+        const DString ancho = Texto_Control(h, ID_TRAMO_ANCHO, 999);
+        if (ancho.Longitud() > 0) {
+          const long long n = std::atoll(ancho.Cadena());
+          tramo.Ancho = static_cast<int16_t>(n < -32768 ? -32768 : n > 32767 ? 32767 : n);
+        }
+        tramo.Nombre = Texto_Control(h, ID_TRAMO_NOMBRE, 0x7FFFFFFF);
+        track->Marca_Modificado();
+        plat::end_dialog(h, plat::kIdOk);
+        return 1;
+      }
+      case plat::kIdCancel:
+        plat::end_dialog(h, plat::kIdCancel);
+        return 1;
+      default:
+        return 0;
+    }
+  });
+  return fin == plat::kIdOk;
 }

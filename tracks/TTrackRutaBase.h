@@ -8,10 +8,21 @@
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/vector2D.h"
 #include "elements/TBalizas.h"
 
 class TInfoTramo;
+class TProyeccion;
+class TListaFitxCont;
 class TValCampo;
+
+// The line through a route point used to decide that it was passed: the
+// point and a direction, in UTM metres.
+class TLineaPaso {
+ public:
+  vector2D Punto{0, 0};
+  vector2D Direccion{0, 0};
+};
 
 // What operation 111 answers: the state at a time (filled by the subclasses).
 class TEstadoTrack {
@@ -19,6 +30,29 @@ class TEstadoTrack {
   TPuntoCoord Posicion;
   int32_t Indice = -1;
   double Fraccion = 0;
+  // What the caller asks (ESTADO_* bits) and, for ESTADO_CAMPO, which field.
+  uint32_t Peticion = 0;
+  int32_t Campo = 0;
+  uint8_t Despues_Del_Final = 0;  // the time lies more than 1 s after the point found
+  uint8_t Interpolado = 0;        // 0: at or before the first point
+  float Rumbo = 0;                // radians clockwise from grid north
+  double Velocidad_Aire = 0, Altitud_1 = 0, Altitud_2 = 0, Inclinacion = 0, Ascenso = 0, Velocidad = 0;
+  double Valor_Campo = 0;
+  TListaFitxCont* Adjunto = nullptr;  // not owned
+  double Segundos_Tramo = 0;          // since the start of the segment of the attachment
+};
+
+enum : uint32_t {
+  ESTADO_POSICION = 0x1,
+  ESTADO_RUMBO_NORTE_SUR = 0x2,
+  ESTADO_VELOCIDAD_AIRE = 0x4,
+  ESTADO_ALTITUD_1 = 0x10,
+  ESTADO_ALTITUD_2 = 0x20,
+  ESTADO_INCLINACION = 0x40,
+  ESTADO_ASCENSO = 0x100,
+  ESTADO_VELOCIDAD = 0x200,
+  ESTADO_ADJUNTO = 0x800,
+  ESTADO_CAMPO = 0x1000,
 };
 
 class TTrackRutaBase : public TBalizasBase {
@@ -66,6 +100,17 @@ class TTrackRutaBase : public TBalizasBase {
   // The last waypoint index of the point owner: the smaller of its count and
   // capacity, minus 1.
   int32_t Ultima_Baliza() const;
+
+  // ---- following a route or track with the live position (Seguimiento.cpp)
+  // Updates the progress index (leg + fraction covered, -1 not started) and
+  // the progress distance (metres from the start) kept by the caller. With
+  // leg paths the nearest path point is searched (`encontrado` and
+  // `cercano`); otherwise arrival at the next point is tested. The answer:
+  // the leg changed (leg paths) or a point was reached (waypoints).
+  bool Actualiza_Progreso(double& progreso, double& distancia, const TPuntoCoord& posicion, uint8_t& encontrado,
+                          TPuntoCoord& cercano, const TProyeccion* proyeccion);
+  // The pass line of waypoint `indice`; false with fewer than 2 waypoints.
+  bool Geometria_Punto(int32_t indice, TLineaPaso& linea);
 
   TBalizasBase* Duenyo_Puntos;
   uint32_t Palabras[2] = {0, 0};  // a route's colour in the first

@@ -3,25 +3,66 @@
 // after an append or insertion. Appending takes the element's busy guard in
 // exclusive mode and range queries take it shared, so a recording thread may
 // append while the interface thread asks values.
+//
+// Costs (bench/tracks/puntos.cpp, release build): 200,000 appends of points
+// held one by one in 122 ms, with a peak of 1.14 times the bytes of the same
+// points in one array.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/core/Vector.h"
 #include "base/core/VectorQ.h"
+#include "elements/Listas_Documentos.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TRectCoord.h"
+#include "graphics/TElementoGrafica.h"
+#include "graphics/values/TColorIG.h"
+#include "tracks/TCampoPuntVol.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TTrackRutaBase.h"
 
 class TItemXML;
+class TRectCoord;
+class TVectorComandas;
+class TValCampo;
+template <class T>
+class VectorO;
 
-class TVolGPS : public TTrackRutaBase {
+// The track is also what the profile graphs plot (TElementoGrafica) and what
+// the track list sums (TTotalesTrack).
+class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesTrack {
  public:
   explicit TVolGPS(TElementoGPS* padre = nullptr, uint32_t flags = 0);
   ~TVolGPS() override;
 
   void Nombre(DString&, int64_t = -30000) override {}
+  // ---- element operations (TVolGPS_Elemento.cpp)
+  // The pilot name, or the alternative name when that is empty.
+  void Nombre_Fichero(DString& texto) override;
+  TListaFitxCont* Lista_Fitx() override { return nullptr; }
+  int Crea_Lista_Fitx() override { return 0; }
+  TElementoGPS* Consulta_11(int32_t) override { return nullptr; }
+  int Consulta_12() override { return 0; }
+  int Consulta_19() override { return 0; }
+  int Anyade_Fichero(TElementoGPS*) override { return 0; }
+  // The path; a PLT or CMP path with the extension TRK.
+  DString Fichero() override;
+  int Icono(int& icono, DString& nombre) override;
+  int Formato_Guardable() override;
+  int Formato_Solo_Exportar(const char* extension) override;
+  // 0 without security data, 1 with an own valid record, else 2.
+  int Estado_Firma() override;
+  int Pon_Estado_Firma(int estado) override;
+  int Consulta_44() override { return 1; }
+  int Modo_Edicion(int modo) override { return modo == 2 ? 2 : 0; }
+  int Acepta_Tipo(TElementoGPS* elemento, int flag) override;
+  int Pon_Posicion(int64_t indice, const TPuntoCoord& posicion) override;
+  int Capacidades() override { return 15; }
+  TPuntoCoord* Posicion(int64_t indice = -1) override;
   void Vacia() override;
   void Marca_Modificado() override;
   int64_t Indice_Hijo(TElementoGPS*) override { return -1; }
@@ -55,10 +96,66 @@ class TVolGPS : public TTrackRutaBase {
   bool Info_Tramo(int32_t tramo, const TPuntoCoord& posicion, TInfoTramo& info) override;
 
   /* 112 */ virtual TDifTemps Diferencia_Horaria();
+  /* 113 */ virtual DString Nombre_Piloto() { return Piloto; }
+
+  // ---- the profile graphs' view
+  int32_t Tipo_Elemento() override { return Tipo; }
+  double Distancia_Punto_Tramo(int32_t tramo, int32_t i) override { return TTrackRutaBase::Distancia_Punto_Tramo(tramo, i); }
+  void Hora_Punto(TTempsUTC& hora, int32_t i) override { hora = Hora_Punto(i); }
+  void Hora_Punto_Tramo(TTempsUTC& hora, int32_t tramo, int32_t i) override { hora = Hora_Punto_Tramo(tramo, i); }
+  using TTrackRutaBase::Hora_Punto_Tramo;
+  // The segment name starting at the point; null when it starts none or its
+  // name is empty. Valid while the point keeps its segment data.
+  const char* Nombre_Punto(int32_t tramo, int32_t i) override;
+  int Tramo_De_Punto(int32_t punto, int32_t& tramo, int32_t& indice) override {
+    return Punto_a_Tramo(punto, tramo, indice) ? 1 : 0;
+  }
+  int Val_Campo_Punto_Tramo(int32_t campo, int32_t, int32_t i, TValCampo& valor, int bruto, int unidad) override {
+    return Retorna_Val_Campo_Punto(campo, i, valor, bruto, unidad);
+  }
+  TColorIG Color_Linea() override { return Color; }
+
+  // ---- the track list's sums: fields 124, 186 and 153 in base units
+  double Acumulado_Altura(bool subiendo) override;
+  double Distancia_Total_3D() override;
+  int32_t Numero_Puntos() override { return Puntos.Numero(); }
+  bool Hora_Inicio(TTemps& hora) override;
+
+  // ---- header data, time zone and extent
+  // Site, pilot, glider and competition texts from the _Default settings.
+  void Pon_Datos_Piloto_Defecto();
+  // After a download from a flight instrument.
+  void Pon_Datos_Instrumento(const DString& nombre, const DString& version, const DString& extra,
+                             const DString& piloto, const DString& texto_logger);
+  void Asigna_Color_Nuevo() { Color = TColorIG::Siguiente_De_Paleta_No_Blanco(); }
+  TDifTemps Duracion();
+  TTempsLocal Hora_Inicio_Local();
+  TTempsLocal Hora_Final_Local();
+  void Pon_Diferencia_Horaria(const TDifTemps& diferencia);
+  // With the area flag set: the area rebuilt from every point.
+  void Calcula_Area();
+  // With the area flag set: the points of the range with a valid fix (all of
+  // them when none has one) added to the rectangle; 0 without the flag.
+  bool Anyade_Rango_a_Rectangulo(TRectCoord& rect, int primero, int ultimo);
+  // "name" sets the path when that is empty, "desc" the description.
+  bool Lee_Dato_GPX(const char* nombre, const DString& valor);
+  void Quita_Marcas_Dibujo();
+  bool Tiene_Datos_Firma() const;
+  // Puts the placeholder record "G___" for the next IGC save to replace.
+  void Marca_Firma_Pendiente();
+  double Intervalo_Medio() const { return Intervalo_Medio_Puntos; }
+  double Distancia_Media_Puntos() const { return Distancia_Media; }
+  double Distancia_3D() const { return Distancia_Total_3D_Est; }
+  double Velocidad_Maxima() const { return Velocidad_Max; }
+  bool Tiene_Area() const { return Con_Area != 0; }
 
   // Takes ownership of a point the caller allocated; always 1.
   int Anyade_Punto(TPuntVol* punto, int ignorado = 0, int recalcula = 0);
   void Reserva_Puntos(int n, bool array);
+  // Reserva_Puntos for a count read from a file: never more points than the
+  // bytes left can hold when a point takes at least `bytes_por_punto` (at
+  // least 1); a negative count reserves nothing. The count reserved.
+  int32_t Reserva_Puntos_Fichero(int64_t cuenta, int64_t bytes_restantes, int32_t bytes_por_punto, bool array);
   bool Fusiona_Ultimo_Punto(const TPuntVol& p);
   int32_t Inicio_Tramo(int32_t i);
   int32_t Fin_Tramo(int32_t i);
@@ -74,8 +171,63 @@ class TVolGPS : public TTrackRutaBase {
   // The track point of each marker of the waypoint list, by marker position.
   VectorQ<int32_t> Indices_Marcas;
   DString Nombre_Corto;
-  DString Nombre_Piloto;
-  DString Descripcion;
+  DString Piloto;  // field 101
+  DString Piloto_2;
+  DString Nombre_Alternativo;
+  DString Nombre_Icono;
+  DString Nombre_Icono_3D;   // field 170
+  DString Texto_Reservado;
+  TColorIG Color;            // field 169
+  uint8_t Flag_Color = 1;
+  DString Despegue;          // field 102
+  DString Aterrizaje;        // field 173
+  int32_t Valor_1 = -1;
+  uint32_t Palabras_1[2] = {0, 0};
+  uint8_t Flag_1 = 0;
+  DString Copiloto;          // field 106
+  int32_t Valor_2 = -1;
+  DString Descripcion;       // field 113
+  DString Id_Logger;         // field 114
+  DString Texto_Logger;
+  DString Extra_Registro_A;  // field 115
+  DString Sensor_Presion;    // field 157
+  DString Tipo_Planeador;    // field 128
+  DString Id_Planeador;      // field 129
+  DString Id_Competicion;    // field 141
+  DString Clase_Competicion; // field 142
+  double Masa = 80;          // kg, field 178
+  double Coeficiente_Aire = 0;  // field 179
+  uint8_t Duracion_Cero = 0;
+  uint8_t Linea_E = 1;
+  uint8_t Horas_Editables = 0;  // field 109 may be edited
+  TTempsUTC Hora_Guardada;
+  TDifTemps Diferencia_Guardada;
+  DString Textos_IGC[6];     // A record, two raw headers, two texts, I record
+  DString Nombre_Polar;      // field 140
+  TTrackRutaBase* Tarea = nullptr;  // owned: the task route, field 143
+  DString Email;
+  DString Id_Usuario;
+  Vector<TCampoPuntVol> Campos_Extra;  // field 171
+  int32_t Ancho_Linea = 2;          // pixels, field 160
+  double Ancho_Linea_Metros = -1;   // field 172
+  // Values of a file's statistics line.
+  float Ascenso_Max_Guardado = 0, Descenso_Max_Guardado = 0;  // fields 104, 105
+  int32_t Altitud_Min_Guardada = 0, Altitud_Max_Guardada = 0;  // fields 121, 119
+  double Distancia_Recta_Guardada = 0;  // field 107
+  int32_t Entero_Guardado = 0;
+  float Reales_Guardados[3] = {-1, -1, -1};  // the third: the power of field 174
+  uint8_t Distancias_Propias = 0;
+  int32_t Entero_132 = 0;
+  int32_t Valor_Seleccionado = 0;  // field 175
+  DString Nombre_Dispositivo;  // "ACTIVE LOG" for a device's live log
+  uint8_t Linea_Fichero = 0;
+  int32_t Tipo_PLT = -1, Relleno_PLT = -1;
+  uint32_t Color_Relleno_PLT = 0;
+  uint8_t En_Vivo[2] = {0, 0};
+  TElementoGPS* Movil = nullptr;  // not owned
+  uint8_t Grabando = 0;
+  TTempsUTC Hora_Ultimo_Escrito;
+  int32_t Puntos_Escritos = 0;
   TDifTemps Diferencia;
   uint8_t Diferencia_Propia = 0;
   uint8_t Sin_Tiempos = 0;
@@ -83,12 +235,100 @@ class TVolGPS : public TTrackRutaBase {
   DString Texto_IGC_Fuente;
   DString Texto_Firma;
   DString Registro_A;
+  // Security record seen, own and valid, and the block of the placeholder.
   uint8_t Firma_Vista = 0, Firma_Propia = 0, Firma_Bloqueada = 0;
   TProyeccion Proyeccion;
   TRectCoord Area;
   // Statistics that the statistics pass fills.
   double Distancia_Total_2D = 0;
+  double Intervalo_Medio_Puntos = 0, Distancia_Media = 0, Distancia_Total_3D_Est = 0, Velocidad_Max = 0;
+  uint8_t Con_Area = 0;
+  float Altitud_Minima = 10000, Altitud_Maxima = 0;  // metres
   uint8_t Tiene_Altitud_GPS = 0, Tiene_Altitud_Presion = 0;
   uint8_t Nombres_Tramos = 0;
-  uint8_t Estadisticas_Pendientes = 1;
+  std::atomic<uint8_t> Estadisticas_Pendientes{1};
+
+  // ==== field values, statistics, editing, segments and state at a time
+  // (TVolGPS_Campos.cpp, TVolGPS_Valores.cpp, TVolGPS_Estadisticas.cpp,
+  // TVolGPS_Edicion.cpp, TVolGPS_Tramos.cpp, TVolGPS_Estado.cpp).
+  // Costs measured (bench_estadisticas, -O2): Recalculate of 200,000 points
+  // 34 ms plain (4.4 times a bare haversine sum over them), 88 ms detailed;
+  // a live insertion in time order 0.5 us. Superficie agrees with geodesic
+  // areas within 0.1 % for polygons of 100 m to 8 km.
+  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) override;
+  int Retorna_Val_Campo_Punto(int32_t campo, int32_t i, TValCampo& valor, int bruto, int unidad) override;
+  void Lista_Campos(VectorP<TDatosCampo>& lista) override;
+  void Lista_Campos_Extra(VectorP<TDatosCampo>& lista, int extra) override;
+  void Expande_Grupo_Campos(VectorP<TDatosCampo>& lista, int32_t grupo);
+  int Campo_Modificable(int32_t campo) override;
+  int Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error) override;
+  int Valores_Campo(TElementoGPS* contexto, int32_t campo, VectorP<TValCampo>& valores) override;
+  void Cambia_Datum(int desde, int hasta) override;
+  int Anyade_a_Rectangulo(TRectCoord& rect, int peticion = 0) override;
+  int Inserta_Punto(const TPuntoCoord& posicion, int64_t& indice, TElementoGPS* origen, DString& error) override;
+  int Comandos_Menu(TVectorComandas& lista, int en_edicion, int solo_elemento, int64_t indice = -1) override;
+  bool Estado_En_Hora(const TTemps& hora, TEstadoTrack& estado) override;
+
+  // Per-point values (i a point index, k a half-width in points). Speeds in
+  // m/s, angles in radians unless said, accelerations in m/s2.
+  double Velocidad_Punto(int32_t i, int32_t k);
+  double Velocidad_Vertical(int32_t i, int32_t k);
+  double Velocidad_Viento(int32_t i);
+  double Direccion_Viento(int32_t i);  // degrees
+  double Rumbo_Punto(int32_t i);
+  double Azimut_Punto(int32_t i);
+  vector3D Velocidad_3D(int32_t i);
+  // Turn radius (m), acceleration along the track and lateral acceleration.
+  void Aceleraciones_Giro(int32_t i, bool ancho, double& radio, double& longitudinal, double& lateral);
+  double Velocidad_Ruta(int32_t i);
+  double Planeo_Entre(int32_t i, int32_t k);
+  double Pendiente_Punto(int32_t i);
+  double Potencia_Entre(int32_t i, int32_t j);
+  double Ascenso_En_Punto(int32_t i);
+  double Velocidad_En_Punto(int32_t i);
+  double Potencia_Punto(int32_t i);
+  double Planeo_Punto(int32_t i);
+  // Total climb (or descent) from `primero` to `ultimo` (-1: the last point).
+  double Acumulado_Altura(int32_t primero, int32_t ultimo, bool subiendo);
+  using TTotalesTrack::Acumulado_Altura;
+  // Signed area of the points as a polygon, square metres (negative for
+  // counter-clockwise points).
+  double Superficie();
+  double Velocidad_Media(bool con_paradas);
+
+  // Statistics.
+  void Recalculate(int ignorado = 0, bool detallado = false);
+  void Completa_Estadisticas();
+
+  // Editing.
+  int32_t Inserta_Punto(const TPuntVol& punto, int32_t posicion, bool actualiza);
+  void Copia(TVolGPS& origen, int32_t primero, int32_t ultimo);
+  void Puntos_Aberrantes(VectorO<int>& lista);
+  void Limpia_Puntos_Aberrantes();
+  void Pon_Horas_Velocidad(const TTemps& inicio, double velocidad);
+  void Invierte();
+  void Borra_Primeros(int32_t k);
+  void Borra_Desde(int32_t k);
+  bool Recorta_Suelo(bool prueba);
+
+  // Segments and live insertion.
+  int Divide_Tramo(int32_t i);
+  void Borra_Tramo(int32_t i);
+  int32_t Anyade_Punto_Ordenado(const TPuntVol& punto, double hueco_maximo);
+
+  // Statistics of the detailed pass (m/s, seconds, joules) and the means of
+  // extra fields.
+  double Est_Ascenso_Maximo = 0, Est_Descenso_Maximo = 0;
+  double Est_Pendiente_Maxima = 0, Est_Pendiente_Minima = 0, Est_Energia = 0, Est_Energia_Ascenso = 0;
+  TDifTemps Est_Tiempo_Parado, Est_Tiempo_Ascenso;
+  float Est_Medias_Extra[4] = {0, 0, 0, 0};
+  uint8_t Detalle_Pendiente = 1;
+  // Held by the recalculation and by the readers of derived values, inside
+  // the shared busy guard, so two readers never rebuild the statistics at once.
+  std::recursive_mutex Cerrojo_Calculo;
+  // ==== end of the second part
+
+ private:
+  // The colour, mass and flags a new track takes from the palette and the settings.
+  void Inicia_Cabecera();
 };

@@ -314,8 +314,22 @@ bool TCapaRaster_BASE::Lee_Zona_Ex(TDibIG& dib, TRectIG origen, const TRectIG& d
         return false;
       }
     }
-    if ((dib.Retorna_Alto() < 0) != visor->Filas_Arriba_Abajo()) origen.Invierte_Vertical(Alto_Absoluto(dib));
-    params.dib->Copia_Zona_Escalada(destino, origen, dib);
+    // Both rectangles are in rows from the top; the copy works on rows as
+    // stored, so a bottom-up bitmap's rectangle is turned over, and a cell
+    // stored the other way round from the destination is turned first.
+    const TDibIG* fuente = &dib;
+    TDibIG vuelta;
+    if ((dib.Retorna_Alto() < 0) != (params.dib->Retorna_Alto() < 0)) {
+      vuelta.Copia(dib);
+      vuelta.Orienta_Filas(params.dib->Retorna_Alto() > 0);
+      fuente = &vuelta;
+    }
+    TRectIG hacia = destino;
+    if (params.dib->Retorna_Alto() > 0) {
+      origen.Invierte_Vertical(Alto_Absoluto(*fuente));
+      hacia.Invierte_Vertical(Alto_Absoluto(*params.dib));
+    }
+    params.dib->Copia_Zona_Escalada(hacia, origen, *fuente);
     params.resultado = 1;
   }
   return true;

@@ -21,7 +21,9 @@
 #include "maps/raster/TVisorGrandesBitmaps.h"
 #include "maps/raster/TVisorLurmaGPSFormat.h"
 #include "maps/raster/TVisorLurmaGPSFormat_Cache.h"
+#include "maps/raster/TVisorPlugInRasters.h"
 #include "platform/paths.h"
+#include "plugins/host/TListaMapasPlugIn.h"
 
 namespace {
 
@@ -180,7 +182,10 @@ bool TDibIGformat::Lee_Local(const DString& nombre, DString& error, int solo_lec
   if (Extension_Es(nombre, "cbmp")) return Lee_CBMP(nombre, error);
   if (Extension_Es(nombre, "rmap") || Extension_Es(nombre, "ldem")) return Lee_RMAP(nombre, error, solo_lectura);
   if (Extension_Es(nombre, "gif")) return Lee_GIF(nombre, *this, error) != 0;
-  return Lee_PlugIn(nombre, error, opcion);
+  if (Lista_PlugIns.Existe_PlugIn_Raster(nombre)) return Lee_PlugIn(nombre, error, opcion);
+  error = "LurmaGPS Pocket cannot open files with this extension: ";
+  error += ext;
+  return false;
 }
 
 bool TDibIGformat::Lee_RMAP(const DString& nombre, DString& error, int solo_lectura) {
@@ -273,7 +278,15 @@ bool TDibIGformat::Lee_CBMP(const DString& nombre, DString& error) {
 bool TDibIGformat::Lee_PlugIn(const DString& nombre, DString& error, int opcion) {
   (void)opcion;
   Libera();
-  error = "LurmaGPS Pocket cannot open files with this extension: ";
-  error += Extension(nombre);
-  return false;
+  auto visor = std::make_unique<TVisorPlugInRasters>();
+  if (!visor->Abre(nombre, error, true)) return false;
+  TOpcionesCacheRaster o;
+  if (!visor->Opciones_Cache(o)) {
+    delegado_ = std::move(visor);
+  } else {
+    delegado_ = std::make_unique<TVisorLurmaGPSFormat_Cache>(std::move(visor), o.ancho_celda, o.alto_celda,
+                                                             o.segundo_plano, o.sesgo_nivel, o.cache_disco,
+                                                             o.barras_progreso, o.corta_bordes, o.concurrentes);
+  }
+  return Abre_Delegado(nombre, error, 1);
 }

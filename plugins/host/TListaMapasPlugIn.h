@@ -114,9 +114,10 @@ class TListaMapasPlugIn : public TElementoGPS {
   bool Lee_Calibracion(const DString& ruta, DString& calibracion, DString& error);
   // With `leer_datos`, `datos` receives the elevation block (free it with
   // Libera_Bloque_DEM); on failure or without `leer_datos` any block the
-  // plug-in allocated is freed here.
+  // plug-in allocated is freed here. `bytes` (may be null) receives the size
+  // the allocator handed out for the block.
   bool Lee_DEM(const DString& ruta, DString& cabecera, DString& segundo, void*& datos, DString& error,
-               bool leer_datos, TMonitorProc* monitor);
+               bool leer_datos, TMonitorProc* monitor, size_t* bytes = nullptr);
   bool Read_Track(const DString& ruta, DString& texto, DString& error, TLecturaPlugIn* lectura);
   bool Read_Wpts(const DString& ruta, DString& texto, DString& error, TLecturaPlugIn* lectura);
   bool Download_Map(const DString& nombre, intptr_t a, void* registro, intptr_t b, DString& resultado,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Nombres_Fichero.h"
@@ -107,13 +108,13 @@ void Mira_Html(const std::string& ruta, DString& error) {
 }
 
 // ---- DEM blocks: what the plug-in allocated during the call on this thread
-thread_local std::vector<void*>* Bloques_DEM = nullptr;
+thread_local std::vector<std::pair<void*, size_t>>* Bloques_DEM = nullptr;
 
 void* Reserva_DEM(size_t bytes) {
   void* p = std::malloc(bytes ? bytes : 1);
   if (p && Bloques_DEM) {
     try {
-      Bloques_DEM->push_back(p);
+      Bloques_DEM->emplace_back(p, bytes);
     } catch (...) {
       std::free(p);
       return nullptr;
@@ -309,7 +310,7 @@ bool TListaMapasPlugIn::Lee_Calibracion(const DString& ruta, DString& calibracio
 }
 
 bool TListaMapasPlugIn::Lee_DEM(const DString& ruta, DString& cabecera, DString& segundo, void*& datos, DString& error,
-                                bool leer_datos, TMonitorProc* monitor) {
+                                bool leer_datos, TMonitorProc* monitor, size_t* bytes) {
   int indice = Busca_PlugIn_DEM(ruta);
   if (indice < 0) {
     error = kSinPlugInExtension;
@@ -329,8 +330,8 @@ bool TListaMapasPlugIn::Lee_DEM(const DString& ruta, DString& cabecera, DString&
   dem.reserva = Reserva_DEM;
   TTextoPlugInHost objeto_error(texto_error);
   TMonitorProcessPlugInPriv progreso(monitor);
-  std::vector<void*> bloques;
-  std::vector<void*>* anteriores = Bloques_DEM;
+  std::vector<std::pair<void*, size_t>> bloques;
+  std::vector<std::pair<void*, size_t>>* anteriores = Bloques_DEM;
   Bloques_DEM = &bloques;
   int32_t r = 0;
   bool excepcion = false;
@@ -343,11 +344,15 @@ bool TListaMapasPlugIn::Lee_DEM(const DString& ruta, DString& cabecera, DString&
   Bloques_DEM = anteriores;
   // Only a block of this call's allocations is handed over; the rest is freed.
   void* entregado = nullptr;
+  size_t tamanyo = 0;
   if (!excepcion && r != 0 && leer_datos)
-    for (void* b : bloques)
-      if (b == dem.datos) entregado = b;
-  for (void* b : bloques)
-    if (b != entregado) std::free(b);
+    for (const auto& b : bloques)
+      if (b.first == dem.datos) {
+        entregado = b.first;
+        tamanyo = b.second;
+      }
+  for (const auto& b : bloques)
+    if (b.first != entregado) std::free(b.first);
   if (excepcion) {
     error = "Exception in LurmaPlugIn_Lee_DEM";
     return false;
@@ -359,6 +364,7 @@ bool TListaMapasPlugIn::Lee_DEM(const DString& ruta, DString& cabecera, DString&
   cabecera = texto1;
   segundo = texto2;
   if (leer_datos) datos = entregado;
+  if (bytes) *bytes = tamanyo;
   return true;
 }
 

@@ -40,3 +40,8 @@ const TTablaMonitorPlugIn Tabla_Monitor = {Inicia, Avanza, Ninguna, Cancelado};
 
 TMonitorProcessPlugInPriv::TMonitorProcessPlugInPriv(TMonitorProc* monitor)
     : TMonitorProcessPlugIn{&Tabla_Monitor}, Monitor1(monitor), Monitor2(monitor) {}
+
+TMonitorProc* Monitor_De_Progreso(const TMonitorProcessPlugIn* objeto) {
+  if (!objeto || objeto->tabla != &Tabla_Monitor) return nullptr;
+  return static_cast<const TMonitorProcessPlugInPriv*>(objeto)->Monitor();
+}

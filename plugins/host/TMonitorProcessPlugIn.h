@@ -19,3 +19,7 @@ class TMonitorProcessPlugInPriv : public TMonitorProcessPlugIn {
   TMonitorProc* Monitor1;
   TMonitorProc* Monitor2;
 };
+
+// The monitor a progress object handed to a plug-in wraps; null for null or
+// for an object that is not the host's own.
+TMonitorProc* Monitor_De_Progreso(const TMonitorProcessPlugIn* objeto);

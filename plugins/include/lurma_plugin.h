@@ -84,15 +84,59 @@ struct TDatosRasterPlugIn {
   int32_t reservado0;    /* viewer: 0 */
   int32_t ancho;         /* plug-in, in Abre_Raster: width in pixels */
   int32_t alto;          /* plug-in, in Abre_Raster: height in pixels */
-  int32_t reservado1;    /* not read by the host */
+  union {
+    int32_t reservado1;  /* not read by the host */
+    uint8_t manejable;   /* plug-in, in Abre_Raster: nonzero when the image is small
+                            enough for the viewer to read it whole in one zone */
+  };
   int32_t indice_plugin; /* host: serving plug-in's index in the list; -1 while none */
   int32_t bits_pixel;    /* plug-in, in Abre_Raster (the viewer sets 0 before) */
   TTextoPlugIn* opciones; /* host, during Abre_Raster only: receives the options text */
   int32_t* localizacion;  /* host, during GetLocalizacion only: an integer holding 10 */
-  void* servicio_descarga; /* viewer: its download service object */
+  void* servicio_descarga; /* viewer: its download service, a TServicioDescargaPlugIn */
   void* lista_plugins;     /* host data: the plug-in list */
   TFuncionDescargaPlugIn descarga; /* host: forwards a and b to the list's download hook */
   intptr_t palabra;        /* the word the viewer handed to the host's open, passed through */
+};
+
+/* The raster viewer's download service, reached through the raster handle
+ * while it is open: the plug-in calls funcion(contexto, request) from any
+ * thread; the answer is nonzero on success. */
+typedef struct TPeticionDescargaPlugIn TPeticionDescargaPlugIn;
+typedef int32_t (*TFuncionServicioDescarga)(void* contexto, TPeticionDescargaPlugIn* peticion);
+typedef struct TServicioDescargaPlugIn {
+  int32_t tamanyo;                 /* viewer: sizeof(TServicioDescargaPlugIn) */
+  TFuncionServicioDescarga funcion; /* viewer */
+  void* contexto;                  /* viewer: handed back as the first argument */
+} TServicioDescargaPlugIn;
+
+/* Sizes of the text fields of a download request. */
+#define LURMA_PLUGIN_DESCARGA_TEXTO 100
+/* At most this many bytes of each answer text, and of the error text, are
+ * copied into the fields (then a terminating zero). */
+#define LURMA_PLUGIN_DESCARGA_MAX_TEXTO 98
+#define LURMA_PLUGIN_DESCARGA_MAX_ERROR 90
+
+/* One download, allocated by the plug-in. Mode 0 fetches the URL into the
+ * buffer: at most buffer_tamanyo bytes, then a zero (the buffer holds
+ * buffer_tamanyo + 1 bytes). Any other mode writes the body to the file
+ * (native UTF-8 path, replaced only when the whole body arrived) and fills
+ * texto1 with the file name the server suggests and texto2 with the content
+ * type. A failure fills error. A record whose size word is below
+ * sizeof(TPeticionDescargaPlugIn) is refused (answer 0, nothing written). */
+struct TPeticionDescargaPlugIn {
+  int32_t tamanyo;  /* plug-in: sizeof(TPeticionDescargaPlugIn) */
+  int32_t modo;     /* 0 into the buffer, otherwise into the file */
+  const char* url;
+  /* The progress object of the zone call under way (its monitor follows the
+   * download and may cancel it); null, or any other object, for none. */
+  TMonitorProcessPlugIn* progreso;
+  const char* fichero;      /* mode other than 0 */
+  char* buffer;             /* mode 0 */
+  int32_t buffer_tamanyo;   /* mode 0 */
+  char texto1[LURMA_PLUGIN_DESCARGA_TEXTO]; /* host, mode other than 0 */
+  char texto2[LURMA_PLUGIN_DESCARGA_TEXTO]; /* host, mode other than 0 */
+  char error[LURMA_PLUGIN_DESCARGA_TEXTO];  /* host, on failure */
 };
 
 /* One zone call: the plug-in fills 24..48 and calls crea, which makes the
@@ -234,6 +278,21 @@ LURMA_PLUGIN_OFFSET(TDatosRasterPlugIn, lista_plugins, 56);
 LURMA_PLUGIN_OFFSET(TDatosRasterPlugIn, descarga, 64);
 LURMA_PLUGIN_OFFSET(TDatosRasterPlugIn, palabra, 72);
 LURMA_PLUGIN_STATIC_ASSERT(sizeof(TDatosRasterPlugIn) == 80, "TDatosRasterPlugIn");
+
+LURMA_PLUGIN_OFFSET(TDatosRasterPlugIn, manejable, 16);
+LURMA_PLUGIN_OFFSET(TServicioDescargaPlugIn, funcion, 8);
+LURMA_PLUGIN_OFFSET(TServicioDescargaPlugIn, contexto, 16);
+LURMA_PLUGIN_STATIC_ASSERT(sizeof(TServicioDescargaPlugIn) == 24, "TServicioDescargaPlugIn");
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, modo, 4);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, url, 8);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, progreso, 16);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, fichero, 24);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, buffer, 32);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, buffer_tamanyo, 40);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, texto1, 44);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, texto2, 144);
+LURMA_PLUGIN_OFFSET(TPeticionDescargaPlugIn, error, 244);
+LURMA_PLUGIN_STATIC_ASSERT(sizeof(TPeticionDescargaPlugIn) == 344, "TPeticionDescargaPlugIn");
 
 LURMA_PLUGIN_OFFSET(TZonaRasterPlugIn, bitmap, 8);
 LURMA_PLUGIN_OFFSET(TZonaRasterPlugIn, crea, 16);

@@ -51,9 +51,9 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {2, K::push_button, 128, 90, 96, 26, u"Cancel"}}});
   // 165: colour, width and name of a track segment.
   t.push_back({165, u"", 0, 0, 240, 180, false, 1,
-               {{1044, K::static_text, 6, 8, 90, 18, u""},
+               {{1139, K::static_text, 6, 8, 90, 18, u""},
                 {1046, K::edit, 100, 6, 134, 22, u""},
-                {1139, K::static_text, 6, 36, 90, 18, u""},
+                {1044, K::static_text, 6, 36, 90, 18, u""},
                 {1042, K::edit, 100, 34, 134, 22, u""},
                 {1138, K::push_button, 6, 64, 228, 26, u""},
                 {1, K::push_button, 16, 100, 96, 26, u"OK"},

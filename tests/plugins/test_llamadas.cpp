@@ -251,7 +251,9 @@ TEST_F(LlamadasPlugIns, CalibrationAlsoThroughARasterPlugIn) {
 TEST_F(LlamadasPlugIns, ElevationModelBlocksBelongToTheCallerOnlyWhenAskedFor) {
   DString cabecera, segundo, error;
   void* datos = nullptr;
-  ASSERT_TRUE(e.lista.Lee_DEM(DString("\\m\\a.dem"), cabecera, segundo, datos, error, true, nullptr));
+  size_t bytes = 0;
+  ASSERT_TRUE(e.lista.Lee_DEM(DString("\\m\\a.dem"), cabecera, segundo, datos, error, true, nullptr, &bytes));
+  EXPECT_EQ(bytes, 4 * sizeof(short));  // the size the host's allocator handed out
   EXPECT_STREQ(cabecera.Cadena(), "ncols 2\r\nnrows 2\r\n");
   EXPECT_STREQ(segundo.Cadena(), "second");
   ASSERT_NE(datos, nullptr);

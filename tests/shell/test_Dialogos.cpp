@@ -5,19 +5,28 @@
 #include <filesystem>
 #include <string>
 
+#include "base/TConfig.h"
+#include "base/TEnumUnidades.h"
 #include "base/TIdiomaDefGPS.h"
+#include "base/entorno_config.h"
 #include "platform/dialogs.h"
 #include "platform/ui_script.h"
 #include "platform/ventanas_prueba.h"
+#include "shell/Dialogo_Color.h"
 #include "shell/Dialogo_Mensaje.h"
 #include "shell/Dialogos_Entrada.h"
 #include "shell/TEnlaceVentanas.h"
 #include "shell/TRecursosShell.h"
+#include "tracks/TDatosTramoTrack.h"
+#include "tracks/TVolGPS.h"
 
 namespace {
 
 using plat::ControlKind;
 using plat::Hwnd;
+
+const std::filesystem::path kRaizFuentes =
+    std::filesystem::path(LURMA_TEST_DATA).parent_path().parent_path();
 
 class Dialogos : public PantallaPrueba {
  protected:
@@ -258,6 +267,137 @@ TEST_F(Dialogos, OffsetShowsIntegersAndKeepsUntouchedFieldsExact) {
     EXPECT_DOUBLE_EQ(v.x, c.rx);
     EXPECT_DOUBLE_EQ(v.y, c.ry);
   }
+}
+
+// The segment dialog edits the record of the segment's first point (point 0's,
+// attached when missing); a chosen colour marks the track modified at once
+// and survives a Cancel.
+TEST_F(Dialogos, SegmentDialogEditsTheRecordOfTheSegmentsFirstPoint) {
+  EntornoConfig entorno;
+  std::filesystem::copy_file(kRaizFuentes / "shell" / "res" / "idioma.def", entorno.programa.en("idioma.def"));
+  TIdiomaDefGPS idioma;
+  DString error;
+  ASSERT_TRUE(idioma.Inicializa(0, error)) << error.Cadena();
+
+  struct Caso {
+    int32_t punto;
+    const char* ancho;   // null: the field is left alone
+    const char* nombre;  // likewise
+    bool color;          // the colour button is used and the chooser says OK
+    int32_t boton;
+    bool ok, modificado;
+    int32_t registro;  // the point whose record holds the segment
+    int16_t ancho_final;
+    const char* nombre_final;
+    uint32_t color_final;
+    std::u16string ancho_visto;
+  };
+  const Caso casos[] = {
+      {1, "7", "Climb", false, 1, true, true, 0, 7, "Climb", 0xFFFFFFFFu, u""},
+      {0, nullptr, nullptr, false, 1, true, true, 0, -1, "", 0xFFFFFFFFu, u""},
+      {4, "", "Glide", false, 1, true, true, 3, 4, "Glide", 0x0000FFu, u"4"},
+      {3, "70000", nullptr, false, 1, true, true, 3, 32767, "B", 0x0000FFu, u"4"},
+      {6, "-70000", nullptr, false, 1, true, true, 3, -32768, "B", 0x0000FFu, u"4"},
+      {-3, "5", nullptr, false, 1, true, true, 0, 5, "", 0xFFFFFFFFu, u""},
+      {2, "9", "X", false, 2, false, false, 0, -1, "", 0xFFFFFFFFu, u""},
+      {2, "9", nullptr, true, 2, false, true, 0, -1, "", 0x00FF00u, u""},
+      {4, nullptr, nullptr, true, 1, true, true, 3, 4, "B", 0x00FF00u, u"4"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.punto);
+    TVolGPS track;
+    for (int i = 0; i < 5; ++i) track.Anyade_Punto(new TPuntVol());
+    TDatosTramoTrack& b = track.Puntos[3].Crea_Datos_Tramo();
+    b.Nombre = "B";
+    b.Ancho = 4;
+    b.Color = 0x0000FF;
+    track.Borra_Modificado();
+
+    Hwnd owner_of_chooser = 0;
+    Pon_Elector_Color([&](uint32_t& color, bool* automatico) {
+      EXPECT_EQ(automatico, nullptr);
+      owner_of_chooser = Ventana_Dialogo_Actual;
+      color = 0x00FF00;
+      return true;
+    });
+    std::u16string caption, ancho, nombre, boton, etiqueta_ancho, etiqueta_nombre;
+    auto& entry = script.on_dialog(165).run([&](Hwnd h) {
+      caption = ws.text(h);
+      ancho = plat::item_text(h, ID_TRAMO_ANCHO);
+      nombre = plat::item_text(h, ID_TRAMO_NOMBRE);
+      boton = plat::item_text(h, ID_TRAMO_COLOR);
+      etiqueta_ancho = plat::item_text(h, ID_TRAMO_ETIQUETA_ANCHO);
+      etiqueta_nombre = plat::item_text(h, ID_TRAMO_ETIQUETA_NOMBRE);
+    });
+    if (c.ancho) entry.set_text(ID_TRAMO_ANCHO, c.ancho);
+    if (c.nombre) entry.set_text(ID_TRAMO_NOMBRE, c.nombre);
+    if (c.color)
+      entry.click(ID_TRAMO_COLOR).run([&](Hwnd h) {
+        EXPECT_EQ(owner_of_chooser, h);
+        EXPECT_EQ(track.Modificado(), 1);  // at once, before the dialog ends
+      });
+    entry.click(c.boton);
+    EXPECT_EQ(Dialogo_Tramo_Track(&track, c.punto), c.ok);
+    Pon_Elector_Color(nullptr);
+
+    EXPECT_EQ(caption, u"Track segment");
+    EXPECT_EQ(boton, u"&Colour");
+    EXPECT_EQ(etiqueta_ancho, u"Line width");
+    EXPECT_EQ(etiqueta_nombre, u"Name");
+    EXPECT_EQ(ancho, c.ancho_visto);
+    EXPECT_EQ(nombre, c.registro == 3 ? u"B" : u"");
+    EXPECT_EQ(track.Modificado(), c.modificado ? 1 : 0);
+    const TDatosTramoTrack* r = track.Puntos[c.registro].Datos_Tramo;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Ancho, c.ancho_final);
+    EXPECT_STREQ(r->Nombre.Cadena(), c.nombre_final);
+    EXPECT_EQ(r->Color, c.color_final);
+    for (int i = 1; i < 5; ++i)
+      if (i != 3) EXPECT_EQ(track.Puntos[i].Datos_Tramo, nullptr) << i;
+  }
+
+  // Without a chooser the colour button changes nothing; a track without
+  // points opens no dialog.
+  TVolGPS track;
+  track.Anyade_Punto(new TPuntVol());
+  track.Borra_Modificado();
+  script.on_dialog(165).click(ID_TRAMO_COLOR).click(2);
+  EXPECT_FALSE(Dialogo_Tramo_Track(&track, 0));
+  EXPECT_EQ(track.Modificado(), 0);
+  EXPECT_EQ(track.Puntos[0].Datos_Tramo->Color, 0xFFFFFFFFu);
+  const size_t abiertos = script.opened().size();
+  TVolGPS vacio;
+  EXPECT_FALSE(Dialogo_Tramo_Track(&vacio, 0));
+  EXPECT_FALSE(Dialogo_Tramo_Track(nullptr, 0));
+  EXPECT_EQ(script.opened().size(), abiertos);
+}
+
+// The unit combo boxes fill and read a real dialog's combo box through the
+// dialog seam, and the user's choice there becomes the user's unit.
+TEST_F(Dialogos, UnitComboWorksOverARealComboBox) {
+  EntornoConfig entorno;
+  TConfig config;
+  plat::register_dialog_templates(
+      {{9001, u"Units", 0, 0, 200, 120, false, 1,
+        {{1020, ControlKind::combo_list, 6, 6, 150, 80, u""}, {1, ControlKind::push_button, 6, 80, 80, 26, u"OK"}}}});
+  std::u16string shown;
+  int32_t read = -1;
+  script.on_dialog(9001)
+      .run([&](Hwnd h) { shown = plat::item_text(h, 1020); })
+      .choose(1020, 1)
+      .click(1);
+  Ejecuta_Dialogo(9001, [&](Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    plat::WindowDialog dialogo(h);
+    if (m == plat::kWmInitDialog) TUnidades::Llena_Combo(&dialogo, 1020, MAGNITUD_DISTANCIA);
+    if (m == plat::kWmCommand && (w & 0xFFFF) == plat::kIdOk) {
+      read = TUnidades::Lee_Combo(&dialogo, 1020, MAGNITUD_DISTANCIA, true);
+      plat::end_dialog(h, plat::kIdOk);
+    }
+    return 0;
+  });
+  EXPECT_EQ(shown, u"Km");
+  EXPECT_EQ(read, UNIDAD_MILLA);
+  EXPECT_EQ(entorno.registro("Units", "Unidad_Distancia"), "2");
 }
 
 TEST_F(Dialogos, PictureOfTheMessageBoxHasEachButtonsTextInsideIt) {

@@ -27,7 +27,7 @@ struct Referencia {
 };
 
 std::vector<Referencia> Referencias(const fs::path& raiz) {
-  const std::string orden = "'" + (kRaiz / "tools" / "lang-refs").string() + "' --no-fields '" + raiz.string() + "'";
+  const std::string orden = "'" + (kRaiz / "tools" / "lang-refs").string() + "' '" + raiz.string() + "'";
   std::vector<Referencia> out;
   FILE* p = popen(orden.c_str(), "r");
   if (!p) return out;
@@ -119,12 +119,12 @@ TEST_F(IdiomaDef, EveryReferencedTextExistsInEnglishWithItsCallersConversions) {
   const fs::path falsa = carpeta_ / "arbol";
   fs::create_directories(falsa / "shell");
   std::ofstream(falsa / "shell" / "x.cpp") << "DString a = Idioma_Mapas.Texto(9999);\n"
-                                              "DString b = Idioma_Mapas.Texto(20);\n"
+                                              "DString b = Idioma_Mapas.Texto(1);\n"
                                               "void f() { DString formato = Idioma_Mapas.Texto(142);\n"
                                               "  Formatea_Seguro(r, formato.Cadena(), \"%d of %d\", 1, 2); }\n";
   const std::vector<std::string> falsos = Problemas(Referencias(falsa));
   ASSERT_EQ(falsos.size(), 3u);
-  EXPECT_EQ(falsos[0], "Mapas 20: empty");
+  EXPECT_EQ(falsos[0], "Mapas 1: empty");
   EXPECT_NE(falsos[1].find("Mapas 142"), std::string::npos);
   EXPECT_EQ(falsos[2], "Mapas 9999: missing");
 }

@@ -153,6 +153,46 @@ TEST_F(CapaRaster, LoadedCellsAreDrawnAndSinglePixelsReadThroughThem) {
   EXPECT_EQ(visor->Valor_Pixel(1234, 567, 1.0), Color_a_565(Color_Prueba(1234, 567)));
 }
 
+// A zone across cell borders lands in place whichever way the image's rows,
+// the cells' and the destination's run.
+TEST_F(CapaRaster, ZonesAcrossCellsKeepTheirPlaceInEitherRowOrder) {
+  struct Caso {
+    int32_t alto_imagen;
+    int32_t alto_destino;  // 0: made by the read
+  } casos[] = {{-2000, 0}, {2000, 0}, {2000, -200}, {-2000, 200}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.alto_imagen) + " " + std::to_string(c.alto_destino));
+    OpcionesVisor o;
+    o.segundo_plano = false;
+    o.celda = 256;
+    TCacheCeldas_GENERAL propia;
+    auto visor = Abre_Visor(propia, 2000, c.alto_imagen, estado, o);
+    TDibIG dib;
+    if (c.alto_destino) dib.Crea(300, c.alto_destino, 16);
+    TParamsZona p;
+    p.dib = &dib;
+    p.multithread = false;
+    ASSERT_TRUE(visor->Lee_Zona(TRectIG(300, 300, 600, 500), TRectIG(0, 0, 300, 200), p));
+    int distintos = 0;
+    for (int y = 0; y < 200; y += 7)
+      for (int x = 0; x < 300; x += 11)
+        distintos += dib.Retorna_Color(x, dib.Retorna_Alto() > 0 ? 199 - y : y) != Color_Prueba(300 + x, 300 + y);
+    EXPECT_EQ(distintos, 0);
+    if (c.alto_destino) continue;
+    // The same zone on a device.
+    IDCMemoria idc(300, 200);
+    TParamsZona en_idc;
+    en_idc.idc = &idc;
+    en_idc.multithread = false;
+    ASSERT_TRUE(visor->Lee_Zona(TRectIG(300, 300, 600, 500), TRectIG(0, 0, 300, 200), en_idc));
+    distintos = 0;
+    for (int y = 0; y < 200; y += 7)
+      for (int x = 0; x < 300; x += 11)
+        distintos += idc.ventana.pixel(x, y) != plat::ColorRef(Color_Prueba(300 + x, 300 + y));
+    EXPECT_EQ(distintos, 0);
+  }
+}
+
 TEST(TBlockerCelda, AnUnbalancedReleaseIsReportedAndAReusedGuardLetsGo) {
   Informes informes;
   auto a = std::make_shared<TCeldaRaster_BASE>(nullptr, 0, 0);

@@ -1,9 +1,11 @@
 // RMAP files: opening and its errors, layers, every cell type against its
 // encoder, the cell-size refusals, layer choice, the extra block, the
-// cache's eviction, and a hostile corpus of broken sizes.
+// cache's eviction, and a hostile corpus of broken sizes; JPEG cells against
+// another decoder's reading of the same bytes.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "base/TConfig.h"
 #include "base/TIdiomaDefGPS.h"
@@ -237,6 +239,22 @@ TEST_F(RMAP, SixteenBitSegmentsStoreRawValuesWhateverThePredictor) {
   }
 }
 
+// The largest difference of one channel between the bitmap and RGB bytes of
+// its size (rows top-first).
+int Peor_Canal(const TDibIG& dib, const Bytes& rgb) {
+  const int32_t w = dib.Retorna_Ancho(), h = std::abs(dib.Retorna_Alto());
+  int peor = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      // Bitmap rows in DIB order: bottom-up for a positive height.
+      const TColorIG c = dib.Retorna_Color(x, dib.Retorna_Alto() > 0 ? h - 1 - y : y);
+      const uint8_t* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
+      peor = std::max({peor, std::abs(c.Retorna_Rojo() - p[0]), std::abs(c.Retorna_Verde() - p[1]),
+                       std::abs(c.Retorna_Azul() - p[2])});
+    }
+  return peor;
+}
+
 TEST_F(RMAP, JpegCellsDecodeInProcess) {
   const int32_t w = 32, h = 24;
   Bytes rgb(static_cast<size_t>(w * h * 3));
@@ -256,16 +274,7 @@ TEST_F(RMAP, JpegCellsDecodeInProcess) {
   TDibIGformat dib;
   ASSERT_TRUE(v.Lee_Celda(*v.Capa(0), 0, 0, dib));
   ASSERT_EQ(dib.Retorna_Ancho(), w);
-  int peor = 0;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      // Bitmap rows in DIB order: bottom-up for a positive height.
-      const TColorIG c = dib.Retorna_Color(x, dib.Retorna_Alto() > 0 ? h - 1 - y : y);
-      const uint8_t* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
-      peor = std::max({peor, std::abs(c.Retorna_Rojo() - p[0]), std::abs(c.Retorna_Verde() - p[1]),
-                       std::abs(c.Retorna_Azul() - p[2])});
-    }
-  EXPECT_LE(peor, 8);
+  EXPECT_LE(Peor_Canal(dib, rgb), 8);
   // A JPEG larger than the cell size, and damaged bytes, fail the cell.
   Bytes corto(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 3));
   TDibIGformat otro;
@@ -273,6 +282,29 @@ TEST_F(RMAP, JpegCellsDecodeInProcess) {
   Decodifica_Celda_JPEG(corto.data(), corto.size(), 64, 64, true, otro);
   Bytes basura(200, 0x55);
   EXPECT_FALSE(Decodifica_Celda_JPEG(basura.data(), basura.size(), 64, 64, true, otro));
+}
+
+// The fixture's JPEG bytes (written by GDAL, tools/make-rmap-jpeg) decode to
+// GDAL's own decoding of them, within 1 per channel.
+TEST_F(RMAP, JpegCellsMatchAnotherDecoderOfTheSameBytes) {
+  const std::string datos = std::string(LURMA_TEST_DATA) + "/maps/raster/";
+  std::ifstream f(datos + "jpeg.ppm", std::ios::binary);
+  std::string magia;
+  int32_t w = 0, h = 0, maximo = 0;
+  f >> magia >> w >> h >> maximo;
+  f.get();
+  ASSERT_EQ(magia, "P6");
+  Bytes rgb(static_cast<size_t>(w * h * 3));
+  ASSERT_TRUE(f.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())));
+  TVisorLurmaGPSFormat v(&cache);
+  DString error;
+  ASSERT_TRUE(v.Abre(DString((datos + "jpeg.rmap").c_str()), error, true)) << error.Cadena();
+  ASSERT_TRUE(v.Carga_Cabecera(*v.Capa(0)));
+  TDibIGformat dib;
+  ASSERT_TRUE(v.Lee_Celda(*v.Capa(0), 0, 0, dib));
+  ASSERT_EQ(dib.Retorna_Ancho(), w);
+  ASSERT_EQ(std::abs(dib.Retorna_Alto()), h);
+  EXPECT_LE(Peor_Canal(dib, rgb), 1);
 }
 
 TEST_F(RMAP, CellSizesAreCheckedBeforeUse) {

@@ -233,8 +233,16 @@ EXPORTA int32_t LurmaPlugIn_Lee_DEM(const char* ruta, TDatosDEMPlugIn* dem, TTex
                                     TMonitorProcessPlugIn* progreso, int32_t leer_datos) {
   LANZA();
   (void)progreso;
-  Texto(dem->cabecera, "ncols 2\r\nnrows 2\r\n");
-  Texto(dem->segundo, "second");
+  if (Contiene(ruta, "terreno") || Contiene(ruta, "corto")) {
+    /* A whole DEM; "corto" asks for more samples than the block holds. */
+    Texto(dem->cabecera, Contiene(ruta, "corto") ? "BYTEORDER I\nNROWS 2\nNCOLS 3\nNBITS 16\n"
+                                                 : "BYTEORDER I\nNROWS 2\nNCOLS 2\nNBITS 16\n"
+                                                   "ULXMAP 431000\nULYMAP 4582000\nXDIM 30\nYDIM 30\n");
+    Texto(dem->segundo, "Projection UTM\nZone 31\nDatum WGS84\n");
+  } else {
+    Texto(dem->cabecera, "ncols 2\r\nnrows 2\r\n");
+    Texto(dem->segundo, "second");
+  }
   if (leer_datos || Contiene(ruta, "bloque")) {
     short* datos = (short*)dem->reserva(4 * sizeof(short));
     if (!datos) return 0;

@@ -1,7 +1,8 @@
 // Track point reduction: a 200,000-point flight reduced to 500 points, beside
 // gpsbabel's simplify filter (count=500) spawned on the same flight as GPX in
 // the same run; and the largest deviation from the original line of a
-// 1000-point flight reduced to 50, 100 and 200 points by both.
+// 1000-point flight reduced to 50, 100 and 200 points by both. Also the
+// route made from the 200,000-point flight with 500 turning points.
 //
 // gpsbabel's time includes reading and writing its GPX files, so its
 // read-and-write time without the filter is measured as well: the filter
@@ -24,6 +25,7 @@
 #include "base/core/DString.h"
 #include "geodesy/TListaDatums.h"
 #include "tracks/TReductorPuntos.h"
+#include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
 namespace {
@@ -220,6 +222,25 @@ void BM_Reduce_200000_a_500(benchmark::State& estado) {
   estado.counters["speed_over_gpsbabel_filter"] = (con_filtro - sin_filtro) / nuestro;
 }
 BENCHMARK(BM_Reduce_200000_a_500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The whole conversion: two copies of the track, the reduction of one and
+// the walk that builds the route points and leg paths.
+void BM_A_Ruta_200000_500(benchmark::State& estado) {
+  if (!Prepara_Tabla()) {
+    estado.SkipWithError("datum table not found");
+    return;
+  }
+  TVolGPS t;
+  Llena(t, Vuelo(200000));
+  int puntos_ruta = 0;
+  for (auto _ : estado) {
+    TRuta r;
+    t.A_Ruta(r, 500);
+    puntos_ruta = r.Numero();
+  }
+  estado.counters["route_points"] = puntos_ruta;
+}
+BENCHMARK(BM_A_Ruta_200000_500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_Desviacion_1000(benchmark::State& estado) {
   if (!Prepara_Tabla()) {

@@ -50,7 +50,7 @@ void TVolGPS::A_Ruta(TRuta& ruta, double puntos) {
   // Shared: a live recording cannot append while the points are read.
   TThreadBlockElem guarda(this, false);
 
-  // 1. The source: the track, or a copy with times for a constant speed.
+  // The source: the track, or a copy with times for a constant speed.
   TVolGPS* fuente = this;
   std::unique_ptr<TVolGPS> con_horas;
   if (Sin_Horas() || !(Duracion().segundos >= kDuracionMinima)) {
@@ -62,7 +62,7 @@ void TVolGPS::A_Ruta(TRuta& ruta, double puntos) {
   }
   const int32_t n = fuente->Puntos.Numero();
 
-  // 2-3. The times of the turning points a reduced copy keeps. A target
+  // The times of the turning points a reduced copy keeps. A target
   // below 3 leaves no room for any between the ends (the reduction refuses
   // it and would keep every point).
   std::vector<TTempsUTC> giros;
@@ -79,7 +79,7 @@ void TVolGPS::A_Ruta(TRuta& ruta, double puntos) {
   }
   const int32_t k = static_cast<int32_t>(giros.size());
 
-  // 4-5. The route points and their leg paths.
+  // The route points and their leg paths.
   ruta.Balizas.Vacia();
   std::unique_ptr<TPolilineaCoords> tramo;
   int32_t c = 1;
@@ -119,5 +119,5 @@ void TVolGPS::A_Ruta(TRuta& ruta, double puntos) {
     tramo = std::make_unique<TPolilineaCoords>(&ruta);
     tramo->Anyade_Punto(posicion);
   }
-  // 6. The path left open after the last point and the copies go here.
+  // The path left open after the last point and the copies go here.
 }

@@ -306,6 +306,7 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   void Puntos_Aberrantes(VectorO<int>& lista);
   void Limpia_Puntos_Aberrantes();
   void Pon_Horas_Velocidad(const TTemps& inicio, double velocidad);
+  void A_Ruta(class TRuta& ruta, double puntos);  // the route of the track's turning points (Track_a_Ruta.cpp)
   void Invierte();
   void Borra_Primeros(int32_t k);
   void Borra_Desde(int32_t k);

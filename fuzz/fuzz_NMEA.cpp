@@ -1,7 +1,7 @@
 // libFuzzer entry for NMEA sentences: the input is cut at line feeds into
 // sentences, each split and handed to every reader into one fix (as a
-// receiver's stream reaches the terminal) and to the waypoint readers, whose
-// waypoints are written again; the satellite texts then build the
+// receiver's stream reaches the terminal) and to the waypoint and track-point
+// readers, whose waypoints and points are written again; the satellite texts then build the
 // satellite status and its panel, and the fix is written as GGA and GGAM and
 // read back. Nothing may read or write outside the texts.
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include "gps/TEstadoSatelites.h"
 #include "gps/TMensajeNMEA.h"
 #include "tests/graphics/idc_memoria.h"
+#include "tracks/TPuntVol.h"
 
 namespace {
 
@@ -54,6 +55,21 @@ void Lee(TMensajeNMEA& m, TDatosGPSActual& fix, const TConfigPuerto& perfil, boo
       DString texto;
       salida.Compone(texto);
     }
+  }
+  for (bool mlr : {false, true}) {
+    TPuntVol punto;
+    try {
+      if (mlr)
+        m.Lee_WPWPL(punto);
+      else
+        m.Lee_PMGNTRK(punto);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    TMensajeNMEA salida;
+    salida.Escribe_PMGNTRK(punto);
+    DString texto;
+    salida.Compone(texto);
   }
 }
 

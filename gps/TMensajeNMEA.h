@@ -25,6 +25,7 @@ constexpr double kMetrosSegundoPorNudo = 1852.0 / 3600.0;
 class TDatosGPSActual;
 class TErrorPr;
 class TPuntoCoord;
+class TPuntVol;
 class TTemps;
 
 class TMensajeNMEA {
@@ -75,6 +76,8 @@ class TMensajeNMEA {
   // hhmmss[.s] and an optional ddmmyy; an empty time text sets the current
   // time of the value's clock and nothing else.
   static void Lee_Hora(TTemps& tiempo, const char* hora, const char* fecha = nullptr);
+  // ddmmyy: day, month and the year after 2000; never past a short text.
+  static void Lee_Fecha(TTemps& tiempo, const char* fecha);
   // "%02d%02d%02d" of hour, minute and whole seconds.
   static void Escribe_Hora(const TTemps& tiempo, DString& salida);
   // Altitude plus separation in metres, each from feet when its unit is "F"/"f".
@@ -117,10 +120,26 @@ class TMensajeNMEA {
   // Instrument waypoint: position (datum 0), name, comment, altitude.
   void Lee_PBRWPR(TBaliza& baliza) const;
 
+  // ---- readers into a track point: failures throw TErrorPr with the raw
+  // sentence as detail.
+  // Magellan track point: position (datum 0); the altitude (feet when so
+  // marked) only when its whole metres are not 0, else -9999; time from
+  // field 7 and date from field 10 when they are long enough, else
+  // 1962-03-23 23:11:23.
+  void Lee_PMGNTRK(TPuntVol& punto) const;
+  // MLR track point: position (configured datum); field 5 holds at fixed
+  // columns the point number (returned), the joined mark "A", the altitude
+  // in whole metres, hhmmss and ddmmyy. Columns past a short field are left.
+  int Lee_WPWPL(TPuntVol& punto) const;
+
   // ---- writers (fill the out fields; Compone gives the text)
   // "PMGNWPL": position on datum 0, whole metres (0 below -200), "M", the
   // device name and comment, the Magellan symbol code.
   void Escribe_PMGNWPL(const TBaliza& baliza);
+  // "PMGNTRK": position on datum 0, whole metres of TPuntVol::Altitud, "M",
+  // "hhmmss.00", "A", an empty track name and ddmmyy. (The name field keeps
+  // the date in field 10, where receivers and the reader look for it.)
+  void Escribe_PMGNTRK(const TPuntVol& punto);
   // "GPWPL": position and the device name.
   void Escribe_GPWPL(const TBaliza& baliza);
   // "GPWPL" for MLR receivers: position, then one field of the name padded

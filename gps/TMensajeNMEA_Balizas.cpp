@@ -1,4 +1,4 @@
-// The sentences that carry waypoints: readers and writers.
+// The sentences that carry waypoints and track points: readers and writers.
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +7,7 @@
 #include "elements/TBaliza.h"
 #include "elements/TGarminIcon.h"
 #include "gps/TMensajeNMEA.h"
+#include "tracks/TPuntVol.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ DString Ajusta(const DString& texto, int n) {
   while (r.Longitud() < n) r += ' ';
   if (r.Longitud() > n) r[n] = 0;
   return r;
+}
+
+// The integer of characters [desde, desde + n) of a text of `longitud`
+// characters; false when the text is shorter.
+bool Columnas(const char* texto, int longitud, int desde, int n, int& valor) {
+  if (longitud < desde + n) return false;
+  valor = 0;
+  for (int i = desde; i < desde + n; ++i)
+    if (texto[i] >= '0' && texto[i] <= '9') valor = valor * 10 + (texto[i] - '0');
+  return true;
 }
 
 int Modo_Nombres() { return Config_Global ? Config_Global->Balizas_Mode_Sending_Names.Valor() : 0; }
@@ -127,4 +138,67 @@ void TMensajeNMEA::Escribe_PBRWPR(const TBaliza& baliza) {
   Inserta_Nuevo() = Ajusta(texto, 17);
   const int metros = baliza.Posicion_Baliza.altitud < 0 ? 0 : Metros(baliza.Posicion_Baliza.altitud);
   Inserta_Nuevo().Formatea("%04d", metros);
+}
+
+void TMensajeNMEA::Lee_PMGNTRK(TPuntVol& punto) const {
+  const int n = Numero_Campos();
+  if (n < 7) Falla("NMEA-Mag: Error en el mensaje NMEA PMGNTRK", Crudo);
+  if (!Lee_Posicion(punto.Posicion, Campo(1), Campo(2), Campo(3), Campo(4), 0))
+    Falla("NMEA-Mag: Position syntax Error", Crudo);
+  punto.Posicion.altitud = -9999;
+  double altitud = Real(5);
+  if (Campo(6)[0] == 'F' || Campo(6)[0] == 'f') altitud *= 0.3048;
+  if (Metros(altitud) != 0) {
+    punto.Posicion.altitud = static_cast<float>(altitud);
+    punto.Altitud_GPS = static_cast<float>(altitud);
+  }
+  TTemps& hora = punto.Hora;
+  hora.anyo = 1962;
+  hora.mes = 3;
+  hora.dia = 23;
+  hora.hora = 23;
+  hora.minuto = 11;
+  hora.segundos = 23;
+  if (n >= 8 && std::strlen(Campo(7)) >= 9) Lee_Hora(hora, Campo(7));
+  if (n > 10 && std::strlen(Campo(10)) >= 6) Lee_Fecha(hora, Campo(10));
+}
+
+int TMensajeNMEA::Lee_WPWPL(TPuntVol& punto) const {
+  if (Numero_Campos() < 6) Falla("NMEA-MLR: Error en el mensaje NMEA WPWPL", Crudo);
+  if (!Lee_Posicion(punto.Posicion, Campo(1), Campo(2), Campo(3), Campo(4), -1))
+    Falla("NMEA-MLR:Position syntax Error", Crudo);
+  const char* t = Campo(5);
+  const int largo = static_cast<int>(std::strlen(t));
+  if (largo < 10) Falla("NMEA-MLR:Error en el mensaje WPL: ultima palabra corta", Crudo);
+  int numero = 0;
+  Columnas(t, largo, 2, 4, numero);
+  punto.Unido = t[7] == 'A' ? 1 : 0;
+  int v = 0;
+  if (Columnas(t, largo, 9, 6, v)) {
+    punto.Posicion.altitud = static_cast<float>(v);
+    punto.Altitud_GPS = static_cast<float>(v);
+  }
+  TTemps& hora = punto.Hora;
+  if (Columnas(t, largo, 16, 2, v)) hora.hora = v;
+  if (Columnas(t, largo, 18, 2, v)) hora.minuto = v;
+  if (Columnas(t, largo, 20, 2, v)) hora.segundos = static_cast<float>(v);
+  if (Columnas(t, largo, 23, 2, v)) hora.dia = v;
+  if (Columnas(t, largo, 25, 2, v)) hora.mes = v;
+  if (Columnas(t, largo, 27, 2, v)) hora.anyo = v + 2000;
+  return numero;
+}
+
+void TMensajeNMEA::Escribe_PMGNTRK(const TPuntVol& punto) {
+  Tipo = "GNTRK";
+  salida_.Vacia();
+  Anyade_Campo("PMGNTRK");
+  Anyade_Posicion(punto.Posicion, 0);
+  Inserta_Nuevo() += Metros(punto.Altitud());
+  Anyade_Campo("M");
+  const TTemps& h = punto.Hora;
+  const float s = h.segundos;
+  Inserta_Nuevo().Formatea("%02d%02d%02d.00", h.hora, h.minuto, s >= 0 && s < 1e6f ? static_cast<int>(s) : 0);
+  Anyade_Campo("A");
+  Anyade_Campo("");
+  Inserta_Nuevo().Formatea("%02d%02d%02d", h.dia, h.mes, h.anyo % 100);
 }

@@ -1,5 +1,7 @@
 // Sentences written by another program: a GPX track turned into NMEA by
-// gpsbabel (skipped when gpsbabel is not installed) reads back to the track.
+// gpsbabel reads back to the track; Magellan waypoint and track lines go
+// both ways between gpsbabel and our writers and readers. Skipped when
+// gpsbabel is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -17,6 +19,7 @@
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
 #include "platform/carpeta_temporal.h"
+#include "tracks/TPuntVol.h"
 
 extern char** environ;
 
@@ -126,6 +129,111 @@ std::vector<std::string> Campos_CSV(const std::string& linea) {
   return campos;
 }
 
+// A unicsv file of gpsbabel: its header and rows.
+struct CSV {
+  explicit CSV(const std::string& fichero) {
+    std::ifstream f(fichero);
+    std::string linea;
+    if (std::getline(f, linea)) cabecera = Campos_CSV(linea);
+    while (std::getline(f, linea)) filas.push_back(Campos_CSV(linea));
+  }
+  // The column named so, -1 when none.
+  int Columna(const char* nombre) const {
+    for (size_t i = 0; i < cabecera.size(); ++i)
+      if (cabecera[i] == nombre) return static_cast<int>(i);
+    return -1;
+  }
+  std::vector<std::string> cabecera;
+  std::vector<std::vector<std::string>> filas;
+};
+
+TEST(Gpsbabel, TrackMagellan) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  CarpetaTemporal carpeta;
+  // Ours read by gpsbabel: positions, whole metres, date and whole seconds.
+  {
+    std::ofstream f(carpeta.en("nuestro.txt"), std::ios::binary);
+    for (const Punto& p : kPuntos) {
+      TPuntVol punto;
+      punto.Posicion = TPuntoCoord(p.lon, p.lat, static_cast<float>(p.ele));
+      punto.Hora = TTemps(2020, 3, 18, p.hora, p.minuto, 0);
+      punto.Hora.segundos = static_cast<float>(p.segundo);
+      TMensajeNMEA m;
+      m.Escribe_PMGNTRK(punto);
+      DString texto;
+      m.Compone(texto);
+      f << texto.Cadena();
+    }
+  }
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-t", "-i", "magellan", "-f", carpeta.en("nuestro.txt"), "-o", "unicsv", "-F",
+                     carpeta.en("suyo.csv")}),
+            0);
+  const CSV csv(carpeta.en("suyo.csv"));
+  const int lat = csv.Columna("Latitude"), lon = csv.Columna("Longitude"), alt = csv.Columna("Altitude"),
+            fecha = csv.Columna("Date"), hora = csv.Columna("Time");
+  ASSERT_TRUE(lat >= 0 && lon >= 0 && alt >= 0 && fecha >= 0 && hora >= 0);
+  ASSERT_EQ(csv.filas.size(), std::size(kPuntos));
+  for (size_t i = 0; i < csv.filas.size(); ++i) {
+    const std::vector<std::string>& c = csv.filas[i];
+    const Punto& p = kPuntos[i];
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(std::stod(c[lat]), p.lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(std::stod(c[lon]), p.lon, 0.0005 / 60 + 1e-6);
+    EXPECT_EQ(std::stod(c[alt]), std::trunc(p.ele));
+    EXPECT_EQ(c[fecha], "2020/03/18");
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%02d:%02d:%02d", p.hora, p.minuto, static_cast<int>(p.segundo));
+    EXPECT_EQ(c[hora], texto);
+  }
+
+  // gpsbabel's track lines read by ours.
+  std::string gpx =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"lurma tests\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+      "<trk><name>T</name><trkseg>\n";
+  for (const Punto& p : kPuntos) {
+    char linea[400];
+    std::snprintf(linea, sizeof linea,
+                  "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.2f</ele><time>2020-03-18T%02d:%02d:%06.3fZ</time>"
+                  "</trkpt>\n",
+                  p.lat, p.lon, p.ele, p.hora, p.minuto, p.segundo);
+    gpx += linea;
+  }
+  gpx += "</trkseg></trk></gpx>\n";
+  carpeta.escribe("pista.gpx", gpx);
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-t", "-i", "gpx", "-f", carpeta.en("pista.gpx"), "-o", "magellan", "-F",
+                     carpeta.en("suyo.txt")}),
+            0);
+  std::ifstream suyo(carpeta.en("suyo.txt"));
+  size_t n = 0;
+  for (std::string linea; std::getline(suyo, linea);) {
+    if (linea.find("$PMGNTRK") != 0) continue;
+    SCOPED_TRACE(linea);
+    TMensajeNMEA m;
+    TErrorPr error;
+    ASSERT_TRUE(m.Separa(linea.c_str(), error));
+    EXPECT_EQ(m.Checksum_Valido, 1);
+    ASSERT_LT(n, std::size(kPuntos));
+    const Punto& p = kPuntos[n++];
+    TPuntVol punto;
+    m.Lee_PMGNTRK(punto);
+    EXPECT_NEAR(punto.Posicion.y * 60, p.lat * 60, 0.0005);
+    EXPECT_NEAR(punto.Posicion.x * 60, p.lon * 60, 0.0005);
+    if (std::fabs(p.ele) < 1) {
+      EXPECT_EQ(punto.Posicion.altitud, -9999);
+    } else {
+      EXPECT_NEAR(punto.Posicion.altitud, p.ele, 1);
+    }
+    EXPECT_EQ(punto.Hora.anyo, 2020);
+    EXPECT_EQ(punto.Hora.mes, 3);
+    EXPECT_EQ(punto.Hora.dia, 18);
+    EXPECT_EQ(punto.Hora.hora, p.hora);
+    EXPECT_EQ(punto.Hora.minuto, p.minuto);
+    EXPECT_NEAR(punto.Hora.segundos, p.segundo, 0.01);
+  }
+  EXPECT_EQ(n, std::size(kPuntos));
+}
+
 TEST(Gpsbabel, BalizasMagellan) {
   if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
   struct Baliza {
@@ -158,37 +266,27 @@ TEST(Gpsbabel, BalizasMagellan) {
   ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "magellan", "-f", carpeta.en("nuestras.txt"), "-o", "unicsv", "-F",
                      carpeta.en("suyas.csv")}),
             0);
-  std::ifstream csv(carpeta.en("suyas.csv"));
-  std::string linea;
-  ASSERT_TRUE(std::getline(csv, linea));
-  const std::vector<std::string> cabecera = Campos_CSV(linea);
-  auto columna = [&](const char* nombre) {
-    for (size_t i = 0; i < cabecera.size(); ++i)
-      if (cabecera[i] == nombre) return static_cast<int>(i);
-    return -1;
-  };
-  const int lat = columna("Latitude"), lon = columna("Longitude"), nombre = columna("Name");
+  const CSV csv(carpeta.en("suyas.csv"));
+  const int lat = csv.Columna("Latitude"), lon = csv.Columna("Longitude"), nombre = csv.Columna("Name");
   ASSERT_GE(lat, 0);
   ASSERT_GE(lon, 0);
   ASSERT_GE(nombre, 0);
-  size_t n = 0;
-  while (std::getline(csv, linea)) {
-    const std::vector<std::string> c = Campos_CSV(linea);
-    ASSERT_LT(n, std::size(balizas));
-    const Baliza& b = balizas[n++];
+  ASSERT_EQ(csv.filas.size(), std::size(balizas));
+  for (size_t i = 0; i < csv.filas.size(); ++i) {
+    const std::vector<std::string>& c = csv.filas[i];
+    const Baliza& b = balizas[i];
     EXPECT_EQ(c[nombre], b.nombre);
     EXPECT_NEAR(std::stod(c[lat]), b.lat, 0.0005 / 60 + 1e-6);
     EXPECT_NEAR(std::stod(c[lon]), b.lon, 0.0005 / 60 + 1e-6);
   }
-  EXPECT_EQ(n, std::size(balizas));
 
   // gpsbabel's Magellan lines read by ours.
   ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "unicsv", "-f", carpeta.en("suyas.csv"), "-o", "magellan", "-F",
                      carpeta.en("suyas.txt")}),
             0);
   std::ifstream suyas(carpeta.en("suyas.txt"));
-  n = 0;
-  while (std::getline(suyas, linea)) {
+  size_t n = 0;
+  for (std::string linea; std::getline(suyas, linea);) {
     if (linea.find("$PMGNWPL") != 0) continue;
     SCOPED_TRACE(linea);
     TMensajeNMEA m;

@@ -1,7 +1,8 @@
 // Sentences written by another program: a GPX track turned into NMEA by
 // gpsbabel reads back to the track; Magellan waypoint and track lines go
-// both ways between gpsbabel and our writers and readers. Skipped when
-// gpsbabel is not installed.
+// both ways between gpsbabel and our writers and readers; gpsbabel live on a
+// pseudo-terminal feeds the NMEA protocol and reads what the uploads wrote.
+// Skipped when gpsbabel is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -11,9 +12,16 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/TConfigPuerto.h"
+#include "base/entorno_config.h"
+#include "devemu.h"
+#include "elements/Listas_Documentos.h"
+#include "gps/TPuertoCom.h"
+#include "gps/protocols/nmea/TProtocoloNMEA.h"
+#include "tracks/TVolGPS.h"
 #include "elements/TBaliza.h"
 #include "base/TErrorPr.h"
 #include "gps/TDatosGPSActual.h"
@@ -60,9 +68,9 @@ const Punto kPuntos[] = {
     {-89.5, 179.999999, 0, 12, 0, 0},
 };
 
-TEST(Gpsbabel, PistaGPXEnNMEA) {
-  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
-  CarpetaTemporal carpeta;
+// The points as a GPX track, with a 3D fix each when asked (gpsbabel then
+// writes valid NMEA fixes).
+std::string GPX_Pista(bool fijo) {
   std::string gpx =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"lurma tests\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
@@ -71,12 +79,17 @@ TEST(Gpsbabel, PistaGPXEnNMEA) {
     char linea[400];
     std::snprintf(linea, sizeof linea,
                   "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.2f</ele><time>2020-03-18T%02d:%02d:%06.3fZ</time>"
-                  "<fix>3d</fix></trkpt>\n",
-                  p.lat, p.lon, p.ele, p.hora, p.minuto, p.segundo);
+                  "%s</trkpt>\n",
+                  p.lat, p.lon, p.ele, p.hora, p.minuto, p.segundo, fijo ? "<fix>3d</fix>" : "");
     gpx += linea;
   }
-  gpx += "</trkseg></trk></gpx>\n";
-  carpeta.escribe("pista.gpx", gpx);
+  return gpx + "</trkseg></trk></gpx>\n";
+}
+
+TEST(Gpsbabel, PistaGPXEnNMEA) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  CarpetaTemporal carpeta;
+  carpeta.escribe("pista.gpx", GPX_Pista(true));
   ASSERT_EQ(Ejecuta({"gpsbabel", "-i", "gpx", "-f", carpeta.en("pista.gpx"), "-o", "nmea", "-F", carpeta.en("pista.nmea")}),
             0);
 
@@ -187,20 +200,7 @@ TEST(Gpsbabel, TrackMagellan) {
   }
 
   // gpsbabel's track lines read by ours.
-  std::string gpx =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<gpx version=\"1.1\" creator=\"lurma tests\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-      "<trk><name>T</name><trkseg>\n";
-  for (const Punto& p : kPuntos) {
-    char linea[400];
-    std::snprintf(linea, sizeof linea,
-                  "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.2f</ele><time>2020-03-18T%02d:%02d:%06.3fZ</time>"
-                  "</trkpt>\n",
-                  p.lat, p.lon, p.ele, p.hora, p.minuto, p.segundo);
-    gpx += linea;
-  }
-  gpx += "</trkseg></trk></gpx>\n";
-  carpeta.escribe("pista.gpx", gpx);
+  carpeta.escribe("pista.gpx", GPX_Pista(false));
   ASSERT_EQ(Ejecuta({"gpsbabel", "-t", "-i", "gpx", "-f", carpeta.en("pista.gpx"), "-o", "magellan", "-F",
                      carpeta.en("suyo.txt")}),
             0);
@@ -305,6 +305,150 @@ TEST(Gpsbabel, BalizasMagellan) {
     EXPECT_STREQ(w.Nombre_Simbolo.Cadena(), b.simbolo);
   }
   EXPECT_EQ(n, std::size(balizas));
+}
+
+// Plays into another pseudo-terminal what a program writes to this one.
+class Relevo : public devemu::ScriptedPeer {
+ public:
+  Relevo(devemu::PseudoTerminal& origen, const devemu::PseudoTerminal& destino)
+      : ScriptedPeer(origen), destino_(destino) {}
+  ~Relevo() override { stop(); }
+
+ protected:
+  std::string answer(const std::string& bytes) override {
+    destino_.write(bytes);
+    return "";
+  }
+
+ private:
+  const devemu::PseudoTerminal& destino_;
+};
+
+TConfigPuerto Perfil_Sin_Geoide() {
+  TConfigPuerto perfil;
+  perfil.Opcion = -1;
+  perfil.Interruptor = false;
+  perfil.Puerto_Aux1 = perfil.Puerto_Aux2 = -2;
+  return perfil;
+}
+
+TEST(Gpsbabel, EnVivoPorElPuerto) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  CarpetaTemporal carpeta;
+  carpeta.escribe("pista.gpx", GPX_Pista(true));
+  devemu::PseudoTerminal dispositivo(30), salida_gpsbabel(31);
+  ASSERT_TRUE(dispositivo.ok() && salida_gpsbabel.ok());
+  TPuertoCom puerto;
+  TErrorPr error;
+  ASSERT_TRUE(puerto.Abre(4800, 30, 0, error, Perfil_Sin_Geoide()));
+  Relevo relevo(salida_gpsbabel, dispositivo);
+  relevo.start();
+  // The receiver side reads fixes until the stream falls silent.
+  std::vector<TDatosGPSActual> fixes;
+  std::thread lector([&] {
+    TProtocoloNMEA nmea;
+    for (;;) {
+      VectorP<TDatosGPSActual> lista;
+      TErrorPr e;
+      if (!nmea.Pregunta_Datos_Actual(lista, puerto, nullptr, true, e, nullptr)) break;
+      fixes.push_back(lista.Ultimo());
+    }
+  });
+  const int r = Ejecuta({"gpsbabel", "-i", "gpx", "-f", carpeta.en("pista.gpx"), "-o", "nmea", "-F",
+                         salida_gpsbabel.slave_path()});
+  lector.join();
+  ASSERT_EQ(r, 0);
+  // Each fix is the point of its sentence; every point comes, in order.
+  auto es = [](const TDatosGPSActual& f, const Punto& p) {
+    return std::fabs(f.Posicion.y - p.lat) * 60 < 0.0005 && std::fabs(f.Posicion.x - p.lon) * 60 < 0.0005;
+  };
+  size_t j = 0;
+  for (const TDatosGPSActual& f : fixes) {
+    if (j + 1 < std::size(kPuntos) && !es(f, kPuntos[j]) && es(f, kPuntos[j + 1])) ++j;
+    const Punto& p = kPuntos[j];
+    SCOPED_TRACE(f.Sentencia.Cadena());
+    ASSERT_TRUE(es(f, p));
+    EXPECT_EQ(f.Posicion_Valida, 1);
+    EXPECT_EQ(f.Tiempo.hora, p.hora);
+    EXPECT_EQ(f.Tiempo.minuto, p.minuto);
+    EXPECT_NEAR(f.Tiempo.segundos, p.segundo, 1e-3);
+    if (std::string(f.Sentencia.Cadena()).rfind("GPGGA", 0) == 0) {
+      EXPECT_NEAR(f.Posicion.altitud, p.ele == 0 ? -9999 : p.ele, 1e-3);
+    }
+  }
+  EXPECT_EQ(j + 1, std::size(kPuntos));
+  EXPECT_GE(fixes.size(), std::size(kPuntos));
+}
+
+TEST(Gpsbabel, LeeLasSubidas) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  EntornoConfig entorno;
+  devemu::PseudoTerminal dispositivo(32);
+  ASSERT_TRUE(dispositivo.ok());
+  TPuertoCom puerto;
+  TErrorPr error;
+  ASSERT_TRUE(puerto.Abre(4800, 32, 0, error, Perfil_Sin_Geoide()));
+  Pon_Espera_Puerto([](uint32_t) {});  // the pauses are tested elsewhere
+  TProtocoloNMEA nmea;
+  struct Baliza {
+    const char* nombre;
+    double lat, lon;
+  };
+  const Baliza balizas[] = {{"CAFE NU", 48.1173, -11.516666666666667}, {"SYDNEY", -33.99991666, 151.21001666}};
+  TBalizas fichero;
+  for (const Baliza& b : balizas) {
+    auto* w = new TBaliza;
+    w->Nombre_Baliza = b.nombre;
+    w->Posicion_Baliza = TPuntoCoord(b.lon, b.lat, 0);
+    fichero.Anyade(w);
+  }
+  nmea.Envia_Balizas(nullptr, fichero, puerto, nullptr);
+  TVecVuelos tracks;
+  auto* track = new TVolGPS;
+  for (const Punto& p : kPuntos) {
+    auto* punto = new TPuntVol;
+    punto->Posicion = TPuntoCoord(p.lon, p.lat, static_cast<float>(p.ele));
+    punto->Hora = TTemps(2020, 3, 18, p.hora, p.minuto, static_cast<int>(p.segundo));
+    track->Anyade_Punto(punto);
+  }
+  tracks.Anyade(track);
+  nmea.Envia_Track(nullptr, tracks, puerto, nullptr);
+  Pon_Espera_Puerto(nullptr);
+  CarpetaTemporal carpeta;
+  carpeta.escribe("subidas.nmea", dispositivo.read(1000));
+
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "nmea", "-f", carpeta.en("subidas.nmea"), "-o", "unicsv", "-F",
+                     carpeta.en("balizas.csv")}),
+            0);
+  const CSV wpt(carpeta.en("balizas.csv"));
+  const int lat = wpt.Columna("Latitude"), lon = wpt.Columna("Longitude"), nombre = wpt.Columna("Name");
+  ASSERT_TRUE(lat >= 0 && lon >= 0 && nombre >= 0);
+  ASSERT_EQ(wpt.filas.size(), std::size(balizas));
+  for (size_t i = 0; i < wpt.filas.size(); ++i) {
+    EXPECT_EQ(wpt.filas[i][nombre], balizas[i].nombre);
+    EXPECT_NEAR(std::stod(wpt.filas[i][lat]), balizas[i].lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(std::stod(wpt.filas[i][lon]), balizas[i].lon, 0.0005 / 60 + 1e-6);
+  }
+
+  // GGA sentences carry no date: gpsbabel is given it.
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-t", "-i", "nmea,date=20200318", "-f", carpeta.en("subidas.nmea"), "-o", "unicsv",
+                     "-F", carpeta.en("track.csv")}),
+            0);
+  const CSV trk(carpeta.en("track.csv"));
+  const int tlat = trk.Columna("Latitude"), tlon = trk.Columna("Longitude"), alt = trk.Columna("Altitude"),
+            hora = trk.Columna("Time");
+  ASSERT_TRUE(tlat >= 0 && tlon >= 0 && alt >= 0 && hora >= 0);
+  ASSERT_EQ(trk.filas.size(), std::size(kPuntos));
+  for (size_t i = 0; i < trk.filas.size(); ++i) {
+    const Punto& p = kPuntos[i];
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(std::stod(trk.filas[i][tlat]), p.lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(std::stod(trk.filas[i][tlon]), p.lon, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(std::stod(trk.filas[i][alt]), p.ele, 1);  // whole metres by the display precision
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%02d:%02d:%02d", p.hora, p.minuto, static_cast<int>(p.segundo));
+    EXPECT_EQ(trk.filas[i][hora], texto);
+  }
 }
 
 }  // namespace

@@ -168,6 +168,32 @@ TEST(PuertoCom, AuxiliaryInputIsReadAndAuxiliaryOutputEchoes) {
   EXPECT_EQ(out_pty.read(1000), kGSA);
 }
 
+// A sentence that reaches the auxiliary input in two pieces, with a failed
+// read between them, is kept in pieces and read whole after the second.
+TEST(PuertoCom, AuxiliaryInputKeepsASentenceThatComesInPieces) {
+  plat::MemoryRegistryStore registro;
+  plat::ScopedRegistry activo(registro);
+  TConfig config;
+  config.Com_Comm_NNEA_Timeout.Asigna(300);
+  devemu::PseudoTerminal main_pty(33), in_pty(34);
+  ASSERT_TRUE(main_pty.ok() && in_pty.ok());
+  TErrorPr error;
+  TPuertoCom puerto;
+  ASSERT_TRUE(puerto.Abre(4800, 33, 0, error, Perfil(34)));
+  TProtocoloNMEA nmea;
+  const size_t mitad = kGGA.size() / 2;
+  ASSERT_TRUE(in_pty.write(kGGA.substr(0, mitad)));
+  ASSERT_TRUE(main_pty.write(kGSA));
+  VectorP<TDatosGPSActual> fixes;
+  EXPECT_FALSE(nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr));  // the main port falls silent
+  EXPECT_EQ(std::string(puerto.Aux_Entrada->Texto_Recibido().Cadena()), kGGA.substr(0, mitad));
+  ASSERT_TRUE(in_pty.write(kGGA.substr(mitad)));
+  ASSERT_TRUE(main_pty.write(kGSA));
+  ASSERT_TRUE(nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr)) << error.mensaje.Cadena();
+  EXPECT_EQ(fixes.Ultimo().Posicion_Valida, 1);
+  EXPECT_NEAR(fixes.Ultimo().Posicion.y, 48.1173, 1e-9);
+}
+
 namespace {
 
 // Identification that fails with a communication error a number of times.

@@ -13,6 +13,10 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
+// The most a sentence read takes in one call: a terminal's line buffer, so
+// that a fast receiver costs as few system calls as a bare read loop.
+constexpr int32_t kBytesLectura = 4096;
+
 const char kNoNmea[] = "Error: Receiving no-nmea bytes. Perhaps the GPS is using an other protocol.";
 const char kSinMensaje[] = " Error receiving NMEA, no message received! ";
 
@@ -36,12 +40,14 @@ bool Usa_Checksum() {
   return true;
 }
 
-// One read of up to `maximo` bytes within the time-out; what is already
-// waiting is taken at once (the time-out is for silence).
+// One read of up to `maximo` bytes within the time-out: what is already
+// waiting is taken at once; with nothing waiting, the first byte that comes
+// within the time-out (the time-out is for silence). A read never waits for
+// more bytes than are there, which would cost the rest of its time-out.
 int32_t Lee_Disponible(TPuertoCom& puerto, uint32_t timeout, DString& leido, int32_t maximo, bool lanza) {
   const uint32_t esperando = puerto.Bytes_Esperando();
-  const int32_t pedidos =
-      esperando > 0 && esperando < static_cast<uint32_t>(maximo) ? static_cast<int32_t>(esperando) : maximo;
+  int32_t pedidos = esperando < static_cast<uint32_t>(maximo) ? static_cast<int32_t>(esperando) : maximo;
+  if (pedidos == 0) pedidos = 1;
   return puerto.Recibe(timeout, leido, pedidos, lanza);
 }
 
@@ -120,7 +126,7 @@ int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia,
   DString leido;
   while ((fin < 0 || dolar < 0) && esperado < limite) {
     Reloj::time_point inicio = Reloj::now();
-    int32_t n = Lee_Disponible(puerto, timeout, leido, 1000, false);
+    int32_t n = Lee_Disponible(puerto, timeout, leido, kBytesLectura, false);
     int32_t medido = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
     esperado += medido > static_cast<int32_t>(timeout) ? medido : static_cast<int32_t>(timeout);

@@ -1,6 +1,11 @@
 // The base of the protocols that talk in lines of text over a serial port:
 // waits for a device's first bytes, reads NMEA sentences with time-outs and
 // turns a receiver's sentence stream into fixes.
+//
+// Cost (bench/gps/terminal.cpp, release build, on a busy 8-core machine): a
+// capture played at full speed through a pseudo-terminal is read into fixes
+// at 16 to 35 MB/s (about 24 ms of CPU a megabyte, no fix lost), 0.2 to 0.5
+// of a bare read() loop of the same bytes (100 to 160 MB/s).
 #pragma once
 #include <cstdint>
 

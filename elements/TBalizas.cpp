@@ -383,13 +383,7 @@ void TBalizas::Lista_Campos(VectorP<TDatosCampo>& lista) {
 void TBalizas::Nombre_Defecto() {
   if (Modo == BALIZAS_SIN_NOMBRE) return;
   const DString carpeta = Config_Global ? Config_Global->Directorios_Balizas.Valor() : DString(".");
-  DString nombre = Idioma_Balizas.Texto(23);
-  // The number goes where the appended "%d" stands, never into the text.
-  nombre.Reemplaza("%d", "_d");
-  nombre += "%d.wpt";
-  DString patron;
-  Une_Directorio(patron, carpeta, nombre);
-  Nombre_Fichero_Unico(patron.Cadena());
+  Nombre_Fichero_Unico_En(carpeta, Idioma_Balizas.Texto(23), ".wpt");
 }
 
 int TBalizas::Contiene(TElementoGPS* elemento) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Nombres_Fichero.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "platform/files.h"
 
@@ -66,6 +67,16 @@ int TElementoGPS::Nombre_Fichero_Unico(const char* patron) {
     // never overwrite an existing file.
     if (numero - inicio >= 100) return 0;
   }
+}
+
+int TElementoGPS::Nombre_Fichero_Unico_En(const DString& carpeta, const DString& nombre, const char* extension) {
+  DString patron, texto = nombre;
+  // The number goes where the appended "%d" stands, never into the text.
+  texto.Reemplaza("%d", "_d");
+  texto += "%d";
+  texto += extension;
+  Une_Directorio(patron, carpeta, texto);
+  return Nombre_Fichero_Unico(patron.Cadena());
 }
 
 TElementoGPS* TElementoGPS::Vecino(int paso) {

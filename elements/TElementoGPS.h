@@ -271,6 +271,9 @@ class TElementoGPS {
   // the pattern is never a format). 0 with the path unchanged when the
   // pattern has no "%d" or 101 names in a row exist.
   int Nombre_Fichero_Unico(const char* patron);
+  // The same for the folder joined with the name, a number and the
+  // extension (".wpt"); a "%d" in the name stays text.
+  int Nombre_Fichero_Unico_En(const DString& carpeta, const DString& nombre, const char* extension);
   // The sibling before (-1) or after (+1) in the owner's children, wrapping.
   TElementoGPS* Vecino(int paso);
   // "i/n" of this element among its owner's children (1-based); 0 and

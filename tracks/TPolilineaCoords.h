@@ -18,6 +18,7 @@
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
 
+class IDC_LurmaGPS;
 class TFicheroJVQ;
 class TInfoTramo;
 class TProyeccion;
@@ -54,12 +55,43 @@ class TFuentePolilinea {
   int32_t Peso = 0;
 };
 
+// The drawing values of the layer a polyline belongs to; unset values as in
+// TEstiloPolilinea (the layer's own are set when its colour's top byte is
+// below 0xFF, its widths above 0, its style above 0, its fill mode 0 or more).
+class TEstiloCapaPolilinea {
+ public:
+  float Opacidad = -1;
+  uint32_t Color = 0xFFFFFFFFu;
+  uint32_t Color_Relleno = 0xFFFFFFFFu;
+  int Modo_Relleno = -1;
+  int Estilo = -1;
+  int Ancho = -1;
+  float Ancho_Metros = -1;
+  TSimboloIG* Simbolo = nullptr;  // not owned
+  bool Etiquetas = true;          // the layer's label switch
+};
+
+// The style of a layer element, installed by the vector-map layers: false
+// when the element gives none.
+using TEstiloDeCapa = bool (*)(TElementoGPS* capa, TEstiloCapaPolilinea& estilo);
+void Pon_Estilo_De_Capa(TEstiloDeCapa funcion);
+
+// Drawing modes.
+enum : int {
+  PINTA_POLILINEA_NORMAL = 0,
+  PINTA_POLILINEA_SELECCIONADA = 1,
+  PINTA_POLILINEA_RESALTADA = 2,
+  PINTA_POLILINEA_TODOS = 23,  // every point, no thinning
+};
+
 class TPolilineaCoords : public TElementoGPS {
  public:
   TPolilineaCoords() : TPolilineaCoords(nullptr) {}
   explicit TPolilineaCoords(TElementoGPS* padre);
   ~TPolilineaCoords() override;
 
+  // Draws in normal mode, checking the scale.
+  void Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion = -1) override;
   void Nombre(DString& texto, int64_t indice = -30000) override;
   void Nombre_Fichero(DString& texto) override { texto = Ruta; }
   void Vacia() override;
@@ -97,6 +129,14 @@ class TPolilineaCoords : public TElementoGPS {
   bool Lee_Binario(TFicheroJVQ& fichero);
 
   int Num_Puntos() const { return Puntos.Numero(); }
+
+  // Draws in a mode; `capa` null: the style of the polyline's layer, when it
+  // has one. With `comprueba_escala` a polyline beyond its visibility limit
+  // is left out in mode 0.
+  void Pinta_Modo(IDC_LurmaGPS* vista, int modo, const TEstiloCapaPolilinea* capa, bool comprueba_escala);
+  // The fill of an area (three points or more), then its outline when the
+  // fill is translucent.
+  void Pinta_Area(IDC_LurmaGPS* vista, const TEstiloCapaPolilinea* capa);
 
   VectorQ<TPuntoCoord> Puntos;
   uint8_t Tipo_Polilinea = 0;  // 0 an open line (see the header of the .cpp)

@@ -8,10 +8,20 @@
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/vector2D.h"
 #include "elements/TBalizas.h"
 
 class TInfoTramo;
+class TProyeccion;
 class TValCampo;
+
+// The line through a route point used to decide that it was passed: the
+// point and a direction, in UTM metres.
+class TLineaPaso {
+ public:
+  vector2D Punto{0, 0};
+  vector2D Direccion{0, 0};
+};
 
 // What operation 111 answers: the state at a time (filled by the subclasses).
 class TEstadoTrack {
@@ -66,6 +76,17 @@ class TTrackRutaBase : public TBalizasBase {
   // The last waypoint index of the point owner: the smaller of its count and
   // capacity, minus 1.
   int32_t Ultima_Baliza() const;
+
+  // ---- following a route or track with the live position (Seguimiento.cpp)
+  // Updates the progress index (leg + fraction covered, -1 not started) and
+  // the progress distance (metres from the start) kept by the caller. With
+  // leg paths the nearest path point is searched (`encontrado` and
+  // `cercano`); otherwise arrival at the next point is tested. The answer:
+  // the leg changed (leg paths) or a point was reached (waypoints).
+  bool Actualiza_Progreso(double& progreso, double& distancia, const TPuntoCoord& posicion, uint8_t& encontrado,
+                          TPuntoCoord& cercano, const TProyeccion* proyeccion);
+  // The pass line of waypoint `indice`; false with fewer than 2 waypoints.
+  bool Geometria_Punto(int32_t indice, TLineaPaso& linea);
 
   TBalizasBase* Duenyo_Puntos;
   uint32_t Palabras[2] = {0, 0};  // a route's colour in the first

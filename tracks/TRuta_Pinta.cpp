@@ -1,0 +1,99 @@
+// Drawing a route into a map view: straight legs as arrows (routes of up to
+// 20 points) or lines, legs with a path as the path itself, the points as
+// waypoints with their labels, the selected point on top; and the edit-mode
+// marker of one point.
+#include <cmath>
+#include <cstdlib>
+
+#include "graphics/IDC_LurmaGPS.h"
+#include "tracks/TRuta.h"
+
+namespace {
+constexpr int kPuntosConFlechas = 21;  // routes with fewer points draw arrows
+constexpr double kFAIMinimo = 2.0;     // an FAI distance from this hides the straight legs
+}  // namespace
+
+void TRuta::Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion) {
+  Pinta_Ruta(vista, pasada, seleccion, 0, Numero() - 1, true);
+}
+
+void TRuta::Pinta_Flecha_Tramo(IDC_LurmaGPS* vista, const TPuntoIG& desde, const TPuntoIG& hasta) {
+  const int f = vista->Multiplicador;
+  const int largo = std::abs(hasta.x - desde.x) + std::abs(hasta.y - desde.y);
+  if (largo < 20 * f)
+    vista->Pinta_Flecha(desde, hasta, 10 * f, false, false, 5 * f, 0.25);
+  else
+    vista->Pinta_Flecha(desde, hasta, 20 * f, false, false, 10 * f, 0.25);
+}
+
+void TRuta::Pinta_Ruta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion, int primero, int ultimo,
+                       bool etiquetas) {
+  const int n = Numero();
+  if (!vista || !Visible() || n < 1) return;
+  const int f = vista->Multiplicador;
+  const int ancho = f * (pasada ? Ancho + 2 : Ancho);
+  if (ultimo < 0 || ultimo >= n) ultimo = n - 1;
+  if (primero < 0) primero = 0;
+  const bool rectas = Modo_FAI != 1 || Distancia_Sin_Radios() < kFAIMinimo;
+  const TRectIG pantalla = vista->Retorna_Rect();
+  TRectFloat visible;
+  vista->Rect_Visible(visible);
+  auto dentro = [&](const TPuntoCoord& c, TPuntoIG& pixel) {
+    return vista->Coord_a_Pixel(c, pixel) && pantalla.Contiene(pixel);
+  };
+  auto pinta_punto = [&](TBaliza& b) {
+    TPuntoIG pixel(0, 0);
+    if ((b.Nombre_Simbolo.Es_Vacia() && b.Nombre_Baliza.Es_Vacia()) || !dentro(b.Posicion_Baliza, pixel)) return;
+    b.Pinta_Baliza(vista, pixel, 0, 1, 1, 0, 1);
+  };
+  vector3D anterior(0, 0, 0);
+  bool anterior_ok = primero < n && vista->Coord_a_Pantalla3D(Balizas[primero].Posicion_Baliza, anterior);
+  for (int i = primero + 1; i <= ultimo; ++i) {
+    const int p = i - 1;
+    vector3D actual(0, 0, 0);
+    const bool actual_ok = vista->Coord_a_Pantalla3D(Balizas[i].Posicion_Baliza, actual);
+    TPolilineaCoords* t = Tramo(p);
+    if (!t) {
+      TPuntoIG a, b;
+      if (rectas && anterior_ok && actual_ok && vista->Proyecta_Segmento(anterior, actual, a, b)) {
+        vista->Asigna_Lapiz(TColorIG(Color()), ancho, 0);
+        if (n < kPuntosConFlechas)
+          Pinta_Flecha_Tramo(vista, a, b);
+        else
+          vista->Pinta_Linea(a, b);
+      }
+    } else {
+      if (!t->Rectangulo.Tiene_Algo()) t->Calcula_Rectangulo();
+      if (t->Rectangulo.Tiene_Algo() && visible.Tiene_Algo() && t->Rectangulo.Intersecta(visible)) {
+        TEstiloPolilinea& e = t->Crea_Estilo();
+        e.Ancho = ancho;
+        e.Ancho_Metros = Ancho_Metros;
+        if (pasada) e.Ancho = ancho + 2;
+        t->Pinta(vista, 0);
+        e.Ancho = ancho;
+      }
+    }
+    if (etiquetas) {
+      pinta_punto(Balizas[p]);
+      if (i == ultimo) pinta_punto(Balizas[i]);
+    }
+    anterior = actual;
+    anterior_ok = actual_ok;
+  }
+  if (etiquetas && primero == ultimo) pinta_punto(Balizas[primero]);
+  if (etiquetas && seleccion >= 0 && seleccion < n) Balizas[static_cast<int>(seleccion)].Pinta(vista, 1, 1, 0, 1);
+}
+
+void TRuta::Pinta_Seleccion(IDC_LurmaGPS* vista, int i) {
+  if (!vista || !Balizas.Existe(i)) return;
+  TPuntoIG centro(0, 0);
+  if (!vista->Coord_a_Pixel(Balizas[i].Posicion_Baliza, centro)) return;
+  vista->Asigna_Lapiz(TColorIG::Rojo(), 1, 0);
+  for (int r : {3, 6, 9}) vista->Pinta_Circulo(centro, r);
+  if (i >= 1 && i < Numero() - 1 && !Tramo(i)) {
+    TPuntoIG siguiente(0, 0);
+    if (!vista->Coord_a_Pixel(Balizas[i + 1].Posicion_Baliza, siguiente)) return;
+    vista->Asigna_Lapiz(TColorIG(Color()), 3, 0);
+    vista->Pinta_Linea(centro, siguiente);
+  }
+}

@@ -18,6 +18,7 @@
 #include "base/core/Vector.h"
 
 class TBaliza;
+class TBalizasBase;
 class TConfigPuerto;
 
 // The knot of NMEA speed fields: 1852 m an hour.
@@ -26,6 +27,7 @@ class TDatosGPSActual;
 class TErrorPr;
 class TPuntoCoord;
 class TPuntVol;
+class TRuta;
 class TTemps;
 
 class TMensajeNMEA {
@@ -132,6 +134,21 @@ class TMensajeNMEA {
   // in whole metres, hhmmss and ddmmyy. Columns past a short field are left.
   int Lee_WPWPL(TPuntVol& punto) const;
 
+  // ---- readers into a route: each waypoint name (blanks trimmed) is looked
+  // up in `balizas`, letter case ignored, and a copy of the waypoint found is
+  // appended to the route; a name not found throws kind 0. `total` and
+  // `numero` are the message count and this message's number.
+  // Magellan route part: with "c" in field 3 the route number of field 4;
+  // the route's name text from field 5 when `con_nombre`, else field 4; then
+  // every non-empty field other than "a" (the waypoints' icon fields) names
+  // a waypoint.
+  void Lee_PMGNRTE(TRuta& ruta, const TBalizasBase& balizas, bool con_nombre, int32_t& total,
+                   int32_t& numero) const;
+  // MLR route part: the route number of field 4, the name text "RTE" and that
+  // number, and up to five waypoint names in fields 5 to 9 (fewer in the
+  // last part of a route).
+  void Lee_GPRTE_MLR(TRuta& ruta, const TBalizasBase& balizas, int32_t& total, int32_t& numero) const;
+
   // ---- writers (fill the out fields; Compone gives the text)
   // "PMGNWPL": position on datum 0, whole metres (0 below -200), "M", the
   // device name and comment, the Magellan symbol code.
@@ -140,6 +157,13 @@ class TMensajeNMEA {
   // "hhmmss.00", "A", an empty track name and ddmmyy. (The name field keeps
   // the date in field 10, where receivers and the reader look for it.)
   void Escribe_PMGNTRK(const TPuntVol& punto);
+  // "PMGNRTE": total, number, "c", the route number, then for every waypoint
+  // its device name and the icon field "a".
+  void Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero);
+  // "GPRTE" for MLR receivers: total, number (from 1), "C", the route number
+  // (two digits below 10) and the device names of waypoints 5(numero - 1) to
+  // 5(numero - 1) + 4, fewer at the end of the route.
+  void Escribe_GPRTE_MLR(const TRuta& ruta, int32_t total, int32_t numero);
   // "GPWPL": position and the device name.
   void Escribe_GPWPL(const TBaliza& baliza);
   // "GPWPL" for MLR receivers: position, then one field of the name padded

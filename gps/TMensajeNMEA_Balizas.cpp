@@ -1,4 +1,5 @@
-// The sentences that carry waypoints and track points: readers and writers.
+// The sentences that carry waypoints, track points and routes: readers and
+// writers.
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "elements/TGarminIcon.h"
 #include "gps/TMensajeNMEA.h"
 #include "tracks/TPuntVol.h"
+#include "tracks/TRuta.h"
 
 namespace {
 
@@ -37,6 +39,20 @@ bool Columnas(const char* texto, int longitud, int desde, int n, int& valor) {
   for (int i = desde; i < desde + n; ++i)
     if (texto[i] >= '0' && texto[i] <= '9') valor = valor * 10 + (texto[i] - '0');
   return true;
+}
+
+// Appends to the route a copy of the waypoint that a name field names; an
+// empty field names none. A name not in the list throws kind 0.
+void Anyade_Nombrada(TRuta& ruta, const TBalizasBase& balizas, const char* campo, const char* error,
+                     const char* detalle) {
+  DString nombre = campo;
+  nombre.Quita_Espacios();
+  if (nombre.Es_Vacia()) return;
+  const int i = balizas.Busca_Nombre(nombre.Cadena());
+  if (i < 0) Lanza_TErrorPr(TErrorPr::kOtro, error, detalle);
+  auto* copia = new TBaliza;
+  copia->Copia(*balizas.Baliza(i));
+  ruta.Anyade(copia);
 }
 
 int Modo_Nombres() { return Config_Global ? Config_Global->Balizas_Mode_Sending_Names.Valor() : 0; }
@@ -201,4 +217,60 @@ void TMensajeNMEA::Escribe_PMGNTRK(const TPuntVol& punto) {
   Anyade_Campo("A");
   Anyade_Campo("");
   Inserta_Nuevo().Formatea("%02d%02d%02d", h.dia, h.mes, h.anyo % 100);
+}
+
+void TMensajeNMEA::Lee_PMGNRTE(TRuta& ruta, const TBalizasBase& balizas, bool con_nombre, int32_t& total,
+                               int32_t& numero) const {
+  const int n = Numero_Campos();
+  if (n < 6) Falla("NMEA-Mag: Error en el mensaje NMEA GGA", Crudo);
+  total = Entero(1);
+  numero = Entero(2);
+  if (std::strcmp(Campo(3), "c") == 0) ruta.Numero_Ruta = Entero(4);
+  const int campo_nombre = con_nombre ? 5 : 4;
+  ruta.Ruta = Campo(campo_nombre);
+  for (int i = campo_nombre + 1; i < n; ++i) {
+    DString nombre = Campo(i);
+    if (nombre.Quita_Espacios().Compara("a") == 0) continue;
+    Anyade_Nombrada(ruta, balizas, nombre.Cadena(), "NMEA-Mag: Baliza de ruta no encontrada", "");
+  }
+}
+
+void TMensajeNMEA::Lee_GPRTE_MLR(TRuta& ruta, const TBalizasBase& balizas, int32_t& total, int32_t& numero) const {
+  const int n = Numero_Campos();
+  if (n < 5) Falla("NMEA-MLR: Error en el mensaje GPRTE", Crudo);
+  total = Entero(1);
+  numero = Entero(2);
+  ruta.Numero_Ruta = Entero(4);
+  ruta.Ruta = "RTE";
+  ruta.Ruta += ruta.Numero_Ruta;
+  for (int i = 5; i <= 9 && i < n; ++i)
+    Anyade_Nombrada(ruta, balizas, Campo(i), "NMEA-MLR: Baliza de ruta no encontrada", Crudo.Cadena());
+}
+
+void TMensajeNMEA::Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero) {
+  Tipo = "GNRTE";
+  salida_.Vacia();
+  Anyade_Campo("PMGNRTE");
+  Inserta_Nuevo() += total;
+  Inserta_Nuevo() += numero;
+  Anyade_Campo("c");
+  Inserta_Nuevo() += ruta.Numero_Ruta;
+  for (int i = 0; i < ruta.Balizas.Numero(); ++i)
+    if (const TBaliza* b = ruta.Balizas.Puntero(i)) {
+      b->Nombre_GPS(Inserta_Nuevo());
+      Anyade_Campo("a");
+    }
+}
+
+void TMensajeNMEA::Escribe_GPRTE_MLR(const TRuta& ruta, int32_t total, int32_t numero) {
+  Tipo = "RTE";
+  salida_.Vacia();
+  Anyade_Campo("GPRTE");
+  Inserta_Nuevo() += total;
+  Inserta_Nuevo() += numero;
+  Anyade_Campo("C");
+  Inserta_Nuevo().Formatea("%02d", ruta.Numero_Ruta);
+  const int64_t primero = 5 * (static_cast<int64_t>(numero) - 1);
+  for (int64_t i = primero < 0 ? 0 : primero; i < primero + 5 && i < ruta.Balizas.Numero(); ++i)
+    if (const TBaliza* b = ruta.Balizas.Puntero(static_cast<int>(i))) b->Nombre_GPS(Inserta_Nuevo());
 }

@@ -1,5 +1,5 @@
 // Sentences written by another program: a GPX track turned into NMEA by
-// gpsbabel reads back to the track; Magellan waypoint and track lines go
+// gpsbabel reads back to the track; Magellan waypoint, track and route lines go
 // both ways between gpsbabel and our writers and readers; gpsbabel live on a
 // pseudo-terminal feeds the NMEA protocol and reads what the uploads wrote.
 // Skipped when gpsbabel is not installed.
@@ -21,6 +21,7 @@
 #include "elements/Listas_Documentos.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
+#include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 #include "elements/TBaliza.h"
 #include "base/TErrorPr.h"
@@ -232,6 +233,97 @@ TEST(Gpsbabel, TrackMagellan) {
     EXPECT_NEAR(punto.Hora.segundos, p.segundo, 0.01);
   }
   EXPECT_EQ(n, std::size(kPuntos));
+}
+
+TEST(Gpsbabel, RutaMagellan) {
+  if (Ejecuta({"gpsbabel", "-V"}) != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  EntornoConfig entorno;
+  struct Baliza {
+    const char* nombre;
+    double lat, lon;
+  };
+  const Baliza balizas[] = {{"CAFE NU", 48.1173, -11.516666666666667},
+                            {"SYDNEY", -33.99991666, 151.21001666},
+                            {"ZERO", 0.5, -0.25},
+                            {"NORTE", 60.25, 5.5},
+                            {"OESTE", 40.5, -120.75}};
+  CarpetaTemporal carpeta;
+  // Ours: the waypoints, then the route that names them.
+  {
+    TRuta ruta;
+    ruta.Numero_Ruta = 2;
+    std::ofstream f(carpeta.en("nuestra.txt"), std::ios::binary);
+    for (const Baliza& b : balizas) {
+      auto* w = new TBaliza;
+      w->Nombre_Baliza = b.nombre;
+      w->Posicion_Baliza = TPuntoCoord(b.lon, b.lat, 0);
+      TMensajeNMEA m;
+      m.Escribe_PMGNWPL(*w);
+      DString texto;
+      m.Compone(texto);
+      f << texto.Cadena();
+      ruta.Anyade(w);
+    }
+    TMensajeNMEA m;
+    m.Escribe_PMGNRTE(ruta, 1, 1);
+    DString texto;
+    m.Compone(texto);
+    f << texto.Cadena();
+  }
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-r", "-i", "magellan", "-f", carpeta.en("nuestra.txt"), "-o", "unicsv", "-F",
+                     carpeta.en("suya.csv")}),
+            0);
+  const CSV csv(carpeta.en("suya.csv"));
+  const int lat = csv.Columna("Latitude"), lon = csv.Columna("Longitude"), nombre = csv.Columna("Name");
+  ASSERT_TRUE(lat >= 0 && lon >= 0 && nombre >= 0);
+  ASSERT_EQ(csv.filas.size(), std::size(balizas));
+  for (size_t i = 0; i < csv.filas.size(); ++i) {
+    EXPECT_EQ(csv.filas[i][nombre], balizas[i].nombre);
+    EXPECT_NEAR(std::stod(csv.filas[i][lat]), balizas[i].lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(std::stod(csv.filas[i][lon]), balizas[i].lon, 0.0005 / 60 + 1e-6);
+  }
+
+  // gpsbabel's route lines (in several parts) read by ours.
+  std::string gpx =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"lurma tests\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n<rte><name>R</name>\n";
+  for (const Baliza& b : balizas) {
+    char linea[300];
+    std::snprintf(linea, sizeof linea, "<rtept lat=\"%.9f\" lon=\"%.9f\"><name>%s</name></rtept>\n", b.lat, b.lon,
+                  b.nombre);
+    gpx += linea;
+  }
+  carpeta.escribe("ruta.gpx", gpx + "</rte></gpx>\n");
+  ASSERT_EQ(Ejecuta({"gpsbabel", "-r", "-i", "gpx", "-f", carpeta.en("ruta.gpx"), "-o", "magellan", "-F",
+                     carpeta.en("suya.txt")}),
+            0);
+  std::ifstream suya(carpeta.en("suya.txt"));
+  TBalizas lista;
+  TRuta ruta;
+  int partes = 0;
+  for (std::string linea; std::getline(suya, linea);) {
+    SCOPED_TRACE(linea);
+    TMensajeNMEA m;
+    TErrorPr error;
+    ASSERT_TRUE(m.Separa(linea.c_str(), error));
+    EXPECT_EQ(m.Checksum_Valido, 1);
+    if (m.Direccion.Compara("PMGNWPL") == 0) {
+      auto* w = new TBaliza;
+      m.Lee_PMGNWPL(*w);
+      lista.Anyade(w);
+    } else if (m.Direccion.Compara("PMGNRTE") == 0) {
+      int32_t total = 0, numero = 0;
+      m.Lee_PMGNRTE(ruta, lista, false, total, numero);
+      EXPECT_EQ(numero, ++partes);
+    }
+  }
+  EXPECT_GT(partes, 1);
+  ASSERT_EQ(ruta.Balizas.Numero(), static_cast<int>(std::size(balizas)));
+  for (int i = 0; i < ruta.Balizas.Numero(); ++i) {
+    EXPECT_STREQ(ruta.Balizas[i].Nombre_Baliza.Cadena(), balizas[i].nombre);
+    EXPECT_NEAR(ruta.Balizas[i].Posicion_Baliza.y, balizas[i].lat, 0.0005 / 60 + 1e-6);
+    EXPECT_NEAR(ruta.Balizas[i].Posicion_Baliza.x, balizas[i].lon, 0.0005 / 60 + 1e-6);
+  }
 }
 
 TEST(Gpsbabel, BalizasMagellan) {

@@ -136,7 +136,8 @@ class TMensajeNMEA {
 
   // ---- readers into a route: each waypoint name (blanks trimmed) is looked
   // up in `balizas`, letter case ignored, and a copy of the waypoint found is
-  // appended to the route; a name not found throws kind 0. `total` and
+  // appended to the route. Too few fields throw kind 1 with the raw
+  // sentence, a name not found kind 0. `total` and
   // `numero` are the message count and this message's number.
   // Magellan route part: with "c" in field 3 the route number of field 4;
   // the route's name text from field 5 when `con_nombre`, else field 4; then

@@ -1,7 +1,7 @@
 // libFuzzer entry for NMEA sentences: the input is cut at line feeds into
 // sentences, each split and handed to every reader into one fix (as a
-// receiver's stream reaches the terminal) and to the waypoint readers, whose
-// waypoints are written again; the satellite texts then build the
+// receiver's stream reaches the terminal) and to the waypoint, track-point and
+// route readers, whose waypoints, points and routes are written again; the satellite texts then build the
 // satellite status and its panel, and the fix is written as GGA and GGAM and
 // read back. Nothing may read or write outside the texts.
 #include <cstddef>
@@ -12,10 +12,13 @@
 #include "base/TErrorPr.h"
 #include "base/core/DString.h"
 #include "elements/TBaliza.h"
+#include "elements/TBalizas.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TEstadoSatelites.h"
 #include "gps/TMensajeNMEA.h"
 #include "tests/graphics/idc_memoria.h"
+#include "tracks/TPuntVol.h"
+#include "tracks/TRuta.h"
 
 namespace {
 
@@ -54,6 +57,52 @@ void Lee(TMensajeNMEA& m, TDatosGPSActual& fix, const TConfigPuerto& perfil, boo
       DString texto;
       salida.Compone(texto);
     }
+  }
+  // Routes name waypoints of a list: the names the seeds use.
+  static TBalizas* lista = [] {
+    auto* l = new TBalizas;
+    for (const char* nombre : {"A", "B", "CAFE", "W1", "W2"}) {
+      auto* b = new TBaliza;
+      b->Nombre_Baliza = nombre;
+      l->Anyade(b);
+    }
+    return l;
+  }();
+  // A route is costly to build: only route sentences get one.
+  const bool ruta_nmea = m.Tipo.Compara("GNRTE") == 0 || m.Tipo.Compara("RTE") == 0;
+  for (bool mlr : {false, true}) {
+    if (!ruta_nmea) break;
+    TRuta ruta;
+    int32_t total = 0, numero = 0;
+    try {
+      if (mlr)
+        m.Lee_GPRTE_MLR(ruta, *lista, total, numero);
+      else
+        m.Lee_PMGNRTE(ruta, *lista, m.Numero_Campos() % 2 == 0, total, numero);
+    } catch (const TErrorPr&) {
+    }
+    TMensajeNMEA salida;
+    if (mlr)
+      salida.Escribe_GPRTE_MLR(ruta, total, numero);
+    else
+      salida.Escribe_PMGNRTE(ruta, total, numero);
+    DString texto;
+    salida.Compone(texto);
+  }
+  for (bool mlr : {false, true}) {
+    TPuntVol punto;
+    try {
+      if (mlr)
+        m.Lee_WPWPL(punto);
+      else
+        m.Lee_PMGNTRK(punto);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    TMensajeNMEA salida;
+    salida.Escribe_PMGNTRK(punto);
+    DString texto;
+    salida.Compone(texto);
   }
 }
 

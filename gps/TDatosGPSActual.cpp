@@ -1,9 +1,28 @@
 #include "gps/TDatosGPSActual.h"
 
+#include "tracks/TPuntVol.h"
+
 TDatosGPSActual::TDatosGPSActual() {
   Posicion.altitud = 0;
   Posicion.x = 200.0;
   Posicion.y = 0;
+}
+
+void TDatosGPSActual::Copia_a_PuntVol(TPuntVol& punto) const {
+  punto.Posicion.x = Posicion.x;
+  punto.Posicion.y = Posicion.y;
+  punto.Posicion.altitud = Posicion.altitud;
+  punto.Hora = Tiempo;
+  punto.Altitud_GPS = Posicion.altitud;
+  // The point keeps satellites in a byte.
+  punto.Satelites = static_cast<int8_t>(Satelites < -1 ? -1 : Satelites > 127 ? 127 : Satelites);
+  punto.Velocidad = Velocidad;
+  if (Rumbo >= 0) punto.Rumbo = static_cast<float>(Rumbo * 180.0 / 3.14159265358979323846);
+  punto.Altitud_Presion = -1000;
+  if (Validos[kValidoAltitudPresion]) punto.Altitud_Presion = Altitud_Presion;
+  if (Validos[kValidoVario]) punto.Velocidad_Vertical = Vario;
+  if (Validos[kValidoVelocidadAire]) punto.Velocidad_Aire = Velocidad_Aire;
+  if (Validos[kValidoTemperaturaAire]) punto.Temperatura = Temperatura_Aire;
 }
 
 void TDatosGPSActual::Empieza_Texto_Satelites() {

@@ -15,6 +15,8 @@
 #include "base/core/Vector.h"
 #include "geodesy/TPuntoCoord.h"
 
+class TPuntVol;
+
 // Indexes of TDatosGPSActual::Validos.
 enum : int {
   kValidoVario = 0,
@@ -43,6 +45,12 @@ class TDatosGPSActual {
   TDatosGPSActual(const TDatosGPSActual&) = default;
   // Copies every field: texts by value, the time whole, the position field by field.
   TDatosGPSActual& operator=(const TDatosGPSActual&) = default;
+
+  // Fills a track point: position, time, GPS altitude, satellites, speed;
+  // the course (as degrees, the point's unit) only when known; the sensor
+  // altitude -1000 unless the pressure altitude is flagged; the climb rate,
+  // airspeed and air temperature when flagged.
+  void Copia_a_PuntVol(TPuntVol& punto) const;
 
   // Empties the satellite status sentence and starts the satellite
   // sentences as "$JVQSIRFGSV,0,12,".

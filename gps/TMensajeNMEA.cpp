@@ -193,11 +193,13 @@ void TMensajeNMEA::Lee_Hora(TTemps& tiempo, const char* hora, const char* fecha)
   tiempo.hora = Entero_Parte(hora, 2);
   tiempo.minuto = Entero_Parte(Resto(hora, 2), 2);
   tiempo.segundos = static_cast<float>(Texto_a_Real(Resto(hora, 4)));
-  if (fecha && fecha[0]) {
-    tiempo.dia = Entero_Parte(fecha, 2);
-    tiempo.mes = Entero_Parte(Resto(fecha, 2), 2);
-    tiempo.anyo = Entero_Parte(Resto(fecha, 4), 6) + 2000;
-  }
+  if (fecha && fecha[0]) Lee_Fecha(tiempo, fecha);
+}
+
+void TMensajeNMEA::Lee_Fecha(TTemps& tiempo, const char* fecha) {
+  tiempo.dia = Entero_Parte(fecha, 2);
+  tiempo.mes = Entero_Parte(Resto(fecha, 2), 2);
+  tiempo.anyo = Entero_Parte(Resto(fecha, 4), 6) + 2000;
 }
 
 void TMensajeNMEA::Escribe_Hora(const TTemps& tiempo, DString& salida) {

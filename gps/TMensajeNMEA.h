@@ -18,6 +18,7 @@
 #include "base/core/Vector.h"
 
 class TBaliza;
+class TBalizasBase;
 class TConfigPuerto;
 
 // The knot of NMEA speed fields: 1852 m an hour.
@@ -25,6 +26,8 @@ constexpr double kMetrosSegundoPorNudo = 1852.0 / 3600.0;
 class TDatosGPSActual;
 class TErrorPr;
 class TPuntoCoord;
+class TPuntVol;
+class TRuta;
 class TTemps;
 
 class TMensajeNMEA {
@@ -75,6 +78,8 @@ class TMensajeNMEA {
   // hhmmss[.s] and an optional ddmmyy; an empty time text sets the current
   // time of the value's clock and nothing else.
   static void Lee_Hora(TTemps& tiempo, const char* hora, const char* fecha = nullptr);
+  // ddmmyy: day, month and the year after 2000; never past a short text.
+  static void Lee_Fecha(TTemps& tiempo, const char* fecha);
   // "%02d%02d%02d" of hour, minute and whole seconds.
   static void Escribe_Hora(const TTemps& tiempo, DString& salida);
   // Altitude plus separation in metres, each from feet when its unit is "F"/"f".
@@ -117,10 +122,49 @@ class TMensajeNMEA {
   // Instrument waypoint: position (datum 0), name, comment, altitude.
   void Lee_PBRWPR(TBaliza& baliza) const;
 
+  // ---- readers into a track point: failures throw TErrorPr with the raw
+  // sentence as detail.
+  // Magellan track point: position (datum 0); the altitude (feet when so
+  // marked) only when its whole metres are not 0, else -9999; time from
+  // field 7 and date from field 10 when they are long enough, else
+  // 1962-03-23 23:11:23.
+  void Lee_PMGNTRK(TPuntVol& punto) const;
+  // MLR track point: position (configured datum); field 5 holds at fixed
+  // columns the point number (returned), the joined mark "A", the altitude
+  // in whole metres, hhmmss and ddmmyy. Columns past a short field are left.
+  int Lee_WPWPL(TPuntVol& punto) const;
+
+  // ---- readers into a route: each waypoint name (blanks trimmed) is looked
+  // up in `balizas`, letter case ignored, and a copy of the waypoint found is
+  // appended to the route. Too few fields throw kind 1 with the raw
+  // sentence, a name not found kind 0. `total` and
+  // `numero` are the message count and this message's number.
+  // Magellan route part: with "c" in field 3 the route number of field 4;
+  // the route's name text from field 5 when `con_nombre`, else field 4; then
+  // every non-empty field other than "a" (the waypoints' icon fields) names
+  // a waypoint.
+  void Lee_PMGNRTE(TRuta& ruta, const TBalizasBase& balizas, bool con_nombre, int32_t& total,
+                   int32_t& numero) const;
+  // MLR route part: the route number of field 4, the name text "RTE" and that
+  // number, and up to five waypoint names in fields 5 to 9 (fewer in the
+  // last part of a route).
+  void Lee_GPRTE_MLR(TRuta& ruta, const TBalizasBase& balizas, int32_t& total, int32_t& numero) const;
+
   // ---- writers (fill the out fields; Compone gives the text)
   // "PMGNWPL": position on datum 0, whole metres (0 below -200), "M", the
   // device name and comment, the Magellan symbol code.
   void Escribe_PMGNWPL(const TBaliza& baliza);
+  // "PMGNTRK": position on datum 0, whole metres of TPuntVol::Altitud, "M",
+  // "hhmmss.00", "A", an empty track name and ddmmyy. (The name field keeps
+  // the date in field 10, where receivers and the reader look for it.)
+  void Escribe_PMGNTRK(const TPuntVol& punto);
+  // "PMGNRTE": total, number, "c", the route number, then for every waypoint
+  // its device name and the icon field "a".
+  void Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero);
+  // "GPRTE" for MLR receivers: total, number (from 1), "C", the route number
+  // (two digits below 10) and the device names of waypoints 5(numero - 1) to
+  // 5(numero - 1) + 4, fewer at the end of the route.
+  void Escribe_GPRTE_MLR(const TRuta& ruta, int32_t total, int32_t numero);
   // "GPWPL": position and the device name.
   void Escribe_GPWPL(const TBaliza& baliza);
   // "GPWPL" for MLR receivers: position, then one field of the name padded

@@ -1,4 +1,5 @@
-// The sentences that carry waypoints: readers and writers.
+// The sentences that carry waypoints, track points and routes: readers and
+// writers.
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,8 @@
 #include "elements/TBaliza.h"
 #include "elements/TGarminIcon.h"
 #include "gps/TMensajeNMEA.h"
+#include "tracks/TPuntVol.h"
+#include "tracks/TRuta.h"
 
 namespace {
 
@@ -26,6 +29,30 @@ DString Ajusta(const DString& texto, int n) {
   while (r.Longitud() < n) r += ' ';
   if (r.Longitud() > n) r[n] = 0;
   return r;
+}
+
+// The integer of characters [desde, desde + n) of a text of `longitud`
+// characters; false when the text is shorter.
+bool Columnas(const char* texto, int longitud, int desde, int n, int& valor) {
+  if (longitud < desde + n) return false;
+  valor = 0;
+  for (int i = desde; i < desde + n; ++i)
+    if (texto[i] >= '0' && texto[i] <= '9') valor = valor * 10 + (texto[i] - '0');
+  return true;
+}
+
+// Appends to the route a copy of the waypoint that a name field names; an
+// empty field names none. A name not in the list throws kind 0.
+void Anyade_Nombrada(TRuta& ruta, const TBalizasBase& balizas, const char* campo, const char* error,
+                     const char* detalle) {
+  DString nombre = campo;
+  nombre.Quita_Espacios();
+  if (nombre.Es_Vacia()) return;
+  const int i = balizas.Busca_Nombre(nombre.Cadena());
+  if (i < 0) Lanza_TErrorPr(TErrorPr::kOtro, error, detalle);
+  auto* copia = new TBaliza;
+  copia->Copia(*balizas.Baliza(i));
+  ruta.Anyade(copia);
 }
 
 int Modo_Nombres() { return Config_Global ? Config_Global->Balizas_Mode_Sending_Names.Valor() : 0; }
@@ -127,4 +154,123 @@ void TMensajeNMEA::Escribe_PBRWPR(const TBaliza& baliza) {
   Inserta_Nuevo() = Ajusta(texto, 17);
   const int metros = baliza.Posicion_Baliza.altitud < 0 ? 0 : Metros(baliza.Posicion_Baliza.altitud);
   Inserta_Nuevo().Formatea("%04d", metros);
+}
+
+void TMensajeNMEA::Lee_PMGNTRK(TPuntVol& punto) const {
+  const int n = Numero_Campos();
+  if (n < 7) Falla("NMEA-Mag: Error en el mensaje NMEA PMGNTRK", Crudo);
+  if (!Lee_Posicion(punto.Posicion, Campo(1), Campo(2), Campo(3), Campo(4), 0))
+    Falla("NMEA-Mag: Position syntax Error", Crudo);
+  punto.Posicion.altitud = -9999;
+  double altitud = Real(5);
+  if (Campo(6)[0] == 'F' || Campo(6)[0] == 'f') altitud *= 0.3048;
+  if (Metros(altitud) != 0) {
+    punto.Posicion.altitud = static_cast<float>(altitud);
+    punto.Altitud_GPS = static_cast<float>(altitud);
+  }
+  TTemps& hora = punto.Hora;
+  hora.anyo = 1962;
+  hora.mes = 3;
+  hora.dia = 23;
+  hora.hora = 23;
+  hora.minuto = 11;
+  hora.segundos = 23;
+  if (n >= 8 && std::strlen(Campo(7)) >= 9) Lee_Hora(hora, Campo(7));
+  if (n > 10 && std::strlen(Campo(10)) >= 6) Lee_Fecha(hora, Campo(10));
+}
+
+int TMensajeNMEA::Lee_WPWPL(TPuntVol& punto) const {
+  if (Numero_Campos() < 6) Falla("NMEA-MLR: Error en el mensaje NMEA WPWPL", Crudo);
+  if (!Lee_Posicion(punto.Posicion, Campo(1), Campo(2), Campo(3), Campo(4), -1))
+    Falla("NMEA-MLR:Position syntax Error", Crudo);
+  const char* t = Campo(5);
+  const int largo = static_cast<int>(std::strlen(t));
+  if (largo < 10) Falla("NMEA-MLR:Error en el mensaje WPL: ultima palabra corta", Crudo);
+  int numero = 0;
+  Columnas(t, largo, 2, 4, numero);
+  punto.Unido = t[7] == 'A' ? 1 : 0;
+  int v = 0;
+  if (Columnas(t, largo, 9, 6, v)) {
+    punto.Posicion.altitud = static_cast<float>(v);
+    punto.Altitud_GPS = static_cast<float>(v);
+  }
+  TTemps& hora = punto.Hora;
+  if (Columnas(t, largo, 16, 2, v)) hora.hora = v;
+  if (Columnas(t, largo, 18, 2, v)) hora.minuto = v;
+  if (Columnas(t, largo, 20, 2, v)) hora.segundos = static_cast<float>(v);
+  if (Columnas(t, largo, 23, 2, v)) hora.dia = v;
+  if (Columnas(t, largo, 25, 2, v)) hora.mes = v;
+  if (Columnas(t, largo, 27, 2, v)) hora.anyo = v + 2000;
+  return numero;
+}
+
+void TMensajeNMEA::Escribe_PMGNTRK(const TPuntVol& punto) {
+  Tipo = "GNTRK";
+  salida_.Vacia();
+  Anyade_Campo("PMGNTRK");
+  Anyade_Posicion(punto.Posicion, 0);
+  Inserta_Nuevo() += Metros(punto.Altitud());
+  Anyade_Campo("M");
+  const TTemps& h = punto.Hora;
+  const float s = h.segundos;
+  Inserta_Nuevo().Formatea("%02d%02d%02d.00", h.hora, h.minuto, s >= 0 && s < 1e6f ? static_cast<int>(s) : 0);
+  Anyade_Campo("A");
+  Anyade_Campo("");
+  Inserta_Nuevo().Formatea("%02d%02d%02d", h.dia, h.mes, h.anyo % 100);
+}
+
+void TMensajeNMEA::Lee_PMGNRTE(TRuta& ruta, const TBalizasBase& balizas, bool con_nombre, int32_t& total,
+                               int32_t& numero) const {
+  const int n = Numero_Campos();
+  if (n < 6) Falla("NMEA-Mag: Error en el mensaje NMEA GGA", Crudo);
+  total = Entero(1);
+  numero = Entero(2);
+  if (std::strcmp(Campo(3), "c") == 0) ruta.Numero_Ruta = Entero(4);
+  const int campo_nombre = con_nombre ? 5 : 4;
+  ruta.Ruta = Campo(campo_nombre);
+  for (int i = campo_nombre + 1; i < n; ++i) {
+    DString nombre = Campo(i);
+    if (nombre.Quita_Espacios().Compara("a") == 0) continue;
+    Anyade_Nombrada(ruta, balizas, nombre.Cadena(), "NMEA-Mag: Baliza de ruta no encontrada", "");
+  }
+}
+
+void TMensajeNMEA::Lee_GPRTE_MLR(TRuta& ruta, const TBalizasBase& balizas, int32_t& total, int32_t& numero) const {
+  const int n = Numero_Campos();
+  if (n < 5) Falla("NMEA-MLR: Error en el mensaje GPRTE", Crudo);
+  total = Entero(1);
+  numero = Entero(2);
+  ruta.Numero_Ruta = Entero(4);
+  ruta.Ruta = "RTE";
+  ruta.Ruta += ruta.Numero_Ruta;
+  for (int i = 5; i <= 9 && i < n; ++i)
+    Anyade_Nombrada(ruta, balizas, Campo(i), "NMEA-MLR: Baliza de ruta no encontrada", Crudo.Cadena());
+}
+
+void TMensajeNMEA::Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero) {
+  Tipo = "GNRTE";
+  salida_.Vacia();
+  Anyade_Campo("PMGNRTE");
+  Inserta_Nuevo() += total;
+  Inserta_Nuevo() += numero;
+  Anyade_Campo("c");
+  Inserta_Nuevo() += ruta.Numero_Ruta;
+  for (int i = 0; i < ruta.Balizas.Numero(); ++i)
+    if (const TBaliza* b = ruta.Balizas.Puntero(i)) {
+      b->Nombre_GPS(Inserta_Nuevo());
+      Anyade_Campo("a");
+    }
+}
+
+void TMensajeNMEA::Escribe_GPRTE_MLR(const TRuta& ruta, int32_t total, int32_t numero) {
+  Tipo = "RTE";
+  salida_.Vacia();
+  Anyade_Campo("GPRTE");
+  Inserta_Nuevo() += total;
+  Inserta_Nuevo() += numero;
+  Anyade_Campo("C");
+  Inserta_Nuevo().Formatea("%02d", ruta.Numero_Ruta);
+  const int64_t primero = 5 * (static_cast<int64_t>(numero) - 1);
+  for (int64_t i = primero < 0 ? 0 : primero; i < primero + 5 && i < ruta.Balizas.Numero(); ++i)
+    if (const TBaliza* b = ruta.Balizas.Puntero(static_cast<int>(i))) b->Nombre_GPS(Inserta_Nuevo());
 }

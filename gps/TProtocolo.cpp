@@ -1,7 +1,9 @@
 #include "gps/TProtocolo.h"
 
+#include "base/Formato_Seguro.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/core/Registro.h"
+#include "elements/TBalizas.h"
 #include "gps/TPuertoCom.h"
 
 DString Texto_Comm(int n) { return Idioma_Comm.Texto(n); }
@@ -47,7 +49,7 @@ void TProtocolo::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom
   modelo = "!!!!";
 }
 
-void TProtocolo::Descarga_Tracks(TEventoGPS*, TVectorTracks&, TPuertoCom&, volatile uint8_t*, bool, int32_t) {
+void TProtocolo::Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t) {
   Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Descarga_Tracks");
 }
 
@@ -78,4 +80,30 @@ bool TProtocolo::Ejecuta_En_Interfaz(TEventoGPS* notificador, TFuncionInterfaz f
   }
   peticion->Libera();
   return true;
+}
+
+void TProtocolo::Verifica_Balizas(const TBalizas& enviadas, TPuertoCom& puerto, TEventoGPS* notificador,
+                                  volatile uint8_t* cancela) {
+  constexpr double kMaximoMetros = 10.0;
+  TBalizas recibidas;
+  Descarga_Balizas(notificador, recibidas, puerto, cancela);
+  for (int i = 0; i < enviadas.Balizas.Numero(); ++i) {
+    const TBaliza* b = enviadas.Balizas.Puntero(i);
+    if (!b) continue;
+    const char* nombre = b->Nombre_Baliza.Cadena();
+    const int j = recibidas.Busca_Nombre(nombre);
+    if (j < 0) {
+      DString texto;
+      Formatea_Seguro(texto, Idioma_Comm.Texto(43).Cadena(), "Waypoint %s was not found in the device", nombre);
+      Lanza_TErrorPr(TErrorPr::kOtro, texto.Cadena(), "Verifica_Balizas");
+    }
+    const double metros = b->Posicion_Baliza.Distancia(recibidas.Baliza(j)->Posicion_Baliza, 1);
+    if (!(metros <= kMaximoMetros)) {
+      DString texto = Idioma_Comm.Texto(33);
+      DString error;
+      error.Formatea("\r\n(%s:err=%.1fm)", nombre, metros);
+      texto += error;
+      Lanza_TErrorPr(TErrorPr::kOtro, texto.Cadena(), "Verifica_Balizas");
+    }
+  }
 }

@@ -18,11 +18,11 @@ class TPuertoCom;
 class TMonitorProc;
 class TBaliza;
 class TConfigPuerto;
-class TFicheroBalizas;
-class TVectorTracks;
+class TBalizas;
+class TVecVuelos;
 class TVectorTracksDisp;
 class TRuta;
-class TVectorRutas;
+class TVecRutas;
 
 // A function run on the user-interface thread by Ejecuta_En_Interfaz.
 typedef void (*TFuncionInterfaz)(void* argumento);
@@ -71,12 +71,12 @@ class TProtocolo {
   // Sets the model text ("" = not identified).
   virtual void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
                                       volatile uint8_t* cancela, bool rapido, int32_t comando);
-  virtual void Descarga_Tracks(TEventoGPS*, TVectorTracks&, TPuertoCom&, volatile uint8_t*, bool, int32_t);
-  virtual void Envia_Balizas(TEventoGPS*, TFicheroBalizas&, TPuertoCom&, volatile uint8_t*) {}
-  virtual void Envia_Track(TEventoGPS*, TVectorTracks&, TPuertoCom&, volatile uint8_t*) {}
-  virtual void Descarga_Balizas(TEventoGPS*, TFicheroBalizas&, TPuertoCom&, volatile uint8_t*) {}
+  virtual void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t);
+  virtual void Envia_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) {}
+  virtual void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*) {}
+  virtual void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) {}
   virtual void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) {}
-  virtual void Descarga_Rutas(TEventoGPS*, TVectorRutas&, TPuertoCom&, volatile uint8_t*) {}
+  virtual void Descarga_Rutas(TEventoGPS*, TVecRutas&, TPuertoCom&, volatile uint8_t*) {}
   // Reads the current fix into the last fix of the list.
   virtual bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                                      bool espera, TErrorPr& error, TEventoGPS* notificador);
@@ -121,6 +121,12 @@ class TProtocolo {
   virtual void Retorna_Codigo(DString& salida) { salida = Codigo; }
   virtual bool Admite_USB() { return false; }
   virtual void Retorna_Identificador(DString& salida) { salida = Codigo; }
+
+  // After an upload: downloads the device's waypoints (Descarga_Balizas)
+  // and checks that every sent one is there by name (letter case ignored)
+  // and within 10 m; kind 0 errors otherwise.
+  void Verifica_Balizas(const TBalizas& enviadas, TPuertoCom& puerto, TEventoGPS* notificador,
+                        volatile uint8_t* cancela);
 
   // Runs a function on the interface thread through message 5702 and waits
   // up to 5000 ms for the interface to take it; true when it ran.

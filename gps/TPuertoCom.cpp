@@ -9,11 +9,6 @@ namespace {
 
 std::atomic<TFuncionEspera> Espera_Puerto{nullptr};
 
-void Espera(uint32_t ms) {
-  if (TFuncionEspera f = Espera_Puerto.load()) f(ms);
-  else plat::sleep_ms(ms);
-}
-
 uint32_t Intervalo_Caracteres() {
   if (TConfig* c = Config_Global) {
     int32_t v = c->Com_Comm_Timeout_Chars2.Valor();
@@ -25,6 +20,11 @@ uint32_t Intervalo_Caracteres() {
 }  // namespace
 
 void Pon_Espera_Puerto(TFuncionEspera funcion) { Espera_Puerto.store(funcion); }
+
+void Pausa_Puerto(uint32_t ms) {
+  if (TFuncionEspera f = Espera_Puerto.load()) f(ms);
+  else plat::sleep_ms(ms);
+}
 
 TPuertoCom::TPuertoCom() = default;
 
@@ -71,7 +71,7 @@ bool TPuertoCom::Reabre(uint32_t baudios, bool) {
   if (Num_Puerto == Puerto_USB) return true;
   Purga(false);
   TRscombase::Cierra();
-  if (baudios == 4800) Espera(300);
+  if (baudios == 4800) Pausa_Puerto(300);
   try {
     if (!TRscombase::Abre(Num_Puerto, baudios, false)) return false;
   } catch (const TXErrorRScom&) {

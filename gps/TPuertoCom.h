@@ -40,7 +40,9 @@ class TPuertoCom : public TRscombase {
   int32_t* Marca_Propietario = nullptr;
 };
 
-// The pause before a reopening at 4800 baud goes through this sleep, so that
-// tests can see it; plat::sleep_ms by default.
+// The pauses of a conversation (before a reopening at 4800 baud, between
+// the sentences of an upload) go through Pausa_Puerto, so that tests can
+// see them; plat::sleep_ms unless a function is set.
 typedef void (*TFuncionEspera)(uint32_t ms);
 void Pon_Espera_Puerto(TFuncionEspera funcion);
+void Pausa_Puerto(uint32_t ms);

@@ -55,4 +55,12 @@ bool is_current_thread(const ThreadHandle& handle) {
 
 void sleep_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+namespace {
+thread_local bool highest_priority_asked = false;
+}
+
+void set_current_thread_highest_priority() { highest_priority_asked = true; }
+
+bool current_thread_asked_highest_priority() { return highest_priority_asked; }
+
 }  // namespace plat

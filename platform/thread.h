@@ -25,4 +25,11 @@ bool is_current_thread(const ThreadHandle& handle);
 
 void sleep_ms(uint32_t ms);
 
+// The highest thread priority: an unprivileged process cannot raise a thread
+// above the normal priority, so the request changes nothing; it is only
+// recorded for the calling thread, and the thread's priority stays as it was.
+void set_current_thread_highest_priority();
+// Whether the calling thread has asked for the highest priority.
+bool current_thread_asked_highest_priority();
+
 }  // namespace plat

@@ -1,11 +1,13 @@
 // A receiver capture played through a pseudo-terminal at full speed into
 // Pregunta_Datos_Actual (bytes a second, every sentence counted), beside a
 // bare read() loop of the same bytes through the same pseudo-terminal (the
-// ceiling). Counter "ratio" = terminal rate / bare rate.
+// ceiling). Counter "ratio" = terminal rate / bare rate, each the best of
+// its runs.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -95,7 +97,9 @@ void BM_Terminal(benchmark::State& state) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  const double desnudo = Ritmo_Desnudo(pty, bytes);
+  // The best of three: the machine may be busy with other work.
+  double desnudo = 0;
+  for (int i = 0; i < 3; ++i) desnudo = std::max(desnudo, Ritmo_Desnudo(pty, bytes));
   TPuertoCom puerto;
   TErrorPr error;
   if (!puerto.Abre(115200, 40, 0, error, TConfigPuerto())) {
@@ -121,7 +125,7 @@ void BM_Terminal(benchmark::State& state) {
         break;  // silence: something was lost
       }
     }
-    ritmo = static_cast<double>(bytes.size()) / Segundos(t);
+    ritmo = std::max(ritmo, static_cast<double>(bytes.size()) / Segundos(t));
     reproductor.join();
     perdidos = esperados - leidos;
   }

@@ -1,14 +1,22 @@
 // The serial port, the terminal and the NMEA protocol through pseudo-terminal
-// devices.
+// devices: lines and sentences, fixes, uploads and their verification.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/TConfig.h"
+#include "base/TIdiomaDefGPS.h"
+#include "base/entorno_config.h"
+#include "elements/Listas_Documentos.h"
+#include "gps/TMensajeNMEA.h"
+#include "tracks/TVolGPS.h"
 #include "platform/registry_store.h"
 #include "base/TMonitorProc.h"
 #include "geodesy/TPuntoCoord.h"
@@ -158,6 +166,32 @@ TEST(PuertoCom, AuxiliaryInputIsReadAndAuxiliaryOutputEchoes) {
   EXPECT_EQ(fixes.Ultimo().Posicion_Valida, 1);
   EXPECT_NEAR(fixes.Ultimo().Posicion.altitud, 545.4, 0.01);
   EXPECT_EQ(out_pty.read(1000), kGSA);
+}
+
+// A sentence that reaches the auxiliary input in two pieces, with a failed
+// read between them, is kept in pieces and read whole after the second.
+TEST(PuertoCom, AuxiliaryInputKeepsASentenceThatComesInPieces) {
+  plat::MemoryRegistryStore registro;
+  plat::ScopedRegistry activo(registro);
+  TConfig config;
+  config.Com_Comm_NNEA_Timeout.Asigna(300);
+  devemu::PseudoTerminal main_pty(33), in_pty(34);
+  ASSERT_TRUE(main_pty.ok() && in_pty.ok());
+  TErrorPr error;
+  TPuertoCom puerto;
+  ASSERT_TRUE(puerto.Abre(4800, 33, 0, error, Perfil(34)));
+  TProtocoloNMEA nmea;
+  const size_t mitad = kGGA.size() / 2;
+  ASSERT_TRUE(in_pty.write(kGGA.substr(0, mitad)));
+  ASSERT_TRUE(main_pty.write(kGSA));
+  VectorP<TDatosGPSActual> fixes;
+  EXPECT_FALSE(nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr));  // the main port falls silent
+  EXPECT_EQ(std::string(puerto.Aux_Entrada->Texto_Recibido().Cadena()), kGGA.substr(0, mitad));
+  ASSERT_TRUE(in_pty.write(kGGA.substr(mitad)));
+  ASSERT_TRUE(main_pty.write(kGSA));
+  ASSERT_TRUE(nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr)) << error.mensaje.Cadena();
+  EXPECT_EQ(fixes.Ultimo().Posicion_Valida, 1);
+  EXPECT_NEAR(fixes.Ultimo().Posicion.y, 48.1173, 1e-9);
 }
 
 namespace {
@@ -421,4 +455,291 @@ TEST_F(PuertoPty, PositionUploadIsAGgaSentence) {
   ASSERT_TRUE(nmea.Envia_Punto(puerto, fix));
   enviado = pty.read(1000);
   EXPECT_EQ(enviado.rfind("$GPGGAM,", 0), 0u) << enviado;
+}
+
+TEST_F(PuertoPty, LinesAreCutAtTheEndCharacterAndTheRestIsKept) {
+  nmea.Timeout_Lectura = 50;
+  struct Caso {
+    const char* nombre;
+    std::string guardado, flujo;
+    int32_t vacias;
+    int32_t resultado;
+    std::string linea, resto;
+    int leidas, completas;
+  };
+  const Caso casos[] = {
+      {"a whole line kept: no read", "A\r\nB", "", 3, 2, "A\r", "B", 0, 0},
+      {"completed by a read", "$GP", "GGA,1\r\nnext", 3, 9, "$GPGGA,1\r", "next", 1, 1},
+      {"no end character: everything", "", "partial", 3, 7, "partial", "", 1, 0},
+      {"nothing came", "", "", 2, -1, "", "", 1, 0},
+      {"nothing came to a kept piece", "old", "", 1, 3, "old", "", 1, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    puerto.Texto_Recibido() = c.guardado.c_str();
+    if (!c.flujo.empty()) ASSERT_TRUE(pty.write(c.flujo));
+    const int leidas = nmea.Lineas_Leidas, completas = nmea.Lineas_Completas;
+    DString linea;
+    EXPECT_EQ(nmea.Lee_Linea(puerto, linea, false, c.vacias), c.resultado);
+    EXPECT_EQ(std::string(linea.Cadena()), c.linea);
+    EXPECT_EQ(std::string(puerto.Texto_Recibido().Cadena()), c.resto);
+    EXPECT_EQ(nmea.Lineas_Leidas - leidas, c.leidas);
+    EXPECT_EQ(nmea.Lineas_Completas - completas, c.completas);
+  }
+
+  // Nothing at all, with the throw flag.
+  puerto.Texto_Recibido().Vacia();
+  DString linea;
+  try {
+    nmea.Lee_Linea(puerto, linea, true, 2);
+    ADD_FAILURE() << "no error";
+  } catch (const TErrorPr& e) {
+    EXPECT_EQ(e.codigo, TErrorPr::kComunicacion);
+    EXPECT_STREQ(e.contexto.Cadena(), " Se han dejado de recibir paquetes");
+  }
+
+  // NMEA lines: a line without "$" is followed by another when asked.
+  for (bool reintenta : {true, false}) {
+    puerto.Texto_Recibido().Vacia();
+    ASSERT_TRUE(pty.write("junk\n$GPGGA,x\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(nmea.Lee_Linea_NMEA(puerto, linea, reintenta, false, 2), 0);
+    EXPECT_STREQ(linea.Cadena(), reintenta ? "$GPGGA,x" : "junk");
+  }
+}
+
+TEST(PuertoCom, AFailedSystemReadOfALineThrowsThePortError) {
+  auto pty = std::make_unique<devemu::PseudoTerminal>(27);
+  ASSERT_TRUE(pty->ok());
+  TErrorPr error;
+  TPuertoCom puerto;
+  ASSERT_TRUE(puerto.Abre(4800, 27, 0, error, Perfil()));
+  pty.reset();  // the device is gone
+  TProtocoloNMEA nmea;
+  DString linea;
+  EXPECT_THROW(nmea.Lee_Linea(puerto, linea, false, 1), TXErrorRScom);
+}
+
+namespace {
+
+// What the program writes, one entry per completed line with its arrival time.
+class Captura : public devemu::ScriptedPeer {
+ public:
+  using Reloj = std::chrono::steady_clock;
+  using ScriptedPeer::ScriptedPeer;
+  ~Captura() override { stop(); }
+  std::vector<std::pair<Reloj::time_point, std::string>> Lineas() {
+    std::lock_guard<std::mutex> l(m_);
+    return lineas_;
+  }
+
+ protected:
+  std::string answer(const std::string& bytes) override {
+    std::lock_guard<std::mutex> l(m_);
+    for (char c : bytes) {
+      parcial_ += c;
+      if (c == '\n') {
+        lineas_.emplace_back(Reloj::now(), parcial_);
+        parcial_.clear();
+      }
+    }
+    return "";
+  }
+
+ private:
+  std::mutex m_;
+  std::string parcial_;
+  std::vector<std::pair<Reloj::time_point, std::string>> lineas_;
+};
+
+// The messages a conversation posts.
+struct Avisos : TEventoGPS {
+  struct Aviso {
+    uint32_t mensaje;
+    intptr_t w, l;
+    bool operator==(const Aviso&) const = default;
+  };
+  void Postea(uint32_t mensaje, intptr_t w, intptr_t l) override {
+    std::lock_guard<std::mutex> g(m);
+    lista.push_back({mensaje, w, l});
+  }
+  std::mutex m;
+  std::vector<Aviso> lista;
+};
+
+std::vector<uint32_t> Esperas;
+void Anota_Esperas(uint32_t ms) { Esperas.push_back(ms); }
+
+TBaliza* Nueva_Baliza(const char* nombre, double lat, double lon) {
+  auto* b = new TBaliza;
+  b->Nombre_Baliza = nombre;
+  b->Posicion_Baliza = TPuntoCoord(lon, lat, 0);
+  return b;
+}
+
+std::string Linea_GPWPL(const TBaliza& b) {
+  TMensajeNMEA m;
+  m.Escribe_GPWPL(b);
+  DString texto;
+  m.Compone(texto);
+  return texto.Cadena();
+}
+
+}  // namespace
+
+TEST_F(PuertoPty, WaypointUploadIsOneGpwplEveryHalfSecond) {
+  EntornoConfig entorno;
+  TBalizas fichero;
+  fichero.Anyade(Nueva_Baliza("Uno", 48.1173, 11.5));
+  fichero.Anyade(Nueva_Baliza("Dos", -33.5, 151.25));
+  fichero.Anyade(Nueva_Baliza("Tres", 0.5, -0.25));
+  Captura peer(pty);
+  peer.start();
+  Avisos avisos;
+  volatile uint8_t cancela = 0;
+  nmea.Envia_Balizas(&avisos, fichero, puerto, &cancela);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto lineas = peer.Lineas();
+  ASSERT_EQ(lineas.size(), 3u);
+  for (size_t i = 0; i < lineas.size(); ++i) {
+    EXPECT_EQ(lineas[i].second, Linea_GPWPL(*fichero.Baliza(static_cast<int>(i))));
+    if (i > 0) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lineas[i].first - lineas[i - 1].first);
+      EXPECT_GE(ms.count(), 450) << i;
+      EXPECT_LT(ms.count(), 1500) << i;
+    }
+  }
+  const std::vector<Avisos::Aviso> esperados = {
+      {kMensajeTotal, 3, 0}, {kMensajePaso, 2, -1}, {kMensajePaso, 2, -1}, {kMensajePaso, 2, -1}};
+  EXPECT_EQ(avisos.lista, esperados);
+
+  // Cancel after the first waypoint: kind 0, the rest not sent.
+  cancela = 1;
+  try {
+    nmea.Envia_Balizas(nullptr, fichero, puerto, &cancela);
+    ADD_FAILURE() << "not cancelled";
+  } catch (const TErrorPr& e) {
+    EXPECT_EQ(e.codigo, TErrorPr::kOtro);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(peer.Lineas().size(), 4u);
+}
+
+TEST_F(PuertoPty, TrackUploadIsOneGpggaAPoint) {
+  EntornoConfig entorno;
+  TVecVuelos tracks;
+  const double lats[] = {48.1173, 48.2, -10.25};
+  int k = 0;
+  for (int puntos : {2, 1}) {
+    auto* track = new TVolGPS;
+    for (int i = 0; i < puntos; ++i, ++k) {
+      auto* p = new TPuntVol;
+      p->Posicion = TPuntoCoord(11.5 + k, lats[k], 100.0f * k);
+      p->Hora = TTemps(2020, 3, 18, 13, 28, 20 + k);
+      track->Anyade_Punto(p);
+    }
+    tracks.Anyade(track);
+  }
+  Captura peer(pty);
+  peer.start();
+  Avisos avisos;
+  Esperas.clear();
+  Pon_Espera_Puerto(Anota_Esperas);
+  volatile uint8_t cancela = 0;
+  nmea.Envia_Track(&avisos, tracks, puerto, &cancela);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto lineas = peer.Lineas();
+  ASSERT_EQ(lineas.size(), 3u);
+  TConfigPuerto perfil;
+  perfil.Opcion = -1;
+  perfil.Interruptor = false;
+  for (size_t i = 0; i < lineas.size(); ++i) {
+    SCOPED_TRACE(lineas[i].second);
+    TMensajeNMEA m;
+    TErrorPr error;
+    ASSERT_TRUE(m.Separa(lineas[i].second.c_str(), error));
+    EXPECT_STREQ(m.Direccion.Cadena(), "GPGGA");
+    EXPECT_EQ(m.Checksum_Valido, 1);
+    TDatosGPSActual fix;
+    ASSERT_TRUE(m.Lee_GGA(fix, perfil));
+    EXPECT_NEAR(fix.Posicion.y, lats[i], 0.0005 / 60);
+    EXPECT_NEAR(fix.Posicion.x, 11.5 + static_cast<double>(i), 0.0005 / 60);
+    EXPECT_EQ(fix.Tiempo.segundos, 20 + static_cast<int>(i));
+  }
+  EXPECT_EQ(Esperas, (std::vector<uint32_t>{2000, 2000, 2000}));
+  const std::vector<Avisos::Aviso> esperados = {{kMensajeTotal, 2, 0}, {kMensajePaso, 2, 0}, {kMensajePaso, 2, 1},
+                                                {kMensajeTotal, 1, 0}, {kMensajePaso, 2, 0}};
+  EXPECT_EQ(avisos.lista, esperados);
+
+  // Cancel ends it at once, without an error.
+  cancela = 1;
+  EXPECT_NO_THROW(nmea.Envia_Track(nullptr, tracks, puerto, &cancela));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(peer.Lineas().size(), 3u);
+  Pon_Espera_Puerto(nullptr);
+}
+
+namespace {
+
+// A device whose waypoints are copies of a list.
+class ProtocoloEco : public ProtocoloPrueba {
+ public:
+  void Descarga_Balizas(TEventoGPS*, TBalizas& lista, TPuertoCom&, volatile uint8_t*) override {
+    for (int i = 0; i < dispositivo.Numero(); ++i) {
+      auto* b = new TBaliza;
+      b->Copia(*dispositivo.Baliza(i));
+      lista.Anyade(b);
+    }
+  }
+  TBalizas dispositivo;
+};
+
+// Gives the section "Comunicaciones" its texts 33 and 43 for a test.
+class ConTextosComm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    antes_ = Idioma_Comm.Numero_Lineas();
+    while (Idioma_Comm.Numero_Lineas() < 44) new TIdiomaLinea("", &Idioma_Comm);
+    Idioma_Comm.Pon_Texto(33, "Moved");
+    Idioma_Comm.Pon_Texto(43, "Missing %s");
+  }
+  void TearDown() override {
+    if (antes_ == 0) Idioma_Comm.Lineas.Vacia();
+  }
+  int antes_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ConTextosComm, SentWaypointsAreVerifiedByNameAndWithinTenMetres) {
+  struct Caso {
+    const char* nombre_dispositivo;
+    double metros;  // north of the sent position
+    const char* error;
+  };
+  const Caso casos[] = {
+      {"ALTO", 9.9, nullptr},  // names compared without letter case
+      {"Alto", 10.5, "Moved\r\n(Alto:err=10.5m)"},
+      {"Bajo", 0, "Missing Alto"},
+  };
+  const double lat = 46.5, lon = 7.25;
+  // Degrees of latitude to a metre here, by the distance the check uses.
+  const double grado = 1e-3 / TPuntoCoord(lon, lat, 0).Distancia(TPuntoCoord(lon, lat + 1e-3, 0), 1);
+  TPuertoCom puerto;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.metros);
+    TBalizas enviadas;
+    enviadas.Anyade(Nueva_Baliza("Alto", lat, lon));
+    ProtocoloEco eco;
+    eco.dispositivo.Anyade(Nueva_Baliza("Otro", 0, 0));
+    eco.dispositivo.Anyade(Nueva_Baliza(c.nombre_dispositivo, lat + c.metros * grado, lon));
+    try {
+      eco.Verifica_Balizas(enviadas, puerto, nullptr, nullptr);
+      EXPECT_EQ(c.error, nullptr);
+    } catch (const TErrorPr& e) {
+      ASSERT_NE(c.error, nullptr) << e.mensaje.Cadena();
+      EXPECT_STREQ(e.mensaje.Cadena(), c.error);
+      EXPECT_EQ(e.codigo, TErrorPr::kOtro);
+    }
+  }
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -55,6 +57,27 @@ TEST(Thread, DeepRecursionFitsTheMinimumStack) {
   ASSERT_TRUE(t.valid());
   plat::join_thread(t);
   EXPECT_EQ(arg.depth, 200);
+}
+
+TEST(Thread, HighestPriorityIsRecordedForTheAskingThreadOnly) {
+  struct Arg {
+    int nice_before = 0, nice_after = 0;
+    bool asked = false;
+  } arg;
+  plat::ThreadHandle t = plat::start_thread(
+      [](void* p) {
+        auto* a = static_cast<Arg*>(p);
+        a->nice_before = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        plat::set_current_thread_highest_priority();
+        a->asked = plat::current_thread_asked_highest_priority();
+        a->nice_after = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+      },
+      &arg, 0);
+  ASSERT_TRUE(t.valid());
+  plat::join_thread(t);
+  EXPECT_TRUE(arg.asked);
+  EXPECT_EQ(arg.nice_after, arg.nice_before);  // nothing changed
+  EXPECT_FALSE(plat::current_thread_asked_highest_priority());
 }
 
 }  // namespace

@@ -1,8 +1,22 @@
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 
 #include "base/core/Registro.h"
+#include "elements/Listas_Documentos.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
+#include "tracks/TVolGPS.h"
+
+namespace {
+
+void Envia_Sentencia(TPuertoCom& puerto, const TMensajeNMEA& m) {
+  DString texto;
+  m.Compone(texto);
+  puerto.Envia(texto.Cadena(), texto.Longitud(), true);
+}
+
+bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+
+}  // namespace
 
 TProtocoloNMEA::TProtocoloNMEA() : TProtocolo_Terminal("NMEA", '$', 500, "NMEA") {}
 
@@ -44,6 +58,44 @@ void TProtocoloNMEA::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuert
   }
 }
 
+void TProtocoloNMEA::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
+                                   volatile uint8_t* cancela) {
+  Postea_Evento(notificador, kMensajeTotal, balizas.Balizas.Numero(), 0);
+  for (int i = 0; i < balizas.Balizas.Numero(); ++i) {
+    const TBaliza* b = balizas.Balizas.Puntero(i);
+    if (!b) continue;
+    TMensajeNMEA m;
+    m.Escribe_GPWPL(*b);
+    Envia_Sentencia(puerto, m);
+    Pausa_Puerto(500);
+    Postea_Evento(notificador, kMensajePaso, 2, -1);
+    if (Cancelado(cancela)) Lanza_TErrorPr(TErrorPr::kOtro, Texto_Comm(8).Cadena(), "Envia_Balizas");
+  }
+}
+
+void TProtocoloNMEA::Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
+                                 volatile uint8_t* cancela) {
+  for (int t = 0; t < tracks.Tracks.Numero(); ++t) {
+    auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(t));
+    if (!track) continue;
+    Postea_Evento(notificador, kMensajeTotal, track->Puntos.Numero(), 0);
+    for (int i = 0; i < track->Puntos.Numero(); ++i) {
+      if (Cancelado(cancela)) return;
+      if (!track->Puntos.Existe(i)) continue;
+      const TPuntVol& punto = track->Puntos[i];
+      TDatosGPSActual fix;
+      fix.Posicion = punto.Posicion;
+      fix.Tiempo = punto.Hora;
+      fix.Posicion_Valida = 1;
+      TMensajeNMEA m;
+      m.Escribe_GGA(fix, "GGA");
+      Envia_Sentencia(puerto, m);
+      Postea_Evento(notificador, kMensajePaso, 2, i);
+      Pausa_Puerto(2000);
+    }
+  }
+}
+
 void TProtocoloNMEA::Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) {
   Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Envia_Rutas");
 }
@@ -51,9 +103,7 @@ void TProtocoloNMEA::Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint
 bool TProtocoloNMEA::Envia_Punto(TPuertoCom& puerto, const TDatosGPSActual& fix) {
   TMensajeNMEA m;
   m.Escribe_GGA(fix, fix.Nombre.Es_Vacia() ? "GGA" : "GGAM");
-  DString texto;
-  m.Compone(texto);
-  puerto.Envia(texto.Cadena(), texto.Longitud(), true);
+  Envia_Sentencia(puerto, m);
   return true;
 }
 

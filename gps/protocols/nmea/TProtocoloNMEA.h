@@ -9,6 +9,13 @@ class TProtocoloNMEA : public TProtocolo_Terminal {
 
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
                               volatile uint8_t* cancela, bool rapido, int32_t comando) override;
+  // One GPWPL sentence per waypoint, 500 ms apart.
+  void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
+                     volatile uint8_t* cancela) override;
+  // Every point of every track as a GPGGA sentence, 2000 ms apart; cancel
+  // ends it without an error.
+  void Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
+                   volatile uint8_t* cancela) override;
   void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) override;
   // "GPGGAM" when the fix has a name, else "GPGGA".
   bool Envia_Punto(TPuertoCom& puerto, const TDatosGPSActual& fix) override;

@@ -13,6 +13,10 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
+// The most a sentence read takes in one call: a terminal's line buffer, so
+// that a fast receiver costs as few system calls as a bare read loop.
+constexpr int32_t kBytesLectura = 4096;
+
 const char kNoNmea[] = "Error: Receiving no-nmea bytes. Perhaps the GPS is using an other protocol.";
 const char kSinMensaje[] = " Error receiving NMEA, no message received! ";
 
@@ -34,6 +38,17 @@ DString Comanda_Posicion() {
 bool Usa_Checksum() {
   if (TConfig* c = Config_Global) return c->TiempoReal_Use_Checksum_NMEA.Valor();
   return true;
+}
+
+// One read of up to `maximo` bytes within the time-out: what is already
+// waiting is taken at once; with nothing waiting, the first byte that comes
+// within the time-out (the time-out is for silence). A read never waits for
+// more bytes than are there, which would cost the rest of its time-out.
+int32_t Lee_Disponible(TPuertoCom& puerto, uint32_t timeout, DString& leido, int32_t maximo, bool lanza) {
+  const uint32_t esperando = puerto.Bytes_Esperando();
+  int32_t pedidos = esperando < static_cast<uint32_t>(maximo) ? static_cast<int32_t>(esperando) : maximo;
+  if (pedidos == 0) pedidos = 1;
+  return puerto.Recibe(timeout, leido, pedidos, lanza);
 }
 
 }  // namespace
@@ -111,10 +126,7 @@ int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia,
   DString leido;
   while ((fin < 0 || dolar < 0) && esperado < limite) {
     Reloj::time_point inicio = Reloj::now();
-    // What is already waiting is taken at once; the time-out is for silence.
-    const uint32_t esperando = puerto.Bytes_Esperando();
-    int32_t n = puerto.Recibe(timeout, leido, esperando > 0 && esperando < 1000 ? static_cast<int32_t>(esperando) : 1000,
-                              false);
+    int32_t n = Lee_Disponible(puerto, timeout, leido, kBytesLectura, false);
     int32_t medido = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
     esperado += medido > static_cast<int32_t>(timeout) ? medido : static_cast<int32_t>(timeout);
@@ -140,6 +152,46 @@ int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia,
   sentencia = recibido.Subcadena(0, fin + 1);
   recibido.Borra(0, fin + 1);
   return sentencia.Longitud() - 1;
+}
+
+int32_t TProtocolo_Terminal::Lee_Linea(TPuertoCom& puerto, DString& linea, bool lanza, int32_t max_vacias,
+                                       int32_t max_bytes) {
+  DString& recibido = puerto.Texto_Recibido();
+  linea = recibido;
+  recibido.Vacia();
+  if (max_bytes <= 0) max_bytes = 1000;
+  int fin = linea.Busca_Caracter(Caracter_Fin);
+  if (fin < 0) {
+    DString leido;
+    int32_t n = 0;
+    for (int32_t vacias = 0;;) {
+      n = Lee_Disponible(puerto, static_cast<uint32_t>(Timeout_Lectura), leido, max_bytes, true);
+      if (n > 0 || ++vacias >= max_vacias) break;
+    }
+    if (n > 0 && n < 100) {
+      DString mas;
+      if (Lee_Disponible(puerto, 1, mas, max_bytes, true) > 0) leido += mas;
+    }
+    if (n <= 0 && lanza)
+      Lanza_TErrorPr(TErrorPr::kComunicacion, Texto_Comm(1).Cadena(), " Se han dejado de recibir paquetes");
+    ++Lineas_Leidas;
+    if (n > 0) linea += leido;
+    fin = linea.Busca_Caracter(Caracter_Fin);
+    if (fin >= 0) ++Lineas_Completas;
+  }
+  if (fin >= 0) {
+    recibido = linea.Cadena() + fin + 1;
+    linea[fin] = 0;
+  }
+  return fin < 0 && linea.Es_Vacia() ? -1 : linea.Longitud();
+}
+
+int32_t TProtocolo_Terminal::Lee_Linea_NMEA(TPuertoCom& puerto, DString& linea, bool reintenta, bool lanza,
+                                            int32_t max_vacias) {
+  int32_t r = Lee_Linea(puerto, linea, lanza, max_vacias);
+  if (reintenta && linea.Busca_Caracter('$') < 0) r = Lee_Linea(puerto, linea, lanza, max_vacias);
+  if (Config_Global && Config_Global->Com_Comm_Register_All.Valor()) Registra_Global(linea);
+  return r;
 }
 
 void TProtocolo_Terminal::Aplica_Profundidad(TDatosGPSActual& fix) const {

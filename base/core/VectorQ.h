@@ -109,6 +109,17 @@ class VectorQ {
     slots_[--n_] = nullptr;
   }
 
+  // Reverses the order: elements i and n-1-i change places for every i
+  // below n/2 (array elements by value, held ones by pointer).
+  void Invierte() {
+    for (int i = 0, j = n_ - 1; i < j; ++i, --j) {
+      if (Es_Array())
+        std::swap(array_[i], array_[j]);
+      else
+        std::swap(slots_[i], slots_[j]);
+    }
+  }
+
   // Replaces the array by individually allocated copies of its elements.
   // This moves every element: references and addresses taken into the old
   // array are no longer valid afterwards.

@@ -51,6 +51,7 @@ int TVolGPS::Lee_PLT(const DString& ruta, DString& error, TMonitorProc* monitor)
   Ruta = ruta;
   Diferencia_Propia = 0;
   Diferencia = TDifTemps();
+  Proyeccion = TProyeccion();  // the points read have no plane positions yet
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
     Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", ruta.Cadena());

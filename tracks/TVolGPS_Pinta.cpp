@@ -189,6 +189,7 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
   const bool cinta = vista->Tiene_Perspectiva() && metros_cinta > 0.5;
   vista->Asigna_Lapiz(tinta, ancho * factor, estilo);
   std::vector<uint8_t> ascensos;
+  std::vector<TColorIG> colores;
 
   bool con_ficheros = false;
   for (int32_t lote = a; lote <= b; lote += kLote) {
@@ -207,14 +208,10 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
             vista->Pinta_Polilinea_Estilo(pixeles, k, nullptr, ancho * factor);
         }
         if (con_marcas) {
-          if (con_ascenso) {
-            std::vector<TColorIG> colores(static_cast<size_t>(k));
-            for (int j = 0; j < k; ++j) colores[j] = ascensos[j] ? TColorIG::Rojo() : tinta;
-            Pinta_Cuadros(vista, pixeles, k, nullptr, colores.data());
-          } else {
-            Pinta_Cuadros(vista, pixeles, k, nullptr, nullptr);
-            vista->Asigna_Lapiz(tinta, ancho * factor, estilo);
-          }
+          // In the pen's colour; in mode 2 only the climbing points.
+          colores.assign(static_cast<size_t>(k), tinta);
+          Pinta_Cuadros(vista, pixeles, k, con_ascenso ? ascensos.data() : nullptr, colores.data());
+          vista->Asigna_Lapiz(tinta, ancho * factor, estilo);
         }
       }
       k = 0;

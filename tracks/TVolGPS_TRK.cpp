@@ -271,6 +271,7 @@ int TVolGPS::Lee_TRK_Abierto(TFicheroJVQ& fichero, DString& error, TMonitorProc*
 
 int TVolGPS::Lee_TRK_Datos(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera) {
   Estadisticas_Pendientes = 1;
+  Proyeccion = TProyeccion();  // the points read have no plane positions yet
   Descripcion.Vacia();
   Diferencia_Propia = 0;
   Diferencia = TDifTemps();

@@ -3,11 +3,17 @@
 // pens, the selection highlight and the drag feedback.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../graphics/gdi_grabadora.h"
 #include "../graphics/vista_memoria.h"
+#include "base/Nombres_Fichero.h"
+#include "elements/TFitxCont.h"
 #include "platform/clock.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/entorno_tracks.h"
@@ -172,6 +178,62 @@ TEST_F(PintaTrackTest, SelectionAndDragging) {
   t.Pinta_Marca(&v, TPuntoIG(400, 400), 0);
   ASSERT_EQ(g.cuenta("polyline"), 1);
   EXPECT_EQ(g.de("polyline")[0].puntos.back().x, Pixel(t, 1).x);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of a track of three segments (the track's blue, a red and a
+// green one of width 3) with point marks and the icon of a linked file.
+class ImagenTrackTest : public EntornoTracks {
+ protected:
+  static constexpr int kW = 120, kH = 80;
+  VistaMemoria v{kW, kH, kZona};
+};
+
+TEST_F(ImagenTrackTest, GoldenImage) {
+  namespace fs = std::filesystem;
+  v.Centra(v.Punto_UTM(500000, 4500000), 1.0);
+  config.Tracks_Modo_Pintar_Puntos_Track.Asigna(1);
+  TVolGPS t;
+  t.Color = TColorIG(0, 0, 255);
+  t.Ancho_Linea = 1;
+  const int xy[][2] = {{10, 70}, {30, 50}, {50, 60}, {70, 30}, {90, 40}, {110, 10}};
+  for (int i = 0; i < 6; ++i) {
+    TPuntVol* p = new TPuntVol();
+    p->Posicion = v.Punto_UTM(500000 + xy[i][0] - kW / 2, 4500000 - (xy[i][1] - kH / 2));
+    TTempsUTC h(Inicio_Prueba());
+    h += i * 10.0;
+    p->Hora = h;
+    t.Anyade_Punto(p);
+  }
+  t.Puntos[2].Crea_Datos_Tramo().Color = TColorIG(255, 0, 0).Valor();
+  TDatosTramoTrack& verde = t.Puntos[4].Crea_Datos_Tramo();
+  verde.Color = TColorIG(0, 255, 0).Valor();
+  verde.Ancho = 3;
+  t.Puntos[1].Ficheros = new TListaFitxCont(&t);
+  const std::string icono = fs::absolute(fs::path(LURMA_TEST_DATA) / "elements" / "suelto.bmp").string();
+  t.Puntos[1].Ficheros->Anyade(Ruta_De_Plataforma(icono), DString(""), 3);
+  t.Recalculate();
+  v.Empieza_Pintado(v.ventana.dc());
+  v.Borra(TColorIG::Blanco());
+  t.Pinta(&v, 4, -1);
+  v.Termina_Buffer_Propio();
+  std::ostringstream arte;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const plat::ColorRef c = v.ventana.pixel(x, y);
+      arte << (c == 0xF8FCF8 ? '.' : c == 0xF80000 ? 'B' : c == 0x0000F8 ? 'R' : c == 0x00FC00 ? 'G' : c == 0 ? 'k' : 'x');
+    }
+    arte << '\n';
+  }
+  const std::string ruta = std::string(LURMA_TEST_DATA) + "/tracks/pinta_track.txt";
+  if (const char* e = std::getenv("LURMA_ESCRIBE_IMAGENES"); e && std::string(e) == "1") std::ofstream(ruta) << arte.str();
+  std::ifstream f(ruta);
+  ASSERT_TRUE(f) << ruta;
+  const std::string esperado((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(arte.str(), esperado) << arte.str();
 }
 
 }  // namespace

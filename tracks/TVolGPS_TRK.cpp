@@ -9,6 +9,7 @@
 // order written and as reals. A ";" inside a text is written as ",", since
 // the line reader takes ";" as the start of a comment.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "base/Formato_Seguro.h"
@@ -347,17 +348,22 @@ int TVolGPS::Lee_TRK_Datos(TFicheroJVQ& fichero, DString& error, TMonitorProc* m
         Valor_Linea(linea).Separa(" ", partes, 20);
         const int n = partes.Numero();
         auto real = [&](int i) { return partes[i].A_Real(); };
+        // A value beyond the integer range is clamped to it.
+        auto entero = [&](int i) {
+          const double v = real(i);
+          return v >= INT32_MAX ? INT32_MAX : v <= INT32_MIN ? INT32_MIN : static_cast<int32_t>(v == v ? v : 0);
+        };
         if (n >= 2) {
           Descenso_Max_Guardado = static_cast<float>(real(0));
           Ascenso_Max_Guardado = static_cast<float>(real(1));
         }
         if (n >= 5) {
-          Entero_132 = static_cast<int32_t>(real(2));
-          Altitud_Max_Guardada = static_cast<int32_t>(real(3));
-          Entero_Guardado = static_cast<int32_t>(real(4));
+          Entero_132 = entero(2);
+          Altitud_Max_Guardada = entero(3);
+          Entero_Guardado = entero(4);
         }
         if (n >= 7) {
-          Altitud_Min_Guardada = static_cast<int32_t>(real(5));
+          Altitud_Min_Guardada = entero(5);
           Distancia_Recta_Guardada = real(6);
         }
         if (n >= 9) {

@@ -3,6 +3,7 @@
 // append that trims the points held in memory.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -216,6 +217,11 @@ TEST_F(TrkTest, ReaderEdgeCases) {
        [](TVolGPS& t, const DString& error) {
          EXPECT_EQ(t.Num_Puntos(), 1);
          EXPECT_STREQ(error.Cadena(), "There are some aberrant points in this track");
+       }},
+      {"V values beyond the integer range are clamped", "V  1 2 99999999999999 -99999999999999 3 4 5 6 1\r\n", false,
+       [](TVolGPS& t, const DString&) {
+         EXPECT_EQ(t.Entero_132, INT32_MAX);
+         EXPECT_EQ(t.Altitud_Max_Guardada, INT32_MIN);
        }},
       {"C line split at blanks only", "C  1 2 3 5 7.5\r\n", false,
        [](TVolGPS& t, const DString&) {

@@ -26,6 +26,10 @@
 #include "tracks/TTrackRutaBase.h"
 
 class TItemXML;
+class TFicheroJVQ;
+class TMonitorProc;
+class IDC_LurmaGPS;
+class TPuntoIG;
 class TRectCoord;
 class TVectorComandas;
 class TValCampo;
@@ -328,6 +332,38 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // the shared busy guard, so two readers never rebuild the statistics at once.
   std::recursive_mutex Cerrojo_Calculo;
   // ==== end of the second part
+
+  // ==== track text files, PLT reading and drawing (TVolGPS_TRK.cpp,
+  // TVolGPS_PLT.cpp, TVolGPS_Pinta.cpp).
+  // Reading by extension: TRK and PLE text files, PLT; saving: TRK and PLE.
+  int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  int Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  // Saves under the own path (extension TRK unless it is PLE) through the
+  // safe save: a failed write keeps the old file.
+  int Guarda_TRK(DString& error, TMonitorProc* monitor);
+  int Escribe_TRK(TFicheroJVQ& fichero, TMonitorProc* monitor);
+  int Lee_TRK(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera);
+  int Lee_TRK_Datos(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera);
+  // Reads everything and recalculates the statistics on success.
+  int Lee_TRK_Abierto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor);
+  // Appends the points recorded since the last write to the own file and
+  // keeps at most `limite` points in memory.
+  int GravateAppendReduciendo(DString& error, int32_t limite, TMonitorProc* monitor);
+  int Lee_PLT(const DString& ruta, DString& error, TMonitorProc* monitor);
+  // Flags: bit 0 the line with one extra pixel, bit 1 the highlight of
+  // `seleccion` before the line, bit 2 the line.
+  void Pinta(IDC_LurmaGPS* vista, int flags, int64_t seleccion = -1) override;
+  int Pinta_Marca(IDC_LurmaGPS* vista, const TPuntoIG& pixel, int64_t indice) override;
+  /* 114 */ virtual void Pinta_Linea(int extra, IDC_LurmaGPS* vista, int32_t primero, int32_t ultimo,
+                                     const TColorIG* color, bool marcas);
+  // Draws the segment starting at `inicio`; the start of the next one, -1
+  // after the last.
+  int32_t Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_LurmaGPS* vista, int32_t primero,
+                      int32_t ultimo, const TColorIG* color, bool marcas);
+  void Pinta_Cuadros(IDC_LurmaGPS* vista, const TPuntoIG* pixeles, int n, const uint8_t* mascara,
+                     const TColorIG* colores);
+  void Pinta_Iconos_Adjuntos(IDC_LurmaGPS* vista, int32_t primero, int32_t ultimo);
+  // ==== end of the third part
 
  private:
   // The colour, mass and flags a new track takes from the palette and the settings.

@@ -5,7 +5,9 @@
 
 #include "base/TEnumUnidades.h"
 #include "base/core/DString.h"
+#include "elements/Campos_Registrados.h"
 #include "elements/Catalogo_Campos.h"
+#include "graphics/TElementoGrafica.h"
 
 namespace {
 
@@ -95,4 +97,8 @@ void TCampoPuntVol::Escribe_Valor(double valor, DString& linea) const {
   resultado.resize(static_cast<size_t>(Primera - 1));
   resultado += texto;
   linea = resultado.c_str();
+}
+
+void TCampoPuntVol::Anyade_Campo_Registro_L(const DString& linea, VectorP<TDatosCampo>& campos) {
+  campos.Anyade(new TDatosCampo(linea.Cadena() ? Lee_Campo_Registrado(linea.Cadena()) : -1));
 }

@@ -3,7 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "base/core/Vector.h"
+
 class DString;
+class TDatosCampo;
 
 class TCampoPuntVol {
  public:
@@ -22,4 +25,9 @@ class TCampoPuntVol {
   // line after the last column. A value the columns cannot hold is written
   // as the largest one they can (all nines, with the sign of climb rates).
   void Escribe_Valor(double valor, DString& linea) const;
+  // Registers the field that a field-declaration L record ("LXLG FIELD:")
+  // names and appends it to the declared fields. A record that declares no
+  // field appends -1, so the later declarations keep the places that "I"
+  // record entries name them by.
+  static void Anyade_Campo_Registro_L(const DString& linea, VectorP<TDatosCampo>& campos);
 };

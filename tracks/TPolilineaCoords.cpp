@@ -9,7 +9,9 @@
 #include "base/TFicheroJVQ.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
+#include "elements/TBaliza.h"
 #include "tracks/TInfoTramo.h"
+#include "tracks/TTrackRutaBase.h"
 
 namespace {
 constexpr int kBytesPunto = 24;  // three doubles
@@ -145,6 +147,16 @@ void TPolilineaCoords::Copia_Tramo(const TPolilineaCoords& o, int primero, int u
 
 void TPolilineaCoords::Anyade_Puntos(const TPolilineaCoords& o) {
   for (int i = 0; i < o.Puntos.Numero(); ++i) Puntos.Inserta_Nuevo() = o.Puntos[i];
+  Quita_Cache();
+  Calcula_Rectangulo();
+  Calcula_Longitud();
+}
+
+void TPolilineaCoords::Desde_Ruta(const TTrackRutaBase& ruta) {
+  Puntos.Vacia();
+  const TBalizasBase* duenyo = ruta.Duenyo_Puntos ? ruta.Duenyo_Puntos : &ruta;
+  Puntos.Prepara(duenyo->Numero());
+  for (int i = 0; i < duenyo->Numero(); ++i) Puntos.Inserta_Nuevo() = duenyo->Baliza(i)->Posicion_Baliza;
   Quita_Cache();
   Calcula_Rectangulo();
   Calcula_Longitud();

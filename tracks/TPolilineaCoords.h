@@ -18,10 +18,12 @@
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
 
+class IDC_LurmaGPS;
 class TFicheroJVQ;
 class TInfoTramo;
 class TProyeccion;
 class TSimboloIG;
+class TTrackRutaBase;
 
 // The polyline's own drawing style; every value unset at creation.
 class TEstiloPolilinea {
@@ -54,17 +56,50 @@ class TFuentePolilinea {
   int32_t Peso = 0;
 };
 
+// The drawing values of the layer a polyline belongs to; unset values as in
+// TEstiloPolilinea (the layer's own are set when its colour's top byte is
+// below 0xFF, its widths above 0, its style above 0, its fill mode 0 or more).
+class TEstiloCapaPolilinea {
+ public:
+  float Opacidad = -1;
+  uint32_t Color = 0xFFFFFFFFu;
+  uint32_t Color_Relleno = 0xFFFFFFFFu;
+  int Modo_Relleno = -1;
+  int Estilo = -1;
+  int Ancho = -1;
+  float Ancho_Metros = -1;
+  TSimboloIG* Simbolo = nullptr;  // not owned
+  bool Etiquetas = true;          // the layer's label switch
+};
+
+// The style of a layer element, installed by the vector-map layers: false
+// when the element gives none.
+using TEstiloDeCapa = bool (*)(TElementoGPS* capa, TEstiloCapaPolilinea& estilo);
+void Pon_Estilo_De_Capa(TEstiloDeCapa funcion);
+
+// Drawing modes.
+enum : int {
+  PINTA_POLILINEA_NORMAL = 0,
+  PINTA_POLILINEA_SELECCIONADA = 1,
+  PINTA_POLILINEA_RESALTADA = 2,
+  PINTA_POLILINEA_TODOS = 23,  // every point, no thinning
+};
+
 class TPolilineaCoords : public TElementoGPS {
  public:
   TPolilineaCoords() : TPolilineaCoords(nullptr) {}
   explicit TPolilineaCoords(TElementoGPS* padre);
   ~TPolilineaCoords() override;
 
+  // Draws in normal mode, checking the scale.
+  void Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion = -1) override;
   void Nombre(DString& texto, int64_t indice = -30000) override;
   void Nombre_Fichero(DString& texto) override { texto = Ruta; }
   void Vacia() override;
   void Cambia_Datum(int desde, int hacia) override;
   int Anyade_a_Rectangulo(TRectCoord& rect, int peticion = 0) override;
+  // The view's contents also take the pixel of every point.
+  int Anyade_a_Rectangulo_Vista(IDC_LurmaGPS* vista, int peticion) override;
   void Marca_Modificado() override;
 
   TEstiloPolilinea& Crea_Estilo();
@@ -74,6 +109,8 @@ class TPolilineaCoords : public TElementoGPS {
   void Copia_Tramo(const TPolilineaCoords& otra, int primero, int ultimo);
   void Anyade_Puntos(const TPolilineaCoords& otra);
   void Anyade_Punto(const TPuntoCoord& p) { Puntos.Inserta_Nuevo() = p; }
+  // The positions of a route's points (the waypoints of its point owner).
+  void Desde_Ruta(const TTrackRutaBase& ruta);
   void Invierte();
   void Calcula_Rectangulo();
   void Calcula_Longitud();
@@ -97,6 +134,14 @@ class TPolilineaCoords : public TElementoGPS {
   bool Lee_Binario(TFicheroJVQ& fichero);
 
   int Num_Puntos() const { return Puntos.Numero(); }
+
+  // Draws in a mode; `capa` null: the style of the polyline's layer, when it
+  // has one. With `comprueba_escala` a polyline beyond its visibility limit
+  // is left out in mode 0.
+  void Pinta_Modo(IDC_LurmaGPS* vista, int modo, const TEstiloCapaPolilinea* capa, bool comprueba_escala);
+  // The fill of an area (three points or more), then its outline when the
+  // fill is translucent.
+  void Pinta_Area(IDC_LurmaGPS* vista, const TEstiloCapaPolilinea* capa);
 
   VectorQ<TPuntoCoord> Puntos;
   uint8_t Tipo_Polilinea = 0;  // 0 an open line (see the header of the .cpp)

@@ -277,8 +277,12 @@ bool TPuntVol::Lee_Linea(const DString& linea, int sistema) {
   const int n = items.Numero();
   if (n < 6) return false;
   if (!Lee_Campos(Posicion, items, 1, sistema)) return false;
-  Hora.Lee_Fecha_Mes(items[4]);
-  Hora.Lee_Hora(items[5]);
+  // A date or time of day that does not read whole (an hour, minute or
+  // second out of its range) gives no time rather than one that cannot be
+  // written back.
+  const bool fecha = Hora.Lee_Fecha_Mes(items[4]);
+  const bool hora = Hora.Lee_Hora(items[5]);
+  if (!fecha || !hora || Hora.hora < 0 || Hora.minuto < 0 || !(Hora.segundos >= 0.0f)) Hora = TTempsUTC();
   Unido = (n > 6 && items[6].Caracter(0) == 'N') ? 0 : 1;
   if (n > 7) Pon_Altitud(static_cast<float>(items[7].A_Real()));
   if (n > 8) {

@@ -1,8 +1,11 @@
 #include "tracks/TVolGPS.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "base/TEnumUnidades.h"
 #include "base/TItemXML.h"
+#include "elements/Campos.h"
 #include "elements/TThreadBlockElem.h"
 #include "graphics/TElementoGrafica.h"
 #include "tracks/TDatosTramoTrack.h"
@@ -12,9 +15,9 @@ namespace {
 constexpr int64_t kMaximoArray = 300000000;
 }
 
-TVolGPS::TVolGPS(TElementoGPS* padre, uint32_t) : TTrackRutaBase(padre, ELEMENTO_TRACK) {}
+TVolGPS::TVolGPS(TElementoGPS* padre, uint32_t) : TTrackRutaBase(padre, ELEMENTO_TRACK) { Inicia_Cabecera(); }
 
-TVolGPS::~TVolGPS() = default;
+TVolGPS::~TVolGPS() { delete Tarea; }
 
 void TVolGPS::Vacia() {
   {
@@ -56,6 +59,11 @@ int32_t TVolGPS::Indice_Marca(int32_t marca) const {
 int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
   {
     TThreadBlockElem guarda(this, true);
+    // The slot storage grows by half its size, not by the vector's fixed
+    // step, so that long recordings do not copy it again every 1000 points.
+    const int32_t n = Puntos.Numero();
+    if (!Puntos.Es_Array() && n >= Puntos.Capacidad() && n < INT32_MAX / 2)
+      Puntos.Prepara(n + std::max<int32_t>(1000, n / 2), false);
     Puntos.Anyade(punto);
   }
   if (!Proyeccion.Esta_Vacia()) {
@@ -79,6 +87,14 @@ void TVolGPS::Reserva_Puntos(int n, bool array) {
   }
   Puntos.Separa_Array();
   if (n > Puntos.Numero()) Puntos.Prepara(n, false);
+}
+
+int32_t TVolGPS::Reserva_Puntos_Fichero(int64_t cuenta, int64_t bytes_restantes, int32_t bytes_por_punto, bool array) {
+  if (cuenta <= 0 || bytes_restantes <= 0) return 0;
+  const int64_t tope = bytes_restantes / std::max<int32_t>(1, bytes_por_punto);
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>({cuenta, tope, INT32_MAX}));
+  if (n > 0) Reserva_Puntos(n, array);
+  return n;
 }
 
 bool TVolGPS::Fusiona_Ultimo_Punto(const TPuntVol& p) {
@@ -139,7 +155,19 @@ int32_t TVolGPS::Indice_Punto_Hora(const TTemps& hora, int fuerza) {
   return n - 1;
 }
 
-bool TVolGPS::Rango_Campo(int32_t campo, double& minimo, double& maximo, int, int32_t desde, int32_t hasta) {
+bool TVolGPS::Rango_Campo(int32_t campo, double& minimo, double& maximo, int bruto, int32_t desde, int32_t hasta) {
+  // The whole track's altitudes come from the statistics while they are
+  // current; stale statistics would give another track's range, so the
+  // points are asked then.
+  if (campo == 6 && desde < 0 && hasta < 0 && !Estadisticas_Pendientes && Puntos.Numero() > 0) {
+    minimo = Altitud_Minima;
+    maximo = Altitud_Maxima;
+    if (!bruto) {
+      minimo = TUnidades::A_Unidad_Usuario(minimo, MAGNITUD_ALTURA);
+      maximo = TUnidades::A_Unidad_Usuario(maximo, MAGNITUD_ALTURA);
+    }
+    return true;
+  }
   TThreadBlockElem guarda(this, false);
   const int32_t n = Puntos.Numero();
   if (desde < 0) desde = 0;
@@ -148,7 +176,11 @@ bool TVolGPS::Rango_Campo(int32_t campo, double& minimo, double& maximo, int, in
   for (int32_t i = desde; i <= hasta; ++i) {
     TValCampo v;
     v.id = campo;
-    Puntos[i].Retorna_Val_Campo(campo, v);
+    if (!Retorna_Val_Campo_Punto(campo, i, v, bruto, 0)) {
+      // The point's own fields, until the track answers the field itself.
+      Puntos[i].Retorna_Val_Campo(campo, v);
+      if (!bruto) Formatea_Val_Campo(campo, v, 0, 0);
+    }
     if (!visto || v.valor < minimo) minimo = v.valor;
     if (!visto || v.valor > maximo) maximo = v.valor;
     visto = true;

@@ -3,25 +3,67 @@
 // after an append or insertion. Appending takes the element's busy guard in
 // exclusive mode and range queries take it shared, so a recording thread may
 // append while the interface thread asks values.
+//
+// Costs (bench/tracks/puntos.cpp, release build): 200,000 appends of points
+// held one by one in 122 ms, with a peak of 1.14 times the bytes of the same
+// points in one array.
 #pragma once
 #include <cstdint>
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/core/Vector.h"
 #include "base/core/VectorQ.h"
+#include "elements/Listas_Documentos.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TRectCoord.h"
+#include "graphics/TElementoGrafica.h"
+#include "graphics/values/TColorIG.h"
+#include "tracks/TCampoPuntVol.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TTrackRutaBase.h"
 
 class TItemXML;
 
-class TVolGPS : public TTrackRutaBase {
+// The track is also what the profile graphs plot (TElementoGrafica) and what
+// the track list sums (TTotalesTrack).
+class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesTrack {
  public:
   explicit TVolGPS(TElementoGPS* padre = nullptr, uint32_t flags = 0);
   ~TVolGPS() override;
 
   void Nombre(DString&, int64_t = -30000) override {}
+  // ---- element operations (TVolGPS_Elemento.cpp)
+  // The pilot name, or the alternative name when that is empty.
+  void Nombre_Fichero(DString& texto) override;
+  TListaFitxCont* Lista_Fitx() override { return nullptr; }
+  int Crea_Lista_Fitx() override { return 0; }
+  TElementoGPS* Consulta_11(int32_t) override { return nullptr; }
+  int Consulta_12() override { return 0; }
+  int Consulta_19() override { return 0; }
+  int Anyade_Fichero(TElementoGPS*) override { return 0; }
+  // The path; a PLT or CMP path with the extension TRK.
+  DString Fichero() override;
+  int Icono(int& icono, DString& nombre) override;
+  int Formato_Guardable() override;
+  int Formato_Solo_Exportar(const char* extension) override;
+  // 0 without security data, 1 with an own valid record, else 2.
+  int Estado_Firma() override;
+  int Pon_Estado_Firma(int estado) override;
+  int Consulta_44() override { return 1; }
+  int Modo_Edicion(int modo) override { return modo == 2 ? 2 : 0; }
+  int Acepta_Tipo(TElementoGPS* elemento, int flag) override;
+  int Pon_Posicion(int64_t indice, const TPuntoCoord& posicion) override;
+  int Capacidades() override { return 15; }
+  TPuntoCoord* Posicion(int64_t indice = -1) override;
+  // Field values: the element's (the field-value operations of the track
+  // take their place).
+  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) override {
+    return TTrackRutaBase::Retorna_Val_Campo_Global(campo, valor, bruto, unidad);
+  }
+  int Retorna_Val_Campo_Punto(int32_t campo, int32_t punto, TValCampo& valor, int bruto, int unidad) override {
+    return TTrackRutaBase::Retorna_Val_Campo_Punto(campo, punto, valor, bruto, unidad);
+  }
   void Vacia() override;
   void Marca_Modificado() override;
   int64_t Indice_Hijo(TElementoGPS*) override { return -1; }
@@ -55,10 +97,66 @@ class TVolGPS : public TTrackRutaBase {
   bool Info_Tramo(int32_t tramo, const TPuntoCoord& posicion, TInfoTramo& info) override;
 
   /* 112 */ virtual TDifTemps Diferencia_Horaria();
+  /* 113 */ virtual DString Nombre_Piloto() { return Piloto; }
+
+  // ---- the profile graphs' view
+  int32_t Tipo_Elemento() override { return Tipo; }
+  double Distancia_Punto_Tramo(int32_t tramo, int32_t i) override { return TTrackRutaBase::Distancia_Punto_Tramo(tramo, i); }
+  void Hora_Punto(TTempsUTC& hora, int32_t i) override { hora = Hora_Punto(i); }
+  void Hora_Punto_Tramo(TTempsUTC& hora, int32_t tramo, int32_t i) override { hora = Hora_Punto_Tramo(tramo, i); }
+  using TTrackRutaBase::Hora_Punto_Tramo;
+  // The segment name starting at the point; null when it starts none or its
+  // name is empty. Valid while the point keeps its segment data.
+  const char* Nombre_Punto(int32_t tramo, int32_t i) override;
+  int Tramo_De_Punto(int32_t punto, int32_t& tramo, int32_t& indice) override {
+    return Punto_a_Tramo(punto, tramo, indice) ? 1 : 0;
+  }
+  int Val_Campo_Punto_Tramo(int32_t campo, int32_t, int32_t i, TValCampo& valor, int bruto, int unidad) override {
+    return Retorna_Val_Campo_Punto(campo, i, valor, bruto, unidad);
+  }
+  TColorIG Color_Linea() override { return Color; }
+
+  // ---- the track list's sums: fields 124, 186 and 153 in base units
+  double Acumulado_Altura(bool subiendo) override;
+  double Distancia_Total_3D() override;
+  int32_t Numero_Puntos() override { return Puntos.Numero(); }
+  bool Hora_Inicio(TTemps& hora) override;
+
+  // ---- header data, time zone and extent
+  // Site, pilot, glider and competition texts from the _Default settings.
+  void Pon_Datos_Piloto_Defecto();
+  // After a download from a flight instrument.
+  void Pon_Datos_Instrumento(const DString& nombre, const DString& version, const DString& extra,
+                             const DString& piloto, const DString& texto_logger);
+  void Asigna_Color_Nuevo() { Color = TColorIG::Siguiente_De_Paleta_No_Blanco(); }
+  TDifTemps Duracion();
+  TTempsLocal Hora_Inicio_Local();
+  TTempsLocal Hora_Final_Local();
+  void Pon_Diferencia_Horaria(const TDifTemps& diferencia);
+  // With the area flag set: the area rebuilt from every point.
+  void Calcula_Area();
+  // With the area flag set: the points of the range with a valid fix (all of
+  // them when none has one) added to the rectangle; 0 without the flag.
+  bool Anyade_Rango_a_Rectangulo(TRectCoord& rect, int primero, int ultimo);
+  // "name" sets the path when that is empty, "desc" the description.
+  bool Lee_Dato_GPX(const char* nombre, const DString& valor);
+  void Quita_Marcas_Dibujo();
+  bool Tiene_Datos_Firma() const;
+  // Puts the placeholder record "G___" for the next IGC save to replace.
+  void Marca_Firma_Pendiente();
+  double Intervalo_Medio() const { return Intervalo_Medio_Puntos; }
+  double Distancia_Media_Puntos() const { return Distancia_Media; }
+  double Distancia_3D() const { return Distancia_Total_3D_Est; }
+  double Velocidad_Maxima() const { return Velocidad_Max; }
+  bool Tiene_Area() const { return Con_Area != 0; }
 
   // Takes ownership of a point the caller allocated; always 1.
   int Anyade_Punto(TPuntVol* punto, int ignorado = 0, int recalcula = 0);
   void Reserva_Puntos(int n, bool array);
+  // Reserve_Puntos for a count read from a file: never more points than the
+  // bytes left can hold when a point takes at least `bytes_por_punto` (at
+  // least 1); a negative count reserves nothing. The count reserved.
+  int32_t Reserva_Puntos_Fichero(int64_t cuenta, int64_t bytes_restantes, int32_t bytes_por_punto, bool array);
   bool Fusiona_Ultimo_Punto(const TPuntVol& p);
   int32_t Inicio_Tramo(int32_t i);
   int32_t Fin_Tramo(int32_t i);
@@ -74,8 +172,63 @@ class TVolGPS : public TTrackRutaBase {
   // The track point of each marker of the waypoint list, by marker position.
   VectorQ<int32_t> Indices_Marcas;
   DString Nombre_Corto;
-  DString Nombre_Piloto;
-  DString Descripcion;
+  DString Piloto;  // field 101
+  DString Piloto_2;
+  DString Nombre_Alternativo;
+  DString Nombre_Icono;
+  DString Nombre_Icono_3D;   // field 170
+  DString Texto_Reservado;
+  TColorIG Color;            // field 169
+  uint8_t Flag_Color = 1;
+  DString Despegue;          // field 102
+  DString Aterrizaje;        // field 173
+  int32_t Valor_1 = -1;
+  uint32_t Palabras_1[2] = {0, 0};
+  uint8_t Flag_1 = 0;
+  DString Copiloto;          // field 106
+  int32_t Valor_2 = -1;
+  DString Descripcion;       // field 113
+  DString Id_Logger;         // field 114
+  DString Texto_Logger;
+  DString Extra_Registro_A;  // field 115
+  DString Sensor_Presion;    // field 157
+  DString Tipo_Planeador;    // field 128
+  DString Id_Planeador;      // field 129
+  DString Id_Competicion;    // field 141
+  DString Clase_Competicion; // field 142
+  double Masa = 80;          // kg, field 178
+  double Coeficiente_Aire = 0;  // field 179
+  uint8_t Duracion_Cero = 0;
+  uint8_t Linea_E = 1;
+  uint8_t Horas_Editables = 0;  // field 109 may be edited
+  TTempsUTC Hora_Guardada;
+  TDifTemps Diferencia_Guardada;
+  DString Textos_IGC[6];     // A record, two raw headers, two texts, I record
+  DString Nombre_Polar;      // field 140
+  TTrackRutaBase* Tarea = nullptr;  // owned: the task route, field 143
+  DString Email;
+  DString Id_Usuario;
+  Vector<TCampoPuntVol> Campos_Extra;  // field 171
+  int32_t Ancho_Linea = 2;          // pixels, field 160
+  double Ancho_Linea_Metros = -1;   // field 172
+  // Values of a file's statistics line.
+  float Ascenso_Max_Guardado = 0, Descenso_Max_Guardado = 0;  // fields 104, 105
+  int32_t Altitud_Min_Guardada = 0, Altitud_Max_Guardada = 0;  // fields 121, 119
+  double Distancia_Recta_Guardada = 0;  // field 107
+  int32_t Entero_Guardado = 0;
+  float Reales_Guardados[3] = {-1, -1, -1};  // the third: the power of field 174
+  uint8_t Distancias_Propias = 0;
+  int32_t Entero_132 = 0;
+  int32_t Valor_Seleccionado = 0;  // field 175
+  DString Nombre_Dispositivo;  // "ACTIVE LOG" for a device's live log
+  uint8_t Linea_Fichero = 0;
+  int32_t Tipo_PLT = -1, Relleno_PLT = -1;
+  uint32_t Color_Relleno_PLT = 0;
+  uint8_t En_Vivo[2] = {0, 0};
+  TElementoGPS* Movil = nullptr;  // not owned
+  uint8_t Grabando = 0;
+  TTempsUTC Hora_Ultimo_Escrito;
+  int32_t Puntos_Escritos = 0;
   TDifTemps Diferencia;
   uint8_t Diferencia_Propia = 0;
   uint8_t Sin_Tiempos = 0;
@@ -83,12 +236,19 @@ class TVolGPS : public TTrackRutaBase {
   DString Texto_IGC_Fuente;
   DString Texto_Firma;
   DString Registro_A;
+  // Security record seen, own and valid, and the block of the placeholder.
   uint8_t Firma_Vista = 0, Firma_Propia = 0, Firma_Bloqueada = 0;
   TProyeccion Proyeccion;
   TRectCoord Area;
   // Statistics that the statistics pass fills.
   double Distancia_Total_2D = 0;
+  double Intervalo_Medio_Puntos = 0, Distancia_Media = 0, Distancia_Total_3D_Est = 0, Velocidad_Max = 0;
+  uint8_t Con_Area = 0;
+  float Altitud_Minima = 10000, Altitud_Maxima = 0;  // metres
   uint8_t Tiene_Altitud_GPS = 0, Tiene_Altitud_Presion = 0;
   uint8_t Nombres_Tramos = 0;
   uint8_t Estadisticas_Pendientes = 1;
+ private:
+  // The colour, mass and flags a new track takes from the palette and the settings.
+  void Inicia_Cabecera();
 };

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../tests/graphics/idc_memoria.h"
+#include "../../tests/graphics/vista_memoria.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
 #include "elements/TBaliza.h"
@@ -51,24 +51,9 @@ std::string Bmp() {
   return b;
 }
 
-class Vista : public IDC_LurmaGPS {
+class Vista : public VistaMemoria {
  public:
-  Vista() : ventana(kAncho, kAlto) {
-    Asigna_DC(ventana.dc());
-    rect_fijo = TRectIG(0, 0, kAncho, kAlto);
-    matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZona);
-    Asigna_Proyeccion(utm);
-    Calcula_Transformacion();
-    TPuntoCoord centro;
-    centro.Asigna_UTM(TPuntoUTM(500000, 4500000, kZona, 0));
-    Centra_En_Coord(centro, 1.0);
-    Centra_En_Coord(centro, 1.0);
-  }
-  ~Vista() override { Libera(); }
-  VentanaMemoria ventana;
+  Vista() : VistaMemoria(kAncho, kAlto, kZona) { Centra(Punto_UTM(500000, 4500000), 1.0); }
 };
 
 struct Datos {

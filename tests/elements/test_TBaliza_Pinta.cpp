@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../graphics/idc_memoria.h"
 #include "../graphics/lienzo.h"
+#include "../graphics/vista_memoria.h"
 #include "elements/TBaliza.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "elements/TFitxCont.h"
@@ -31,19 +31,9 @@ constexpr plat::ColorRef kFondo = 0xF8FCF8;  // white through 565
 
 // A map view of 160 x 120 pixels on UTM zone 31, north up, drawing into a
 // memory window.
-class VistaPrueba : public IDC_LurmaGPS {
+class VistaPrueba : public VistaMemoria {
  public:
-  VistaPrueba() : ventana(kAncho, kAlto) {
-    Asigna_DC(ventana.dc());
-    rect_fijo = TRectIG(0, 0, kAncho, kAlto);
-    matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZona);
-    Asigna_Proyeccion(utm);
-  }
-  ~VistaPrueba() override { Libera(); }
-  VentanaMemoria ventana;
+  VistaPrueba() : VistaMemoria(kAncho, kAlto, kZona) {}
 };
 
 TPuntoCoord Punto(double este, double norte) {

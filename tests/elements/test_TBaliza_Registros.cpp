@@ -18,6 +18,7 @@
 #include "entorno_elementos.h"
 #include "geodesy/TListaDatums.h"
 #include "graphics/values/TFontIG.h"
+#include "support/xmllint.h"
 
 namespace {
 
@@ -424,20 +425,13 @@ TEST_F(RegistrosTest, WrittenGpxWaypointsValidate) {
   EXPECT_EQ(const_cast<TItemXML&>(segundo).Busca("link"), nullptr);
 
   const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
-  if (!fs::exists(esquema) || std::system("command -v xmllint >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no schema or no xmllint";
+  if (!Hay_Xmllint(esquema)) GTEST_SKIP() << "no schema or no xmllint";
   const std::string ruta = entorno.programa.en("w.gpx");
   TLectorXML lector;
   TParamLecturaXML opciones;
   ASSERT_TRUE(lector.Guarda_Fichero(opciones, DString(entorno.programa.sistema("w.gpx").c_str()), raiz, error))
       << error.Cadena();
-  const std::string orden = "xmllint --noout --schema '" + esquema + "' '" + ruta + "' 2>&1";
-  FILE* p = popen(orden.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string salida;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) salida += buf;
-  EXPECT_EQ(pclose(p), 0) << salida;
+  EXPECT_TRUE(Valida_Con_Esquema(ruta, esquema));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../graphics/idc_memoria.h"
+#include "../graphics/vista_memoria.h"
 #include "base/TVectorComandas.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
@@ -224,21 +224,9 @@ TEST_F(BalizasTest, CopiesFieldsAndAbsorbing) {
 }
 
 // A map view of 200 x 200 pixels at 1 pixel per metre on UTM zone 31.
-class VistaPrueba : public IDC_LurmaGPS {
+class VistaPrueba : public VistaMemoria {
  public:
-  VistaPrueba() : ventana(kAncho, kAlto) {
-    Asigna_DC(ventana.dc());
-    rect_fijo = TRectIG(0, 0, kAncho, kAlto);
-    matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZona);
-    Asigna_Proyeccion(utm);
-    Calcula_Transformacion();
-    Centra_En_Coord(Punto(500000, 4500000), 1.0);
-    Centra_En_Coord(Punto(500000, 4500000), 1.0);
-  }
-  ~VistaPrueba() override { Libera(); }
+  VistaPrueba() : VistaMemoria(kAncho, kAlto, kZona) { Centra(Punto(500000, 4500000), 1.0); }
   // Pixels of the colour.
   int Cuenta(plat::ColorRef color) const {
     int n = 0;
@@ -247,7 +235,6 @@ class VistaPrueba : public IDC_LurmaGPS {
     return n;
   }
   int Dibujados() const { return kAncho * kAlto - Cuenta(kFondo); }
-  VentanaMemoria ventana;
 };
 
 class PintaBalizasTest : public BalizasTest {

@@ -11,8 +11,10 @@
 #include "base/vector2D.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
+#include "elements/TBaliza.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TPolilineaCoords.h"
+#include "tracks/TVolGPS.h"
 #include "tracks/entorno_tracks.h"
 
 namespace {
@@ -181,6 +183,25 @@ TEST_F(PolilineaTest, PartsNameAndVisibility) {
   EXPECT_FALSE(c.Visible_A_Escala(1.0 / 100));
   EXPECT_TRUE(c.Visible_A_Escala(1.0 / 40));
   EXPECT_FALSE(c.Visible_A_Escala(0));
+}
+
+TEST_F(PolilineaTest, FromTheRoutePoints) {
+  TVolGPS ruta;  // any track or route: its point owner's waypoints
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TBaliza();
+    b->Posicion_Baliza = TPuntoCoord(2 + i * 0.01, 41, 10.0f * i);
+    ruta.Anyade(b);
+  }
+  TPolilineaCoords p;
+  p.Anyade_Punto(TPuntoCoord(9, 9));
+  p.Desde_Ruta(ruta);
+  ASSERT_EQ(p.Num_Puntos(), 3);
+  EXPECT_EQ(p.Puntos[2].x, 2.02);
+  EXPECT_EQ(p.Puntos[2].altitud, 20.0f);
+  EXPECT_NEAR(p.Longitud, 2 * TPuntoCoord(2, 41).Distancia(TPuntoCoord(2.01, 41), 1), 0.01);
+  TVolGPS vacia;
+  p.Desde_Ruta(vacia);
+  EXPECT_EQ(p.Num_Puntos(), 0);
 }
 
 TEST_F(PolilineaTest, BinaryForm) {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "base/TItemXML.h"
+#include "elements/Campos_Registrados.h"
 #include "elements/TFitxCont.h"
+#include "geodesy/TPuntoGrados.h"
 #include "tracks/entorno_tracks.h"
 #include "plugins/include/lurma_plugin.h"
 #include "tracks/TCampoPuntVol.h"
@@ -121,6 +123,32 @@ TEST_F(PuntVolTest, TextLines) {
     if (c.aceptada) {
       EXPECT_FLOAT_EQ(q.Velocidad, c.velocidad) << c.linea;
     }
+  }
+}
+
+// Times of point lines: read whole, or no time at all; a point without
+// time reads back without time.
+TEST_F(PuntVolTest, TimesOfTextLines) {
+  struct Caso {
+    const char* fecha;
+    const char* hora;
+    bool con_hora;
+  } casos[] = {
+      {"05-JAN-07", "13:04:09", true},   {"05-JAN-07", "25:00:00", false}, {"05-JAN-07", "13:61:00", false},
+      {"05-JAN-07", "13:04:4002505310", false}, {"05-JAN-07", "-1:04:09", false},
+      {"05-JAN-07", "13:-4:09", false},  {"05-JAN-07", "13:04:-4e9", false}, {"05-XYZ-07", "13:04:09", false},
+      {"05-JAN-07", "13:04", false},
+  };
+  for (const Caso& c : casos) {
+    TPuntVol p;
+    const std::string linea = std::string("T  31T 431000.0 4595000.0 ") + c.fecha + " " + c.hora;
+    ASSERT_TRUE(p.Lee_Linea(DString(linea.c_str()), 0)) << linea;
+    EXPECT_EQ(!p.Hora.Es_Nulo(), c.con_hora) << c.fecha << " " << c.hora;
+    DString t;
+    p.Escribe_Linea(t, 0);  // whatever was read can be written
+    TPuntVol q;
+    ASSERT_TRUE(q.Lee_Linea(t, 0)) << S(t);
+    EXPECT_TRUE(q.Hora == p.Hora) << S(t);
   }
 }
 
@@ -277,6 +305,27 @@ TEST_F(PuntVolTest, GPX) {
   EXPECT_FALSE(Lee_Hora_GPX(DString("2007-13-05T14:04:09Z"), h));
 }
 
+// GPX positions are written on datum 0 whatever the configured datum is.
+TEST_F(PuntVolTest, GPXOnDatumZero) {
+  const int ed50 = Lista_Datums.Busca_Datum("European 1950");
+  ASSERT_GT(ed50, 0);
+  const int32_t antes = Indice_Datum_Configurado();
+  Pon_Indice_Datum_Configurado(ed50);
+  TPuntVol p = Punto_Ejemplo();
+  TItemXML raiz("trkseg");
+  p.Escribe_GPX(raiz);
+  TPuntoGrados g(p.Posicion.x, p.Posicion.y, 0);
+  DString error;
+  ASSERT_TRUE(Transforma_Grados_Datum(g, ed50, 0, error));
+  Pon_Indice_Datum_Configurado(antes);
+  DString lat, lon;
+  lat.Formatea("%.6f", g.y);
+  lon.Formatea("%.6f", g.x);
+  EXPECT_EQ(S(raiz.Hijo(0).Valor_Hijo("lat")), S(lat));
+  EXPECT_EQ(S(raiz.Hijo(0).Valor_Hijo("lon")), S(lon));
+  EXPECT_GT(std::fabs(g.x - 2.25) + std::fabs(g.y - 41.5), 1e-4);  // the datums differ here
+}
+
 TEST_F(PuntVolTest, PlugInRecord) {
   TPuntoPlugIn r{};
   r.longitud = 2.5;
@@ -361,6 +410,24 @@ TEST_F(PuntVolTest, IGCColumns) {
   DString l2("B1234567890");
   z.Escribe_Valor(21.0, l2);
   EXPECT_EQ(S(l2), "B1021");
+}
+
+// Field declarations in order: registered fields, and -1 for a record that
+// declares none, so that later records keep their places.
+TEST_F(PuntVolTest, FieldDeclarationRecords) {
+  VectorP<TDatosCampo> campos(4, 4, true);
+  const char* lineas[] = {"LXLG FIELD:TrkPnt:Pulse,Pulse,0", "LXLG FIELD:TrkPnt:Flap", "LXLG FIELD:TrkPnt:G,G,3",
+                          "LXLG FIELD:TrkPnt:Pulse,Pulse again,0"};
+  for (const char* l : lineas) TCampoPuntVol::Anyade_Campo_Registro_L(DString(l), campos);
+  ASSERT_EQ(campos.Numero(), 4);
+  EXPECT_GE(campos[0].id, 10000);
+  EXPECT_EQ(campos[1].id, -1);
+  EXPECT_GE(campos[2].id, 10000);
+  EXPECT_NE(campos[2].id, campos[0].id);
+  EXPECT_EQ(campos[3].id, campos[0].id);  // the same name, the same field
+  DString texto;
+  Texto_Campo_Registrado(campos[2].id, texto);
+  EXPECT_STREQ(texto.Cadena(), "LXLG FIELD:TrkPnt:G,G,3");
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "base/TEnumUnidades.h"
+#include "base/TItemXML.h"
+#include "base/TLectorXML.h"
 #include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
+#include "support/xmllint.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TVolGPS.h"
@@ -69,6 +74,24 @@ TEST_F(VolGPSTest, AppendKeepsPointsAndReferences) {
   g.Reserva_Puntos(static_cast<int>(300000000 / sizeof(TPuntVol)) + 1, true);
   EXPECT_FALSE(g.Puntos.Es_Array());
   EXPECT_EQ(g.Num_Puntos(), 0);
+}
+
+// Counts read from files reserve no more points than the bytes left hold.
+TEST_F(VolGPSTest, CountsFromFiles) {
+  struct Caso {
+    int64_t cuenta, bytes;
+    int32_t minimo;
+    int32_t reservados;
+  } casos[] = {
+      {100, 100000, 40, 100},          {1000000000, 4000, 40, 100}, {0x7FFFFFFFFFFF, 1 << 14, 0, 1 << 14},
+      {-5, 100000, 40, 0},             {100, 0, 40, 0},             {100, 39, 40, 0},
+  };
+  for (const Caso& c : casos) {
+    TVolGPS t;
+    EXPECT_EQ(t.Reserva_Puntos_Fichero(c.cuenta, c.bytes, c.minimo, true), c.reservados) << c.cuenta;
+    EXPECT_EQ(t.Num_Puntos(), 0);
+    EXPECT_EQ(t.Puntos.Capacidad(), c.reservados) << c.cuenta;
+  }
 }
 
 TEST_F(VolGPSTest, MergesLivePoints) {
@@ -157,6 +180,128 @@ TEST_F(VolGPSTest, SegmentsTimesAndDistances) {
   EXPECT_EQ(mn, 100);
   EXPECT_EQ(mx, 300);
   EXPECT_TRUE(t.Tiene_Altitudes() == false || t.Puntos[8].Altitud_GPS > 0);
+}
+
+// Ranges of a field: the whole track's altitudes from current statistics,
+// otherwise from the points; raw values in metres, else in the user's unit.
+TEST_F(VolGPSTest, FieldRanges) {
+  TUnidades::Pon_Unidad_Usuario(MAGNITUD_ALTURA, UNIDAD_PIE);
+  TVolGPS t;
+  for (int i = 0; i < 4; ++i) {
+    TPuntVol* p = Punto(2 + i * 0.001, 41, i);
+    p->Pon_Altitud(100.0f * (i + 1));
+    t.Anyade_Punto(p);
+  }
+  t.Altitud_Minima = 50;
+  t.Altitud_Maxima = 1000;
+  struct Caso {
+    bool pendientes;
+    int bruto, desde, hasta;
+    double minimo, maximo;
+  } casos[] = {
+      {true, 1, -1, -1, 100, 400},               // stale statistics: the points
+      {false, 1, -1, -1, 50, 1000},              // current: the statistics
+      {false, 0, -1, -1, 50 / 0.3048, 1000 / 0.3048},
+      {false, 1, 1, 2, 200, 300},                // a range: always the points
+      {false, 0, 1, -1, 200 / 0.3048, 400 / 0.3048},
+      {true, 1, 2, 99, 300, 400},
+  };
+  for (const Caso& c : casos) {
+    t.Estadisticas_Pendientes = c.pendientes;
+    double mn = 0, mx = 0;
+    ASSERT_TRUE(t.Rango_Campo(6, mn, mx, c.bruto, c.desde, c.hasta));
+    EXPECT_NEAR(mn, c.minimo, 0.01) << c.pendientes << c.bruto << c.desde;
+    EXPECT_NEAR(mx, c.maximo, 0.01) << c.pendientes << c.bruto << c.desde;
+  }
+  TUnidades::Pon_Unidad_Usuario(MAGNITUD_ALTURA, UNIDAD_M);
+  double mn = 0, mx = 0;
+  EXPECT_FALSE(t.Rango_Campo(6, mn, mx, 1, 3, 1));  // an empty range
+}
+
+// Whether the track carries measured altitudes: the statistics' flags, or
+// the last point's; a GPX elevation counts as a GPS altitude.
+TEST_F(VolGPSTest, MeasuredAltitudes) {
+  struct Caso {
+    float gps, presion;
+    bool esperado;
+  } casos[] = {{500, -9000, true}, {-9000, 300, true}, {-9000, -9000, false}, {0, 0, false}};
+  for (const Caso& c : casos) {
+    TVolGPS t;
+    EXPECT_FALSE(t.Tiene_Altitudes());
+    TPuntVol* p = Punto(2, 41, 0);
+    p->Altitud_GPS = c.gps;
+    p->Altitud_Presion = c.presion;
+    t.Anyade_Punto(p);
+    EXPECT_EQ(t.Tiene_Altitudes(), c.esperado) << c.gps << " " << c.presion;
+    EXPECT_EQ(t.Tiene_Altitud_GPS, c.gps > 0);
+    EXPECT_EQ(t.Tiene_Altitud_Presion, c.presion > 0);
+  }
+  TVolGPS gpx;
+  auto* p = new TPuntVol();
+  int encontrados = 0;
+  p->Lee_Atributo_GPX("lat", DString("41.5"), encontrados);
+  p->Lee_Atributo_GPX("lon", DString("2.5"), encontrados);
+  p->Lee_Atributo_GPX("ele", DString("812.5"), encontrados);
+  gpx.Anyade_Punto(p);
+  EXPECT_TRUE(gpx.Tiene_Altitudes());
+  TVolGPS con_bandera;
+  con_bandera.Tiene_Altitud_Presion = 1;
+  EXPECT_TRUE(con_bandera.Tiene_Altitudes());
+}
+
+// A live point with a new time is not merged; a last point without altitude
+// takes the new point's chosen altitude.
+TEST_F(VolGPSTest, LivePointWithANewTime) {
+  TVolGPS t;
+  TPuntVol* l = Punto(2, 41, 5);
+  l->Pon_Altitud(-9000);
+  t.Anyade_Punto(l);
+  TPuntVol p;
+  p.Hora = TTemps(2020, 5, 1, 10, 0, 6);
+  p.Altitud_GPS = 250;
+  p.Velocidad = 4;
+  EXPECT_FALSE(t.Fusiona_Ultimo_Punto(p));
+  EXPECT_EQ(t.Puntos[0].Altitud_GPS, 250);
+  EXPECT_EQ(t.Puntos[0].Altitud_Presion, 250);
+  EXPECT_EQ(t.Puntos[0].Posicion.altitud, 250);
+  EXPECT_EQ(t.Puntos[0].Velocidad, 0);  // other values stay
+  p.Altitud_GPS = 900;
+  EXPECT_FALSE(t.Fusiona_Ultimo_Punto(p));
+  EXPECT_EQ(t.Puntos[0].Altitud_GPS, 250);  // it had one
+}
+
+// Track points written as GPX: a point without altitude and time has
+// neither child; the document validates against the GPX 1.1 schema.
+TEST_F(VolGPSTest, WrittenTrackPointsValidate) {
+  TVolGPS t;
+  TPuntVol* sin = Punto(-3.1234567, -40.5, 0);
+  sin->Pon_Altitud(-9000);
+  sin->Hora = TTempsUTC();
+  t.Anyade_Punto(sin);
+  t.Anyade_Punto(Punto(2.25, 41.5, 9));
+  t.Anyade_Punto(Punto(2.26, 41.5, 19));
+  TItemXML raiz("gpx");
+  raiz.Anyade_Hijo("version", "1.1", 1);
+  raiz.Anyade_Hijo("creator", "test", 1);
+  raiz.Anyade_Hijo("xmlns", "http://www.topografix.com/GPX/1/1", 1);
+  TItemXML* seg = raiz.Nuevo_Hijo("trk")->Nuevo_Hijo("trkseg");
+  t.Escribe_Puntos_GPX(*seg, -5, 1);  // the range is clamped: points 0 and 1
+  ASSERT_EQ(seg->Num_Hijos(), 2);
+  TItemXML& a = seg->Hijo(0);
+  EXPECT_STREQ(a.Valor_Hijo("lon").Cadena(), "-3.123457");
+  EXPECT_STREQ(a.Valor_Hijo("lat").Cadena(), "-40.500000");
+  EXPECT_EQ(a.Busca("ele"), nullptr);
+  EXPECT_EQ(a.Busca("time"), nullptr);
+  EXPECT_STREQ(seg->Hijo(1).Valor_Hijo("time").Cadena(), "2020-05-01T10:00:09Z");
+
+  const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
+  if (!Hay_Xmllint(esquema)) GTEST_SKIP() << "no schema or no xmllint";
+  TLectorXML lector;
+  TParamLecturaXML opciones;
+  DString error;
+  ASSERT_TRUE(lector.Guarda_Fichero(opciones, DString(entorno.programa.sistema("t.gpx").c_str()), raiz, error))
+      << error.Cadena();
+  EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("t.gpx"), esquema));
 }
 
 TEST(VolGPSRace, AppendWhileAskingRanges) {

@@ -458,29 +458,31 @@ bool TDatos_LurmaGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor) 
 
 // ---- Start-up
 
-void TDatos_LurmaGPS::Pon_Nombres_Listas() {
-  struct Nombre {
-    TIdiomaSeccion* seccion;
-    int linea;
-    bool sin_amp, mayuscula;
-  } nombres[6] = {{&Idioma_Menu, 5, true, true},  {&Idioma_Menu, 42, true, true},
-                  {&Idioma_Menu, 17, true, false}, {&Idioma_Menu, 20, true, false},
-                  {&Idioma_Menu, 61, true, false}, {&Idioma_Movingmap, 53, false, false}};
-  for (int i = 0; i < 6; ++i) {
-    DString t = nombres[i].seccion->Texto(nombres[i].linea);
-    if (nombres[i].sin_amp) {
-      const char* c = t.Cadena();
-      if (const char* amp = strchr(c, '&')) {
-        DString sin;
-        sin.Copia_N(c, static_cast<int>(amp - c));
-        sin += amp + 1;
-        t = sin;
-      }
-    }
-    if (nombres[i].mayuscula && !t.Es_Vacia()) {
-      char* p = const_cast<char*>(t.Cadena());
-      if (p[0] >= 'a' && p[0] <= 'z') p[0] = static_cast<char>(p[0] - 'a' + 'A');
-    }
-    Nombres_Listas[i] = t;
+namespace {
+
+// The text without its first "&", with a capital first letter when asked.
+DString Nombre_Lista(DString t, bool quita_amp, bool mayuscula) {
+  const char* c = t.Cadena();
+  if (const char* amp = quita_amp ? strchr(c, '&') : nullptr) {
+    DString sin;
+    sin.Copia_N(c, static_cast<int>(amp - c));
+    sin += amp + 1;
+    t = sin;
   }
+  if (mayuscula && !t.Es_Vacia()) {
+    char* p = const_cast<char*>(t.Cadena());
+    if (p[0] >= 'a' && p[0] <= 'z') p[0] = static_cast<char>(p[0] - 'a' + 'A');
+  }
+  return t;
+}
+
+}  // namespace
+
+void TDatos_LurmaGPS::Pon_Nombres_Listas() {
+  Nombres_Listas[0] = Nombre_Lista(Idioma_Menu.Texto(5), true, true);
+  Nombres_Listas[1] = Nombre_Lista(Idioma_Menu.Texto(42), true, true);
+  Nombres_Listas[2] = Nombre_Lista(Idioma_Menu.Texto(17), true, false);
+  Nombres_Listas[3] = Nombre_Lista(Idioma_Menu.Texto(20), true, false);
+  Nombres_Listas[4] = Nombre_Lista(Idioma_Menu.Texto(61), true, false);
+  Nombres_Listas[5] = Idioma_Movingmap.Texto(53);
 }

@@ -12,7 +12,10 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TCursorEspera.h"
 #include "base/TIdiomaDefGPS.h"
+#include "base/core/Lanza_Error.h"
 #include "elements/Campos.h"
+#include "elements/Reporta_Error.h"
+#include "elements/TGeoCode.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TRectCoord.h"
@@ -142,6 +145,16 @@ TRelieveBase* TDatos_LurmaGPS::Relieve_En_Punto(const TPuntoCoord& p, TRelieveBa
 
 double TDatos_LurmaGPS::Retorna_Altura(const TPuntoCoord& p, double defecto) {
   return Relieves.Retorna_Altura(p, defecto);
+}
+
+bool TDatos_LurmaGPS::Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& direccion) {
+  try {
+    return Cjto_Mapas.Coords_a_Geocode(punto, direccion);
+  } catch (...) {
+    Registra_Captura("TDatos_LurmaGPS::Coords_a_Geocode");
+    Reporta_Error(12001, "TDatos_LurmaGPS::Coords_a_Geocode", 0);
+    return false;
+  }
 }
 
 TBalizas* TDatos_LurmaGPS::Retorna_Balizas_Activas() {

@@ -24,6 +24,7 @@ class TBaliza;
 class TBalizas;
 class TBalizasBase;
 class TEventoGPS;
+class TGeoCode;
 class TMonitorProc;
 class TRectCoord;
 class TValCampo;
@@ -33,6 +34,18 @@ class TVolGPS;
 // the program).
 using TGanchoMensaje = int (*)(uint32_t contexto, const char* texto, const char* titulo, uint32_t estilo,
                                uint32_t extra);
+
+// The result of a nearest-element search.
+struct TDatosPuntoCercano {
+  TElementoGPS* Elemento = nullptr;
+  int32_t Indice = -1;
+  uint32_t Palabras[2] = {0, 0};
+  double Distancias[2] = {-1.0, -1.0};
+  uint8_t Flag = 0;
+  int32_t Indices[5] = {-1, -1, -1, -1, -1};
+  TPuntoCoord Posicion;
+  uint32_t Palabras_Fin[2] = {0, 0};
+};
 
 class TDatos_LurmaGPS {
  public:
@@ -61,6 +74,9 @@ class TDatos_LurmaGPS {
   TRelieveBase* Busca_Relieve(TElementoGPS* elemento);
   TRelieveBase* Relieve_En_Punto(const TPuntoCoord& p, TRelieveBase** salida = nullptr);
   double Retorna_Altura(const TPuntoCoord& p, double defecto);
+  // The address at a coordinate through the map set; any exception is
+  // logged (error 12001) and answers false.
+  bool Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& direccion);
   // The first file flagged shown, else the first; an empty one is created
   // when there is none.
   TBalizas* Retorna_Balizas_Activas();

@@ -98,7 +98,7 @@ void Lista_Escalas(IDC_LurmaGPS* vista, VectorP<TValCampo>& lista, bool& actual_
   }
 }
 
-void Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto) {
+void Escribe_Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto) {
   texto += Idioma_GPS.Texto(7);
   texto += "= ";
   double distancia = desde.Distancia(hasta, 1);

@@ -43,8 +43,9 @@ void Texto_Escala(int32_t numero, DString& texto, double resolucion, bool invier
 void Lista_Escalas(IDC_LurmaGPS* vista, VectorP<TValCampo>& lista, bool& actual_listado, double actual,
                    bool invierte);
 
-// Appends "<distance label>= <distance> <unit>\r\n<azimuth label>=<ddd><degrees>".
-void Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto);
+// Appends "<distance label>= <distance> <unit>\r\n<azimuth label>=<ddd><degrees>":
+// the text of a route leg, which the route element asks through its hook.
+void Escribe_Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto);
 
 // Empties a value list; with `propietaria` each entry is deleted.
 void Vacia_Lista_Valores(VectorP<TValCampo>& lista, bool propietaria);

@@ -25,6 +25,8 @@ TElementoGPS* TCjtoCharts::Busca_Mapa(TElementoGPS* elemento) {
   return nullptr;
 }
 
+bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord&, TGeoCode&) { return false; }
+
 double TCjtoCharts::Metros_Pixel_Ultimo_Mapa() const { return Mapas.Numero() ? Resolucion_Ultimo : 1.0; }
 
 void TCjtoCharts::Vacia() {

@@ -5,6 +5,8 @@
 #include "base/core/Vector.h"
 #include "elements/TElementoGPS.h"
 
+class TGeoCode;
+class TPuntoCoord;
 class TRelieves;
 class TRectCoord;
 
@@ -20,6 +22,9 @@ class TCjtoCharts : public TElementoGPS {
   // The map itself when the set holds it, else the first map that holds the
   // element; null when none.
   TElementoGPS* Busca_Mapa(TElementoGPS* elemento);
+  // The address at a coordinate from the vector map under it; false while
+  // no vector map is loaded (the vector maps come with their subsystem).
+  virtual bool Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& direccion);
   // Metres per pixel of the last loaded map; 1.0 without maps.
   double Metros_Pixel_Ultimo_Mapa() const;
 

@@ -439,3 +439,161 @@ TEST_F(DocumentoTest, ListNamesFromTheLanguageTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records each closing question and answers from a list (then Yes).
+struct Preguntas : TServiciosDocumento {
+  bool Pregunta_Guardar_Elemento(TElementoGPS* e, int flag) override {
+    preguntados.push_back(e);
+    flags.push_back(flag);
+    const size_t n = preguntados.size() - 1;
+    return n >= respuestas.size() || respuestas[n];
+  }
+  std::vector<bool> respuestas;
+  std::vector<TElementoGPS*> preguntados;
+  std::vector<int> flags;
+};
+
+TEST_F(DocumentoTest, SaveQuestionsInListOrderStoppingAtACancel) {
+  TBalizas* f = Fichero_Balizas("\\a.wpt", 1);
+  doc.Anyade_Balizas(f);
+  f->Marca_Modificado();
+  ElementoPrueba* t1 = new ElementoPrueba(ELEMENTO_TRACK);
+  ElementoPrueba* t2 = new ElementoPrueba(ELEMENTO_TRACK);  // not modified: not asked
+  ElementoPrueba* t3 = new ElementoPrueba(ELEMENTO_TRACK);
+  ElementoPrueba* r = new ElementoPrueba(ELEMENTO_RUTA);
+  ElementoPrueba* m = new ElementoPrueba(ELEMENTO_MAPA);
+  for (ElementoPrueba* e : {t1, t2, t3}) doc.Vuelos.Anyade(e);
+  doc.Rutas.Anyade(r);
+  doc.Cjto_Mapas.Anyade_Mapa(m);
+  for (ElementoPrueba* e : {t1, t3, r, m}) e->Marca_Modificado();
+  struct Caso {
+    std::vector<bool> respuestas;
+    bool resultado;
+    std::vector<TElementoGPS*> preguntados;
+  } casos[] = {
+      {{}, true, {f, t1, t3, r, m}},
+      {{true, false}, false, {f, t1}},
+      {{true, true, true, false}, false, {f, t1, t3, r}},
+      {{false}, false, {f}},
+  };
+  for (const Caso& c : casos) {
+    Preguntas p;
+    p.respuestas = c.respuestas;
+    Pon_Servicios_Documento(&p);
+    EXPECT_EQ(doc.Pregunta_Guardar_Documento(7), c.resultado);
+    EXPECT_EQ(p.preguntados, c.preguntados);
+    for (int flag : p.flags) EXPECT_EQ(flag, 7);
+  }
+  Pon_Servicios_Documento(nullptr);
+}
+
+TEST_F(DocumentoTest, WaypointAltitudesFromTheDems) {
+  doc.Abre_Relieve(Fichero_Relieve("h.dem", "640 0 40 1 41"), nullptr, false, DString());
+  TBalizas lista;
+  TBaliza* dentro = new TBaliza();
+  dentro->Posicion_Baliza = TPuntoCoord(0.5, 40.5, 10);
+  TBaliza* fuera = new TBaliza();
+  fuera->Posicion_Baliza = TPuntoCoord(5, 40.5, 10);
+  lista.Balizas.Anyade(dentro);
+  lista.Balizas.Anyade(fuera);
+  lista.Borra_Modificado();
+  EXPECT_TRUE(doc.Pon_Altitudes_Relieve(lista));
+  EXPECT_EQ(dentro->Posicion_Baliza.altitud, 640);
+  EXPECT_EQ(fuera->Posicion_Baliza.altitud, 10);
+  EXPECT_TRUE(lista.Modificado());
+  lista.Borra_Modificado();
+  EXPECT_TRUE(doc.Pon_Altitudes_Relieve(lista));  // nothing changes now
+  EXPECT_FALSE(lista.Modificado());
+}
+
+TEST_F(DocumentoTest, WhatTheDocumentHolds) {
+  TVolGPS* track = new TVolGPS();
+  doc.Vuelos.Anyade(track);
+  TBalizas* f = Fichero_Balizas("\\a.wpt", 1);
+  doc.Anyade_Balizas(f);
+  TBaliza* b = &f->Balizas[0];
+  ElementoPrueba* ruta = new ElementoPrueba(ELEMENTO_RUTA);
+  doc.Rutas.Anyade(ruta);
+  ElementoPrueba* mapa = new ElementoPrueba(ELEMENTO_MAPA);
+  doc.Cjto_Mapas.Anyade_Mapa(mapa);
+  ElementoPrueba* indexado = new ElementoPrueba(ELEMENTO_MAPA);
+  doc.Indice_Mapas->Entradas.Anyade(indexado);
+  ElementoPrueba* movil = new ElementoPrueba(ELEMENTO_MOVIL);
+  TVolGPS* track_movil = new TVolGPS();
+  doc.Vuelos.Anyade(track_movil);
+  doc.Flota.Moviles.Anyade(movil);
+  doc.Flota.Tracks_Moviles.Anyade(track_movil);
+  TRelieveBase* dem = new RelievePrueba(nullptr);
+  doc.Relieves.Anyade(dem);
+  ElementoPrueba ajeno(ELEMENTO_TRACK);
+  TBaliza baliza_ajena;
+  struct Caso {
+    TElementoGPS* e;
+    bool contiene;
+  } casos[] = {{track, true}, {f, true},         {b, true},      {ruta, true},   {mapa, true},
+               {indexado, true}, {movil, true},  {dem, true},    {&doc.Vuelos, true}, {&doc.Cjto_Mapas, true},
+               {&doc.Relieves, true}, {&ajeno, false}, {&baliza_ajena, false}, {nullptr, false}};
+  for (const Caso& c : casos) EXPECT_EQ(doc.Contiene_Elemento(c.e), c.contiene) << static_cast<void*>(c.e);
+  EXPECT_EQ(doc.Busca_Vuelo(movil), track_movil);
+  EXPECT_EQ(doc.Busca_Movil(track_movil), movil);
+  EXPECT_EQ(doc.Busca_Baliza(b), b);
+  EXPECT_EQ(doc.Busca_Baliza(&baliza_ajena), nullptr);
+  EXPECT_EQ(doc.Busca_Ruta(ruta), ruta);
+  EXPECT_EQ(doc.Busca_Mapa(mapa), mapa);
+  EXPECT_EQ(doc.Busca_Vuelo(&ajeno), nullptr);
+}
+
+TElementoGPS* Crea_Ruta_Prueba(TVecRutas* lista) {
+  struct RutaPrueba : ElementoPrueba {
+    explicit RutaPrueba(TElementoGPS* p) : ElementoPrueba(ELEMENTO_RUTA, p) {}
+    int Lee(const DString& ruta, DString& error, TMonitorProc*) override {
+      if (!std::filesystem::exists(RelievePrueba::Ruta_Nativa_Prueba(ruta))) {
+        error = "no route";
+        return 0;
+      }
+      Ruta = ruta;
+      return 1;
+    }
+  };
+  return new RutaPrueba(lista);
+}
+
+TEST_F(DocumentoTest, ARouteOpenedTwiceComesBackWithoutARefit) {
+  EXPECT_EQ(doc.Abre_Ruta(DString("\\x.rte")), nullptr);  // no route class yet
+  Pon_Creador_Rutas(Crea_Ruta_Prueba);
+  entorno.programa.escribe("a.rte", "");
+  const DString ruta(entorno.programa.sistema("a.rte").c_str());
+  TElementoGPS* r = doc.Abre_Ruta(ruta);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Padre, &doc.Rutas);
+  EXPECT_EQ(doc.aplicacion.ajustes, 1);
+  DString otra_forma = ruta;
+  otra_forma.Mayusculas();
+  EXPECT_EQ(doc.Abre_Ruta(otra_forma), r);
+  EXPECT_EQ(doc.aplicacion.ajustes, 1);
+  EXPECT_EQ(doc.Abre_Ruta(DString("\\no\\such.rte")), nullptr);
+  EXPECT_EQ(doc.Rutas.Rutas.Numero(), 1);
+  Pon_Creador_Rutas(nullptr);
+}
+
+// Counts the datum changes it receives.
+struct ElementoDatum : ElementoPrueba {
+  explicit ElementoDatum(uint8_t tipo) : ElementoPrueba(tipo) {}
+  void Cambia_Datum(int desde, int hasta) override { cambios += desde * 100 + hasta; }
+  int cambios = 0;
+};
+
+TEST_F(DocumentoTest, ADatumChangeReachesEveryList) {
+  ElementoDatum* e[] = {new ElementoDatum(ELEMENTO_TRACK), new ElementoDatum(ELEMENTO_RUTA),
+                        new ElementoDatum(ELEMENTO_MAPA), new ElementoDatum(ELEMENTO_MAPA)};
+  doc.Vuelos.Anyade(e[0]);
+  doc.Rutas.Anyade(e[1]);
+  doc.Cjto_Mapas.Anyade_Mapa(e[2]);
+  doc.Indice_Mapas->Entradas.Anyade(e[3]);
+  doc.Cambia_Datum_Documento(3, 7);
+  for (ElementoDatum* d : e) EXPECT_EQ(d->cambios, 307);
+}
+
+}  // namespace

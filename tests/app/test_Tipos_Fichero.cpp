@@ -119,7 +119,7 @@ TEST_F(TextosEscala, LegTextGolden) {
   };
   for (const Caso& c : casos) {
     DString t("> ");
-    Texto_Tramo(c.desde, c.hasta, t);
+    Escribe_Texto_Tramo(c.desde, c.hasta, t);
     EXPECT_EQ(std::string(t.Cadena()), std::string("> ") + c.texto);
   }
 }

@@ -1,27 +1,19 @@
-// What the application-core tests share: the element tests' environment
-// (settings in memory, the field catalogue, numbered language texts) with
-// the datum list loaded and the file kinds installed.
+// What the application-core tests share: the track tests' environment
+// (settings in memory, the field catalogue, numbered language texts, the
+// datum table) with the file kinds installed.
 #pragma once
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "../elements/entorno_elementos.h"
+#include "../tracks/entorno_tracks.h"
 #include "app/Tipos_Fichero.h"
-#include "geodesy/TListaDatums.h"
+#include "elements/TElementoGPS.h"
 
-class EntornoApp : public EntornoElementos {
+class EntornoApp : public EntornoTracks {
  protected:
   void SetUp() override {
-    EntornoElementos::SetUp();
-    Lista_Datums.Vacia();
-    DString error;
-    const std::string datums = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
-    ASSERT_TRUE(Lista_Datums.Lee_Fichero(datums.c_str(), error)) << error.Cadena();
+    EntornoTracks::SetUp();
     Instala_Tipos_Fichero();
   }
   void TearDown() override {
     Pon_Tipo_Elemento_Fichero(nullptr);
-    EntornoElementos::TearDown();
+    EntornoTracks::TearDown();
   }
 };

@@ -15,6 +15,7 @@
 #include "base/core/DString.h"
 #include "base/core/TSeccionCritica.h"
 #include "elements/Listas_Documentos.h"
+#include "gps/TEventoGPS.h"
 #include "geodesy/TPuntoCoord.h"
 #include "maps/raster/TCjtoCharts.h"
 #include "maps/raster/TIndiceMapas.h"
@@ -23,7 +24,7 @@
 class TBaliza;
 class TBalizas;
 class TBalizasBase;
-class TEventoGPS;
+
 class TGeoCode;
 class TMonitorProc;
 class TRectCoord;
@@ -116,6 +117,9 @@ class TDatos_LurmaGPS {
   TVecBalizas Ficheros_Balizas_2;
   TVecRutas Rutas;
   TEventoGPS* Notificador = nullptr;
+  // The notifier when the document created it: declared before the fleet,
+  // so it outlives the readers that the fleet stops on destruction.
+  std::unique_ptr<TEventoGPS> Notificador_Propio;
   TRelieves Relieves;
   TControlFlota Flota;
   std::unique_ptr<TIndiceMapas> Indice_Mapas;

@@ -3,8 +3,8 @@
 void TDatos_LurmaGPS_Pocket::Pon_Ventanas(uint32_t principal, uintptr_t segunda, plat::UiQueue& cola) {
   Ventana_Principal = principal;
   Segunda_Ventana = segunda;
-  notificador_ = std::make_unique<TEventoGPShWin>(cola, principal);
-  Notificador = notificador_.get();
+  Notificador_Propio = std::make_unique<TEventoGPShWin>(cola, principal);
+  Notificador = Notificador_Propio.get();
 }
 
 void TDatos_LurmaGPS_Pocket::Ajusta_Vista(int a, int b) {

@@ -44,7 +44,4 @@ class TDatos_LurmaGPS_Pocket : public TDatos_LurmaGPS {
   uintptr_t Segunda_Ventana = 0;
   TAplicacionDocumento* Aplicacion = nullptr;
   int32_t Modo_Mapa = 0;
-
- private:
-  std::unique_ptr<TEventoGPShWin> notificador_;
 };

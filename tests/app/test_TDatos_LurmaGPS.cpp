@@ -597,3 +597,28 @@ TEST_F(DocumentoTest, ADatumChangeReachesEveryList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentoTest, ReferencePointFieldsFromTheDems) {
+  doc.Abre_Relieve(Fichero_Relieve("p.dem", "1234 0 40 1 41"), nullptr, false, DString());
+  struct Caso {
+    TPuntoCoord punto;
+    bool con_valor;
+  } casos[] = {{TPuntoCoord(0.5, 40.5), true}, {TPuntoCoord(3, 40.5), false}, {TPuntoCoord(), false}};
+  for (const Caso& c : casos) {
+    doc.Punto_Referencia = c.punto;
+    for (int campo : {23, 41}) {
+      TValCampo v;
+      v.valor = -1;
+      EXPECT_TRUE(doc.Retorna_Val_Campo_Global(campo, v));
+      EXPECT_EQ(v.valor, c.con_valor ? 1234 : -1) << campo;
+      EXPECT_EQ(v.texto.Es_Vacia(), !c.con_valor);
+    }
+    TValCampo p;
+    doc.Retorna_Val_Campo_Global(19, p);
+    EXPECT_EQ(p.texto.Es_Vacia(), !c.punto.Tiene_Posicion());
+  }
+}
+
+}  // namespace

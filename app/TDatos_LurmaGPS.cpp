@@ -219,6 +219,13 @@ TVolGPS* TDatos_LurmaGPS::Busca_o_Crea_Track(const DString& ruta) {
     track->Lee(ruta, error, nullptr);
   }
   TBloqueo bloqueo(Cerrojo_Listas);
+  // Another reader may have added the same file meanwhile: that one stays.
+  const int i = Vuelos.Busca_Fichero(ruta);
+  if (i >= 0)
+    if (TVolGPS* t = dynamic_cast<TVolGPS*>(Vuelos.Tracks.Puntero(i))) {
+      delete track;
+      return t;
+    }
   Vuelos.Anyade(track);
   return track;
 }

@@ -379,18 +379,19 @@ TEST_F(DocumentoTest, TheMovingMapTrackIsFoundOrCreated) {
   EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 1);
 }
 
-// The fleet's reader thread creates tracks while the interface thread
-// walks the track list.
+// Two reader threads of the fleet find or create tracks while the
+// interface thread walks the track list: each file is held once.
 class DocumentoRace : public DocumentoTest {};
 
 TEST_F(DocumentoRace, TracksAppendedByAReaderWhileTheListIsWalked) {
-  std::atomic<bool> fin{false};
-  std::thread lector([&] {
+  std::atomic<int> fin{0};
+  auto lee = [&] {
     for (int i = 0; i < 200; ++i) doc.Busca_o_Crea_Track(DString(("\\t" + std::to_string(i % 50) + ".trk").c_str()));
-    fin = true;
-  });
+    ++fin;
+  };
+  std::thread lector(lee), segundo(lee);
   int vueltas = 0;
-  while (!fin.load()) {
+  while (fin.load() < 2) {
     doc.Documento_Vacio();
     doc.Contiene_Elemento(&doc.Vuelos);
     TRectCoord r;
@@ -398,6 +399,7 @@ TEST_F(DocumentoRace, TracksAppendedByAReaderWhileTheListIsWalked) {
     ++vueltas;
   }
   lector.join();
+  segundo.join();
   EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 50);
   EXPECT_GT(vueltas, 0);
 }

@@ -54,6 +54,10 @@ bool Mismo_Fichero(const DString& a, const DString& b) {
 }  // namespace
 
 TCreaRuta Pon_Creador_Rutas(TCreaRuta creador) { return creador_rutas.exchange(creador); }
+TElementoGPS* Crea_Ruta(TVecRutas* lista) {
+  TCreaRuta crea = creador_rutas.load();
+  return crea ? crea(lista) : nullptr;
+}
 TTextoDispositivo Pon_Textos_Dispositivo(TTextoDispositivo lector) { return textos_dispositivo.exchange(lector); }
 TMemoriaLibre Pon_Lector_Memoria(TMemoriaLibre lector) { return lector_memoria.exchange(lector); }
 
@@ -189,8 +193,7 @@ TRelieveBase* TDatos_LurmaGPS::Abre_Relieve(const DString& ruta, TMonitorProc* m
 TElementoGPS* TDatos_LurmaGPS::Abre_Ruta(const DString& ruta) {
   for (int i = 0; i < Rutas.Rutas.Numero(); ++i)
     if (TElementoGPS* r = Rutas.Rutas.Puntero(i); r && r->Ruta.Compara_Sin_Mayusculas(ruta) == 0) return r;
-  TCreaRuta crea = creador_rutas.load();
-  TElementoGPS* nueva = crea ? crea(&Rutas) : nullptr;
+  TElementoGPS* nueva = Crea_Ruta(&Rutas);
   if (!nueva) return nullptr;
   if (!Servicios_Documento().Carga_Elemento(nueva, ruta, -1, true, DString(), true, nullptr)) {
     delete nueva;

@@ -29,6 +29,8 @@ class TGeoCode;
 class TMonitorProc;
 class TRectCoord;
 class TValCampo;
+class TPolilineaCoords;
+class TTrackRutaBase;
 class TVolGPS;
 
 // The message hook that may stand for the message box (none is installed by
@@ -89,6 +91,15 @@ class TDatos_LurmaGPS {
   bool Anyade_Balizas(TBalizas* fichero);
   bool Anyade_Elemento_Conjunto(TElementoGPS* elemento);
 
+  // ---- Conversions
+  // Fills the track with the route's course: its points at 10 m/s from now,
+  // each route point naming the track point at it (or, for a route with a
+  // path and no leg paths, the path's points at one fixed time).
+  void Ruta_a_Track(TTrackRutaBase& ruta, TVolGPS& track);
+  // A new route from the track, marked modified and added to the route
+  // list; null without a route creator or a track-to-route conversion.
+  TElementoGPS* Track_a_Ruta(TVolGPS& track);
+
   // ---- Edits
   bool Pon_Altitudes_Relieve(TBalizasBase& lista);
   bool Renombra_Fichero(TElementoGPS* elemento, const DString& nombre);
@@ -144,6 +155,16 @@ class TDatos_LurmaGPS {
 // class is installed: no route can be opened).
 using TCreaRuta = TElementoGPS* (*)(TVecRutas* lista);
 TCreaRuta Pon_Creador_Rutas(TCreaRuta creador);
+TElementoGPS* Crea_Ruta(TVecRutas* lista);
+// A route's leg path of point i and its whole path (null when it has none),
+// answered by the route class once installed; until then routes have none.
+using TTramoRuta = const TPolilineaCoords* (*)(TTrackRutaBase& ruta, int i);
+using TCaminoRuta = const TPolilineaCoords* (*)(TTrackRutaBase& ruta);
+void Pon_Caminos_Ruta(TTramoRuta tramo, TCaminoRuta camino);
+// The track-to-route conversion (flight tools): fills the route from the
+// track under the monitor; false on failure. None until installed.
+using TTrackARuta = bool (*)(TVolGPS& track, TElementoGPS& ruta, TMonitorProc* monitor);
+TTrackARuta Pon_Conversor_Track_Ruta(TTrackARuta conversor);
 // The two device texts of the protocol of port profile 0 (fields 603 and
 // 604): empty until the device catalogue installs its reader.
 using TTextoDispositivo = DString (*)(int cual);

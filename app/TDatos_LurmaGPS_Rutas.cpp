@@ -17,6 +17,15 @@ std::atomic<TTrackARuta> conversor_track_ruta{nullptr};
 std::atomic<TTramoRuta> tramo_ruta{nullptr};
 std::atomic<TCaminoRuta> camino_ruta{nullptr};
 
+TPuntVol* Anyade_Punto_Fijo(TVolGPS& track, const TPuntoCoord& p, const TTempsUTC& hora) {
+  TPuntVol* punto = new TPuntVol();
+  punto->Posicion = p;
+  punto->Pon_Altitud(static_cast<float>(p.altitud));
+  punto->Hora = hora;
+  track.Anyade_Punto(punto);
+  return punto;
+}
+
 // Appends a track point at the position unless the last one lies within
 // 0.9 m (flat distance); the time advances 0.1 s a metre (10 m/s).
 void Anyade_Si_Lejos(TVolGPS& track, const TPuntoCoord& p, TTempsUTC& hora) {
@@ -26,20 +35,7 @@ void Anyade_Si_Lejos(TVolGPS& track, const TPuntoCoord& p, TTempsUTC& hora) {
     if (!(d > 0.9)) return;
     hora += 0.1 * d;
   }
-  TPuntVol* punto = new TPuntVol();
-  punto->Posicion = p;
-  punto->Pon_Altitud(static_cast<float>(p.altitud));
-  punto->Hora = hora;
-  track.Anyade_Punto(punto);
-}
-
-TPuntVol* Anyade_Punto_Fijo(TVolGPS& track, const TPuntoCoord& p, const TTempsUTC& hora) {
-  TPuntVol* punto = new TPuntVol();
-  punto->Posicion = p;
-  punto->Pon_Altitud(static_cast<float>(p.altitud));
-  punto->Hora = hora;
-  track.Anyade_Punto(punto);
-  return punto;
+  Anyade_Punto_Fijo(track, p, hora);
 }
 
 }  // namespace

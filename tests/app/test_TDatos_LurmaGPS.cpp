@@ -229,10 +229,19 @@ TEST_F(DocumentoTest, TheSignatureQuestion) {
   }
 }
 
-TEST_F(DocumentoTest, SilentMessagesShowNothing) {
+int Gancho(uint32_t contexto, const char*, const char*, uint32_t estilo, uint32_t) {
+  return static_cast<int>(contexto + estilo);
+}
+
+TEST_F(DocumentoTest, SilentMessagesShowNothingAndAHookStandsForTheBox) {
   EXPECT_EQ(doc.Muestra_Mensaje("t", "c", (1u << 30) | plat::kMbYesNo), 1);
   EXPECT_TRUE(plat::headless_ui().message_boxes().empty());
   EXPECT_EQ(doc.Muestra_Mensaje("t", "c", plat::kMbYesNo), plat::kIdYes);
+  EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
+  doc.Gancho_Mensaje = Gancho;
+  doc.Contexto_Mensaje = 100;
+  EXPECT_EQ(doc.Muestra_Mensaje("t", "c", plat::kMbYesNo), 104);
+  EXPECT_EQ(doc.Muestra_Mensaje("t", "c", (1u << 30)), 1);
   EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,6 +193,23 @@ TEST_F(MapaTest, ScaleBarAtSizeFactorsOneAndTwo) {
         EXPECT_EQ(Negros(v, 0, y - 5 * k, 10 * k, 320), 0);
     }
   }
+}
+
+// At 0.77 pixels a metre the 50 pixels measure 64.9 m: the bar shrinks or
+// grows to a round distance, its two end ticks that far apart.
+TEST_F(MapaTest, TheScaleBarTakesARoundLength) {
+  VistaMapa v;
+  v.Centra(0.77, 1);
+  Pinta_Escala(&v, true);
+  const int y = 320 - 14 - 4;  // the row of the ticks above the bar
+  std::vector<int> ticks;
+  for (int x = 0; x < 240; ++x)
+    if (v.ventana.pixel(x, y) == 0) ticks.push_back(x);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0], 10);
+  const double metros = (ticks[1] - ticks[0]) / 0.77;
+  EXPECT_NE(ticks[1], 60);
+  EXPECT_TRUE(std::fabs(metros - 50) < 1.5 || std::fabs(metros - 75) < 1.5) << metros;
 }
 
 TEST_F(MapaTest, NoScaleBarWhenBothEndsHaveOneCoordinateOrTheSettingIsOff) {

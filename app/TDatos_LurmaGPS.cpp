@@ -239,7 +239,7 @@ bool TDatos_LurmaGPS::Anyade_Balizas(TBalizas* fichero) {
     // Every file about to be deleted gets its closing question first; a
     // cancel keeps them all.
     for (int i = 0; i < lista.Numero(); ++i)
-      if (TBalizas* f = lista.Puntero(i); f && f != fichero && f->Modificado() && f->Balizas.Numero() > 0)
+      if (TBalizas* f = lista.Puntero(i); f && f != fichero && f->Modificado())
         if (!Servicios_Documento().Pregunta_Guardar_Elemento(f, 0)) return false;
     lista.Vacia();
   }

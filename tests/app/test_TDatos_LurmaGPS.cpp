@@ -123,14 +123,17 @@ TEST_F(DocumentoTest, AddingWaypointFilesWithAndWithoutMultipleFiles) {
 // Replacing the files deletes them: a modified one is asked about first;
 // Cancel keeps every file and refuses the new one.
 TEST_F(DocumentoTest, ReplacingAModifiedWaypointFileAsksFirst) {
+  // A saved file whose waypoints were all deleted is a change too.
   struct Caso {
-    int respuesta;
+    int balizas, respuesta;
     bool anyadido;
     int preguntas;
-  } casos[] = {{plat::kIdCancel, false, 1}, {plat::kIdNo, true, 1}};
+  } casos[] = {{1, plat::kIdCancel, false, 1}, {1, plat::kIdNo, true, 1}, {0, plat::kIdCancel, false, 1}};
   for (const Caso& c : casos) {
     DocumentoPrueba d;
-    ASSERT_TRUE(d.Anyade_Balizas(Fichero_Balizas("\\a.wpt", 1)));
+    TBalizas* leido = Fichero_Balizas("\\a.wpt", c.balizas);
+    leido->Flags &= ~FLAG_ELEM_NUEVO;  // as read from its file
+    d.Ficheros_Balizas.Ficheros.Anyade(leido);
     d.Ficheros_Balizas.Ficheros[0].Marca_Modificado();
     InterfazRespuesta ui(c.respuesta);
     TBalizas* nuevo = Fichero_Balizas("\\n.wpt", 1);

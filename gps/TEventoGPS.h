@@ -14,6 +14,12 @@ class TEventoGPS {
  public:
   virtual ~TEventoGPS() = default;
   virtual void Postea(uint32_t mensaje, intptr_t wparam, intptr_t lparam) = 0;
+  // Posts unless a message of that number is already queued; true when it
+  // posted. Without a queue to look into, every message is posted.
+  virtual bool Envia_Si_No_Hay(uint32_t mensaje, intptr_t wparam, intptr_t lparam) {
+    Postea(mensaje, wparam, lparam);
+    return true;
+  }
 };
 
 inline void Postea_Evento(TEventoGPS* notificador, uint32_t mensaje, intptr_t wparam, intptr_t lparam) {

@@ -92,8 +92,3 @@ class TPuntVol {
   float Distancia_Ruta;
 };
 
-// A GPX time text ("2007-01-05T13:04:09Z", fraction and zone allowed) to a
-// universal time; false when it is not one.
-bool Lee_Hora_GPX(const DString& texto, TTempsUTC& hora);
-// The GPX time text of a universal time.
-void Texto_Hora_GPX(const TTemps& hora, DString& texto);

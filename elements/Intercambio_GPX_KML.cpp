@@ -161,7 +161,8 @@ intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre)
     c->Documentos->Anyade(r);
     return reinterpret_cast<intptr_t>(r);
   }
-  if (!objeto || c->Punto_Track) return 0;
+  // Nothing inside a trkpt has an object (its parent is a point, not an element).
+  if (!objeto || reinterpret_cast<void*>(padre) == c->Punto_Track) return 0;
   if (std::strcmp(nombre, "trkseg") == 0 && objeto->Tipo == ELEMENTO_TRACK) {
     c->Nuevo_Tramo = p->Num_Puntos(objeto) > 0 ? 1 : 0;
     return padre;

@@ -167,7 +167,9 @@ int TBalizas::Lee_OziExplorer(const DString& primera, TFicheroJVQ& fichero, DStr
     return 0;
   }
   DString linea;
+  // The rest of the header line may still be pending after the line reader.
   fichero.Lee_Linea(linea);
+  if (Corta_Fin_Linea(linea).Es_Vacia()) fichero.Lee_Linea(linea);
   DString nombre = Corta_Fin_Linea(linea);
   nombre.Quita_Blancos();
   const int datum = Lista_Datums.Busca_Datum(nombre);

@@ -11,6 +11,7 @@
 #include "base/TTemps.h"
 #include "base/vector2D.h"
 #include "geodesy/TPuntoCoord.h"
+#include "elements/Intercambio_GPX_KML.h"  // Lee_Hora_GPX, Texto_Hora_GPX
 
 class DString;
 class TItemXML;

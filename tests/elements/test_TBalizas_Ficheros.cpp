@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
+#include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
 #include "elements/entorno_elementos.h"
 #include "geodesy/TListaDatums.h"
@@ -194,6 +196,40 @@ TEST_F(BalizasFicherosTest, RealFilesAgreeWithAnotherReader) {
     DString error;
     ASSERT_EQ(f.Lee(DString(basecamp.c_str()), error, nullptr), 1);
     EXPECT_STREQ(f.Baliza(0)->Nombre_Simbolo.Cadena(), "Blue Flag");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Files another program wrote (tools/gen-gpsbabel-fixtures) read to the truth it gives.
+TEST_F(BalizasFicherosTest, FilesWrittenByAnotherProgramReadToItsTruth) {
+  const std::string carpeta = std::string(LURMA_TEST_DATA) + "/elements/gpsbabel/";
+  for (const char* nombre : {"gpx10.gpx", "gpx11.gpx", "puntos.kml", "puntos.loc", "puntos.wpt"}) {
+    std::ifstream f(carpeta + nombre + ".csv");
+    const auto verdad = Lee_Texto_Unicsv(std::string(std::istreambuf_iterator<char>(f), {}));
+    ASSERT_EQ(verdad.size(), 12u) << nombre;
+    VectorP<TElementoGPS> documentos(10, 10, true);
+    const DString ruta((carpeta + nombre).c_str());
+    DString error;
+    TBalizas* balizas = nullptr;
+    TBalizas propio;
+    if (Extension_Es(ruta, "kml")) {
+      TParamLecturaXML opciones;
+      ASSERT_EQ(Lee_GPX_KML(opciones, ruta, documentos, error), 1) << error.Cadena();
+      ASSERT_EQ(documentos.Numero(), 1) << nombre;
+      balizas = static_cast<TBalizas*>(documentos.Puntero(0));
+    } else {
+      ASSERT_EQ(propio.Lee(ruta, error, nullptr), 1) << nombre << ": " << error.Cadena();
+      balizas = &propio;
+    }
+    ASSERT_EQ(balizas->Numero(), 12) << nombre;
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_STREQ(balizas->Baliza(i)->Nombre_Baliza.Cadena(), verdad[i].nombre.c_str()) << nombre;
+      EXPECT_NEAR(balizas->Baliza(i)->Posicion_Baliza.y, verdad[i].lat, 1e-6) << nombre;
+      EXPECT_NEAR(balizas->Baliza(i)->Posicion_Baliza.x, verdad[i].lon, 1e-6) << nombre;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // program is missing.
 #pragma once
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -15,6 +16,8 @@ struct TPuntoUnicsv {
 
 inline bool Hay_Gpsbabel() { return std::system("command -v gpsbabel >/dev/null 2>&1") == 0; }
 
+inline std::vector<TPuntoUnicsv> Lee_Texto_Unicsv(const std::string& texto);
+
 // "gpsbabel -i <formato> -f <fichero> -o unicsv -F -": the name, lat and lon columns.
 inline std::vector<TPuntoUnicsv> Lee_Unicsv(const std::string& formato, const std::string& fichero,
                                             const std::string& extra = "") {
@@ -26,6 +29,12 @@ inline std::vector<TPuntoUnicsv> Lee_Unicsv(const std::string& formato, const st
   char buf[4096];
   while (fgets(buf, sizeof buf, p)) texto += buf;
   pclose(p);
+  return Lee_Texto_Unicsv(texto);
+}
+
+// The name, lat and lon columns of a unicsv text.
+inline std::vector<TPuntoUnicsv> Lee_Texto_Unicsv(const std::string& texto) {
+  std::vector<TPuntoUnicsv> puntos;
   std::istringstream in(texto);
   std::string linea;
   int c_nombre = -1, c_lat = -1, c_lon = -1;

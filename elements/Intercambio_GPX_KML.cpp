@@ -10,6 +10,7 @@
 #include "elements/TBaliza.h"
 #include "elements/TBaliza_Registros.h"
 #include "elements/TBalizas.h"
+#include "elements/TElementoGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TRectCoord.h"
 
@@ -102,6 +103,15 @@ void Pon_Cabecera_GPX(TItemXML& raiz, const TTemps& hora, const TRectCoord& rect
     texto.Formatea("%.6f", valores[i]);
     limites->Anyade_Hijo(nombres[i], texto.Cadena());
   }
+}
+
+void Cabecera_Documento_GPX(TItemXML& raiz, TElementoGPS& elemento) {
+  raiz.tipo = 0;
+  TRectCoord rect;
+  elemento.Anyade_a_Rectangulo(rect);
+  TTempsUTC ahora;
+  ahora.Ahora();
+  Pon_Cabecera_GPX(raiz, ahora, rect);
 }
 
 // ---------------------------------------------------------------- KML texts

@@ -22,22 +22,6 @@
 
 namespace {
 
-// The text after the kind letter and one more character, cut at a line end and trimmed.
-DString Contenido(const DString& linea) {
-  DString t = linea.Longitud() > 2 ? DString(linea.Cadena() + 2) : DString();
-  const char* s = t.Cadena();
-  const char* fin = std::strpbrk(s, "\r\n");
-  DString r = fin ? DString(s).Subcadena(0, static_cast<int>(fin - s)) : t;
-  r.Quita_Blancos();
-  return r;
-}
-
-DString Corta_Fin_Linea(const DString& linea) {
-  const char* s = linea.Cadena();
-  const char* fin = std::strpbrk(s, "\r\n");
-  return fin ? linea.Subcadena(0, static_cast<int>(fin - s)) : linea;
-}
-
 void Error_Abrir(DString& error, int n, const DString& ruta) {
   Formatea_Seguro(error, Idioma_GPS.Texto(n).Cadena(), n == 50 ? "Cannot open file %s" : "Cannot create file %s",
                   ruta.Cadena());
@@ -93,33 +77,14 @@ int TBalizas::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* moni
   if (monitor) monitor->Inicia(1000);
   for (; !linea.Es_Vacia(); fichero.get_linea_texto(linea)) {
     const char tipo = linea.Cadena()[0];
-    if (tipo == 'G') {
-      datum = Lista_Datums.Busca_Datum(Contenido(linea));
-    } else if (tipo == 'U') {
-      sistema = static_cast<int>(std::strtol(Contenido(linea).Cadena(), nullptr, 0));
-    } else if (tipo == 'z') {
-      if (solo_cabecera) {
-        const DString c = Contenido(linea);
-        double v[4];
-        int n = 0;
-        const char* s = c.Cadena();
-        for (;;) {
-          if (n < 4) v[n] = std::strtod(s, nullptr);
-          ++n;
-          s = std::strchr(s, ',');
-          if (!s) break;
-          ++s;
-        }
-        if (n == 4) {
-          Rectangulo.Asigna_Esquinas(v[0], v[1], v[2], v[3]);
-          Rectangulo.valido = true;
-          return 1;
-        }
-      }
+    const int cabecera = TRegistrosBaliza::Lee_Linea_Cabecera(linea, datum, sistema, solo_cabecera ? &Rectangulo : nullptr);
+    if (cabecera == 2) return 1;
+    if (cabecera) {
+      // a header line, taken
     } else if (tipo == 'W' || tipo == 'm') {
       auto* b = new TBaliza(this);
       if (tipo == 'W' && con_defectos) b->Copia_Atributos(defectos);
-      const DString l = Corta_Fin_Linea(linea);
+      const DString l = TRegistrosBaliza::Corta_Linea(linea);
       const int ok = tipo == 'W' ? TRegistrosBaliza::Lee_Linea_W(*b, l, datum, error, sistema)
                                  : TRegistrosBaliza::Lee_Linea_M(*b, l, datum, error, sistema);
       if (ok) {
@@ -158,7 +123,7 @@ int TBalizas::Anyade_Fitx_Linea(const DString& linea) {
 
 int TBalizas::Lee_OziExplorer(const DString& primera, TFicheroJVQ& fichero, DString& error) {
   Origen_Ozi = 1;
-  const DString cabecera = Corta_Fin_Linea(primera);
+  const DString cabecera = TRegistrosBaliza::Corta_Linea(primera);
   DString limpia = cabecera;
   limpia.Quita_Blancos();
   if (limpia.Compara("OziExplorer Waypoint File Version 1.1") != 0 &&
@@ -169,8 +134,8 @@ int TBalizas::Lee_OziExplorer(const DString& primera, TFicheroJVQ& fichero, DStr
   DString linea;
   // The rest of the header line may still be pending after the line reader.
   fichero.Lee_Linea(linea);
-  if (Corta_Fin_Linea(linea).Es_Vacia()) fichero.Lee_Linea(linea);
-  DString nombre = Corta_Fin_Linea(linea);
+  if (TRegistrosBaliza::Corta_Linea(linea).Es_Vacia()) fichero.Lee_Linea(linea);
+  DString nombre = TRegistrosBaliza::Corta_Linea(linea);
   nombre.Quita_Blancos();
   const int datum = Lista_Datums.Busca_Datum(nombre);
   if (datum < 0) {
@@ -191,7 +156,7 @@ int TBalizas::Lee_OziExplorer(const DString& primera, TFicheroJVQ& fichero, DStr
       continue;
     }
     auto* b = new TBaliza(this);
-    if (!TRegistrosBaliza::Lee_Linea_Ozi(*b, Corta_Fin_Linea(linea), datum, error)) {
+    if (!TRegistrosBaliza::Lee_Linea_Ozi(*b, TRegistrosBaliza::Corta_Linea(linea), datum, error)) {
       delete b;
       return 0;
     }
@@ -376,12 +341,7 @@ int TBalizas::Escribe_Texto(TFicheroJVQ& fichero, TMonitorProc* monitor) {
 
 int TBalizas::Guarda_GPX(DString& error) {
   TItemXML raiz("gpx");
-  raiz.tipo = 0;
-  TRectCoord rect;
-  Anyade_a_Rectangulo(rect);
-  TTempsUTC ahora;
-  ahora.Ahora();
-  Pon_Cabecera_GPX(raiz, ahora, rect);
+  Cabecera_Documento_GPX(raiz, *this);
   if (!Escribe_GPX(raiz, "wpt", error)) return 0;
   TLectorXML lector;
   TParamLecturaXML opciones;

@@ -23,19 +23,6 @@
 
 namespace {
 
-DString Corta_Fin_Linea(const DString& linea) {
-  const char* s = linea.Cadena();
-  const char* fin = std::strpbrk(s, "\r\n");
-  return fin ? linea.Subcadena(0, static_cast<int>(fin - s)) : linea;
-}
-
-// The content after the kind letter and one more character, cut at a line end and trimmed.
-DString Contenido(const DString& linea) {
-  DString r = linea.Longitud() > 2 ? Corta_Fin_Linea(DString(linea.Cadena() + 2)) : DString();
-  r.Quita_Blancos();
-  return r;
-}
-
 int Sistema_Guardar() { return Config_Global ? static_cast<int>(Config_Global->Coordenadas_Sistema_Guardar.Valor()) : 1; }
 
 double Trunca_6(double v) { return std::trunc(v * 1e6) / 1e6; }
@@ -82,34 +69,24 @@ int TRuta::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor
   if (monitor) monitor->Inicia(1000);
   for (; !linea.Es_Vacia(); fichero.get_linea_texto(linea)) {
     const char tipo = linea.Cadena()[0];
-    if (tipo == 'G') {
-      datum = Lista_Datums.Busca_Datum(Contenido(linea));
-    } else if (tipo == 'U') {
-      sistema = static_cast<int>(std::strtol(Contenido(linea).Cadena(), nullptr, 0));
+    const int cabecera = TRegistrosBaliza::Lee_Linea_Cabecera(linea, datum, sistema, solo_rectangulo ? &Rectangulo : nullptr);
+    if (cabecera == 2) return 1;
+    if (cabecera) {
+      // a header line, taken
     } else if (tipo == 'R') {
       // Colour first; width and number last, so that a name holding ","
       // does not move them.
       Vector<DString> partes;
-      const int n = Contenido(linea).Separa(",", partes, -1, true);
+      const int n = TRegistrosBaliza::Contenido_Linea(linea).Separa(",", partes, -1, true);
       if (n >= 1) Pon_Color(static_cast<uint32_t>(std::strtoul(partes[0].Cadena(), nullptr, 10)));
       if (n == 3) Ancho = partes[2].A_Entero();
       if (n >= 4) {
         Ancho = partes[n - 2].A_Entero();
         Numero_Ruta = partes[n - 1].A_Entero();
       }
-    } else if (tipo == 'z') {
-      if (solo_rectangulo) {
-        Vector<DString> partes;
-        if (Contenido(linea).Separa(",", partes, -1, true) == 4) {
-          Rectangulo.Asigna_Esquinas(partes[0].A_Real(), partes[1].A_Real(), partes[2].A_Real(),
-                                     partes[3].A_Real());
-          Rectangulo.valido = true;
-          return 1;
-        }
-      }
     } else if (tipo == 'W' || tipo == 'm') {
       auto* b = new TBaliza(this);
-      const DString l = Corta_Fin_Linea(linea);
+      const DString l = TRegistrosBaliza::Corta_Linea(linea);
       const int ok = tipo == 'W' ? TRegistrosBaliza::Lee_Linea_W(*b, l, datum, error, sistema)
                                  : TRegistrosBaliza::Lee_Linea_M(*b, l, datum, error, sistema);
       if (ok) {
@@ -124,7 +101,7 @@ int TRuta::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor
       if (Numero() > 0) TRegistrosBaliza::Lee_Linea_Fichero(*Baliza(Numero() - 1), linea);
     } else if (tipo == 'p' && Numero() > 0) {
       Vector<DString> campos;
-      const int n = Contenido(linea).Separa(" ", campos, 4);
+      const int n = TRegistrosBaliza::Contenido_Linea(linea).Separa(" ", campos, 4);
       TPuntoCoord p;
       if (n >= 3 && Lee_Campos(p, campos, 0, sistema)) {
         if (n > 3) p.altitud = static_cast<float>(campos[3].A_Real());
@@ -223,7 +200,7 @@ int TRuta::Guarda_Texto(TFicheroJVQ& fichero, TMonitorProc* monitor) {
 // ---------------------------------------------------------------- IGC C records
 
 void TRuta::Lee_Linea_IGC(const DString& linea_entera, int primera) {
-  const DString linea = Corta_Fin_Linea(linea_entera);
+  const DString linea = TRegistrosBaliza::Corta_Linea(linea_entera);
   const char* s = linea.Cadena();
   const int n = linea.Longitud();
   auto numero = [&](int desde) -> int {
@@ -306,12 +283,7 @@ int TRuta::Lee_Fichero_GPX(TItemXML& documento, DString& error) {
 
 int TRuta::Guarda_Fichero_GPX(DString& error) {
   TItemXML raiz("gpx");
-  raiz.tipo = 0;
-  TRectCoord rect;
-  Anyade_a_Rectangulo(rect);
-  TTempsUTC ahora;
-  ahora.Ahora();
-  Pon_Cabecera_GPX(raiz, ahora, rect);
+  Cabecera_Documento_GPX(raiz, *this);
   TItemXML* rte = raiz.Nuevo_Hijo("rte");
   rte->tipo = 0;
   if (!Escribe_GPX(*rte, error)) return 0;

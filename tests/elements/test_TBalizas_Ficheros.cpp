@@ -10,22 +10,16 @@
 #include "base/TFicheroJVQ.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
-#include "elements/entorno_elementos.h"
+#include "tracks/entorno_tracks.h"
 #include "geodesy/TListaDatums.h"
 #include "support/unicsv.h"
 #include "support/xmllint.h"
 
 namespace {
 
-class BalizasFicherosTest : public EntornoElementos {
+// The element environment with the datum table loaded.
+class BalizasFicherosTest : public EntornoTracks {
  protected:
-  void SetUp() override {
-    EntornoElementos::SetUp();
-    Lista_Datums.Vacia();
-    DString error;
-    const std::string datums = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
-    ASSERT_TRUE(Lista_Datums.Lee_Fichero(datums.c_str(), error)) << error.Cadena();
-  }
   DString Escribe(const std::string& nombre, const std::string& contenido) {
     std::ofstream(entorno.programa.en(nombre), std::ios::binary) << contenido;
     return DString(entorno.programa.sistema(nombre).c_str());

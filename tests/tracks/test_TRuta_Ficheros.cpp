@@ -10,6 +10,7 @@
 #include "base/TItemXML.h"
 #include "geodesy/TListaDatums.h"
 #include "support/xmllint.h"
+#include "elements/TBalizas.h"
 #include "tracks/TRuta.h"
 #include "tracks/entorno_tracks.h"
 
@@ -189,6 +190,33 @@ TEST_F(RutaFicherosTest, GpxRoutes) {
   ASSERT_EQ(desde_item.Lee_Fichero_GPX(doc, error), 1);
   EXPECT_EQ(desde_item.Numero(), 1);
   EXPECT_STREQ(desde_item.Ruta.Cadena(), "Named");
+}
+
+}  // namespace
+
+namespace {
+
+// A save that cannot be written names the path that failed and keeps the old path.
+TEST_F(RutaFicherosTest, FailedSavesKeepThePathAndNameTheFailedOne) {
+  const DString malo(entorno.programa.sistema("no/such/folder/x.rte").c_str());
+  TRuta r;
+  r.Ruta = "old.rte";
+  r.Anyade_Punto(TPuntoCoord(2, 41, 0), "A");
+  EXPECT_EQ(r.Guarda_Como(malo, error, nullptr), 0);
+  EXPECT_NE(std::string(error.Cadena()).find("x.rte"), std::string::npos) << error.Cadena();
+  EXPECT_STREQ(r.Ruta.Cadena(), "old.rte");
+
+  TBalizas f;
+  f.Ruta = "old.wpt";
+  auto* b = new TBaliza(&f);
+  b->Posicion_Baliza = TPuntoCoord(2, 41, 0);
+  f.Anyade(b, -1, 0);
+  for (const char* nombre : {"no/such/folder/x.wpt", "no/such/folder/x.gpx"}) {
+    DString e;
+    EXPECT_EQ(f.Guarda_Como(DString(entorno.programa.sistema(nombre).c_str()), e, nullptr), 0) << nombre;
+    EXPECT_NE(std::string(e.Cadena()).find("x."), std::string::npos) << nombre << ": " << e.Cadena();
+    EXPECT_STREQ(f.Ruta.Cadena(), "old.wpt") << nombre;
+  }
 }
 
 }  // namespace

@@ -171,6 +171,18 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // The track point that marker `marca` names; -1 when the marker does not exist.
   int32_t Indice_Marca(int32_t marca) const;
 
+  // ---- GPX and KML files (TVolGPS_GPX.cpp)
+  // The children of a trk item: name (the path's name without folder and
+  // extension), desc when there is one, and one trkseg of every point.
+  void Escribe_GPX(TItemXML& trk);
+  // By extension: gpx writes GPX, kml KML; any other writes nothing and
+  // answers 0 with the text left empty.
+  int Guarda_GPX_KML(const DString& ruta, DString& error);
+  // The first track of a GPX or KML file; the track keeps the file's path
+  // and takes the file's track name as its short name.
+  int Lee_GPX_KML(const DString& ruta, DString& error, TMonitorProc* monitor = nullptr);
+  // ---- end of the GPX and KML files
+
   VectorQ<TPuntVol> Puntos;
   // The track point of each marker of the waypoint list, by marker position.
   VectorQ<int32_t> Indices_Marcas;

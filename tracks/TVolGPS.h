@@ -9,6 +9,7 @@
 // points in one array.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
@@ -24,6 +25,9 @@
 #include "tracks/TTrackRutaBase.h"
 
 class TItemXML;
+class TFicheroJVQ;
+class TMonitorProc;
+class TFirmaIGC;
 
 // The track is also what the profile graphs plot (TElementoGrafica) and what
 // the track list sums (TTotalesTrack).
@@ -168,6 +172,34 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // The track point that marker `marca` names; -1 when the marker does not exist.
   int32_t Indice_Marca(int32_t marca) const;
 
+  // ---- IGC files (TVolGPS_IGC.cpp)
+  // Writes the track to its path with the extension IGC, through a
+  // temporary file renamed over the old one. Nonzero on success.
+  int Guarda_Fichero_IGC(DString& error, int con_firma);
+  int Guarda_IGC(TFicheroJVQ& fichero, DString& error, int con_firma);
+  int Guarda_IGC_2(TFicheroJVQ& fichero, DString& error);
+  int Abre_IGC(const DString& ruta, DString& error, TMonitorProc* monitor, int cabecera);
+  int Lee_IGC(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, int cabecera);
+  // An IGC file held in memory (a plug-in's track text).
+  int Lee_IGC_Texto(const DString& texto, DString& error);
+  void Nombre_IGC_Largo(DString& nombre, int vuelo);
+  void Nombre_IGC_Corto(DString& nombre, int vuelo);
+  // The security-record text is one of the program's own records.
+  bool Es_Firma_Propia() const;
+  // Live recording into the track's own IGC file, which stays signed: the
+  // points after the last one written are appended. The file is cut at its
+  // G record, the records appended and a new G record written, each step
+  // flushed, so a stop between steps leaves a readable file with every fix.
+  // The whole file is written when it does not exist or nothing was
+  // written yet.
+  int Anyade_IGC(DString& error);
+  // Digest of the signed bytes of the file being recorded, and their length.
+  std::shared_ptr<TFirmaIGC> Firma_Grabacion;
+  int64_t Longitud_Firmada = -1;
+  // Every fix record had the same length.
+  uint8_t Registros_B_Iguales = 0;
+
+
   VectorQ<TPuntVol> Puntos;
   // The track point of each marker of the waypoint list, by marker position.
   VectorQ<int32_t> Indices_Marcas;
@@ -252,3 +284,13 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // The colour, mass and flags a new track takes from the palette and the settings.
   void Inicia_Cabecera();
 };
+
+// The extension columns of the fix records.
+// Appends the field-declaration L records and the I record to `texto`.
+void Escribe_Registro_I(const Vector<TCampoPuntVol>& columnas, DString& texto);
+void Lee_Registro_I(Vector<TCampoPuntVol>& columnas, const DString& linea, const VectorP<TDatosCampo>& declarados);
+// Gives a field its own column of `ancho` characters after the last one.
+void Anyade_Columna(Vector<TCampoPuntVol>& columnas, int32_t campo, int ancho);
+int Busca_Campo(const Vector<TCampoPuntVol>& columnas, int32_t campo);
+// The first long IGC name of today that names no file in the folder.
+void Nombre_IGC_Libre(DString& nombre, const DString& carpeta);

@@ -388,7 +388,9 @@ void TPuntVol::Lee_Adjunto_IGC(const DString& linea, TVolGPS* track, bool tramo)
 // ---------------------------------------------------------------- writing
 
 int TVolGPS::Guarda_Fichero_IGC(DString& error, int con_firma) {
-  Cambia_Extension(Ruta, "IGC");
+  // A name ending in ".igc" keeps it: on a file system that tells case
+  // apart, "IGC" would name another file.
+  if (!Extension_Es(Ruta, "IGC")) Cambia_Extension(Ruta, "IGC");
   DString temporal(Ruta);
   temporal += ".tmp";
   TFicheroJVQ f;

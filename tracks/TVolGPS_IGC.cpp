@@ -232,24 +232,25 @@ bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas,
     linea += d;
   }
   fecha = Hora;
-  DString parte;
-  parte.Formatea("B%02d%02d%02d", Hora.hora, Hora.minuto, static_cast<int>(Hora.segundos));
-  linea += parte;
+  // The B record apart: its extension columns count from its own first character.
+  DString b, parte;
+  b.Formatea("B%02d%02d%02d", Hora.hora, Hora.minuto, static_cast<int>(Hora.segundos));
   TPuntoGrados g(Posicion.x, Posicion.y, Posicion.altitud);
   if (!Transforma_Grados_Datum(g, -1, 0, error)) {
     g = TPuntoGrados(Posicion.x, Posicion.y, Posicion.altitud);
   }
   Texto_IGC(g, parte);
-  linea += parte;
-  linea += Letra_Validez(Altitud());
-  Texto_Altitud(Altitud_Presion, linea);
+  b += parte;
+  b += Letra_Validez(Altitud());
+  Texto_Altitud(Altitud_Presion, b);
   double gps = Altitud_GPS;
   if (Altitud_GPS < -999.0f && Altitud_Presion < -999.0f && Posicion.altitud >= 0) gps = std::trunc(Posicion.altitud);
-  Texto_Altitud(gps, linea);
+  Texto_Altitud(gps, b);
   for (int j = 0; j < columnas.Numero(); ++j) {
     TValCampo v;
-    if (Valor_Columna(*this, columnas[j].Campo, v)) columnas[j].Escribe_Valor(v.valor, linea);
+    if (Valor_Columna(*this, columnas[j].Campo, v)) columnas[j].Escribe_Valor(v.valor, b);
   }
+  linea += b;
   linea += "\r\n";
   if (Datos_Tramo) {
     const TDatosTramoTrack& t = *Datos_Tramo;

@@ -87,6 +87,7 @@ void Escribe_GPX(TVolGPS& t, const std::string& ruta) {
 }
 
 void BM_Lee_IGC(benchmark::State& state) {
+  E();
   for (auto _ : state) {
     TVolGPS t;
     Lee(t);

@@ -182,8 +182,13 @@ TEST_F(IGCTest, WriterEdgeCases) {
   sin_altitud.Hora = TTempsUTC(TTemps(2025, 7, 24, 2, 0, 0));
   sin_altitud.Posicion.altitud = 123.7f;
   t.Anyade_Punto(new TPuntVol(sin_altitud));
-  const std::string s = Guarda(t, "bordes.igc", 0);
+  std::string s = Guarda(t, "bordes.igc", 0);
   EXPECT_NE(s.find("\r\nI00\r\n"), std::string::npos);
+  // An extension column counts from the B of its record, after an HFDTE line too.
+  Anyade_Columna(t.Campos_Extra, 3, 3);
+  const std::string con_columna = Guarda(t, "columna.igc", 0);
+  EXPECT_NE(con_columna.find("\r\nHFDTE240725\r\nB010000" "4100000N00100000WA0009000100000\r\n"), std::string::npos)
+      << con_columna;
   EXPECT_NE(s.find("B100000" "4100000N00100000WA-0015-0412\r\n"), std::string::npos) << s;
   EXPECT_NE(s.find("\r\nHFDTE230725\r\nB220000"), std::string::npos);
   EXPECT_NE(s.find("\r\nHFDTE240725\r\nB010000"), std::string::npos);

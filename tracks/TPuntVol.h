@@ -62,6 +62,12 @@ class TPuntVol {
   // The segment data, created with the default values when missing.
   TDatosTramoTrack& Crea_Datos_Tramo();
 
+  // One point line of an OziExplorer track file (fields: latitude,
+  // longitude, break code, altitude in feet when `pies`); the position is
+  // converted from datum `datum` to the configured one. `version` 10 reads
+  // only the position.
+  bool Lee_PLT(const DString& linea, bool pies, int datum, int version);
+
   // One attribute or child of a GPX trkpt; bit 0 of `encontrados` for "lat",
   // bit 1 for "lon".
   void Lee_Atributo_GPX(const char* nombre, const DString& valor, int& encontrados);

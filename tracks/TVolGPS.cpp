@@ -72,7 +72,10 @@ int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
   }
   Marca_Modificado();
   Borra_Firma();
-  if (recalcula) Estadisticas_Pendientes = 1;
+  if (recalcula) {
+    Estadisticas_Pendientes = 1;
+    Recalculate(1, false);
+  }
   return 1;
 }
 

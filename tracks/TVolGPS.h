@@ -8,8 +8,10 @@
 // held one by one in 122 ms, with a peak of 1.14 times the bytes of the same
 // points in one array.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
@@ -28,6 +30,13 @@ class TItemXML;
 class TFicheroJVQ;
 class TMonitorProc;
 class TFirmaIGC;
+class IDC_LurmaGPS;
+class TPuntoIG;
+class TRectCoord;
+class TVectorComandas;
+class TValCampo;
+template <class T>
+class VectorO;
 
 // The track is also what the profile graphs plot (TElementoGrafica) and what
 // the track list sums (TTotalesTrack).
@@ -60,14 +69,6 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   int Pon_Posicion(int64_t indice, const TPuntoCoord& posicion) override;
   int Capacidades() override { return 15; }
   TPuntoCoord* Posicion(int64_t indice = -1) override;
-  // Field values: the element's (the field-value operations of the track
-  // take their place).
-  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) override {
-    return TTrackRutaBase::Retorna_Val_Campo_Global(campo, valor, bruto, unidad);
-  }
-  int Retorna_Val_Campo_Punto(int32_t campo, int32_t punto, TValCampo& valor, int bruto, int unidad) override {
-    return TTrackRutaBase::Retorna_Val_Campo_Punto(campo, punto, valor, bruto, unidad);
-  }
   void Vacia() override;
   void Marca_Modificado() override;
   int64_t Indice_Hijo(TElementoGPS*) override { return -1; }
@@ -279,7 +280,120 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   float Altitud_Minima = 10000, Altitud_Maxima = 0;  // metres
   uint8_t Tiene_Altitud_GPS = 0, Tiene_Altitud_Presion = 0;
   uint8_t Nombres_Tramos = 0;
-  uint8_t Estadisticas_Pendientes = 1;
+  std::atomic<uint8_t> Estadisticas_Pendientes{1};
+
+  // ==== field values, statistics, editing, segments and state at a time
+  // (TVolGPS_Campos.cpp, TVolGPS_Valores.cpp, TVolGPS_Estadisticas.cpp,
+  // TVolGPS_Edicion.cpp, TVolGPS_Tramos.cpp, TVolGPS_Estado.cpp).
+  // Costs measured (bench_estadisticas, -O2): Recalculate of 200,000 points
+  // 34 ms plain (4.4 times a bare haversine sum over them), 88 ms detailed;
+  // a live insertion in time order 0.5 us. Superficie agrees with geodesic
+  // areas within 0.1 % for polygons of 100 m to 8 km.
+  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) override;
+  int Retorna_Val_Campo_Punto(int32_t campo, int32_t i, TValCampo& valor, int bruto, int unidad) override;
+  void Lista_Campos(VectorP<TDatosCampo>& lista) override;
+  void Lista_Campos_Extra(VectorP<TDatosCampo>& lista, int extra) override;
+  void Expande_Grupo_Campos(VectorP<TDatosCampo>& lista, int32_t grupo);
+  int Campo_Modificable(int32_t campo) override;
+  int Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error) override;
+  int Valores_Campo(TElementoGPS* contexto, int32_t campo, VectorP<TValCampo>& valores) override;
+  void Cambia_Datum(int desde, int hasta) override;
+  int Anyade_a_Rectangulo(TRectCoord& rect, int peticion = 0) override;
+  int Inserta_Punto(const TPuntoCoord& posicion, int64_t& indice, TElementoGPS* origen, DString& error) override;
+  int Comandos_Menu(TVectorComandas& lista, int en_edicion, int solo_elemento, int64_t indice = -1) override;
+  bool Estado_En_Hora(const TTemps& hora, TEstadoTrack& estado) override;
+
+  // Per-point values (i a point index, k a half-width in points). Speeds in
+  // m/s, angles in radians unless said, accelerations in m/s2.
+  double Velocidad_Punto(int32_t i, int32_t k);
+  double Velocidad_Vertical(int32_t i, int32_t k);
+  double Velocidad_Viento(int32_t i);
+  double Direccion_Viento(int32_t i);  // degrees
+  double Rumbo_Punto(int32_t i);
+  double Azimut_Punto(int32_t i);
+  vector3D Velocidad_3D(int32_t i);
+  // Turn radius (m), acceleration along the track and lateral acceleration.
+  void Aceleraciones_Giro(int32_t i, bool ancho, double& radio, double& longitudinal, double& lateral);
+  double Velocidad_Ruta(int32_t i);
+  double Planeo_Entre(int32_t i, int32_t k);
+  double Pendiente_Punto(int32_t i);
+  double Potencia_Entre(int32_t i, int32_t j);
+  double Ascenso_En_Punto(int32_t i);
+  double Velocidad_En_Punto(int32_t i);
+  double Potencia_Punto(int32_t i);
+  double Planeo_Punto(int32_t i);
+  // Total climb (or descent) from `primero` to `ultimo` (-1: the last point).
+  double Acumulado_Altura(int32_t primero, int32_t ultimo, bool subiendo);
+  using TTotalesTrack::Acumulado_Altura;
+  // Signed area of the points as a polygon, square metres (negative for
+  // counter-clockwise points).
+  double Superficie();
+  double Velocidad_Media(bool con_paradas);
+
+  // Statistics.
+  void Recalculate(int ignorado = 0, bool detallado = false);
+  void Completa_Estadisticas();
+
+  // Editing.
+  int32_t Inserta_Punto(const TPuntVol& punto, int32_t posicion, bool actualiza);
+  void Copia(TVolGPS& origen, int32_t primero, int32_t ultimo);
+  void Puntos_Aberrantes(VectorO<int>& lista);
+  void Limpia_Puntos_Aberrantes();
+  void Pon_Horas_Velocidad(const TTemps& inicio, double velocidad);
+  void Invierte();
+  void Borra_Primeros(int32_t k);
+  void Borra_Desde(int32_t k);
+  bool Recorta_Suelo(bool prueba);
+
+  // Segments and live insertion.
+  int Divide_Tramo(int32_t i);
+  void Borra_Tramo(int32_t i);
+  int32_t Anyade_Punto_Ordenado(const TPuntVol& punto, double hueco_maximo);
+
+  // Statistics of the detailed pass (m/s, seconds, joules) and the means of
+  // extra fields.
+  double Est_Ascenso_Maximo = 0, Est_Descenso_Maximo = 0;
+  double Est_Pendiente_Maxima = 0, Est_Pendiente_Minima = 0, Est_Energia = 0, Est_Energia_Ascenso = 0;
+  TDifTemps Est_Tiempo_Parado, Est_Tiempo_Ascenso;
+  float Est_Medias_Extra[4] = {0, 0, 0, 0};
+  uint8_t Detalle_Pendiente = 1;
+  // Held by the recalculation and by the readers of derived values, inside
+  // the shared busy guard, so two readers never rebuild the statistics at once.
+  std::recursive_mutex Cerrojo_Calculo;
+  // ==== end of the second part
+
+  // ==== track text files, PLT reading and drawing (TVolGPS_TRK.cpp,
+  // TVolGPS_PLT.cpp, TVolGPS_Pinta.cpp).
+  // Reading by extension: TRK and PLE text files, PLT; saving: TRK and PLE.
+  int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  int Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  // Saves under the own path (extension TRK unless it is PLE) through the
+  // safe save: a failed write keeps the old file.
+  int Guarda_TRK(DString& error, TMonitorProc* monitor);
+  int Escribe_TRK(TFicheroJVQ& fichero, TMonitorProc* monitor);
+  int Lee_TRK(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera);
+  int Lee_TRK_Datos(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera);
+  // Reads everything and recalculates the statistics on success.
+  int Lee_TRK_Abierto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor);
+  // Appends the points recorded since the last write to the own file and
+  // keeps at most `limite` points in memory.
+  int GravateAppendReduciendo(DString& error, int32_t limite, TMonitorProc* monitor);
+  int Lee_PLT(const DString& ruta, DString& error, TMonitorProc* monitor);
+  // Flags: bit 0 the line with one extra pixel, bit 1 the highlight of
+  // `seleccion` before the line, bit 2 the line.
+  void Pinta(IDC_LurmaGPS* vista, int flags, int64_t seleccion = -1) override;
+  int Pinta_Marca(IDC_LurmaGPS* vista, const TPuntoIG& pixel, int64_t indice) override;
+  /* 114 */ virtual void Pinta_Linea(int extra, IDC_LurmaGPS* vista, int32_t primero, int32_t ultimo,
+                                     const TColorIG* color, bool marcas);
+  // Draws the segment starting at `inicio`; the start of the next one, -1
+  // after the last.
+  int32_t Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_LurmaGPS* vista, int32_t primero,
+                      int32_t ultimo, const TColorIG* color, bool marcas);
+  void Pinta_Cuadros(IDC_LurmaGPS* vista, const TPuntoIG* pixeles, int n, const uint8_t* mascara,
+                     const TColorIG* colores);
+  void Pinta_Iconos_Adjuntos(IDC_LurmaGPS* vista, int32_t primero, int32_t ultimo);
+  // ==== end of the third part
+
  private:
   // The colour, mass and flags a new track takes from the palette and the settings.
   void Inicia_Cabecera();

@@ -100,6 +100,28 @@ class VectorQ {
   T& Elem(int i) const { return *Acceso(i, 9, 10); }
   bool Existe(int i) const { return i >= 0 && i < n_ && (Es_Array() || slots_[i] != nullptr); }
 
+  // Deletes the first k elements (all when k is larger) with one move.
+  void Borra_Primeros(int k) {
+    if (k <= 0) return;
+    if (k > n_) k = n_;
+    Separa_Array();
+    for (int i = 0; i < k; ++i) delete slots_[i];
+    std::memmove(slots_, slots_ + k, sizeof(T*) * static_cast<size_t>(n_ - k));
+    for (int i = n_ - k; i < n_; ++i) slots_[i] = nullptr;
+    n_ -= k;
+  }
+  // Deletes the last element; an array keeps its storage (the slot is reset
+  // to a default element for the next Inserta_Nuevo).
+  void Borra_Ultimo() {
+    if (n_ <= 0) Error_Vector(7);
+    if (Es_Array()) {
+      array_[--n_] = T();
+      return;
+    }
+    delete slots_[--n_];
+    slots_[n_] = nullptr;
+  }
+
   // Deletes element i and closes the gap (the array is split first).
   void Borra_Elem(int i) {
     if (i < 0 || i >= n_) Error_Vector(7);
@@ -107,6 +129,17 @@ class VectorQ {
     delete slots_[i];
     std::memmove(slots_ + i, slots_ + i + 1, sizeof(T*) * static_cast<size_t>(n_ - i - 1));
     slots_[--n_] = nullptr;
+  }
+
+  // Reverses the order: elements i and n-1-i change places for every i
+  // below n/2 (array elements by value, held ones by pointer).
+  void Invierte() {
+    for (int i = 0, j = n_ - 1; i < j; ++i, --j) {
+      if (Es_Array())
+        std::swap(array_[i], array_[j]);
+      else
+        std::swap(slots_[i], slots_[j]);
+    }
   }
 
   // Replaces the array by individually allocated copies of its elements.

@@ -176,10 +176,11 @@ TEST_F(VolGPSTest, SegmentsTimesAndDistances) {
   double mn = 0, mx = 0;
   t.Puntos[4].Altitud_GPS = 300;
   t.Puntos[4].Altitud_Presion = 300;
+  // Before any recalculation only the last point is looked at.
+  EXPECT_TRUE(t.Tiene_Altitudes() == false || t.Puntos[8].Altitud_GPS > 0);
   ASSERT_TRUE(t.Rango_Campo(6, mn, mx, 1, 1, 5));
   EXPECT_EQ(mn, 100);
   EXPECT_EQ(mx, 300);
-  EXPECT_TRUE(t.Tiene_Altitudes() == false || t.Puntos[8].Altitud_GPS > 0);
 }
 
 // Ranges of a field: the whole track's altitudes from current statistics,
@@ -192,8 +193,6 @@ TEST_F(VolGPSTest, FieldRanges) {
     p->Pon_Altitud(100.0f * (i + 1));
     t.Anyade_Punto(p);
   }
-  t.Altitud_Minima = 50;
-  t.Altitud_Maxima = 1000;
   struct Caso {
     bool pendientes;
     int bruto, desde, hasta;
@@ -207,7 +206,11 @@ TEST_F(VolGPSTest, FieldRanges) {
       {true, 1, 2, 99, 300, 400},
   };
   for (const Caso& c : casos) {
+    // Asking point values recalculates stale statistics: the extremes are
+    // put in before each case.
     t.Estadisticas_Pendientes = c.pendientes;
+    t.Altitud_Minima = 50;
+    t.Altitud_Maxima = 1000;
     double mn = 0, mx = 0;
     ASSERT_TRUE(t.Rango_Campo(6, mn, mx, c.bruto, c.desde, c.hasta));
     EXPECT_NEAR(mn, c.minimo, 0.01) << c.pendientes << c.bruto << c.desde;

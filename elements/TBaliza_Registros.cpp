@@ -13,6 +13,8 @@
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"
 #include "elements/TGarminIcon.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TRectCoord.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "graphics/values/TFontIG.h"
 
@@ -407,4 +409,35 @@ void TRegistrosBaliza::Lee_Item_GPX(TBaliza& b, const TItemXML& item, int& encon
     encontrados |= GPX_LATITUD | GPX_LONGITUD;
     if (partes.Numero() >= 3) b.Posicion_Baliza.altitud = A_Float(DString(partes[2]).A_Real());
   }
+}
+
+DString TRegistrosBaliza::Corta_Linea(const DString& linea) {
+  const char* s = linea.Cadena();
+  const char* fin = std::strpbrk(s, "\r\n");
+  return fin ? linea.Subcadena(0, static_cast<int>(fin - s)) : linea;
+}
+
+DString TRegistrosBaliza::Contenido_Linea(const DString& linea) {
+  DString r = linea.Longitud() > 2 ? Corta_Linea(DString(linea.Cadena() + 2)) : DString();
+  r.Quita_Blancos();
+  return r;
+}
+
+int TRegistrosBaliza::Lee_Linea_Cabecera(const DString& linea, int& datum, int& sistema, TRectCoord* rectangulo) {
+  const char tipo = linea.Cadena()[0];
+  if (tipo == 'G') {
+    datum = Lista_Datums.Busca_Datum(Contenido_Linea(linea));
+  } else if (tipo == 'U') {
+    sistema = static_cast<int>(std::strtol(Contenido_Linea(linea).Cadena(), nullptr, 0));
+  } else if (tipo == 'z') {
+    Vector<DString> partes;
+    if (rectangulo && Contenido_Linea(linea).Separa(",", partes, -1, true) == 4) {
+      rectangulo->Asigna_Esquinas(partes[0].A_Real(), partes[1].A_Real(), partes[2].A_Real(), partes[3].A_Real());
+      rectangulo->valido = true;
+      return 2;
+    }
+  } else {
+    return 0;
+  }
+  return 1;
 }

@@ -27,6 +27,7 @@
 class TBaliza;
 class TFicheroJVQ;
 class TItemXML;
+class TRectCoord;
 
 // Found-mask bits of Lee_Item_GPX.
 enum : int { GPX_NOMBRE = 1, GPX_LATITUD = 2, GPX_LONGITUD = 4 };
@@ -57,6 +58,16 @@ struct TRegistrosBaliza {
   static int Lee_Linea_Fichero(TBaliza& b, const DString& linea);
   // The presentation of an OziExplorer map display format.
   static void Presentacion_Ozi(TBaliza& b, int32_t formato);
+
+  // A line cut at its first carriage return or line feed.
+  static DString Corta_Linea(const DString& linea);
+  // The text after the kind letter and one more character, cut so and trimmed.
+  static DString Contenido_Linea(const DString& linea);
+
+  // The "G" (datum), "U" (coordinate system) and "z" (rectangle) lines of
+  // the own waypoint and route files: 0 for another line, 1 when taken, 2
+  // for a "z" line of 4 numbers that set `rectangulo` (only when one is given).
+  static int Lee_Linea_Cabecera(const DString& linea, int& datum, int& sistema, TRectCoord* rectangulo);
 
   // Appends the element `nombre` ("wpt", "rtept") to `padre`: "lat" and
   // "lon" on WGS 84 with 6 decimals, then the children in the order of the

@@ -23,6 +23,9 @@
 #include "geodesy/TRectCoord.h"
 
 class IDC_LurmaGPS;
+class TFicheroJVQ;
+class TItemXML;
+class TMonitorProc;
 class TListaFitxCont;
 
 // The owning waypoint container, with the slot exchange the sort needs.
@@ -76,6 +79,14 @@ class TBalizasBase : public TElementoGPS {
   // Removes the waypoint without deleting it: the caller owns it then.
   int Borra_Hijo(TElementoGPS* hijo) override;
 
+  // ---- GPX and KML pieces of the list (Intercambio_GPX_KML.cpp)
+  // One element `nombre` per waypoint in order; 0 at the first that fails.
+  int Escribe_GPX(TItemXML& item, const char* nombre, DString& error);
+  // The children named `nombre` as waypoints (both "lat" and "lon" needed),
+  // converted from WGS 84; always 1.
+  int Lee_Hijos_XML(TItemXML& item, const char* nombre);
+  // ---- end of the GPX and KML pieces
+
   TRectCoord Rectangulo;
   uint8_t Registros_Cortos = 0;  // waypoints from GPX/KML: only "W" lines are written
   TVectorBalizas Balizas;
@@ -123,6 +134,24 @@ class TBalizas : public TBalizasBase {
   int Capacidades() override { return 15; }
   int Comandos_Menu(TVectorComandas& lista, int en_edicion, int solo_elemento, int64_t indice = -1) override;
   int Ruta_Simbolos(DString& ruta, int tipo) override;
+
+  // ---- waypoint files (TBalizas_Ficheros.cpp)
+  int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  // The flag: only the rectangle of the "z" line is read.
+  int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_cabecera,
+                   const char* opciones) override;
+  int Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  int Lee_WPT(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_cabecera);
+  int Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, int solo_cabecera);
+  int Lee_OziExplorer(const DString& primera, TFicheroJVQ& fichero, DString& error);
+  int Lee_LOC(const DString& ruta, DString& error);
+  int Lee_GPX(const DString& ruta, DString& error);
+  int Guarda_WPT(const DString& ruta, DString& error, TMonitorProc* monitor);
+  int Escribe_Texto(TFicheroJVQ& fichero, TMonitorProc* monitor);
+  int Guarda_GPX(DString& error);
+  void Asigna_Simbolo_BMP(const DString& ruta);
+  int Anyade_Fitx_Linea(const DString& linea);
+  // ---- end of the waypoint files
 
   int32_t Modo;
   uint8_t Origen_Ozi = 0;  // waypoints from an OziExplorer file: not saved as .wpt

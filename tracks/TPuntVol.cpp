@@ -14,6 +14,7 @@
 #include "geodesy/Textos_Coordenadas.h"
 #include "graphics/TElementoGrafica.h"
 #include "plugins/include/lurma_plugin.h"
+#include "elements/Intercambio_GPX_KML.h"
 #include "tracks/TDatosTramoTrack.h"
 
 namespace {
@@ -314,37 +315,6 @@ void TPuntVol::Lee_Linea_Tramo(const DString& linea) {
 }
 
 // ---------------------------------------------------------------- GPX
-
-bool Lee_Hora_GPX(const DString& texto, TTempsUTC& hora) {
-  int anyo = 0, mes = 0, dia = 0, h = 0, m = 0, consumidos = 0;
-  double s = 0;
-  const char* t = texto.Cadena();
-  if (std::sscanf(t, "%4d-%2d-%2dT%2d:%2d:%lf%n", &anyo, &mes, &dia, &h, &m, &s, &consumidos) < 6) return false;
-  if (mes < 1 || mes > 12 || dia < 1 || dia > 31 || h > 23 || m > 59 || s < 0 || s >= 61) return false;
-  TTempsUTC r;
-  r.anyo = anyo;
-  r.mes = mes;
-  r.dia = dia;
-  r.hora = h;
-  r.minuto = m;
-  r.segundos = static_cast<float>(s);
-  // A zone offset "+hh:mm" or "-hh:mm" moves the value to universal time.
-  const char* zona = t + consumidos;
-  int zh = 0, zm = 0;
-  char signo = 0;
-  if ((*zona == '+' || *zona == '-') && std::sscanf(zona, "%c%2d:%2d", &signo, &zh, &zm) >= 2) {
-    const double desplazamiento = (zh * 3600.0 + zm * 60.0) * (signo == '-' ? -1 : 1);
-    r.Fija_Segundos_Desde_1970(r.Segundos_Desde_1970() - desplazamiento);
-  }
-  hora = r;
-  return true;
-}
-
-void Texto_Hora_GPX(const TTemps& hora, DString& texto) {
-  texto.Formatea("%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(hora.anyo), static_cast<int>(hora.mes),
-                 static_cast<int>(hora.dia), static_cast<int>(hora.hora), static_cast<int>(hora.minuto),
-                 static_cast<int>(hora.segundos));
-}
 
 void TPuntVol::Lee_Atributo_GPX(const char* nombre, const DString& valor, int& encontrados) {
   if (std::strcmp(nombre, "lat") == 0) {

@@ -12,6 +12,7 @@
 #include "base/core/Vector.h"
 #include "base/vector2D.h"
 #include "geodesy/TPuntoCoord.h"
+#include "elements/Intercambio_GPX_KML.h"  // Lee_Hora_GPX, Texto_Hora_GPX
 
 class DString;
 class TItemXML;
@@ -111,8 +112,3 @@ class TPuntVol {
   float Distancia_Ruta;
 };
 
-// A GPX time text ("2007-01-05T13:04:09Z", fraction and zone allowed) to a
-// universal time; false when it is not one.
-bool Lee_Hora_GPX(const DString& texto, TTempsUTC& hora);
-// The GPX time text of a universal time.
-void Texto_Hora_GPX(const TTemps& hora, DString& texto);

@@ -36,6 +36,9 @@
 #include "tracks/TTrackRutaBase.h"
 
 class IDC_LurmaGPS;
+class TFicheroJVQ;
+class TItemXML;
+class TMonitorProc;
 class TPuntoIG;
 
 // The leg description that route names and lists show (distance and
@@ -154,6 +157,30 @@ class TRuta : public TTrackRutaBase, public TElementoGrafica {
   int Contribucion(int i) const;
   // The non-virtual form of Dato_Tramo.
   bool Dato_Tramo(int i, double distancia, TPuntoCoord& posicion, double& direccion);
+
+  // ---- route files (TRuta_Ficheros.cpp)
+  // Opening: only .rte (the flag: only the "z" rectangle is read).
+  int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_rectangulo,
+                   const char* opciones) override;
+  int Lee_Fichero_Ruta(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_rectangulo);
+  int Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, int solo_rectangulo);
+  // Saving: only .rte; a bare name goes to the routes folder.
+  int Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  int Guarda_Fichero_Ruta(DString& error, TMonitorProc* monitor);
+  int Guarda_Texto(TFicheroJVQ& fichero, TMonitorProc* monitor);
+  // IGC task declaration: one C record (the first with the flag), and all of them.
+  void Lee_Linea_IGC(const DString& linea, int primera);
+  void Guarda_IGC(TFicheroJVQ& fichero, const TTemps& fecha_vuelo);
+  // GPX: the rte name child (1 for "name"), the whole rte item, and the rte children written.
+  int Lee_Nombre_GPX(const TItemXML& item);
+  int Lee_GPX(TItemXML& item, DString& error);
+  int Escribe_GPX(TItemXML& rte, DString& error);
+  int Lee_Fichero_GPX(TItemXML& documento, DString& error);
+  int Guarda_Fichero_GPX(DString& error);
+  // The first route of a GPX or KML file.
+  int Lee_GPX_KML_Ruta(const DString& ruta, DString& error);
+  // ---- end of the route files
 
   // ---- drawing
   void Pinta_Ruta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion, int primero, int ultimo, bool etiquetas);

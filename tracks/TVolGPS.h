@@ -200,6 +200,17 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Every fix record had the same length.
   uint8_t Registros_B_Iguales = 0;
 
+  // ---- GPX and KML files (TVolGPS_GPX.cpp)
+  // The children of a trk item: name (the path's name without folder and
+  // extension), desc when there is one, and one trkseg of every point.
+  void Escribe_GPX(TItemXML& trk);
+  // By extension: gpx writes GPX, kml KML; any other writes nothing and
+  // answers 0 with the text left empty.
+  int Guarda_GPX_KML(const DString& ruta, DString& error);
+  // The first track of a GPX or KML file; the track keeps the file's path
+  // and takes the file's track name as its short name.
+  int Lee_GPX_KML(const DString& ruta, DString& error, TMonitorProc* monitor = nullptr);
+  // ---- end of the GPX and KML files
 
   VectorQ<TPuntVol> Puntos;
   // The track point of each marker of the waypoint list, by marker position.
@@ -367,6 +378,13 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Reading by extension: TRK and PLE text files, PLT; saving: TRK and PLE.
   int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
   int Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  // Every track format by the name's extension (TVolGPS_Ficheros.cpp): TRK,
+  // PLE, PLT, IGC, IGZ, GPX, KML, KMZ and the plug-ins' track types; the
+  // statistics are recalculated after a good load.
+  int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int cabecera,
+                   const char* opciones) override;
+  // A track through the plug-in that declares the extension.
+  int Lee_PlugIn(const DString& ruta, DString& error, TMonitorProc* monitor);
   // Saves under the own path (extension TRK unless it is PLE) through the
   // safe save: a failed write keeps the old file.
   int Guarda_TRK(DString& error, TMonitorProc* monitor);

@@ -105,58 +105,6 @@ bool Valor_Columna(TPuntVol& p, int32_t campo, TValCampo& v) {
   }
 }
 
-// ---- the task declaration (C records)
-
-void Escribe_Tarea_IGC(TRuta& ruta, const TTemps& fecha_vuelo, DString& texto) {
-  DString linea, numero = ruta.Numero_Tarea;
-  if (numero.Longitud() > 4) numero = numero.Subcadena(0, 4);
-  while (numero.Longitud() < 4) numero.Inserta(0, "0");
-  const TTemps& d = ruta.Hora_Declaracion;
-  linea.Formatea("C%02d%02d%02d%02d%02d%02d%02d%02d%02d", d.dia, d.mes, d.anyo % 100, d.hora, d.minuto,
-                 static_cast<int>(d.segundos), fecha_vuelo.dia, fecha_vuelo.mes, fecha_vuelo.anyo % 100);
-  texto += linea;
-  texto += numero;
-  linea.Formatea("%02d", ruta.Numero());
-  texto += linea;
-  texto += ruta.Ruta;
-  texto += "\r\n";
-  for (int i = 0; i < ruta.Numero(); ++i) {
-    if (!ruta.Balizas.Existe(i)) continue;
-    TBaliza& b = ruta.Balizas[i];
-    TPuntoGrados g(b.Posicion_Baliza.x, b.Posicion_Baliza.y, b.Posicion_Baliza.altitud);
-    DString error, posicion;
-    Transforma_Grados_Datum(g, -1, 0, error);
-    Texto_IGC(g, posicion);
-    texto += "C";
-    texto += posicion;
-    texto += b.Nombre_Baliza;
-    texto += "\r\n";
-  }
-}
-
-void Lee_Tarea_IGC(TRuta& ruta, const DString& linea, bool primera) {
-  const char* t = linea.Cadena();
-  if (primera) {
-    int v[6];
-    bool bien = linea.Longitud() >= 13;
-    for (int i = 0; bien && i < 6; ++i) bien = Digitos(t, 1 + 2 * i, 2, v[i]);
-    if (bien) ruta.Hora_Declaracion = TTemps(v[2], v[1], v[0], v[3], v[4], v[5]);
-    if (linea.Longitud() >= 23) ruta.Numero_Tarea = linea.Subcadena(19, 23);
-    if (linea.Longitud() > 25) ruta.Ruta = linea.Cadena() + 25;
-  } else {
-    TPuntoGrados g(0, 0, 0);
-    if (!Lee_IGC(g, linea.Subcadena(1, linea.Longitud()))) return;
-    if (std::fabs(g.x) <= 1e-9 || std::fabs(g.y) <= 1e-9) return;
-    DString error;
-    if (!Transforma_Grados_Datum(g, 0, -1, error)) return;
-    TPuntoCoord p;
-    p.x = g.x;
-    p.y = g.y;
-    ruta.Anyade_Punto(p, linea.Longitud() > 18 ? linea.Cadena() + 18 : "");
-  }
-  ruta.Borra_Modificado();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- extension columns
@@ -498,8 +446,9 @@ int TVolGPS::Guarda_IGC_2(TFicheroJVQ& f, DString& error) {
   linea("LXLG     SHORTNAME:", Nombre_Corto, false);
   Lineas_Con_Prefijo(Descripcion, "L", t);
   if (auto* tarea = dynamic_cast<TRuta*>(Tarea)) {
-    TTempsLocal local(inicio, Diferencia_Horaria());
-    Escribe_Tarea_IGC(*tarea, local, t);
+    f << t;
+    t.Vacia();
+    tarea->Guarda_IGC(f, TTempsLocal(inicio, Diferencia_Horaria()));
   }
   parte.Formatea("LXLG POINTSCOUNT:%d\r\n", Puntos.Numero());
   t += parte;
@@ -646,7 +595,7 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
           delete Tarea;
           Tarea = tarea = new TRuta(this);
         }
-        Lee_Tarea_IGC(*tarea, linea, ruta_nueva);
+        tarea->Lee_Linea_IGC(linea, ruta_nueva ? 1 : 0);
         ruta_nueva = false;
         break;
       }
@@ -808,7 +757,7 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
     if (!gps) Puntos[i].Altitud_GPS = kSinAltitudIGC;
   }
   Estadisticas_Pendientes = 1;
-  Calcula_Area();
+  Recalculate();
   Borra_Modificado();
   return 1;
 }

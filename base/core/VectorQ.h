@@ -44,6 +44,15 @@ class VectorQ {
     return *this;
   }
 
+  // Exchanges the contents of two vectors without copying an element.
+  void Intercambia(VectorQ& otro) {
+    std::swap(n_, otro.n_);
+    std::swap(capacidad_, otro.capacidad_);
+    std::swap(array_, otro.array_);
+    std::swap(slots_, otro.slots_);
+    std::swap(indicadores_, otro.indicadores_);
+  }
+
   int Numero() const { return n_; }
   int Capacidad() const { return capacidad_; }
   // True while the elements are held by value in one array.

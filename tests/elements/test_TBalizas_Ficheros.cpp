@@ -1,0 +1,230 @@
+// Waypoint files by extension: own text, OziExplorer, LOC, GPX; the real
+// files of other programs compared with another reader's answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/Nombres_Fichero.h"
+#include "base/TFicheroJVQ.h"
+#include "elements/Intercambio_GPX_KML.h"
+#include "elements/TBalizas.h"
+#include "tracks/entorno_tracks.h"
+#include "geodesy/TListaDatums.h"
+#include "support/unicsv.h"
+#include "support/xmllint.h"
+
+namespace {
+
+// The element environment with the datum table loaded.
+class BalizasFicherosTest : public EntornoTracks {
+ protected:
+  DString Escribe(const std::string& nombre, const std::string& contenido) {
+    std::ofstream(entorno.programa.en(nombre), std::ios::binary) << contenido;
+    return DString(entorno.programa.sistema(nombre).c_str());
+  }
+  std::string Contenido(const std::string& nombre) {
+    std::ifstream f(entorno.programa.en(nombre), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  TBaliza& Nueva(TBalizas& f, const char* nombre, double lon, double lat) {
+    auto* b = new TBaliza(&f);
+    b->Nombre_Baliza = nombre;
+    b->Posicion_Baliza = TPuntoCoord(lon, lat, 10);
+    f.Anyade(b, -1, 1);
+    return *b;
+  }
+};
+
+const std::string kFixtures = std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/";
+
+TEST_F(BalizasFicherosTest, OziExplorerFilesAreReadButNotWrittenBack) {
+  const DString ruta = Escribe("o.wpt",
+                               "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n"
+                               "1,ONE,35.5,-87.25,,0,1,3,0,65535,first,0,0,0,0,6,0,17\r\n\r\n"
+                               "2,TWO,-36.5,86.75,,0,1,3,0,65535,second,0,0,0,0,6,0,17\r\n");
+  TBalizas f;
+  DString error;
+  ASSERT_EQ(f.Lee(ruta, error, nullptr), 1) << "[" << error.Cadena() << "]";
+  ASSERT_EQ(f.Numero(), 2);
+  EXPECT_STREQ(f.Baliza(1)->Nombre_Baliza.Cadena(), "TWO");
+  EXPECT_NEAR(f.Baliza(1)->Posicion_Baliza.y, -36.5, 1e-9);
+  EXPECT_EQ(f.Modificado(), 0);
+
+  EXPECT_EQ(f.Guarda_Como(ruta, error, nullptr), 0);
+  EXPECT_STREQ(error.Cadena(),
+               "LurmaGPS cannot save waypoints in the OZI original format. To save in LurmaGPS format, select "
+               "'Save Waypoints As'");
+  error.Vacia();
+  const DString gpx(entorno.programa.sistema("o.gpx").c_str());
+  EXPECT_EQ(f.Guarda_Como(gpx, error, nullptr), 1) << error.Cadena();
+  EXPECT_STREQ(f.Ruta.Cadena(), gpx.Cadena());
+
+  const DString otra = Escribe("v2.wpt", "OziExplorer Waypoint File Version 2.0\r\nWGS 84\r\n");
+  TBalizas g;
+  EXPECT_EQ(g.Lee(otra, error, nullptr), 0);
+  EXPECT_STREQ(error.Cadena(), "Unknown OziExplorer waypoint format");
+}
+
+TEST_F(BalizasFicherosTest, OwnTextFileDefaultsHeaderAndEmptyFile) {
+  // A "w" line before the first "W" gives its attributes to every waypoint.
+  const DString ruta = Escribe("d.wpt",
+                               "G  WGS 84\r\nU  1\r\nz  1.000000,2.000000,3.000000,4.000000\r\n"
+                               "w Flag,3,2.5,1193046,65280,0,5,,12.2,\r\n"
+                               "W  AAA A 41.5N 2.25E 27-MAR-62 00:00:00 10.0 first\r\n"
+                               "W  BBB A 41.6N 2.35E 27-MAR-62 00:00:00 10.0 second\r\n\r\n");
+  TBalizas f;
+  DString error;
+  ASSERT_EQ(f.Lee(ruta, error, nullptr), 1) << error.Cadena();
+  ASSERT_EQ(f.Numero(), 2);
+  EXPECT_STREQ(f.Baliza(0)->Nombre_Simbolo.Cadena(), "Flag");
+  EXPECT_STREQ(f.Baliza(1)->Nombre_Simbolo.Cadena(), "Flag");
+
+  TBalizas cabecera;
+  ASSERT_EQ(cabecera.Lee_Opciones(ruta, error, nullptr, 1, nullptr), 1);
+  EXPECT_EQ(cabecera.Numero(), 0);
+  EXPECT_TRUE(cabecera.Rectangulo.valido);
+  double x1, y1, x2, y2;
+  cabecera.Rectangulo.Retorna_Esquinas(x1, y1, x2, y2);
+  EXPECT_NEAR(x1, 1, 1e-6);
+  EXPECT_NEAR(y2, 4, 1e-6);
+
+  TBalizas vacio;
+  const DString nuevo(entorno.programa.sistema("vacio.wpt").c_str());
+  ASSERT_EQ(vacio.Guarda_Como(nuevo, error, nullptr), 1) << error.Cadena();
+  EXPECT_NE(Contenido("vacio.wpt").find("z  0.000000,0.000000,0.000000,0.000000\r\n"), std::string::npos);
+
+  // Round trip of the own format.
+  Nueva(f, "CCC", -3.5, -40.25);
+  const DString copia(entorno.programa.sistema("copia.wpt").c_str());
+  ASSERT_EQ(f.Guarda_Como(copia, error, nullptr), 1);
+  TBalizas leido;
+  ASSERT_EQ(leido.Lee(copia, error, nullptr), 1) << error.Cadena();
+  ASSERT_EQ(leido.Numero(), 3);
+  EXPECT_NEAR(leido.Baliza(2)->Posicion_Baliza.x, -3.5, 1e-6);
+  EXPECT_NEAR(leido.Baliza(2)->Posicion_Baliza.y, -40.25, 1e-6);
+}
+
+TEST_F(BalizasFicherosTest, ExtensionsAndFailures) {
+  struct Caso {
+    const char* nombre;
+    const char* contenido;
+    int respuesta;
+    const char* error;  // prefix; null: any
+    int balizas;
+  } casos[] = {
+      {"x.txt", "", 0, "Unknown file format: ", 0},
+      {"k.kmz", "<kml><Document><Placemark><name>a</name><Point><coordinates>1,2</coordinates></Point>"
+                "</Placemark></Document></kml>",
+       1, nullptr, 0},
+      {"b.kmz", "PK\x03\x04binary", 0, nullptr, 0},
+      {"m.mrk", "U  1\r\nW  AAA A 41.5N 2.25E 27-MAR-62 00:00:00 10.0 first\r\n", 1, nullptr, 1},
+      {"l.loc",
+       "<loc><waypoint><name id=\"GC1\"><![CDATA[The cache]]></name><coord lat=\"1.5\" lon=\"2.5\"/>"
+       "<link>http://x</link></waypoint><waypoint><name>no position</name></waypoint></loc>",
+       1, nullptr, 1},
+  };
+  for (const Caso& c : casos) {
+    TBalizas f;
+    DString error;
+    EXPECT_EQ(f.Lee(Escribe(c.nombre, c.contenido), error, nullptr), c.respuesta) << c.nombre << ": " << error.Cadena();
+    if (c.error) EXPECT_EQ(std::string(error.Cadena()).rfind(c.error, 0), 0u) << c.nombre << ": " << error.Cadena();
+    EXPECT_EQ(f.Numero(), c.balizas) << c.nombre;
+  }
+  TBalizas loc;
+  DString error;
+  ASSERT_EQ(loc.Lee(Escribe("l2.loc", casos[4].contenido), error, nullptr), 1);
+  EXPECT_STREQ(loc.Baliza(0)->Nombre_Baliza.Cadena(), "GC1");
+  EXPECT_STREQ(loc.Baliza(0)->Comentario.Cadena(), "The cache");
+  EXPECT_STREQ(loc.Baliza(0)->Enlace.Cadena(), "http://x");
+}
+
+TEST_F(BalizasFicherosTest, GpxBesideAPictureTakesItAsSymbol) {
+  TBalizas f;
+  Nueva(f, "A", 2.25, 41.5);
+  Nueva(f, "B", 2.5, 41.75);
+  DString error;
+  const DString ruta(entorno.programa.sistema("pic.gpx").c_str());
+  ASSERT_EQ(f.Guarda_Como(ruta, error, nullptr), 1) << error.Cadena();
+  const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
+  if (Hay_Xmllint(esquema)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("pic.gpx"), esquema));
+
+  TBalizas sin;
+  ASSERT_EQ(sin.Lee(ruta, error, nullptr), 1);
+  ASSERT_EQ(sin.Numero(), 2);
+  EXPECT_STRNE(sin.Baliza(0)->Nombre_Simbolo.Cadena(), "pic");
+  std::filesystem::copy_file(std::string(LURMA_TEST_DATA) + "/elements/suelto.bmp", entorno.programa.en("pic.bmp"));
+  TBalizas con;
+  ASSERT_EQ(con.Lee(ruta, error, nullptr), 1);
+  EXPECT_STREQ(con.Baliza(0)->Nombre_Simbolo.Cadena(), "pic");
+  EXPECT_STREQ(con.Baliza(1)->Nombre_Simbolo.Cadena(), "pic");
+  EXPECT_NEAR(con.Baliza(1)->Posicion_Baliza.y, 41.75, 1e-6);
+}
+
+// Real files of other programs read to the names and positions another reader finds.
+TEST_F(BalizasFicherosTest, RealFilesAgreeWithAnotherReader) {
+  struct Caso {
+    const char* fichero;
+    const char* formato;
+  } casos[] = {{"gpxpassthrough11.gpx", "gpx"}, {"basecamp.gpx", "gpx"}, {"geocaching.loc", "geo"},
+               {"gl.loc", "geo"},               {"ozi.wpt", "ozi"}};
+  if (!Hay_Gpsbabel()) GTEST_SKIP() << "no gpsbabel";
+  for (const Caso& c : casos) {
+    const std::string ruta = kFixtures + c.fichero;
+    if (!std::filesystem::exists(ruta)) continue;
+    const auto verdad = Lee_Unicsv(c.formato, ruta);
+    TBalizas f;
+    DString error;
+    ASSERT_EQ(f.Lee(DString(ruta.c_str()), error, nullptr), 1) << c.fichero << ": " << error.Cadena();
+    ASSERT_EQ(f.Numero(), static_cast<int>(verdad.size())) << c.fichero;
+    for (int i = 0; i < f.Numero(); ++i) {
+      EXPECT_STREQ(f.Baliza(i)->Nombre_Baliza.Cadena(), verdad[i].nombre.c_str()) << c.fichero;
+      EXPECT_NEAR(f.Baliza(i)->Posicion_Baliza.y, verdad[i].lat, 1e-6) << c.fichero;
+      EXPECT_NEAR(f.Baliza(i)->Posicion_Baliza.x, verdad[i].lon, 1e-6) << c.fichero;
+    }
+  }
+  const std::string basecamp = kFixtures + "basecamp.gpx";
+  if (std::filesystem::exists(basecamp)) {
+    TBalizas f;
+    DString error;
+    ASSERT_EQ(f.Lee(DString(basecamp.c_str()), error, nullptr), 1);
+    EXPECT_STREQ(f.Baliza(0)->Nombre_Simbolo.Cadena(), "Blue Flag");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Files another program wrote (tools/gen-gpsbabel-fixtures) read to the truth it gives.
+TEST_F(BalizasFicherosTest, FilesWrittenByAnotherProgramReadToItsTruth) {
+  const std::string carpeta = std::string(LURMA_TEST_DATA) + "/elements/gpsbabel/";
+  for (const char* nombre : {"gpx10.gpx", "gpx11.gpx", "puntos.kml", "puntos.loc", "puntos.wpt"}) {
+    std::ifstream f(carpeta + nombre + ".csv");
+    const auto verdad = Lee_Texto_Unicsv(std::string(std::istreambuf_iterator<char>(f), {}));
+    ASSERT_EQ(verdad.size(), 12u) << nombre;
+    VectorP<TElementoGPS> documentos(10, 10, true);
+    const DString ruta((carpeta + nombre).c_str());
+    DString error;
+    TBalizas* balizas = nullptr;
+    TBalizas propio;
+    if (Extension_Es(ruta, "kml")) {
+      TParamLecturaXML opciones;
+      ASSERT_EQ(Lee_GPX_KML(opciones, ruta, documentos, error), 1) << error.Cadena();
+      ASSERT_EQ(documentos.Numero(), 1) << nombre;
+      balizas = static_cast<TBalizas*>(documentos.Puntero(0));
+    } else {
+      ASSERT_EQ(propio.Lee(ruta, error, nullptr), 1) << nombre << ": " << error.Cadena();
+      balizas = &propio;
+    }
+    ASSERT_EQ(balizas->Numero(), 12) << nombre;
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_STREQ(balizas->Baliza(i)->Nombre_Baliza.Cadena(), verdad[i].nombre.c_str()) << nombre;
+      EXPECT_NEAR(balizas->Baliza(i)->Posicion_Baliza.y, verdad[i].lat, 1e-6) << nombre;
+      EXPECT_NEAR(balizas->Baliza(i)->Posicion_Baliza.x, verdad[i].lon, 1e-6) << nombre;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// Whole GPX and KML files: reading into documents, exporting lists, tracks
+// in GPX and KML, the GPX time form and the KML texts; what we write checked
+// against the schemas and read back by another program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "elements/Intercambio_GPX_KML.h"
+#include "elements/TBalizas.h"
+#include "support/unicsv.h"
+#include "support/xmllint.h"
+#include "tracks/Piezas_GPX_Tracks.h"
+#include "tracks/TDatosTramoTrack.h"
+#include "tracks/TRuta.h"
+#include "tracks/TVolGPS.h"
+#include "tracks/entorno_tracks.h"
+
+namespace {
+
+class IntercambioTest : public EntornoTracks {
+ protected:
+  void SetUp() override {
+    EntornoTracks::SetUp();
+    Instala_GPX_Tracks();
+  }
+  DString Escribe(const std::string& nombre, const std::string& contenido) {
+    std::ofstream(entorno.programa.en(nombre), std::ios::binary) << contenido;
+    return Ruta(nombre);
+  }
+  DString Ruta(const std::string& nombre) { return DString(entorno.programa.sistema(nombre).c_str()); }
+  std::string Contenido(const std::string& nombre) {
+    std::ifstream f(entorno.programa.en(nombre), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  static void Punto(TVolGPS& t, double lon, double lat, int segundo) {
+    TPuntVol& p = t.Puntos.Inserta_Nuevo();
+    p.Posicion = TPuntoCoord(lon, lat, 100 + segundo);
+    p.Hora = TTempsUTC(TTemps(2024, 3, 5, 10, 0, segundo));
+  }
+  VectorP<TElementoGPS> docs{10, 10, true};
+  TParamLecturaXML opciones;
+  DString error;
+};
+
+const std::string kGpx11 = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
+const std::string kKml22 = std::string(LURMA_SHARED_FIXTURES) + "/schemas/ogckml22.xsd";
+
+TEST_F(IntercambioTest, GpxDocumentsComeInDocumentOrder) {
+  const DString ruta = Escribe("m.gpx",
+                               "<gpx><wpt lat=\"1\" lon=\"2\"><name>A</name></wpt>"
+                               "<rte><name>R1</name><rtept lat=\"3\" lon=\"4\"><name>P</name></rtept></rte>"
+                               "<wpt lat=\"1.5\" lon=\"2.5\"/>"
+                               "<trk><name>T1</name><trkseg><trkpt lat=\"5\" lon=\"6\"/><trkpt lat=\"5.1\" lon=\"6\"/>"
+                               "</trkseg><trkseg><trkpt lat=\"5.2\" lon=\"6\"/></trkseg></trk>"
+                               "<wpt lat=\"1.7\" lon=\"2.7\"/><trk><name>T2</name></trk></gpx>");
+  ASSERT_EQ(Lee_GPX_KML(opciones, ruta, docs, error), 1) << error.Cadena();
+  ASSERT_EQ(docs.Numero(), 4);
+  const int tipos[4] = {ELEMENTO_BALIZAS, ELEMENTO_RUTA, ELEMENTO_TRACK, ELEMENTO_TRACK};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(docs.Puntero(i)->Tipo, tipos[i]) << i;
+  EXPECT_EQ(static_cast<TBalizas*>(docs.Puntero(0))->Numero(), 3);
+  auto* r = static_cast<TRuta*>(docs.Puntero(1));
+  EXPECT_STREQ(r->Ruta.Cadena(), "R1");
+  ASSERT_EQ(r->Numero(), 1);
+  EXPECT_NEAR(r->Baliza(0)->Posicion_Baliza.y, 3, 1e-9);
+  auto* t = static_cast<TVolGPS*>(docs.Puntero(2));
+  ASSERT_EQ(t->Puntos.Numero(), 3);
+  EXPECT_EQ(t->Puntos[0].Datos_Tramo, nullptr) << "a first trkseg starts no segment";
+  ASSERT_NE(t->Puntos[2].Datos_Tramo, nullptr);
+  EXPECT_EQ(t->Puntos[2].Unido, 0);
+  EXPECT_NE(t->Puntos[2].Datos_Tramo->Color, 0xFFFFFFu);
+  EXPECT_STREQ(static_cast<TVolGPS*>(docs.Puntero(3))->Ruta.Cadena(), "T2");
+
+  VectorP<TElementoGPS> otros(10, 10, true);
+  const DString meta = Escribe("meta.gpx", "<gpx><metadata><name>x</name></metadata></gpx>");
+  EXPECT_EQ(Lee_GPX_KML(opciones, meta, otros, error), 0);
+  EXPECT_EQ(std::string(error.Cadena()), std::string("LurmaGPS could not read any usefull data from ") + meta.Cadena());
+  error.Vacia();
+  EXPECT_EQ(Lee_GPX_KML(opciones, Escribe("a.KMZ", "<kml/>"), otros, error), 0);
+  EXPECT_TRUE(error.Es_Vacia());
+}
+
+TEST_F(IntercambioTest, KmlContainersPlacemarksAndColours) {
+  const DString ruta = Escribe("k.kml",
+                               "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>d</name>"
+                               "<Placemark><name>P1</name><Point><coordinates>2.5,41.5,120</coordinates></Point></Placemark>"
+                               "<Placemark><name>Line</name><Style><LineStyle><color>ff0000ff</color></LineStyle></Style>"
+                               "<Point><coordinates>9,9</coordinates></Point>"
+                               "<LineString><coordinates>1,2,3 4,5</coordinates></LineString></Placemark>"
+                               "<Placemark><name>P2</name><Point><coordinates>3,42</coordinates></Point></Placemark>"
+                               "<Folder><Placemark><name>F1</name><Point><coordinates>4,43</coordinates></Point>"
+                               "</Placemark></Folder></Document></kml>");
+  ASSERT_EQ(Lee_GPX_KML(opciones, ruta, docs, error), 1) << error.Cadena();
+  ASSERT_EQ(docs.Numero(), 3);
+  ASSERT_EQ(docs.Puntero(0)->Tipo, ELEMENTO_TRACK) << "a Point beside a LineString gives only a track";
+  auto* t = static_cast<TVolGPS*>(docs.Puntero(0));
+  EXPECT_EQ(t->Puntos.Numero(), 2);
+  EXPECT_EQ(t->Color.Valor(), 0x0000FFu) << "the colour whatever its alpha";
+  EXPECT_TRUE(t->Flags & FLAG_ELEM_NUEVO);
+  for (int i = 1; i < 3; ++i) {
+    ASSERT_EQ(docs.Puntero(i)->Tipo, ELEMENTO_BALIZAS);
+    EXPECT_STREQ(docs.Puntero(i)->Ruta.Cadena(), ruta.Cadena());
+  }
+  EXPECT_EQ(static_cast<TBalizas*>(docs.Puntero(1))->Numero(), 2);
+  EXPECT_EQ(static_cast<TBalizas*>(docs.Puntero(2))->Numero(), 1);
+}
+
+TEST_F(IntercambioTest, KmlCoordinateTexts) {
+  struct Caso {
+    const char* texto;
+    int respuesta, puntos;
+  } casos[] = {{"1,2,3 4,5", 1, 2}, {"  1,2\n\t 3,4  ", 1, 2}, {"7", 0, 0}, {"1,2 7", 0, 1}, {"", 1, 0}};
+  for (const Caso& c : casos) {
+    Vector<TPuntoGrados> p;
+    DString e;
+    EXPECT_EQ(Lee_Coordenadas_KML(DString(c.texto), p, e), c.respuesta) << c.texto;
+    EXPECT_EQ(p.Numero(), c.puntos) << c.texto;
+    if (!c.respuesta) EXPECT_STREQ(e.Cadena(), "Error in <coordinates> tag");
+  }
+  Vector<TPuntoGrados> p;
+  DString e;
+  Lee_Coordenadas_KML(DString("1,2,3 4,5"), p, e);
+  EXPECT_DOUBLE_EQ(p.Puntero(0)->altitud, 3);
+  EXPECT_DOUBLE_EQ(p.Puntero(1)->altitud, 0);
+  EXPECT_STREQ(Texto_Color_KML(0x0000FF).Cadena(), "ff0000ff");
+  EXPECT_STREQ(Texto_Coordenadas_KML(2.5, -41.25, 120.9).Cadena(), "2.500000000000000,-41.250000000000000,120");
+}
+
+TEST_F(IntercambioTest, GpxTimes) {
+  struct Caso {
+    const char* texto;
+    bool valido;
+    int anyo, hora;
+    float segundos;
+  } casos[] = {{"2008-01-02T03:04:56.75Z", true, 2008, 3, 56},
+               {"08-01-02T03:04:05Z", true, 2008, 3, 5},
+               {"97-01-02T03:04:05Z", true, 1997, 3, 5},
+               {"2024-03-05T10:20:30-05:00", true, 2024, 15, 30},
+               {"2024-03-05T10:20:30+01:30", true, 2024, 8, 30},
+               {"2024-00-05T10:20:30Z", false, 0, 0, 0},
+               {"2024-03-32T10:20:30Z", false, 0, 0, 0},
+               {"2024-03-05", false, 0, 0, 0}};
+  for (const Caso& c : casos) {
+    TTempsUTC h;
+    EXPECT_EQ(Lee_Hora_GPX(DString(c.texto), h), c.valido) << c.texto;
+    if (!c.valido) continue;
+    EXPECT_EQ(h.anyo, c.anyo) << c.texto;
+    EXPECT_EQ(h.hora, c.hora) << c.texto;
+    EXPECT_FLOAT_EQ(h.segundos, c.segundos) << c.texto;
+  }
+  DString t;
+  Texto_Hora_GPX(TTempsUTC(TTemps(2024, 3, 5, 4, 5, 6)), t);
+  EXPECT_STREQ(t.Cadena(), "2024-03-05T04:05:06Z");
+}
+
+TEST_F(IntercambioTest, TracksReadTheFirstTrkAndKeepTheFilesPath) {
+  const DString dos = Escribe("dos.gpx",
+                              "<gpx><trk><name>Morning</name><desc>run</desc><trkseg><trkpt lat=\"1\" lon=\"2\"/>"
+                              "</trkseg></trk><trk><name>Evening</name><trkseg><trkpt lat=\"3\" lon=\"4\"/>"
+                              "<trkpt lat=\"3\" lon=\"4.1\"/></trkseg></trk></gpx>");
+  TVolGPS t;
+  ASSERT_EQ(t.Lee_GPX_KML(dos, error), 1) << error.Cadena();
+  EXPECT_EQ(t.Puntos.Numero(), 1);
+  EXPECT_STREQ(t.Ruta.Cadena(), dos.Cadena());
+  EXPECT_STREQ(t.Nombre_Corto.Cadena(), "Morning");
+  EXPECT_STREQ(t.Descripcion.Cadena(), "run");
+
+  struct Caso {
+    const char* nombre;
+    const char* contenido;
+    const char* error;
+  } casos[] = {{"w.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "No trk sections in this file!"},
+               {"z.kmz", "<kml/>", ""},
+               {"bad.gpx", "<gpx><trk>", "EOF"}};
+  for (const Caso& c : casos) {
+    TVolGPS otro;
+    DString e;
+    EXPECT_EQ(otro.Lee_GPX_KML(Escribe(c.nombre, c.contenido), e), 0) << c.nombre;
+    EXPECT_STREQ(e.Cadena(), c.error) << c.nombre;
+  }
+  const std::string kml = std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/opentracks.kml";
+  if (std::filesystem::exists(kml)) {
+    TVolGPS o;
+    DString e;
+    EXPECT_EQ(o.Lee_GPX_KML(DString(kml.c_str()), e), 0);
+    EXPECT_STREQ(e.Cadena(), "No trk sections in this file!");
+  }
+}
+
+TEST_F(IntercambioTest, TrackSavesByExtensionAndValidates) {
+  TVolGPS t;
+  for (int i = 0; i < 6; ++i) Punto(t, 2 + i * 0.001, 41 + i * 0.001, i);
+  t.Puntos[2].Crea_Datos_Tramo();
+  t.Puntos[4].Crea_Datos_Tramo();
+  t.Descripcion = "three segments";
+  t.Ruta = "\\somewhere\\old.trk";
+  ASSERT_EQ(t.Guarda_GPX_KML(Ruta("Track.GPX"), error), 1) << error.Cadena();
+  const std::string gpx = Contenido("Track.GPX");
+  EXPECT_NE(gpx.find("<name>old</name>"), std::string::npos);
+  size_t segmentos = 0;
+  for (size_t p = gpx.find("<trkseg"); p != std::string::npos; p = gpx.find("<trkseg", p + 1)) ++segmentos;
+  EXPECT_EQ(segmentos, 1u);
+  TVolGPS leido;
+  ASSERT_EQ(leido.Lee_GPX_KML(Ruta("Track.GPX"), error), 1) << error.Cadena();
+  ASSERT_EQ(leido.Puntos.Numero(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(leido.Puntos[i].Datos_Tramo, nullptr) << "one segment";
+    EXPECT_NEAR(leido.Puntos[i].Posicion.x, t.Puntos[i].Posicion.x, 1e-6);
+    EXPECT_TRUE(leido.Puntos[i].Hora == t.Puntos[i].Hora);
+  }
+
+  ASSERT_EQ(t.Guarda_GPX_KML(Ruta("t.kml"), error), 1) << error.Cadena();
+  EXPECT_EQ(t.Guarda_GPX_KML(Ruta("t.kmz"), error), 0);
+  EXPECT_TRUE(error.Es_Vacia());
+  EXPECT_FALSE(std::filesystem::exists(entorno.programa.en("t.kmz")));
+
+  TVolGPS vacio;
+  ASSERT_EQ(vacio.Guarda_GPX_KML(Ruta("vacio.kml"), error), 1);
+  EXPECT_NE(Contenido("vacio.kml").find("<coordinates></coordinates>"), std::string::npos);
+
+  if (Hay_Xmllint(kGpx11)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("Track.GPX"), kGpx11));
+  if (Hay_Xmllint(kKml22)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("t.kml"), kKml22));
+  if (Hay_Gpsbabel()) {
+    for (const char* f : {"gpx", "kml"}) {
+      const auto verdad = Lee_Unicsv(f, entorno.programa.en(std::string(f) == "gpx" ? "Track.GPX" : "t.kml"), "-t");
+      ASSERT_EQ(verdad.size(), 6u) << f;
+      for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(verdad[i].lat, t.Puntos[i].Posicion.y, 1e-6) << f;
+        EXPECT_NEAR(verdad[i].lon, t.Puntos[i].Posicion.x, 1e-6) << f;
+      }
+    }
+  }
+}
+
+TEST_F(IntercambioTest, MixedListsExportToValidFiles) {
+  auto* f = new TBalizas();
+  f->Ruta = "\\d\\points.wpt";
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new TBaliza(f);
+    b->Nombre_Baliza = i ? "Second & last" : "First";
+    b->Posicion_Baliza = TPuntoCoord(2 + i, 41 + i, 50);
+    f->Anyade(b, -1, 0);
+  }
+  auto* t = new TVolGPS();
+  t->Ruta = "\\d\\walk.trk";
+  for (int i = 0; i < 3; ++i) Punto(*t, 3 + i * 0.01, 40, i);
+  auto* r = new TRuta();
+  r->Ruta = "\\d\\plan.rte";
+  r->Anyade_Punto(TPuntoCoord(1, 1, 0), "S");
+  r->Anyade_Punto(TPuntoCoord(1.5, 1.5, 0), "E");
+  // The track first: GPX wants the waypoints before routes and tracks.
+  docs.Anyade(t);
+  docs.Anyade(f);
+  docs.Anyade(r);
+  ASSERT_EQ(Exporta_GPX_KML(opciones, Ruta("mix.gpx"), docs, error), 1) << error.Cadena();
+  ASSERT_EQ(Exporta_GPX_KML(opciones, Ruta("mix.kml"), docs, error), 1) << error.Cadena();
+  EXPECT_EQ(Exporta_GPX_KML(opciones, Ruta("mix.kmz"), docs, error), 0);
+  EXPECT_TRUE(error.Es_Vacia());
+  EXPECT_NE(Contenido("mix.kml").find("<kml xmlns=\"http://www.opengis.net/kml/2.2\""), std::string::npos);
+
+  VectorP<TElementoGPS> leidos(10, 10, true);
+  ASSERT_EQ(Lee_GPX_KML(opciones, Ruta("mix.gpx"), leidos, error), 1);
+  ASSERT_EQ(leidos.Numero(), 3);
+  EXPECT_EQ(static_cast<TBalizas*>(leidos.Puntero(0))->Numero(), 2);
+  EXPECT_EQ(static_cast<TRuta*>(leidos.Puntero(1))->Numero(), 2);
+  EXPECT_EQ(static_cast<TVolGPS*>(leidos.Puntero(2))->Puntos.Numero(), 3);
+
+  if (Hay_Xmllint(kGpx11)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("mix.gpx"), kGpx11));
+  if (Hay_Xmllint(kKml22)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("mix.kml"), kKml22));
+  if (Hay_Gpsbabel()) {
+    const auto w = Lee_Unicsv("gpx", entorno.programa.en("mix.gpx"));
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[1].nombre, "Second & last");
+    EXPECT_NEAR(w[1].lat, 42, 1e-6);
+    EXPECT_EQ(Lee_Unicsv("gpx", entorno.programa.en("mix.gpx"), "-r").size(), 2u);
+    EXPECT_EQ(Lee_Unicsv("gpx", entorno.programa.en("mix.gpx"), "-t").size(), 3u);
+  }
+}
+
+}  // namespace

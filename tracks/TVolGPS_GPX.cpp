@@ -1,0 +1,209 @@
+// Tracks in GPX and KML files, and the track and route pieces that the
+// exchange layer of the elements calls.
+#include <cstring>
+
+#include "base/Nombres_Fichero.h"
+#include "base/TItemXML.h"
+#include "base/TLectorXML.h"
+#include "base/TTemps.h"
+#include "elements/Intercambio_GPX_KML.h"
+#include "elements/TThreadBlockElem.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TRectCoord.h"
+#include "tracks/Piezas_GPX_Tracks.h"
+#include "tracks/TDatosTramoTrack.h"
+#include "tracks/TRuta.h"
+#include "tracks/TVolGPS.h"
+
+namespace {
+
+TElementoGPS* Nuevo_Track() { return new TVolGPS(nullptr); }
+TElementoGPS* Nueva_Ruta() { return new TRuta(nullptr); }
+
+void* Nuevo_Punto(TElementoGPS* e, int nuevo_tramo) {
+  auto* t = static_cast<TVolGPS*>(e);
+  TPuntVol& p = t->Puntos.Inserta_Nuevo();
+  if (nuevo_tramo) {
+    p.Crea_Datos_Tramo().Color = TColorIG::Siguiente_De_Paleta_No_Blanco().Valor();
+    p.Unido = 0;
+  }
+  return &p;
+}
+
+int Num_Puntos(TElementoGPS* e) { return static_cast<TVolGPS*>(e)->Puntos.Numero(); }
+
+void Dato_Punto(void* punto, const TItemXML& item, int& encontrados) {
+  static_cast<TPuntVol*>(punto)->Lee_Atributo_GPX(item.nombre.Cadena(), item.valor, encontrados);
+}
+
+void Dato_Track(TElementoGPS* e, const TItemXML& item) {
+  static_cast<TVolGPS*>(e)->Lee_Dato_GPX(item.nombre.Cadena(), item.valor);
+}
+
+void Dato_Ruta(TElementoGPS* e, const TItemXML& item) { static_cast<TRuta*>(e)->Lee_Nombre_GPX(item); }
+
+void Termina_Puntos(TVolGPS& t) {
+  t.Estadisticas_Pendientes = 1;
+  t.Calcula_Area();
+}
+
+void Fin_Track(TElementoGPS* e) {
+  auto* t = static_cast<TVolGPS*>(e);
+  for (int i = 0; i < t->Puntos.Numero(); ++i) t->Puntos[i].Cambia_Datum(0, -1);
+  Termina_Puntos(*t);
+}
+
+void Fin_Ruta(TElementoGPS* e) { static_cast<TRuta*>(e)->Cambia_Datum(0, -1); }
+
+void Puntos_KML(TElementoGPS* e, const Vector<TPuntoGrados>& puntos) {
+  auto* t = static_cast<TVolGPS*>(e);
+  DString error;
+  for (int i = 0; i < puntos.Numero(); ++i) {
+    TPuntoGrados g = *puntos.Puntero(i);
+    Transforma_Grados_Datum(g, 0, -1, error);
+    TPuntVol& p = t->Puntos.Inserta_Nuevo();
+    p.Posicion = TPuntoCoord(g.x, g.y, static_cast<float>(g.altitud));
+  }
+}
+
+void Termina_Track_KML(TElementoGPS* e, const DString& nombre, uint32_t color, int con_color) {
+  auto* t = static_cast<TVolGPS*>(e);
+  t->Ruta = nombre;
+  if (con_color) t->Color = TColorIG(color);
+  Termina_Puntos(*t);
+}
+
+void Escribe_Track_GPX(TElementoGPS* e, TItemXML& trk) { static_cast<TVolGPS*>(e)->Escribe_GPX(trk); }
+
+int Escribe_Ruta_GPX(TElementoGPS* e, TItemXML& rte, DString& error) {
+  return static_cast<TRuta*>(e)->Escribe_GPX(rte, error);
+}
+
+// "lon,lat,alt " per point, in one text reserved up front.
+DString Coordenadas_Linea(int n, const TPuntoCoord& (*punto)(const void*, int), const void* fuente) {
+  std::string texto;
+  texto.reserve(static_cast<size_t>(n) * 45);
+  for (int i = 0; i < n; ++i) {
+    const TPuntoCoord& p = punto(fuente, i);
+    texto += Texto_Coordenadas_KML(p.x, p.y, p.altitud > -999 ? p.altitud : 0).Cadena();
+    texto += ' ';
+  }
+  return DString(texto.c_str());
+}
+
+void Linea_KML(TItemXML& marca, uint32_t color, const DString& coordenadas) {
+  TItemXML* estilo = marca.Nuevo_Hijo("Style");
+  estilo->tipo = 0;
+  TItemXML* linea = estilo->Nuevo_Hijo("LineStyle");
+  linea->tipo = 0;
+  linea->Anyade_Hijo("color", Texto_Color_KML(color).Cadena(), 0);
+  TItemXML* cadena = marca.Nuevo_Hijo("LineString");
+  cadena->tipo = 0;
+  cadena->Anyade_Hijo("tessellate", "1", 0);
+  cadena->Anyade_Hijo("coordinates", coordenadas.Cadena(), 0);
+}
+
+void Placemark_Track_KML(TElementoGPS* e, TItemXML& documento) {
+  auto* t = static_cast<TVolGPS*>(e);
+  TItemXML* marca = documento.Nuevo_Hijo("Placemark");
+  marca->tipo = 0;
+  DString nombre;
+  Nombre_Sin_Extension(t->Ruta, nombre);
+  marca->Anyade_Hijo("name", nombre.Cadena(), 0);
+  marca->Anyade_Hijo("description", t->Descripcion.Cadena(), 0);
+  const DString c = Coordenadas_Linea(
+      t->Puntos.Numero(),
+      [](const void* f, int i) -> const TPuntoCoord& {
+        return static_cast<const TVolGPS*>(f)->Puntos[i].Posicion;
+      },
+      t);
+  Linea_KML(*marca, t->Color.Valor(), c);
+}
+
+void Placemarks_Ruta_KML(TElementoGPS* e, TItemXML& carpeta) {
+  auto* r = static_cast<TRuta*>(e);
+  for (int i = 0; i < r->Numero(); ++i)
+    if (TBaliza* b = r->Balizas.Puntero(i)) Anyade_Placemark_KML(carpeta, *b);
+  TItemXML* marca = carpeta.Nuevo_Hijo("Placemark");
+  marca->tipo = 0;
+  DString nombre;
+  Nombre_Sin_Extension(r->Ruta, nombre);
+  marca->Anyade_Hijo("name", nombre.Cadena(), 0);
+  const DString c = Coordenadas_Linea(
+      r->Numero(),
+      [](const void* f, int i) -> const TPuntoCoord& {
+        return static_cast<const TRuta*>(f)->Baliza(i)->Posicion_Baliza;
+      },
+      r);
+  Linea_KML(*marca, r->Color(), c);
+}
+
+const TPiezasGPXTracks kPiezas = {Nuevo_Track,       Nueva_Ruta,        Nuevo_Punto,       Num_Puntos,
+                                  Dato_Punto,        Dato_Track,        Dato_Ruta,         Fin_Track,
+                                  Fin_Ruta,          Puntos_KML,        Termina_Track_KML, Escribe_Track_GPX,
+                                  Escribe_Ruta_GPX,  Placemark_Track_KML, Placemarks_Ruta_KML};
+
+}  // namespace
+
+void Instala_GPX_Tracks() { Instala_Piezas_GPX_Tracks(&kPiezas); }
+
+void TVolGPS::Escribe_GPX(TItemXML& trk) {
+  DString nombre;
+  Nombre_Sin_Extension(Ruta, nombre);
+  trk.Anyade_Hijo("name", nombre.Cadena(), 0);
+  if (!Descripcion.Es_Vacia()) trk.Anyade_Hijo("desc", Descripcion.Cadena(), 0);
+  TItemXML* tramo = trk.Nuevo_Hijo("trkseg");
+  tramo->tipo = 0;
+  Escribe_Puntos_GPX(*tramo, 0, Puntos.Numero() - 1);
+}
+
+int TVolGPS::Guarda_GPX_KML(const DString& ruta, DString& error) {
+  Instala_GPX_Tracks();
+  TParamLecturaXML opciones;
+  if (!Extension_Es(ruta, "gpx")) {
+    VectorP<TElementoGPS> lista(1, 1, false);
+    lista.Anyade(this);
+    return Exporta_GPX_KML(opciones, ruta, lista, error);
+  }
+  TItemXML raiz("gpx");
+  raiz.tipo = 0;
+  TRectCoord rect;
+  for (int i = 0; i < Puntos.Numero(); ++i) rect.Anyade_Punto(Puntos[i].Posicion);
+  TTempsUTC ahora;
+  ahora.Ahora();
+  Pon_Cabecera_GPX(raiz, ahora, rect);
+  TItemXML* trk = raiz.Nuevo_Hijo("trk");
+  trk->tipo = 0;
+  Escribe_GPX(*trk);
+  TLectorXML lector;
+  return lector.Guarda_Fichero(opciones, ruta, raiz, error) ? 1 : 0;
+}
+
+int TVolGPS::Lee_GPX_KML(const DString& ruta, DString& error, TMonitorProc* monitor) {
+  Instala_GPX_Tracks();
+  VectorP<TElementoGPS> documentos(10, 10, true);
+  TParamLecturaXML opciones;
+  if (!::Lee_GPX_KML(opciones, ruta, documentos, error, monitor)) return 0;
+  TVolGPS* primero = nullptr;
+  for (int i = 0; i < documentos.Numero() && !primero; ++i) {
+    TElementoGPS* d = documentos.Puntero(i);
+    if (d && d->Tipo == ELEMENTO_TRACK) primero = static_cast<TVolGPS*>(d);
+  }
+  if (!primero) {
+    error = "No trk sections in this file!";
+    return 0;
+  }
+  {
+    TThreadBlockElem guarda(this, true);
+    Puntos.Intercambia(primero->Puntos);
+  }
+  // The file's track name is the short name; the path stays the file's, so
+  // that a later save writes back where the track came from.
+  Nombre_Corto = primero->Ruta;
+  Descripcion = primero->Descripcion;
+  Color = primero->Color;
+  Ruta = ruta;
+  Estadisticas_Pendientes = 1;
+  Calcula_Area();
+  return 1;
+}

@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include "base/TFicheroJVQ.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
 #include "geodesy/TListaDatums.h"
 #include "platform/secret_store.h"
 #include "tracks/TCampoPuntVol.h"
@@ -75,15 +73,8 @@ void Lee(TVolGPS& t) {
 }
 
 void Escribe_GPX(TVolGPS& t, const std::string& ruta) {
-  TItemXML raiz("gpx");
-  raiz.Anyade_Hijo("version", "1.1", 1);
-  raiz.Anyade_Hijo("creator", "LurmaGPS", 1);
-  TItemXML* seg = raiz.Nuevo_Hijo("trk")->Nuevo_Hijo("trkseg");
-  t.Escribe_Puntos_GPX(*seg, 0, t.Puntos.Numero() - 1);
-  TFicheroJVQ f;
-  f.Abre(ruta.c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO);
-  TLectorXML().Escribe_Documento(f, raiz);
-  f.Cierra();
+  DString error;
+  t.Guarda_GPX_KML(DString(ruta.c_str()), error);
 }
 
 void BM_Lee_IGC(benchmark::State& state) {

@@ -245,6 +245,7 @@
   X(Miembro, Tracks_Minumum_Altitude_Acumulation, "Tracks", "Minumum_Altitude_Acumulation", Real, 5.0, true) \
   X(Miembro, Tracks_Modo_Pintar_Puntos_Track, "Tracks", "Modo_Pintar_Puntos_Track", Entero, 0, true) \
   X(Miembro, Tracks_Default_Polar, "Tracks", "Default_Polar", Texto, "sport2_paraglider.POL", true) \
+  X(Miembro, Tracks_IGC_Security_Key, "Tracks", "IGC_Security_Key", Secreto, "", true) \
   /* Fotos */ \
   X(Miembro, Fotos_Pinta_thumbnail, "Fotos", "Pinta_thumbnail", Bool, true, true) \
   X(Miembro, Fotos_Pinta_Nom_Fotos, "Fotos", "Pinta_Nom_Fotos", Bool, false, true) \

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,5 +293,26 @@ int64_t File::size() const {
 }
 
 bool File::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool File::truncate(int64_t length) {
+  if (fd_ < 0 || length < 0 || ::ftruncate(fd_, static_cast<off_t>(length)) != 0) return false;
+  drop_read_ahead();
+  if (position_ > length) return seek(length);
+  return true;
+}
+
+bool random_bytes(void* buffer, size_t n) {
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (n > 0) {
+    const ssize_t r = ::getrandom(p, n, 0);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
 
 }  // namespace plat

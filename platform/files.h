@@ -4,6 +4,7 @@
 // prefix) or native; it is resolved with resolve_path, so an existing file
 // is found whatever the case of its components. Texts are UTF-8.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -55,6 +56,10 @@ bool sync_stream(FILE* stream);
 
 // An open file descriptor with a small read-ahead of its own, so that reading
 // byte by byte costs no system call per byte. Positions are 64-bit.
+// Fills the buffer with bytes from the kernel's random source (getrandom);
+// false when it could not.
+bool random_bytes(void* buffer, size_t n);
+
 class File {
  public:
   enum class Access { read, write, read_write };
@@ -77,6 +82,9 @@ class File {
   int64_t size() const;
   // Forces written data to the storage.
   bool sync();
+  // Cuts (or extends with zeros) the file to `length` bytes; the position
+  // moves to the new end when it lay beyond it.
+  bool truncate(int64_t length);
 
  private:
   void drop_read_ahead();

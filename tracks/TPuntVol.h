@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/TTemps.h"
+#include "base/core/Vector.h"
 #include "base/vector2D.h"
 #include "geodesy/TPuntoCoord.h"
 #include "elements/Intercambio_GPX_KML.h"  // Lee_Hora_GPX, Texto_Hora_GPX
@@ -18,6 +19,8 @@ class TItemXML;
 class TListaFitxCont;
 class TDatosTramoTrack;
 class TValCampo;
+class TCampoPuntVol;
+class TVolGPS;
 struct TPuntoPlugIn;
 
 class TPuntVol {
@@ -74,6 +77,16 @@ class TPuntVol {
 
   bool Desde_Registro_PlugIn(const TPuntoPlugIn& registro);
   void A_Registro_PlugIn(TPuntoPlugIn& registro) const;
+
+  // ---- IGC records (TVolGPS_IGC.cpp)
+  // The B record with its per-point L records (and an "HFDTE" line first on
+  // a new day or 12 h after `fecha`, which takes the point's time).
+  bool Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas, TTemps& fecha, DString& error);
+  // A B record; `fecha` is the date of the fixes, updated.
+  bool Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoPuntVol>& columnas);
+  void Lee_Linea_TRX(const DString& linea);
+  void Lee_Adjunto_IGC(const DString& linea, TVolGPS* track, bool tramo);
+  void Pon_Val_Campo(int32_t campo, const TValCampo& valor);
 
   TPuntoCoord Posicion;
   TTempsUTC Hora;

@@ -10,6 +10,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "base/TTemps.h"
@@ -28,6 +29,7 @@
 class TItemXML;
 class TFicheroJVQ;
 class TMonitorProc;
+class TFirmaIGC;
 class IDC_LurmaGPS;
 class TPuntoIG;
 class TRectCoord;
@@ -170,6 +172,35 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   int Anyade_Marca(TBaliza* marca, int32_t indice);
   // The track point that marker `marca` names; -1 when the marker does not exist.
   int32_t Indice_Marca(int32_t marca) const;
+
+  // ---- IGC files (TVolGPS_IGC.cpp)
+  // Costs (bench/tracks/igc.cpp, release, 200,000 points): reading with the
+  // statistics pass 217 ms, writing with the security record 258 ms.
+  // Writes the track to its path with the extension IGC, through a
+  // temporary file renamed over the old one. Nonzero on success.
+  int Guarda_Fichero_IGC(DString& error, int con_firma);
+  int Guarda_IGC(TFicheroJVQ& fichero, DString& error, int con_firma);
+  int Guarda_IGC_2(TFicheroJVQ& fichero, DString& error);
+  int Abre_IGC(const DString& ruta, DString& error, TMonitorProc* monitor, int cabecera);
+  int Lee_IGC(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, int cabecera);
+  // An IGC file held in memory (a plug-in's track text).
+  int Lee_IGC_Texto(const DString& texto, DString& error);
+  void Nombre_IGC_Largo(DString& nombre, int vuelo);
+  void Nombre_IGC_Corto(DString& nombre, int vuelo);
+  // The security-record text is one of the program's own records.
+  bool Es_Firma_Propia() const;
+  // Live recording into the track's own IGC file, which stays signed: the
+  // points after the last one written are appended. The file is cut at its
+  // G record, the records appended and a new G record written, each step
+  // flushed, so a stop between steps leaves a readable file with every fix.
+  // The whole file is written when it does not exist or nothing was
+  // written yet.
+  int Anyade_IGC(DString& error);
+  // Digest of the signed bytes of the file being recorded, and their length.
+  std::shared_ptr<TFirmaIGC> Firma_Grabacion;
+  int64_t Longitud_Firmada = -1;
+  // Every fix record had the same length.
+  uint8_t Registros_B_Iguales = 0;
 
   // ---- GPX and KML files (TVolGPS_GPX.cpp)
   // The children of a trk item: name (the path's name without folder and
@@ -350,6 +381,13 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Reading by extension: TRK and PLE text files, PLT; saving: TRK and PLE.
   int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
   int Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) override;
+  // Every track format by the name's extension (TVolGPS_Ficheros.cpp): TRK,
+  // PLE, PLT, IGC, IGZ, GPX, KML, KMZ and the plug-ins' track types; the
+  // statistics are recalculated after a good load.
+  int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int cabecera,
+                   const char* opciones) override;
+  // A track through the plug-in that declares the extension.
+  int Lee_PlugIn(const DString& ruta, DString& error, TMonitorProc* monitor);
   // Saves under the own path (extension TRK unless it is PLE) through the
   // safe save: a failed write keeps the old file.
   int Guarda_TRK(DString& error, TMonitorProc* monitor);
@@ -381,3 +419,13 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // The colour, mass and flags a new track takes from the palette and the settings.
   void Inicia_Cabecera();
 };
+
+// The extension columns of the fix records.
+// Appends the field-declaration L records and the I record to `texto`.
+void Escribe_Registro_I(const Vector<TCampoPuntVol>& columnas, DString& texto);
+void Lee_Registro_I(Vector<TCampoPuntVol>& columnas, const DString& linea, const VectorP<TDatosCampo>& declarados);
+// Gives a field its own column of `ancho` characters after the last one.
+void Anyade_Columna(Vector<TCampoPuntVol>& columnas, int32_t campo, int ancho);
+int Busca_Campo(const Vector<TCampoPuntVol>& columnas, int32_t campo);
+// The first long IGC name of today that names no file in the folder.
+void Nombre_IGC_Libre(DString& nombre, const DString& carpeta);

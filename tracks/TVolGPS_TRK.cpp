@@ -423,30 +423,7 @@ int TVolGPS::Lee_TRK_Datos(TFicheroJVQ& fichero, DString& error, TMonitorProc* m
 
 // ---------------------------------------------------------------- element operations
 
-int TVolGPS::Lee(const DString& ruta, DString& error, TMonitorProc* monitor) {
-  if (Extension_Es(ruta, "PLT")) {
-    const int r = Lee_PLT(ruta, error, monitor);
-    Estadisticas_Pendientes = 1;
-    if (r) Recalculate();
-    return r;
-  }
-  if (!Extension_Es(ruta, "TRK") && !Extension_Es(ruta, "PLE")) return TElementoGPS::Lee(ruta, error, monitor);
-  Ruta = ruta;
-  TFicheroJVQ fichero;
-  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", ruta.Cadena());
-    return 0;
-  }
-  const int r = Lee_TRK_Abierto(fichero, error, monitor);
-  if (r) Borra_Modificado();
-  return r;
-}
-
-int TVolGPS::Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) {
-  if (!Extension_Es(ruta, "TRK") && !Extension_Es(ruta, "PLE")) return TElementoGPS::Guarda_Como(ruta, error, monitor);
-  Ruta = ruta;
-  return Guarda_TRK(error, monitor);
-}
+// Lee and Guarda_Como: TVolGPS_Ficheros.cpp (every format by extension).
 
 // ---------------------------------------------------------------- live append
 
@@ -454,17 +431,20 @@ int TVolGPS::GravateAppendReduciendo(DString& error, int32_t limite, TMonitorPro
   const bool igc = Extension_Es(Ruta, "IGC");
   const bool texto = Extension_Es(Ruta, "TRK") || Extension_Es(Ruta, "PLE");
   bool guardado = false;
-  if (igc || (!texto && Puntos_Escritos > 0)) {
+  if (!igc && !texto && Puntos_Escritos > 0) {
     error = "Error name in GravateAppendReduciendo";
     return 0;
   }
-  if (!texto) {
+  if (!texto && !igc) {
     if (!Guarda(error, monitor)) return 0;
     guardado = true;
   }
   const int32_t n = Puntos.Numero();
   if (n == 0) return 1;
-  if (!guardado) {
+  if (!guardado && igc) {
+    // The IGC file is cut at its record, appended to and signed again.
+    if (!Anyade_IGC(error)) return 0;
+  } else if (!guardado) {
     if (!Existe_Fichero(Ruta) || Hora_Ultimo_Escrito.Es_Nulo()) {
       // Written here in its format: the save would lead back to the append
       // while the track is in append mode.
@@ -497,7 +477,7 @@ int TVolGPS::GravateAppendReduciendo(DString& error, int32_t limite, TMonitorPro
   Hora_Ultimo_Escrito = Puntos[n - 1].Hora;
   // A file of another format cannot take appended points: they all stay in
   // memory for the next whole save.
-  if (texto && limite >= 0 && n > limite) {
+  if ((texto || igc) && limite >= 0 && n > limite) {
     {
       TThreadBlockElem guarda(this, true);
       Puntos.Borra_Primeros(n - limite);

@@ -153,10 +153,10 @@ class Configuracion : public ::testing::Test {
 
 TEST_F(Configuracion, TheTableHoldsEverySettingWithItsKindAndStorage) {
   std::vector<Esperado> esperadas = Lee_Tabla_Esperada();
-  ASSERT_EQ(esperadas.size(), 294u);
+  ASSERT_EQ(esperadas.size(), 295u);
   int n = 0;
   Filas_Config(n);
-  EXPECT_EQ(n, 294);
+  EXPECT_EQ(n, 295);
   for (const Esperado& e : esperadas) {
     const TFilaConfig* fila = Busca_Fila(e.seccion, e.clave);
     ASSERT_NE(fila, nullptr) << e.seccion << "/" << e.clave;

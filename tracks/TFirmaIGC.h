@@ -1,0 +1,37 @@
+// The security record (G record) of the IGC files the program writes: the
+// MD5 of every byte before the record followed by an 18-byte installation
+// key, as "GAA23DE96" and 32 upper-case hexadecimal digits.
+//
+// The key is the setting Tracks/IGC_Security_Key (36 hexadecimal digits),
+// kept only in the secret store; at first use it is made from 18 random
+// bytes and stored, so an installation verifies its own files across runs.
+#pragma once
+#include <cstdint>
+
+#include "base/MD5.h"
+#include "base/core/DString.h"
+
+class TFirmaIGC {
+ public:
+  TFirmaIGC();
+  ~TFirmaIGC();
+
+  void Anyade(const void* bytes, int64_t n);
+  // Adds the key to a copy of the digest and returns the record text; the
+  // digest itself goes on, so that more bytes may follow (live recording).
+  void Texto_Registro(DString& texto) const;
+  // A record of the program: "GAA23DE96" or the older "GAA23DE95".
+  static bool Es_Registro_Propio(const DString& registro);
+  // True when `registro` (G lines joined) is the record of these bytes.
+  static bool Comprueba(const void* bytes, int64_t n, const DString& registro);
+
+  TContextoMD5 contexto;
+  int64_t bytes = 0;  // added so far
+};
+
+// The file class's write hook: every block written goes into the digest.
+void Gancho_Firma_IGC(void* contexto, const void* bloque, int64_t n);
+
+// The 18 key bytes, made and stored at first use; false when the setting
+// holds no valid key and none could be made.
+bool Clave_Firma_IGC(unsigned char clave[18]);

@@ -146,6 +146,8 @@ class TRuta : public TTrackRutaBase, public TElementoGrafica {
   double Area();
   // The combined path of the whole route, created when missing.
   TPolilineaCoords& Camino();
+  // The combined path, or null when none was made.
+  const TPolilineaCoords* Camino_Si_Hay() const { return camino_.get(); }
   // Copies the path, the route number and copies of the points into
   // `destino`; colour, widths, FAI mode and leg paths are not copied.
   void Copia(TRuta& destino);

@@ -1,0 +1,51 @@
+#include "app/Arranque_Documento.h"
+
+#include "app/TDatos_LurmaGPS.h"
+#include "app/Tipos_Fichero.h"
+#include "elements/Listas_Documentos.h"
+#include "elements/TElementoGPS.h"
+#include "tracks/TPolilineaCoords.h"
+#include "tracks/TRuta.h"
+#include "tracks/TVolGPS.h"
+
+namespace {
+
+TElementoGPS* Crea_TRuta(TVecRutas* lista) { return new TRuta(lista); }
+
+const TPolilineaCoords* Tramo_TRuta(TTrackRutaBase& ruta, int i) {
+  const TRuta* r = dynamic_cast<const TRuta*>(&ruta);
+  return r ? r->Tramo(i) : nullptr;
+}
+
+// An empty path counts as none: the route's course is then its points.
+const TPolilineaCoords* Camino_TRuta(TTrackRutaBase& ruta) {
+  const TRuta* r = dynamic_cast<const TRuta*>(&ruta);
+  const TPolilineaCoords* camino = r ? r->Camino_Si_Hay() : nullptr;
+  return camino && camino->Puntos.Numero() > 0 ? camino : nullptr;
+}
+
+// A route of fewer than two points means the track gave none.
+bool Track_a_TRuta(TVolGPS& track, TElementoGPS& ruta, TMonitorProc*) {
+  TRuta* r = dynamic_cast<TRuta*>(&ruta);
+  if (!r || track.Puntos.Numero() == 0) return false;
+  track.A_Ruta(*r, kPuntos_Track_a_Ruta);
+  return r->Numero() >= 2;
+}
+
+}  // namespace
+
+void Instala_Piezas_Documento() {
+  Instala_Tipos_Fichero();
+  Pon_Creador_Rutas(Crea_TRuta);
+  Pon_Caminos_Ruta(Tramo_TRuta, Camino_TRuta);
+  Pon_Conversor_Track_Ruta(Track_a_TRuta);
+  Pon_Texto_Tramo(Escribe_Texto_Tramo);
+}
+
+void Quita_Piezas_Documento() {
+  Pon_Texto_Tramo(nullptr);
+  Pon_Conversor_Track_Ruta(nullptr);
+  Pon_Caminos_Ruta(nullptr, nullptr);
+  Pon_Creador_Rutas(nullptr);
+  Pon_Tipo_Elemento_Fichero(nullptr);
+}

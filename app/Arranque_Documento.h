@@ -1,0 +1,11 @@
+// What start-up installs before the first document is built: the file kinds
+// by extension, the route class behind the document's route hooks (creation,
+// leg paths and path, track to route) and the leg text of route lists.
+#pragma once
+
+// The turning points a track keeps when it becomes a route.
+constexpr double kPuntos_Track_a_Ruta = 50;
+
+void Instala_Piezas_Documento();
+// Takes them out again (tests, shutdown).
+void Quita_Piezas_Documento();

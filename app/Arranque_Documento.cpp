@@ -1,6 +1,7 @@
 #include "app/Arranque_Documento.h"
 
 #include "app/TDatos_LurmaGPS.h"
+#include "app/TRelieveDem.h"
 #include "app/Tipos_Fichero.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TElementoGPS.h"
@@ -40,9 +41,11 @@ void Instala_Piezas_Documento() {
   Pon_Caminos_Ruta(Tramo_TRuta, Camino_TRuta);
   Pon_Conversor_Track_Ruta(Track_a_TRuta);
   Pon_Texto_Tramo(Escribe_Texto_Tramo);
+  Pon_Creador_Relieves(Crea_Relieve_Dem);
 }
 
 void Quita_Piezas_Documento() {
+  Pon_Creador_Relieves(nullptr);
   Pon_Texto_Tramo(nullptr);
   Pon_Conversor_Track_Ruta(nullptr);
   Pon_Caminos_Ruta(nullptr, nullptr);

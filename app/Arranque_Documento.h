@@ -1,6 +1,7 @@
 // What start-up installs before the first document is built: the file kinds
-// by extension, the route class behind the document's route hooks (creation,
-// leg paths and path, track to route) and the leg text of route lists.
+// by extension, the elevation grids behind the DEM list, the route class
+// behind the document's route hooks (creation, leg paths and path, track to
+// route) and the leg text of route lists.
 #pragma once
 
 // The turning points a track keeps when it becomes a route.

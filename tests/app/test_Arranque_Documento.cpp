@@ -5,6 +5,8 @@
 
 #include "app/Arranque_Documento.h"
 #include "app/Servicios_Documento.h"
+#include "app/TRelieveDem.h"
+#include "geodesy/TRectCoord.h"
 #include "app/Tipos_Fichero.h"
 #include "documento_prueba.h"
 #include "elements/TBaliza.h"
@@ -117,6 +119,31 @@ TEST_F(ArranqueTest, ATrackBecomesARouteOfTheList) {
   EXPECT_STREQ(r->Balizas[0].Nombre_Baliza.Cadena(), "Start");
   EXPECT_STREQ(r->Balizas[r->Numero() - 1].Nombre_Baliza.Cadena(), "End");
   EXPECT_EQ(track.Puntos.Numero(), 5);  // the track is not changed
+}
+
+// A grid with its header, samples and projection (7 x 5 cells of 90 m; the
+// sample of cell (3, 2) is 1011 m) opens into the DEM list and answers altitudes.
+TEST_F(ArranqueTest, ElevationGridsOpenIntoTheDemList) {
+  const DString ruta((std::string(LURMA_TEST_DATA) + "/terrain/oracle/gdal_i16.hdr").c_str());
+  TRelieveDem* r = dynamic_cast<TRelieveDem*>(doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread")));
+  ASSERT_NE(r, nullptr) << (plat::headless_ui().message_boxes().empty() ? "" : "message shown");
+  EXPECT_EQ(doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread")), r);
+  EXPECT_EQ(doc.Relieves.Num_Relieves(), 1);
+  TPuntoCoord celda;
+  ASSERT_TRUE(r->Dem.Celda_a_Coord(3, 2, celda));
+  EXPECT_EQ(doc.Relieve_En_Punto(celda), r);
+  EXPECT_NEAR(doc.Retorna_Altura(celda, -9999), 1011, 1e-3);
+  const TPuntoCoord lejos(10.0, 10.0, 0);
+  EXPECT_EQ(doc.Relieve_En_Punto(lejos), nullptr);
+  EXPECT_EQ(doc.Retorna_Altura(lejos, -9999), -9999);
+  TRectCoord rect;
+  doc.Retorna_Rectangulo(rect, false);
+  EXPECT_TRUE(rect.Contiene(celda));
+
+  const DString falta((std::string(LURMA_TEST_DATA) + "/terrain/oracle/no_such.hdr").c_str());
+  EXPECT_EQ(doc.Abre_Relieve(falta, nullptr, true, DString("/nothread")), nullptr);
+  EXPECT_EQ(doc.Relieves.Num_Relieves(), 1);
+  EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
 }
 
 // Files of other programs, when present, go through the document into its

@@ -98,6 +98,8 @@ bool TVolGPS::Tiene_Cortes() {
 }
 
 void TVolGPS::Divide_En_Tracks(int modo, TVecVuelos& lista, int32_t por_track) {
+  // Shared: a live recording cannot append while the pieces are copied.
+  TThreadBlockElem guarda(this, false);
   const int32_t n = Puntos.Numero();
   auto pieza = [&](int32_t primero, int32_t ultimo, bool color_nuevo) {
     TVolGPS* t = new TVolGPS();

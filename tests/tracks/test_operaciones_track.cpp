@@ -263,6 +263,12 @@ TEST_F(OperacionesTrackTest, DownloadNames) {
     EXPECT_STREQ(t.Ruta.Cadena(), texto[1]);
   }
   Idioma_Vuelos.Pon_Texto(34, antes.Cadena());
+  // A track without points is named too (the IGC name of a null start).
+  config.Tracks_Default_Naming_Track.Asigna(3);
+  config.Tracks_Default_Track_Format.Asigna(2);
+  TVolGPS vacio;
+  vacio.Nombre_Descarga(true, nullptr);
+  EXPECT_EQ(std::string(vacio.Ruta.Cadena()).substr(vacio.Ruta.Longitud() - 7), "-12.IGC");
   Segundos_Zona_Horaria = zona;
 }
 

@@ -202,6 +202,27 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Every fix record had the same length.
   uint8_t Registros_B_Iguales = 0;
 
+  // ---- whole-track operations (TVolGPS_Operaciones.cpp)
+  // The name of a downloaded or newly recorded track: the generated name
+  // (a program-wide count, the local start time and the date), or the IGC
+  // name or the device's own track name as the settings and the device say,
+  // then "-" and the suffix and the extension. The track is marked new.
+  void Nombre_Descarga(bool usa_nombre_dispositivo, const DString* sufijo);
+  // A free "NewTrackEditing<n>.trk" in the tracks folder; 0 when none was free.
+  int Nombre_Nuevo_Editado();
+  // A point starting a new piece more than 600 s from the one before.
+  bool Tiene_Cortes();
+  // Appends copies of pieces of this track to the list, which owns them.
+  // Mode 0 splits at breaks; mode 1 into pieces of `por_track` points
+  // (250 to the point count) that share their boundary points.
+  void Divide_En_Tracks(int modo, TVecVuelos& lista, int32_t por_track);
+  // Missing positions (fix bit 0) and GPS altitudes (fix bit 1) copied from
+  // the nearest valid point at the ends and interpolated between them.
+  void Completa_Huecos();
+  // GPS time to universal time: each point loses the leap seconds of its date.
+  void Corrige_Segundos_GPS();
+  // ---- end of the whole-track operations
+
   // ---- GPX and KML files (TVolGPS_GPX.cpp)
   // The children of a trk item: name (the path's name without folder and
   // extension), desc when there is one, and one trkseg of every point.
@@ -429,3 +450,7 @@ void Anyade_Columna(Vector<TCampoPuntVol>& columnas, int32_t campo, int ancho);
 int Busca_Campo(const Vector<TCampoPuntVol>& columnas, int32_t campo);
 // The first long IGC name of today that names no file in the folder.
 void Nombre_IGC_Libre(DString& nombre, const DString& carpeta);
+// GPS time minus universal time on a date, seconds (13 before 1999 through
+// 18 from 2017); the count of downloaded names back to 0, for tests.
+int32_t Segundos_GPS_UTC(const TTemps& hora);
+void Reinicia_Contador_Descargas();

@@ -13,6 +13,7 @@
 #include "maps/raster/TCapaRaster_BASE.h"
 #include "maps/raster/TVisorLurmaGPSFormat_Cache.h"
 #include "platform/draw.h"
+#include "bench/maps/raster/memcpy_cuadro.h"
 #include "tests/graphics/idc_memoria.h"
 
 namespace {
@@ -48,19 +49,6 @@ std::unique_ptr<TVisorLurmaGPSFormat_Cache> Visor(TCacheCeldas_GENERAL& cache, i
   return visor;
 }
 
-// Nanoseconds of one memcpy of the 640 x 480 x 2 frame.
-double Nanos_Memcpy() {
-  std::vector<uint8_t> a(kAncho * kAlto * 2, 1), b(a.size());
-  const int n = 200;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; ++i) {
-    a[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
-}
-
 void BM_Zona_Cache_Caliente(benchmark::State& estado) {
   TCacheCeldas_GENERAL cache;
   auto visor = Visor(cache, 8000, -6000);
@@ -79,7 +67,7 @@ void BM_Zona_Cache_Caliente(benchmark::State& estado) {
   }
   const double nanos =
       std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / estado.iterations();
-  const double memcpy_ns = Nanos_Memcpy();
+  const double memcpy_ns = Nanos_Memcpy(kAncho * kAlto * 2);
   estado.counters["memcpy_ns"] = memcpy_ns;
   estado.counters["ratio_vs_memcpy"] = nanos / memcpy_ns;
 }

@@ -15,6 +15,7 @@
 #include "maps/raster/TDibIGformat.h"
 #include "maps/raster/TParamsZona.h"
 #include "platform/draw.h"
+#include "bench/maps/raster/memcpy_cuadro.h"
 #include "tests/graphics/idc_memoria.h"
 #include "tests/maps/raster/escritor_rmap.h"
 
@@ -50,18 +51,6 @@ const std::string& Fichero_Grande() {
   return ruta;
 }
 
-double Nanos_Memcpy() {
-  std::vector<uint8_t> a(kAncho * kAlto * 2, 1), b(a.size());
-  const int n = 200;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; ++i) {
-    a[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
-}
-
 bool Dibuja(TDibIGformat& pic, IDC& idc) {
   TRectIG origen(3000, 3000, 3000 + kAncho, 3000 + kAlto);
   TParamsZona p;
@@ -83,7 +72,7 @@ void BM_RMAP_Vista_Caliente(benchmark::State& estado) {
   for (auto _ : estado) benchmark::DoNotOptimize(Dibuja(pic, idc));
   const double nanos =
       std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / estado.iterations();
-  const double memcpy_ns = Nanos_Memcpy();
+  const double memcpy_ns = Nanos_Memcpy(kAncho * kAlto * 2);
   estado.counters["memcpy_ns"] = memcpy_ns;
   estado.counters["ratio_vs_memcpy"] = nanos / memcpy_ns;
 }

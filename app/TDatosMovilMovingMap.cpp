@@ -11,6 +11,7 @@
 #include "elements/TBaliza.h"
 #include "elements/TGeoCode.h"
 #include "elements/TThreadBlockElem.h"
+#include "geodesy/Angulos.h"
 #include "geodesy/TRectCoord.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "gps/tracking/TEnviadorSeguimiento.h"
@@ -469,7 +470,7 @@ void TDatosMovilMovingMap::Envia_Puntos_Seguimiento(const TPuntVol& punto) {
     const int32_t paso = std::max<int32_t>(1, m / por_paquete);
     m = std::min(m, por_paquete);
     for (int32_t k = 0; k < m; ++k) registros.push_back(registro(track->Puntos[i0 + k * paso]));
-    Hora_Ultimo_Envio = m > 0 ? track->Puntos[n - 1].Hora : punto.Hora;
+    Hora_Ultimo_Envio = i0 < n ? track->Puntos[n - 1].Hora : punto.Hora;
   }
   registros.push_back(registro(punto));
   enviador->Envia(registros.data(), static_cast<int>(registros.size()));
@@ -563,7 +564,8 @@ void TDatosMovilMovingMap::Graba_Punto(TPuntVol* punto, bool& geocodifica) {
           TBloqueo b(Cerrojo);
           rumbo = Rumbo;
         }
-        anyade = std::fabs(azimut - rumbo) * 180 / kPi > 7.5;
+        // Wrapped: on a northward course 359 and 1 degrees are 2 apart, not 358.
+        anyade = std::fabs(Diferencia_Angulos(azimut, rumbo)) * 180 / kPi > 7.5;
         break;
       }
       default:
@@ -571,8 +573,14 @@ void TDatosMovilMovingMap::Graba_Punto(TPuntVol* punto, bool& geocodifica) {
     }
   }
   if (anyade) {
+    const bool inicia_tramo = punto->Unido == 0;
     const int32_t k = track.Anyade_Punto_Ordenado(*punto, hueco);
     delete punto;
+    if (inicia_tramo && k >= 0) {
+      // The joining gap must not join the first point after a pause.
+      TThreadBlockElem g(&track, true);
+      if (track.Puntos.Existe(k)) track.Puntos[k].Unido = 0;
+    }
     track.Estadisticas_Pendientes = 1;
     geocodifica = k >= 1 && k == track.Puntos.Numero() - 1;
     if (k >= 0 && Segundos(Hora_Ultimo_Guardado, Ahora_UTC()) > kIntervaloGuardado) {

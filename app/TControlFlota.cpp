@@ -353,7 +353,8 @@ int TControlFlota::Movil_Mas_Reciente() {
   double edad_mejor = 0;
   for (int i = 0; i < Moviles.Numero(); ++i) {
     TDatosMovilMovingMap* m = Moviles.Puntero(i);
-    if (!m) continue;
+    // An object that never took a fix has no age (its blank point has no time).
+    if (!m || !m->Tiene_Primer_Punto()) continue;
     const double edad = m->Edad_Ultimo_Punto();
     if (edad >= 0 && (mejor < 0 || edad < edad_mejor)) {
       mejor = i;

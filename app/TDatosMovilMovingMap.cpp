@@ -528,8 +528,7 @@ void TDatosMovilMovingMap::Guarda_Track(TVolGPS& track) {
   Registra_Global(texto, true);
 }
 
-void TDatosMovilMovingMap::Graba_Punto(TPuntVol* punto, bool& geocodifica) {
-  TVolGPS& track = *Track();
+void TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica) {
   punto->Unido = Tramo_Pendiente ? 0 : 1;
   Tramo_Pendiente = false;
   const int32_t n = track.Puntos.Numero();
@@ -650,6 +649,7 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
     // 7.
     Primer_Punto = true;
     Con_Posicion = true;
+    // Read once: the interface may let the track go meanwhile.
     TVolGPS* track = Track();
     const bool grabando =
         Ajuste([](TConfig& c) { return c.TiempoReal_GravarTrack_MovingMap.Valor(); }, true) && track && Grabando_Track();
@@ -670,9 +670,13 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
       }
       // The whole time difference: fixes whole minutes apart differ too.
       if (fuerza || !hay_ultimo || std::fabs(Segundos(ultimo.Hora, punto->Hora)) > 0.05) {
+        // Projected before it is shared; appended and the oldest dropped
+        // under one exclusive hold.
         TPuntVol* copia = new TPuntVol(*punto);
-        Ventana.Anyade_Punto(copia);
+        vector3D plano(0, 0, 0);
+        if (Proyeccion.Coord_a_Plano(copia->Posicion, plano, -1)) copia->Plano = plano;
         TThreadBlockElem g(&Ventana, true);
+        Ventana.Puntos.Anyade(copia);
         if (Ventana.Puntos.Numero() > kPuntosVentana) Ventana.Puntos.Borra_Primeros(1);
         resultado = true;
       } else {
@@ -795,7 +799,7 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
     if (!grabando)
       Tramo_Pendiente = true;
     else
-      Graba_Punto(punto.release(), geocodifica);
+      Graba_Punto(*track, punto.release(), geocodifica);
     // 22. The address is looked up later, on the interface thread.
     Punto_Ajustado.y = 100;
     if (geocodifica && resultado && fix.Mas_Reciente) Geocodificacion_Pendiente = true;

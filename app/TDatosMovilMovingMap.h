@@ -187,7 +187,7 @@ class TDatosMovilMovingMap : public TElementoGPS {
   bool Acepta_Punto(const TPuntVol& punto, const TDatosGPSActual& fix);
   void Envia_Puntos_Seguimiento(const TPuntVol& punto);
   void Actualiza_Distancias();
-  void Graba_Punto(TPuntVol* punto, bool& geocodifica);
+  void Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica);
   bool Grabando_Track() const;
   void Guarda_Track(TVolGPS& track);
 

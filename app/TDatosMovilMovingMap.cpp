@@ -30,6 +30,9 @@ constexpr double kIntervaloGuardado = 60.0;
 
 std::mutex cerrojo_servicios;
 TServiciosMovil servicios;
+// Held over every change of a recorded track by an intake: a change marks
+// the track and its list modified, and the list is shared by every reader.
+std::mutex cerrojo_grabacion;
 
 double Segundos(const TTemps& a, const TTemps& b) {
   try {
@@ -509,7 +512,14 @@ void TDatosMovilMovingMap::Guarda_Track(TVolGPS& track) {
   try {
     // Shared: the interface may read the track meanwhile, not change it.
     TThreadBlockElem g(&track, false);
-    bien = track.Guarda(error, nullptr);
+    // The writer of the path's own format: the path is read by other
+    // readers looking for their track and stays untouched.
+    if (Extension_Es(track.Ruta, "IGC"))
+      bien = track.Guarda_Fichero_IGC(error, 1);
+    else if (Extension_Es(track.Ruta, "TRK") || Extension_Es(track.Ruta, "PLE"))
+      bien = track.Guarda_TRK(error, nullptr);
+    else
+      bien = track.Guarda(error, nullptr);
   } catch (...) {
     bien = 0;
     error = "Catch... vuelo->Gravate ";
@@ -528,7 +538,7 @@ void TDatosMovilMovingMap::Guarda_Track(TVolGPS& track) {
   Registra_Global(texto, true);
 }
 
-void TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica) {
+bool TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica) {
   punto->Unido = Tramo_Pendiente ? 0 : 1;
   Tramo_Pendiente = false;
   const int32_t n = track.Puntos.Numero();
@@ -536,7 +546,7 @@ void TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& ge
     track.Anyade_Punto(punto);
     track.Estadisticas_Pendientes = 1;
     geocodifica = false;
-    return;
+    return false;
   }
   const int modo = Ajuste([](TConfig& c) { return c.TiempoReal_Modo_Intervalo_Grabacion.Valor(); }, 0);
   bool anyade = false;
@@ -582,11 +592,7 @@ void TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& ge
     }
     track.Estadisticas_Pendientes = 1;
     geocodifica = k >= 1 && k == track.Puntos.Numero() - 1;
-    if (k >= 0 && Segundos(Hora_Ultimo_Guardado, Ahora_UTC()) > kIntervaloGuardado) {
-      Guarda_Track(track);
-      Hora_Ultimo_Guardado = Ahora_UTC();
-    }
-    return;
+    return k >= 0 && Segundos(Hora_Ultimo_Guardado, Ahora_UTC()) > kIntervaloGuardado;
   }
   geocodifica = false;
   TThreadBlockElem g(&track, true);
@@ -599,6 +605,7 @@ void TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& ge
   } else {
     delete punto;
   }
+  return false;
 }
 
 bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
@@ -691,6 +698,7 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
           s.Marca_Casa)
         s.Marca_Casa(*this);
     } else if (grabando) {
+      std::lock_guard<std::mutex> l(cerrojo_grabacion);
       TThreadBlockElem g(track, true);
       track->Fusiona_Ultimo_Punto(*punto);
     }
@@ -792,14 +800,27 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
     // 18.
     if (duplicado) return resultado;
     // 19.
-    if (Track_Secundario) Track_Secundario->Anyade_Punto_Ordenado(*punto, 120);
+    if (Track_Secundario) {
+      std::lock_guard<std::mutex> l(cerrojo_grabacion);
+      Track_Secundario->Anyade_Punto_Ordenado(*punto, 120);
+    }
     // 20.-21. Recording.
     Paso = 20;
     bool geocodifica = true;
     if (!grabando)
       Tramo_Pendiente = true;
-    else
-      Graba_Punto(*track, punto.release(), geocodifica);
+    else {
+      bool guarda;
+      {
+        std::lock_guard<std::mutex> l(cerrojo_grabacion);
+        guarda = Graba_Punto(*track, punto.release(), geocodifica);
+      }
+      // Saved outside the recording lock: other readers go on recording.
+      if (guarda) {
+        Guarda_Track(*track);
+        Hora_Ultimo_Guardado = Ahora_UTC();
+      }
+    }
     // 22. The address is looked up later, on the interface thread.
     Punto_Ajustado.y = 100;
     if (geocodifica && resultado && fix.Mas_Reciente) Geocodificacion_Pendiente = true;

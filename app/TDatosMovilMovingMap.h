@@ -187,7 +187,8 @@ class TDatosMovilMovingMap : public TElementoGPS {
   bool Acepta_Punto(const TPuntVol& punto, const TDatosGPSActual& fix);
   void Envia_Puntos_Seguimiento(const TPuntVol& punto);
   void Actualiza_Distancias();
-  void Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica);
+  // Records the point (taken over); true when the track is due to be saved.
+  bool Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica);
   bool Grabando_Track() const;
   void Guarda_Track(TVolGPS& track);
 

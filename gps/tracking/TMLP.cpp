@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 int32_t Grados_a_MLP(double grados) {
   const double v = grados * 100000.0;
@@ -78,18 +77,17 @@ bool Construye_Trama_MLP(const TMLP_data* registros, int n, uint32_t dispositivo
     return false;
   }
   const int total = 10 + 14 * n;
-  uint8_t trama[kMaximoTramaMLP];
-  longitud = Escribe_Trama_MLP(registros, n, dispositivo, trama, tipo);
+  // The text object carries raw bytes: twice the frame, zero-filled, the
+  // frame written in place.
+  buffer.Reserva(2 * total);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(&buffer[0]);
+  std::memset(bytes, 0, static_cast<size_t>(2 * total));
+  longitud = Escribe_Trama_MLP(registros, n, dispositivo, bytes, tipo);
   if (longitud < 0) {
     longitud = 0;
     error = "Unknown MLP message type.";
     return false;
   }
-  // The text object carries raw bytes: twice the frame, zero-filled.
-  std::vector<uint8_t> bloque(static_cast<size_t>(2 * total), 0);
-  std::memcpy(bloque.data(), trama, static_cast<size_t>(total));
-  buffer.Reserva(2 * total);
-  buffer.Copia_Bloque(0, bloque.data(), 2 * total);
   return true;
 }
 

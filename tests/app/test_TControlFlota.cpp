@@ -99,7 +99,9 @@ TEST_F(FlotaTest, StoppingTheFriendsChannelKeepsTheOwnObjectActive) {
   EXPECT_FALSE(doc.Flota.Canal_Activo(1));
   EXPECT_TRUE(doc.Flota.Movil_Propio()->Hay_Posicion());
   for (int i = 0; i < 3; ++i)
-    if (TDatosMovilMovingMap* m = doc.Flota.Movil(i); !m->Es_Propio()) EXPECT_FALSE(m->Hay_Posicion()) << i;
+    if (TDatosMovilMovingMap* m = doc.Flota.Movil(i); !m->Es_Propio()) {
+      EXPECT_FALSE(m->Hay_Posicion()) << i;
+    }
   EXPECT_EQ(doc.Flota.Indice_Movil_Actual(), 0);
   EXPECT_TRUE(doc.Flota.Hay_Actividad());
 

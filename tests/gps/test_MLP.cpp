@@ -76,7 +76,9 @@ TEST(MLP, SizeLimit) {
     int n = -1;
     EXPECT_EQ(Construye_Trama_MLP(v.data(), c.n, 1, buffer, n, kMensajeMLP_Posicion, error), c.bien) << c.n;
     EXPECT_EQ(n, c.longitud) << c.n;
-    if (!c.bien) EXPECT_STREQ(error.Cadena(), "Maximum paquet size overflow.");
+    if (!c.bien) {
+      EXPECT_STREQ(error.Cadena(), "Maximum paquet size overflow.");
+    }
   }
   DString buffer, error;
   int n = 0;

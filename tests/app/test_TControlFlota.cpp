@@ -249,6 +249,24 @@ TEST_F(FlotaTest, ANamedObjectWithoutATrackIsMadeAnew) {
   EXPECT_FALSE(nuevo->Toma_Geocodificacion());
 }
 
+TEST_F(FlotaTest, TheDocumentAsksTheFleet) {
+  TValCampo v;
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(601, v));
+  EXPECT_STREQ(v.texto.Cadena(), "--:--:--");
+  doc.Flota.Nuevo_Punto_Canal(1, Fix_De("a", 0, 0));
+  TDatosMovilMovingMap* m = doc.Flota.Movil(1);
+  m->Baliza_Enlazada = new TBaliza();
+  m->Baliza_Casa = new TBaliza();
+  TBaliza ajena;
+  struct Caso {
+    TElementoGPS* e;
+    bool contiene;
+  } casos[] = {{m, true}, {m->Track(), true}, {m->Baliza_Enlazada, true}, {m->Baliza_Casa, true}, {&ajena, false}};
+  for (const Caso& c : casos) EXPECT_EQ(doc.Contiene_Elemento(c.e), c.contiene) << static_cast<void*>(c.e);
+  EXPECT_EQ(doc.Busca_Movil(m->Track()), m);
+  EXPECT_FALSE(doc.Documento_Vacio());
+}
+
 TEST_F(FlotaTest, CommandStates) {
   EXPECT_FALSE(doc.Flota.Estado_Comando_Flota(48));
   doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 0, 0));

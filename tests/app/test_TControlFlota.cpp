@@ -267,6 +267,30 @@ TEST_F(FlotaTest, TheDocumentAsksTheFleet) {
   EXPECT_FALSE(doc.Documento_Vacio());
 }
 
+TEST_F(FlotaTest, StatusIndicatorByChannelAndSender) {
+  static std::vector<int> estilos;
+  static std::vector<std::string> textos;
+  estilos.clear();
+  textos.clear();
+  TPintorEstado pintor;
+  pintor.Pinta_Estado_GPS = [](IDC_LurmaGPS*, const TRectIG&, const TDatosGPSActual&, int estilo) {
+    estilos.push_back(estilo);
+  };
+  pintor.Pinta_Texto_Estado = [](IDC_LurmaGPS*, const TRectIG&, const DString& t) { textos.emplace_back(t.Cadena()); };
+  Pon_Pintor_Estado(pintor);
+  const TRectIG rect(0, 0, 90, 30);
+  doc.Flota.Pinta_Estado(nullptr, rect);  // no activity: nothing
+  EXPECT_TRUE(estilos.empty());
+  doc.Flota.Inicia_Tiempo_Real(0, &notificador);
+  doc.Flota.Inicia_Tiempo_Real(2, &notificador);
+  config.GPRS_GPRS_Sending_Enabled.Asigna(true);
+  ASSERT_NE(Enviador_Seguimiento(true), nullptr);
+  doc.Flota.Pinta_Estado(nullptr, rect);
+  EXPECT_EQ(estilos, (std::vector<int>{0, 1}));
+  EXPECT_EQ(textos.size(), 1u);
+  Pon_Pintor_Estado(TPintorEstado());
+}
+
 TEST_F(FlotaTest, CommandStates) {
   EXPECT_FALSE(doc.Flota.Estado_Comando_Flota(48));
   doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 0, 0));

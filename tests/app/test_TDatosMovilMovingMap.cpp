@@ -283,6 +283,32 @@ TEST_F(MovilTest, GeocodingIsOnlyMarkedByTheIntake) {
   EXPECT_FALSE(m.Toma_Geocodificacion());
 }
 
+TEST_F(MovilTest, NavigationAndFieldCommandsGoThroughTheInstalledServices) {
+  static int navegaciones;
+  static std::string comandos;
+  navegaciones = 0;
+  comandos.clear();
+  TServiciosMovil s;
+  s.Calcula_Navegacion = [](TDatosMovilMovingMap&) { ++navegaciones; };
+  s.Aplica_Comando_Campo = [](TDatosMovilMovingMap&, const DString& texto) { comandos += texto.Cadena(); };
+  s.Retorna_Val_Campo = [](TDatosMovilMovingMap&, int32_t campo, TValCampo& v) {
+    v.valor = campo;
+    return campo == 21;
+  };
+  Pon_Servicios_Movil(s);
+  TDatosMovilMovingMap& m = Propio();
+  TDatosGPSActual f = Fix_En(0, 0, 0);
+  f.Mensaje = "330=1";
+  m.Anyade(true, f);
+  m.Anyade(true, Fix_En(0, 150000, 1));  // refused: no navigation for it
+  m.Anyade(true, Fix_En(0, 1, 2));
+  EXPECT_EQ(navegaciones, 2);
+  EXPECT_EQ(comandos, "330=1");
+  TValCampo v;
+  EXPECT_EQ(m.Retorna_Val_Campo_Global(21, v, 0, 0), 1);
+  EXPECT_EQ(m.Retorna_Val_Campo_Global(22, v, 0, 0), 0);
+}
+
 TEST_F(MovilTest, SegmentsOfTheRecordedTrack) {
   TDatosMovilMovingMap& m = Propio();
   TVolGPS* t = Track_De_Prueba(m);

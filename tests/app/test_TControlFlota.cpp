@@ -291,6 +291,21 @@ TEST_F(FlotaTest, StatusIndicatorByChannelAndSender) {
   Pon_Pintor_Estado(TPintorEstado());
 }
 
+TEST_F(FlotaTest, ObjectsWithANewPointAreRepainted) {
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), -1);
+  doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 0, 0));
+  doc.Flota.Nuevo_Punto_Canal(1, Fix_De("a", 10, 0));
+  doc.Flota.Selecciona_Movil(doc.Flota.Movil(1));
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), 1);  // the selected one first
+  doc.Flota.Pinta(nullptr);
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), -1);
+  doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 1, 1));
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), 0);
+  doc.Flota.Pintado_Suspendido = true;
+  doc.Flota.Pinta(nullptr);
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), 0);
+}
+
 TEST_F(FlotaTest, CommandStates) {
   EXPECT_FALSE(doc.Flota.Estado_Comando_Flota(48));
   doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 0, 0));

@@ -11,7 +11,9 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
 #include "movil_prueba.h"
+#include "geodesy/TListaDatums.h"
 #include "geodesy/Textos_Coordenadas.h"
+#include "platform/surface.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TVolGPS.h"
 
@@ -361,6 +363,19 @@ TEST_F(MovilTest, WindIsEstimatedForTheOwnObjectOrTakenFromTheFix) {
   for (int s = 0; s < 20; ++s) nombrado.Anyade(true, Fix_En(0, 10.0 * s, s, 100, "GPRMC,", 10));
   EXPECT_LT(Busca_Campo(tn->Campos_Extra, 8), 0);
   EXPECT_EQ(nombrado.Lee_Valores().Velocidad_Viento, 0);
+}
+
+TEST_F(MovilTest, AFailureInsideTheIntakeIsLoggedWithItsStepAndBeeps) {
+  RegistroPrueba log;
+  int pitidos = 0;
+  auto antes = plat::set_beep_handler([&](uint32_t) { ++pitidos; });
+  TDatosMovilMovingMap& m = Propio();
+  m.Anyade(true, Fix_En(0, 0, 0));
+  Lista_Datums.Vacia();  // the bearing between two points now fails
+  EXPECT_TRUE(m.Anyade(true, Fix_En(0, 10, 1)));  // the result reached so far
+  plat::set_beep_handler(antes);
+  EXPECT_EQ(log.Con("catch(...) => TDatosMovilMovingMap::Anyade =>").size(), 1u);
+  EXPECT_EQ(pitidos, 1);
 }
 
 TEST_F(MovilTest, SegmentsOfTheRecordedTrack) {

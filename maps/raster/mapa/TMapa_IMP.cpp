@@ -33,8 +33,7 @@ thread_local std::vector<std::string> lecturas_abiertas;
 enum Seccion { FUERA, CABECERA, MAPA, CALIBRACION, POLIGONO_BITMAP, POLIGONO_COORDS };
 
 // A text of a language section, or the English literal when it lacks it.
-DString Texto_O(TIdiomaSeccion& seccion, int numero, const char* literal) {
-  DString t = seccion.Texto(numero);
+DString Texto_O(DString t, const char* literal) {
   if (t.Es_Vacia() || t.Compara("_???_") == 0) t = literal;
   return t;
 }
@@ -154,7 +153,7 @@ int TMapa::Lee(const DString& ruta, DString& error, TMonitorProc* /*monitor*/) {
   } else if (Extension_Es(ruta, "MAP")) {
     bien = Lee_MAP_Ozi(ruta, error);
   } else {
-    error = Texto_O(Idioma_Mapas, 24, "Unknown file type:");
+    error = Texto_O(Idioma_Mapas.Texto(24), "Unknown file type:");
     error += " ";
     error += ruta;
     return 0;
@@ -283,7 +282,7 @@ bool TMapa::Lee_IMP_Texto(const DString& base, TFicheroJVQ& fichero, DString& er
         } else if (es("Datum")) {
           const int d = Lista_Datums.Busca_Datum(valor);
           if (d < 0) {
-            error = Texto_O(Idioma_GPS, 56, "Datum not found: ");
+            error = Texto_O(Idioma_GPS.Texto(56), "Datum not found: ");
             error += valor;
             calibrado = false;
           } else {
@@ -306,7 +305,7 @@ bool TMapa::Lee_IMP_Texto(const DString& base, TFicheroJVQ& fichero, DString& er
           const double v = valor.A_Real();
           if (Retorna_Version_Programa() < static_cast<int>(std::floor((v + 0.0001) * 100))) {
             error += "m2 ";
-            error += Texto_O(Idioma_GPS, 49, "File version not supported");
+            error += Texto_O(Idioma_GPS.Texto(49), "File version not supported");
             return false;
           }
         } else if (es("Type")) {
@@ -499,7 +498,7 @@ bool TMapa::Lee_IMP_Antiguo(const DString& ruta, TFicheroJVQ& fichero, const DSt
         const int n = t.A_Entero();
         if (n > 2) {
           error += "m1 ";
-          error += Texto_O(Idioma_GPS, 49, "File version not supported");
+          error += Texto_O(Idioma_GPS.Texto(49), "File version not supported");
           return false;
         }
         if (n > 0 && item(t)) {
@@ -529,11 +528,11 @@ bool TMapa::Lee_IMP_Antiguo(const DString& ruta, TFicheroJVQ& fichero, const DSt
   if (!zona_1) Puntos.Punto(1).Coordenada.zona = Puntos.Punto(0).Coordenada.zona;
   Proyeccion.Asigna_Zona(Puntos.Punto(0).Coordenada.zona);
   if (datum < 0) {
-    error = Texto_O(Idioma_GPS, 56, "Datum not found: ");
+    error = Texto_O(Idioma_GPS.Texto(56), "Datum not found: ");
     return false;
   }
   if (datum >= Lista_Datums.Numero()) {
-    error = Texto_O(Idioma_GPS, 56, "Datum not found: ");
+    error = Texto_O(Idioma_GPS.Texto(56), "Datum not found: ");
     error += datum;
     return false;
   }
@@ -673,7 +672,7 @@ bool TMapa::Guarda_IMP(const DString& ruta, DString& error) {
 
 bool TMapa::Guarda_Formato(const DString& ruta, DString& error) {
   if (!Extension_Es(ruta, "IMP")) {
-    error = Texto_O(Idioma_Mapas, 50, "Maps are saved as IMP files only");
+    error = Texto_O(Idioma_Mapas.Texto(50), "Maps are saved as IMP files only");
     return false;
   }
   return Guarda_IMP(ruta, error);

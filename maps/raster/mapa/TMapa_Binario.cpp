@@ -2,6 +2,8 @@
 // the other (texts as a 16-bit length, the characters and a NUL). Every
 // count is checked against the bytes left before it is used, and nested
 // layer records stop at depth 8.
+#include <string>
+
 #include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
@@ -17,8 +19,49 @@ constexpr int64_t kBytesPoligonoGeo = 24;
 constexpr int64_t kBytesPoligonoUTM = 22;
 constexpr int64_t kBytesPuntoGeo = 32;
 constexpr int64_t kBytesPuntoUTM = 36;
+// The smallest record: fixed fields, empty texts, no outline, layers or points.
+constexpr int64_t kBytesMinimosRegistro = 9 * 4 + 4 * 3 + 2;
 
 int64_t Quedan(TFicheroJVQ& f) { return f.Retorna_Longitud() - f.Retorna_Posicion(); }
+
+// Reads values only while the bytes are there: a read past the end marks
+// the record as failed instead of giving zeros.
+class TLectorRegistro {
+ public:
+  explicit TLectorRegistro(TFicheroJVQ& f) : f_(f) {}
+  bool Hay(int64_t n) {
+    if (!fallo_ && (n < 0 || Quedan(f_) < n)) fallo_ = true;
+    return !fallo_;
+  }
+  template <typename T>
+  TLectorRegistro& operator>>(T& v) {
+    if (Hay(sizeof(T))) f_ >> v;
+    return *this;
+  }
+  TLectorRegistro& operator>>(bool& v) {
+    if (Hay(1)) f_ >> v;
+    return *this;
+  }
+  TLectorRegistro& operator>>(DString& s) {
+    uint8_t n[2] = {0, 0};
+    if (!Hay(2) || !f_.Lee_Bloque(n, 2)) {
+      fallo_ = true;
+      return *this;
+    }
+    const int64_t longitud = n[0] | (n[1] << 8);
+    if (!Hay(longitud + 1)) return *this;
+    std::string texto(static_cast<size_t>(longitud) + 1, '\0');
+    if (!f_.Lee_Bloque(texto.data(), longitud + 1)) fallo_ = true;
+    texto.resize(static_cast<size_t>(longitud));
+    s = texto.c_str();
+    return *this;
+  }
+  bool Fallo() const { return fallo_ || f_.Hay_Error(); }
+
+ private:
+  TFicheroJVQ& f_;
+  bool fallo_ = false;
+};
 
 bool Guarda_Record(TMapa& mapa, TFicheroJVQ& f);
 bool Lee_Record(TMapa& mapa, TFicheroJVQ& f, DString& error, int profundidad);
@@ -55,17 +98,18 @@ bool Guarda_Record(TMapa& mapa, TFicheroJVQ& f) {
 }
 
 bool Lee_Record(TMapa& mapa, TFicheroJVQ& f, DString& error, int profundidad) {
+  TLectorRegistro l(f);
   int32_t version = 0;
-  f >> version;
-  if (f.Hay_Error() || version < kVersionBinario) return false;
+  l >> version;
+  if (l.Fallo() || version < kVersionBinario) return false;
   if (version > kVersionBinario) {
     error = "Version Error";
     return false;
   }
   f.Pon_Version(version);
   DString datum, proyeccion;
-  f >> mapa.Ancho >> mapa.Alto >> datum;
-  if (f.Hay_Error()) return false;
+  l >> mapa.Ancho >> mapa.Alto >> datum;
+  if (l.Fallo()) return false;
   const int d = Lista_Datums.Busca_Datum(datum);
   if (d < 0) {
     DString t = Idioma_GPS.Texto(56);
@@ -75,23 +119,22 @@ bool Lee_Record(TMapa& mapa, TFicheroJVQ& f, DString& error, int profundidad) {
     return false;
   }
   mapa.Datum_Mapa = d;
-  f >> proyeccion;
-  if (f.Hay_Error() || !mapa.Proyeccion.Lee_Texto(proyeccion, error)) return false;
+  l >> proyeccion;
+  if (l.Fallo() || !mapa.Proyeccion.Lee_Texto(proyeccion, error)) return false;
   int32_t tipo = 0, poligono = 0;
   bool marca = false;
-  f >> tipo >> marca >> poligono;
-  if (f.Hay_Error()) return false;
+  l >> tipo >> marca >> poligono;
+  if (l.Fallo()) return false;
   mapa.Marca_Fuente_Vectorial = marca;
   mapa.Poligono_Coords.Puntos.Vacia();
   if (poligono == 1) {
     int32_t estilo = 0, n = 0;
-    f >> estilo >> n;
+    l >> estilo >> n;
     const int64_t bytes = tipo != COORDS_UTM ? kBytesPoligonoGeo : kBytesPoligonoUTM;
-    if (f.Hay_Error() || n < 0 || int64_t(n) * bytes > Quedan(f)) return false;
+    if (l.Fallo() || n < 0 || !l.Hay(int64_t(n) * bytes)) return false;
     for (int32_t i = 0; i < n; ++i) {
       TPuntoCoord p;
       p.Lee(f, tipo != COORDS_UTM);
-      if (f.Hay_Error()) return false;
       mapa.Poligono_Coords.Anyade_Punto(p);
     }
     mapa.Poligono_Coords.Quita_Cache();
@@ -103,12 +146,12 @@ bool Lee_Record(TMapa& mapa, TFicheroJVQ& f, DString& error, int profundidad) {
   }
   bool remoto = false;
   int32_t capas = 0;
-  f >> mapa.Bits_Pixel >> mapa.Nombre_Imagen >> mapa.Nombre_Vectorial >> remoto >> mapa.Tipo_Bits >> capas;
-  if (f.Hay_Error()) return false;
+  l >> mapa.Bits_Pixel >> mapa.Nombre_Imagen >> mapa.Nombre_Vectorial >> remoto >> mapa.Tipo_Bits >> capas;
+  if (l.Fallo()) return false;
   mapa.Remoto = remoto;
   if (capas > 0) {
-    // Every layer record needs at least its version, size, two texts and counts.
-    if (profundidad >= kProfundidadMaximaMapas || int64_t(capas) * 40 > Quedan(f)) return false;
+    // Every layer record needs at least its fixed fields and empty texts.
+    if (profundidad >= kProfundidadMaximaMapas || !l.Hay(int64_t(capas) * kBytesMinimosRegistro)) return false;
     if (!mapa.Capas) mapa.Capas = new TCapasHipermapa;
     mapa.Capas->Mapas.Vacia();
     for (int32_t i = 0; i < capas; ++i) {
@@ -121,10 +164,9 @@ bool Lee_Record(TMapa& mapa, TFicheroJVQ& f, DString& error, int profundidad) {
     }
   }
   uint32_t puntos = 0;
-  f >> puntos;
-  if (f.Hay_Error() || puntos > kMaximoPuntosBinario) return false;
-  const int64_t bytes = tipo != COORDS_UTM ? kBytesPuntoGeo : kBytesPuntoUTM;
-  if (int64_t(puntos) * bytes > Quedan(f)) return false;
+  l >> puntos;
+  if (l.Fallo() || puntos > kMaximoPuntosBinario) return false;
+  if (!l.Hay(int64_t(puntos) * (tipo != COORDS_UTM ? kBytesPuntoGeo : kBytesPuntoUTM))) return false;
   for (uint32_t i = 0; i < puntos; ++i)
     if (!mapa.Puntos.Punto(static_cast<int>(i)).Lee_Binario(f, tipo)) return false;
   return true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/TFicheroJVQdatos.h"
@@ -240,6 +242,35 @@ TEST_F(BinarioTest, CortadosYProfundos) {
   TMapa ocho, nueve;
   EXPECT_TRUE(Lee(anidado(8), ocho, error)) << error.Cadena();
   EXPECT_FALSE(Lee(anidado(9), nueve, error));
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz seeds are written by the fixture tool's own record writer: the
+// reader takes them, a cross-check of both writers.
+TEST_F(BinarioTest, SemillasDelGenerador) {
+  const std::string carpeta_semillas = std::string(LURMA_TEST_DATA) + "/../../fuzz/seeds/fuzz_Lee_IMP_Binario/";
+  struct Caso {
+    const char* fichero;
+    int capas, puntos, contorno;
+    bool mismos_bytes;
+  };
+  // The hyper map record has no points (the map keeps its two unset
+  // default points) and kind bits that writing recomputes.
+  for (const Caso& c : {Caso{"utm.bin", 0, 4, 0, true}, Caso{"geo_contorno.bin", 0, 4, 4, true},
+                        Caso{"hiper.bin", 2, 2, 0, false}}) {
+    std::ifstream f(carpeta_semillas + c.fichero, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << c.fichero;
+    TMapa mapa;
+    ASSERT_TRUE(Lee(bytes, mapa, error)) << c.fichero << " " << error.Cadena();
+    EXPECT_EQ(mapa.Capas ? mapa.Capas->Mapas.Numero() : 0, c.capas) << c.fichero;
+    EXPECT_EQ(mapa.Puntos.Numero(), c.puntos) << c.fichero;
+    EXPECT_EQ(mapa.Poligono_Coords.Num_Puntos(), c.contorno) << c.fichero;
+    if (c.mismos_bytes) EXPECT_EQ(Bytes_De(mapa), bytes) << c.fichero;
+  }
 }
 
 }  // namespace

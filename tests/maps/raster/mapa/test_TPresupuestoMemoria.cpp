@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/TConfig.h"
+#include "base/entorno_config.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
 
 namespace {
@@ -78,6 +80,26 @@ TEST_F(Presupuesto, CabeJuntoALoUsado) {
   EXPECT_TRUE(Memoria_Mapas_Cabe(sin_uso, 3 * kMiB));
   Pon_Megas_Maximos_Mapas(0);
   EXPECT_TRUE(Memoria_Mapas_Cabe(sin_uso, kMax));
+}
+
+}  // namespace
+
+
+namespace {
+
+// With the configuration object the budget comes from the stored setting,
+// read afresh at every test.
+TEST(PresupuestoConfig, LeeElAjusteGuardado) {
+  EntornoConfig entorno;
+  entorno.pon_registro("Mapa", "Maximum_MegaRAM_for_Maps", "3");
+  TConfig config;
+  config.Inicializa();
+  TPresupuestoMemoria r;
+  EXPECT_TRUE(Memoria_Cabe(r, 3 * kMiB - 1));
+  EXPECT_FALSE(Memoria_Cabe(r, 3 * kMiB));
+  config.Mapa_Maximum_MegaRAM_for_Maps.Asigna(0);
+  EXPECT_TRUE(Memoria_Cabe(r, 3 * kMiB));
+  EXPECT_EQ(entorno.registro("Mapa", "Maximum_MegaRAM_for_Maps"), "0");
 }
 
 }  // namespace

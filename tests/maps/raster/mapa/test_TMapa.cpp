@@ -11,6 +11,8 @@
 #include "entorno_mapas.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
+#include "graphics/values/TRectIG.h"
+#include "maps/raster/TDibIGformat.h"
 
 namespace {
 
@@ -269,6 +271,51 @@ TEST_F(MapaTest, BitsDeTipoYReinicio) {
   EXPECT_EQ(mapa.Capas, nullptr);
   EXPECT_EQ(mapa.Offset.x, 0);
   EXPECT_EQ(mapa.Esta_Vacio(), 1);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The rotated UTM fixture: the matrix takes plane positions to pixels (y
+// down) and the angle is that of the plane's x axis in the picture.
+TEST_F(MapaTest, MatrizPlanoAPixelYRectanguloPlano) {
+  TMapa mapa;
+  DString error;
+  ASSERT_TRUE(mapa.Lee(DString((kCalibracion + "utm4.map").c_str()), error, nullptr)) << error.Cadena();
+  TMatriz3 m;
+  double angulo = 0;
+  mapa.Matriz_Plano_a_Pixel(m, angulo);
+  const vector2D pixel = m * vector2D(430000 + 5 * 100 + 0.25 * 50, 4591560 - 0.25 * 100 - 5 * 50);
+  EXPECT_NEAR(pixel.x, 100, 1e-6);
+  EXPECT_NEAR(pixel.y, 50, 1e-6);
+  EXPECT_NEAR(angulo, std::asin(0.25 / std::hypot(5, 0.25)), 1e-9);
+
+  TRectReal r;
+  mapa.Rectangulo_Plano(r);
+  EXPECT_NEAR(r.x_min, 430000, 1e-6);                  // pixel (0, 0)
+  EXPECT_NEAR(r.x_max, 430000 + 5 * 400 + 0.25 * 300, 1e-6);
+  EXPECT_NEAR(r.y_max, 4591560, 1e-6);
+  EXPECT_NEAR(r.y_min, 4591560 - 0.25 * 400 - 5 * 300, 1e-6);
+}
+
+TEST_F(MapaTest, TipoRemoto) {
+  struct Caso {
+    const char* imagen;
+    bool abierta;
+    uint8_t remoto;
+    int tipo;
+  };
+  const Caso casos[] = {{"a.bmp", false, 0, 0}, {"a.bmp", false, 1, 2}, {"http://x/a.png", true, 0, 3},
+                        {"http://x/a.png", false, 0, 0}, {"a.bmp", true, 1, 2}};
+  for (const Caso& c : casos) {
+    TMapa mapa;
+    mapa.Nombre_Imagen = c.imagen;
+    mapa.Remoto = c.remoto;
+    if (c.abierta) mapa.Imagen = new TDibIGformat;
+    EXPECT_EQ(mapa.Tipo_Remoto(), c.tipo) << c.imagen << " " << c.abierta;
+  }
 }
 
 }  // namespace

@@ -7,22 +7,12 @@
 #include <cstdlib>
 
 #include "base/TFicheroJVQdatos.h"
-#include "geodesy/TListaDatums.h"
-#include "geodesy/TListaProyecciones.h"
 #include "geodesy/TProyeccion.h"
+#include "geodesia_fuzz.h"
 #include "maps/raster/mapa/TMapa.h"
 
-#ifndef LURMA_DATUMS
-#define LURMA_DATUMS "geodesy/data/datumsb.dat"
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
-  static bool listo = [] {
-    DString error;
-    Lista_Proyecciones.Carga();
-    return Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
-  }();
-  (void)listo;
+  Prepara_Geodesia();
   TFicheroJVQdatos f(FJVQ_LECTURA | FJVQ_BINARIO, datos, static_cast<int32_t>(n));
   TMapa mapa;
   DString error;

@@ -4,23 +4,13 @@
 #include <cstdint>
 
 #include "carpeta_fuzz.h"
-#include "geodesy/TListaDatums.h"
-#include "geodesy/TListaProyecciones.h"
 #include "geodesy/TRectCoord.h"
+#include "geodesia_fuzz.h"
 #include "maps/raster/mapa/TMapa.h"
-
-#ifndef LURMA_DATUMS
-#define LURMA_DATUMS "geodesy/data/datumsb.dat"
-#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
   static CarpetaFuzz carpeta;
-  static bool listo = [] {
-    DString error;
-    Lista_Proyecciones.Carga();
-    return Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
-  }();
-  (void)listo;
+  Prepara_Geodesia();
   carpeta.Vacia();
   carpeta.Escribe("m.map", datos, n);
   DString error;

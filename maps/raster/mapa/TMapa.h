@@ -274,6 +274,10 @@ class TMapa : public TChartBase {
   void Libera_Imagenes();
 };
 
+// The error text of a datum name that the datum table does not know: the
+// language's "datum not found" text followed by the name.
+DString Texto_Datum_No_Encontrado(const DString& nombre);
+
 // The binary record of the map index.
 bool Guarda_IMP_Binario(TMapa& mapa, TFicheroJVQ& fichero);
 bool Lee_IMP_Binario(TMapa& mapa, TFicheroJVQ& fichero, DString& error);

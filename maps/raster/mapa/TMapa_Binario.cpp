@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "geodesy/TPuntoUTM.h"
@@ -112,10 +111,7 @@ bool Lee_Record(TMapa& mapa, TFicheroJVQ& f, DString& error, int profundidad) {
   if (l.Fallo()) return false;
   const int d = Lista_Datums.Busca_Datum(datum);
   if (d < 0) {
-    DString t = Idioma_GPS.Texto(56);
-    if (t.Es_Vacia() || t.Compara("_???_") == 0) t = "Datum not found: ";
-    error = t;
-    error += datum;
+    error = Texto_Datum_No_Encontrado(datum);
     return false;
   }
   mapa.Datum_Mapa = d;

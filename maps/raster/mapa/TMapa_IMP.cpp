@@ -79,6 +79,12 @@ bool Termina_En(const DString& texto, const char* fin) {
 
 }  // namespace
 
+DString Texto_Datum_No_Encontrado(const DString& nombre) {
+  DString t = Texto_O(Idioma_GPS.Texto(56), "Datum not found: ");
+  t += nombre;
+  return t;
+}
+
 // ---------------------------------------------------------------- nesting
 
 TLecturaAnidada::TLecturaAnidada(const DString& ruta) {
@@ -282,8 +288,7 @@ bool TMapa::Lee_IMP_Texto(const DString& base, TFicheroJVQ& fichero, DString& er
         } else if (es("Datum")) {
           const int d = Lista_Datums.Busca_Datum(valor);
           if (d < 0) {
-            error = Texto_O(Idioma_GPS.Texto(56), "Datum not found: ");
-            error += valor;
+            error = Texto_Datum_No_Encontrado(valor);
             calibrado = false;
           } else {
             datum = d;
@@ -527,13 +532,10 @@ bool TMapa::Lee_IMP_Antiguo(const DString& ruta, TFicheroJVQ& fichero, const DSt
   }
   if (!zona_1) Puntos.Punto(1).Coordenada.zona = Puntos.Punto(0).Coordenada.zona;
   Proyeccion.Asigna_Zona(Puntos.Punto(0).Coordenada.zona);
-  if (datum < 0) {
-    error = Texto_O(Idioma_GPS.Texto(56), "Datum not found: ");
-    return false;
-  }
-  if (datum >= Lista_Datums.Numero()) {
-    error = Texto_O(Idioma_GPS.Texto(56), "Datum not found: ");
-    error += datum;
+  if (datum < 0 || datum >= Lista_Datums.Numero()) {
+    DString indice;
+    if (datum >= 0) indice += datum;
+    error = Texto_Datum_No_Encontrado(indice);
     return false;
   }
   Datum_Mapa = datum;

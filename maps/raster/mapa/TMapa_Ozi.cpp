@@ -3,7 +3,6 @@
 // the outline. Such files are never written.
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
@@ -129,10 +128,7 @@ bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
   const DString nombre_datum = Campo(c, 0);
   const int datum = Lista_Datums.Busca_Datum(nombre_datum);
   if (datum < 0) {
-    DString t = Idioma_GPS.Texto(56);
-    if (t.Es_Vacia() || t.Compara("_???_") == 0) t = "Datum not found: ";
-    error = t;
-    error += nombre_datum;
+    error = Texto_Datum_No_Encontrado(nombre_datum);
     return false;
   }
   Datum_Mapa = datum;

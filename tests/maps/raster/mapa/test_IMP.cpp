@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/Nombres_Fichero.h"
 #include "base/TVectorComandas.h"
 #include "entorno_mapas.h"
 #include "geodesy/TPuntoCoord.h"
@@ -351,6 +352,46 @@ TEST_F(IMPTest, GuardadoRechazado) {
   EXPECT_STREQ(error.Cadena(), "Maps are saved as IMP files only");
   EXPECT_FALSE(mapa.Guarda_Como(Ruta("no/such/folder/m.imp"), error, nullptr));
   EXPECT_NE(std::string(error.Cadena()).find("m.imp"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Ruta_Sistema(std::string nativa) {
+  for (char& c : nativa)
+    if (c == '/') c = '\\';
+  return nativa;
+}
+
+int Tipo_Por_Extension(const char* ruta) {
+  const DString r(ruta);
+  if (Extension_Es(r, "TRK")) return ELEMENTO_TRACK;
+  if (Extension_Es(r, "WPT")) return ELEMENTO_BALIZAS;
+  if (Extension_Es(r, "IMP")) return ELEMENTO_MAPA;
+  return -1;
+}
+
+// Tracks and waypoint files join the other layers of a hyper map; the
+// file kind comes from the installed file-kind hook.
+TEST_F(IMPTest, HipermapaConTrackYBalizas) {
+  Pon_Tipo_Elemento_Fichero(&Tipo_Por_Extension);
+  Escribe("capa.imp", kCabecera + kGeo + kPuntosGeo);
+  const std::string datos = std::string(LURMA_TEST_DATA);
+  TMapa mapa;
+  const bool bien = Lee(kCabecera + "<HiperMapLayers>\r\n<HLayer><File>capa.imp</File></HLayer>\r\n<HLayer><File>" +
+                            Ruta_Sistema(datos + "/tracks/golden.trk") +
+                            "</File></HLayer>\r\n<HLayer><File>" + Ruta_Sistema(datos + "/elements/gpsbabel/puntos.wpt") +
+                            "</File></HLayer>\r\n</HiperMapLayers>\r\n",
+                        mapa, "hiper.imp");
+  Pon_Tipo_Elemento_Fichero(nullptr);
+  ASSERT_TRUE(bien) << error.Cadena();
+  ASSERT_EQ(mapa.Capas->Mapas.Numero(), 1);
+  ASSERT_EQ(mapa.Capas->Otros.Numero(), 2);
+  EXPECT_EQ(mapa.Capas->Otros[0].Tipo, ELEMENTO_TRACK);
+  EXPECT_EQ(mapa.Capas->Otros[1].Tipo, ELEMENTO_BALIZAS);
+  EXPECT_TRUE(mapa.Capas->Otros[1].Flags & FLAG_ELEM_16);
+  EXPECT_EQ(mapa.Capas->Otros[0].Padre, &mapa);
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+// Reading .MAP calibration files of another program: the picture name, the
+// datum, the projection lines, the calibration points, the image size and
+// the outline. Such files are never written.
+#include "base/Nombres_Fichero.h"
+#include "base/TFicheroJVQ.h"
+#include "geodesy/Importa_Proyeccion.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TPuntoGrados.h"
+#include "geodesy/TPuntoUTM.h"
+#include "geodesy/Textos_Coordenadas.h"
+#include "maps/raster/mapa/TMapa.h"
+
+namespace {
+
+int Campos(const DString& linea, VectorI<DString>& campos) {
+  campos.Vacia();
+  return linea.Separa(",", campos, -1, true);
+}
+
+DString Campo(const VectorI<DString>& campos, int i) {
+  if (i >= campos.Numero() || !campos.Existe(i)) return DString();
+  DString c = campos[i];
+  c.Quita_Espacios();
+  return c;
+}
+
+bool Empieza(const DString& linea, const char* prefijo) { return linea.Busca_Texto(prefijo) == 0; }
+
+// Grid kinds whose positions the projection converts itself: transverse
+// Mercator, the British and Irish grids, the Lambert zones and the Swiss grid.
+bool Es_Rejilla(int tipo) {
+  switch (tipo) {
+    case 3: case 6: case 7: case 8: case 9: case 10: case 11: case 14:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The logical lines from the start of the file.
+template <typename F>
+void Recorre(TFicheroJVQ& fichero, F cada) {
+  fichero.Posiciona(0);
+  for (;;) {
+    DString linea;
+    fichero.get_linea_texto(linea);
+    if (linea.Es_Vacia()) break;
+    cada(linea);
+  }
+}
+
+}  // namespace
+
+bool TPuntoUnion::Lee_Ozi(const DString& linea, const TProyeccion& proyeccion, int datum, double s) {
+  VectorI<DString> c(0, 20, true);
+  const int n = Campos(linea, c);
+  if (n < 16) return false;
+  const DString px = Campo(c, 2), py = Campo(c, 3);
+  if (px.Es_Vacia() || py.Es_Vacia()) return false;
+  const int g = Es_Rejilla(proyeccion.Retorna_Tipo()) ? proyeccion.Retorna_Tipo() : 0;
+  TCoordenada coordenada;
+  if (Campo(c, 6).Es_Vacia()) {
+    if (g == 0) {
+      if (n > 17) return false;
+      const DString hemisferio = Campo(c, 16);
+      TPuntoUTM u;
+      Asigna_Hemisferio(u, Campo(c, 14), Campo(c, 15), Campo(c, 13).A_Entero(),
+                        hemisferio.Es_Vacia() ? 'N' : hemisferio[0]);
+      if (std::fabs(u.x) < 0.5 || u.zona.numero < 1) return false;
+      coordenada.Asigna_UTM(u);
+      coordenada.tipo = TCoordenada::kUTM;
+    } else {
+      TPuntoProyZona zona;
+      zona.x = Campo(c, 14).A_Real();
+      zona.y = Campo(c, 15).A_Real();
+      zona.z = 0;
+      zona.zona = Campo(c, 13);
+      zona.norte = Campo(c, 16).Busca_Caracter('S') == 0 ? 0 : 1;
+      TPuntoCoord p;
+      if (!proyeccion.Plano_Zona_a_Coord(zona, p, datum)) return false;
+      coordenada = TCoordenada(p);
+      coordenada.tipo = TCoordenada::kGeografica;
+    }
+  } else {
+    double lat = Campo(c, 6).A_Real() + Campo(c, 7).A_Real() / 60.0;
+    if (Campo(c, 8).Busca_Caracter('S') == 0) lat = -lat;
+    double lon = Campo(c, 9).A_Real() + Campo(c, 10).A_Real() / 60.0;
+    if (Campo(c, 11).Busca_Caracter('W') == 0) lon = -lon;
+    coordenada.tipo = TCoordenada::kGeografica;
+    coordenada.x = lon;
+    coordenada.y = lat;
+  }
+  Pixel = vector2D(px.A_Real() / s, py.A_Real() / s);
+  Coordenada = coordenada;
+  return true;
+}
+
+bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
+  TFicheroJVQ fichero;
+  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
+    Nombre_Imagen.Vacia();
+    error = "Map file not found.";
+    return false;
+  }
+  Ruta = ruta;
+  DString cabecera[8];
+  for (DString& l : cabecera) fichero.Lee_Linea(l);
+  if (cabecera[0].Busca_Texto("OziExplorer") < 0) {
+    error = "This .MAP seems not to be an OziExplorer map file";
+    return false;
+  }
+  DString imagen = cabecera[2];
+  imagen.Quita_Espacios();
+  if (Es_Absoluto(imagen)) {
+    const bool misma_unidad = !Ruta.Es_Vacia() && imagen[0] == Ruta[0];
+    if (!misma_unidad || !Existe_Fichero(imagen)) {
+      DString junto;
+      Une_Directorio(junto, Directorio_De(ruta), ::Nombre_Fichero(imagen));
+      if (Existe_Fichero(junto)) imagen = junto;
+    }
+  } else {
+    Haz_Absoluto(imagen, ruta);
+  }
+  Nombre_Imagen = imagen;
+
+  VectorI<DString> c(0, 20, true);
+  Campos(cabecera[4], c);
+  const DString nombre_datum = Campo(c, 0);
+  const int datum = Lista_Datums.Busca_Datum(nombre_datum);
+  if (datum < 0) {
+    error = Texto_Datum_No_Encontrado(nombre_datum);
+    return false;
+  }
+  Datum_Mapa = datum;
+  double s = 1.0;
+  if (Empieza(cabecera[5], "MSF,")) {
+    s = DString(cabecera[5].Cadena() + 4).A_Real();
+    if (s < 0.01) s = 1.0;
+  }
+
+  if (!Lee_Proyeccion_Ozi(fichero, error)) return false;
+  if (!Lee_Puntos_Ozi(fichero, error, s)) return false;
+  Lee_Extension_Ozi(fichero, s);
+
+  const int tipo = Proyeccion.Retorna_Tipo();
+  Ejes_Independientes = tipo == 1 || tipo == 2;
+  auto calibra = [this](DString& e, bool& proyectado) {
+    proyectado = Proyecta_Calibracion(e);
+    if (!proyectado) return false;
+    Calcula_Transformacion();
+    Marca_Mundo();
+    return Calcula_Error_Relativo(e);
+  };
+  bool proyectado = false;
+  const bool bien = calibra(error, proyectado);
+  if (!proyectado) return false;
+  if (bien && Error_Relativo * 100 > 5.0 && tipo == 1) {
+    // A geographic calibration that misses its own points: the points may
+    // be those of a UTM map. The first calibration stays when this fails.
+    const TProyeccion geografica = Proyeccion;
+    Proyeccion.Borra();
+    Proyeccion.Crea_Proyeccion(0);
+    Ejes_Independientes = 0;
+    DString e;
+    bool utm_proyectado = false;
+    const bool utm = calibra(e, utm_proyectado);
+    if (utm_proyectado) {
+      if (!utm) error = e;
+      return utm;
+    }
+    Proyeccion = geografica;
+    Ejes_Independientes = 1;
+    DString e2;
+    calibra(e2, proyectado);
+  }
+  return bien;
+}
+
+bool TMapa::Lee_Proyeccion_Ozi(TFicheroJVQ& fichero, DString& error) {
+  DString proyeccion, setup;
+  Recorre(fichero, [&](const DString& linea) {
+    if (proyeccion.Es_Vacia() && Empieza(linea, "Map Projection,")) proyeccion = linea;
+    if (setup.Es_Vacia() && Empieza(linea, "Projection Setup,")) setup = linea;
+  });
+  return Lee_Proyeccion_MAP(Proyeccion, proyeccion, setup, error);
+}
+
+bool TMapa::Lee_Puntos_Ozi(TFicheroJVQ& fichero, DString& error, double s) {
+  Puntos.Vacia();
+  Recorre(fichero, [&](const DString& linea) {
+    if (!Empieza(linea, "Point") || Puntos.Numero() >= int(kMaximoPuntosBinario)) return;
+    auto* p = new TPuntoUnion;
+    if (p->Lee_Ozi(linea, Proyeccion, Datum_Mapa, s))
+      Puntos.Anyade(p);
+    else
+      delete p;
+  });
+  if (Puntos.Numero() < 2) {
+    error = "Error: Could not read 2 calibration points.";
+    return false;
+  }
+  return true;
+}
+
+void TMapa::Lee_Extension_Ozi(TFicheroJVQ& fichero, double s) {
+  Ancho = Alto = -1;
+  Poligono_Bitmap.Vacia();
+  TPolilineaCoords contorno;
+  const int trabajo = Lista_Datums.Resuelve(-1);
+  VectorI<DString> c(0, 8, true);
+  Recorre(fichero, [&](const DString& linea) {
+    Campos(linea, c);
+    const DString clave = Campo(c, 0);
+    if (clave.Compara("IWH") == 0) {
+      const int w = static_cast<int>(Campo(c, 2).A_Real() / s), h = static_cast<int>(Campo(c, 3).A_Real() / s);
+      if (w > Ancho) Ancho = w;
+      if (h > Alto) Alto = h;
+    } else if (clave.Compara("MMPXY") == 0) {
+      const int x = static_cast<int>(Campo(c, 2).A_Real() / s), y = static_cast<int>(Campo(c, 3).A_Real() / s);
+      if (x > Ancho) Ancho = x;
+      if (y > Alto) Alto = y;
+      Poligono_Bitmap.Anyade(new vector2D(x, y));
+    } else if (clave.Compara("MMPLL") == 0) {
+      TPuntoGrados g(Campo(c, 2).A_Real(), Campo(c, 3).A_Real());
+      DString e;
+      if (Datum_Mapa != trabajo) Transforma_Grados_Datum(g, Datum_Mapa, trabajo, e);
+      contorno.Anyade_Punto(TPuntoCoord(g.x, g.y));
+    }
+  });
+  if (contorno.Num_Puntos() > 3) {
+    Poligono_Coords.Puntos.Vacia();
+    Poligono_Coords.Anyade_Puntos(contorno);
+    Poligono_Coords.Quita_Cache();
+    Poligono_Coords.Calcula_Rectangulo();
+  }
+  if (Ancho < 0) {
+    for (int i = 0; i < Puntos.Numero(); ++i) {
+      const TPuntoUnion* p = Puntos.Puntero(i);
+      if (!p) continue;
+      if (int(p->Pixel.x) > Ancho) Ancho = int(p->Pixel.x);
+      if (int(p->Pixel.y) > Alto) Alto = int(p->Pixel.y);
+    }
+  }
+}

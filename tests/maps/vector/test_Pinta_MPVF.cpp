@@ -1,0 +1,232 @@
+// Fast vector maps drawn through a real map view into a memory bitmap: the
+// two-pass road styles, drawing mode 1, labels that overlap, translucent
+// polygons, symbols hidden by the settings, marked objects, the transform
+// of a map in another datum, and the highlighted object.
+#include <map>
+#include <set>
+
+#include "entorno_dibujo_mpvf.h"
+
+namespace {
+
+const uint16_t kBlanco565 = 0xFFFF;
+
+class PintaMPVF : public EntornoDibujoMPVF {
+ protected:
+  // The colours met down the column x from row y0 to y1, in order, runs of
+  // one colour counted once (white skipped).
+  std::vector<uint16_t> Perfil(const VistaVect& v, int x, int y0, int y1) {
+    std::vector<uint16_t> colores;
+    for (int y = y0; y <= y1; ++y) {
+      const uint16_t c = v.Pixel(x, y);
+      if (c != kBlanco565 && (colores.empty() || colores.back() != c)) colores.push_back(c);
+    }
+    return colores;
+  }
+};
+
+// A style-6 road: wide enough, line-colour edges around a fill-colour
+// centre; at 2 pixels a single plain line in the fill colour.
+TEST_F(PintaMPVF, RoadStyleSixIsDoubleWhenWideAndPlainWhenNarrow) {
+  struct Caso {
+    float ancho;
+    std::vector<uint16_t> perfil;
+  } casos[] = {
+      {7, {C565(TColorIG::Azul()), C565(TColorIG::Amarillo()), C565(TColorIG::Azul())}},
+      {11, {C565(TColorIG::Azul()), C565(TColorIG::Amarillo()), C565(TColorIG::Azul())}},
+      {2, {C565(TColorIG::Amarillo())}},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ancho);
+    estilos.Vacia();
+    Estilo(estilos, 3000, TColorIG::Azul(), TColorIG::Amarillo(), 6, c.ancho);
+    TMapaVectorialFast& mapa =
+        Mapa_De({Objeto(3000, GEOM_POLILINEA, {{900, 1000}, {1100, 1000}})}, "via" + std::to_string(n++) + ".mpvf");
+    VistaVect v;
+    v.Prepara(1000, 1000);
+    ASSERT_EQ(mapa.Pinta_Capas(&v), 1);
+    const TPuntoIG centro = v.En(1000, 1000);
+    EXPECT_EQ(Perfil(v, centro.x, centro.y - 12, centro.y + 12), c.perfil);
+  }
+}
+
+// Drawing mode 1: the polygon's pixels only; no line, no point, no label text.
+TEST_F(PintaMPVF, ModeOneDrawsPolygonsOnly) {
+  Estilo(estilos, 3000, TColorIG::Rojo(), TColorIG::Rojo(), 0, 3);
+  Estilo(estilos, 3001, TColorIG::Verde(), TColorIG::Verde());
+  TCeldaEscrita celda = Celda_Metros({Objeto(3001, GEOM_POLIGONO, {{950, 950}, {1050, 950}, {1050, 1050}, {950, 1050}}),
+                                      Objeto(3000, GEOM_POLILINEA, {{900, 1080}, {1100, 1080}}),
+                                      Objeto(3000, GEOM_PUNTO, {{1000, 900}}, "Punto")});
+  celda.etiquetas = {{1002, 1102, "Etiqueta", 0}};
+  for (int modo : {0, 1}) {
+    SCOPED_TRACE(modo);
+    TMapaVectorialFast& mapa =
+        Mapa(Mapa_Metros({celda}, {0}, &estilos), "modo" + std::to_string(modo) + ".mpvf");
+    VistaVect v;
+    v.modo_vectorial = modo;
+    v.Prepara(1000, 1000);
+    mapa.Pinta_Capas(&v);
+    EXPECT_GT(v.Cuenta(C565(TColorIG::Verde())), 90 * 90);
+    if (modo == 1) {
+      EXPECT_EQ(v.Cuenta(C565(TColorIG::Rojo())), 0);
+      EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), 0);
+      EXPECT_EQ(v.Cuenta(C565(TColorIG::Verde())) + v.Cuenta(kBlanco565), 256 * 256);
+    } else {
+      EXPECT_GT(v.Cuenta(C565(TColorIG::Rojo())), 100);
+      EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), 2);
+    }
+  }
+}
+
+// Two labels at one point: the second overlaps the first and is not drawn.
+TEST_F(PintaMPVF, OverlappingLabelsDrawOnce) {
+  TCeldaEscrita celda = Celda_Metros({});
+  celda.etiquetas = {{1002, 1002, "Primera", 0}, {1002, 1002, "Segunda", 0}, {1502, 1502, "Lejos", 0}};
+  // A cell without points is not drawn: one far point keeps it.
+  celda.objetos.push_back(Objeto(9999, GEOM_PUNTO, {{4000, 4000}}));
+  TMapaVectorialFast& mapa = Mapa(Mapa_Metros({celda}, {0}, &estilos));
+  VistaVect v;
+  v.Prepara(1000, 1000, 0.2);
+  mapa.Pinta_Capas(&v);
+  EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), 2);
+}
+
+// A translucent polygon of 3 points is blended with what lies below; one
+// of 2 points with the same style is filled opaquely: without the
+// rasteriser, which alone blends, the 2-point one still shows its outline.
+TEST_F(PintaMPVF, TranslucentPolygonsBlendFromThreePoints) {
+  TCapaPolilineas* e = Estilo(estilos, 3001, TColorIG::Verde(), TColorIG::Rojo());
+  e->Opacidad = 0.5f;
+  TMapaVectorialFast& mapa = Mapa_De({Objeto(3001, GEOM_POLIGONO, {{900, 900}, {1100, 900}, {1000, 1100}}),
+                                      Objeto(3001, GEOM_POLIGONO, {{1200, 900}, {1200, 1100}})});
+  for (bool rasterizador : {true, false}) {
+    SCOPED_TRACE(rasterizador);
+    VistaVect v(rasterizador);
+    v.Prepara(1100, 1000);
+    mapa.Pinta_Capas(&v);
+    const TPuntoIG dentro = v.En(1000, 950);
+    const uint16_t mezcla = v.Pixel(dentro.x, dentro.y);
+    if (rasterizador) {
+      // Red over white at one half: full red, half green and blue.
+      EXPECT_NEAR(mezcla >> 11, 31, 1);
+      EXPECT_NEAR((mezcla >> 5) & 63, 32, 1);
+      EXPECT_NEAR(mezcla & 31, 16, 1);
+      EXPECT_NE(mezcla, kBlanco565);
+    } else {
+      EXPECT_EQ(mezcla, kBlanco565);
+      const TPuntoIG linea = v.En(1200, 1000);
+      int verdes = 0;
+      for (int x = linea.x - 2; x <= linea.x + 2; ++x) verdes += v.Pixel(x, linea.y) == C565(TColorIG::Verde());
+      EXPECT_GE(verdes, 1);
+    }
+  }
+}
+
+// A symbol style without its show-name switch draws nothing while
+// Mapa/ShowPOIs_on_Map is off; its symbol otherwise.
+TEST_F(PintaMPVF, HiddenPointsOfInterest) {
+  Estilo(estilos, 3002, TColorIG::Negro(), TColorIG::Blanco());
+  for (bool mostrar : {false, true}) {
+    SCOPED_TRACE(mostrar);
+    config.Mapa_ShowPOIs_on_Map.Asigna(mostrar);
+    TMapaVectorialFast& mapa =
+        Mapa_De({Objeto(3002, GEOM_PUNTO, {{1000, 1000}}, "Fuente")}, std::string("poi") + (mostrar ? "1" : "0"));
+    TCapaPolilineas* estilo = mapa.Capas.Busca_Id(3002);
+    ASSERT_NE(estilo, nullptr);
+    estilo->Nombre_Simbolo = "Pin";
+    estilo->Carga_Simbolo(Conjunto_Garmin());
+    ASSERT_NE(estilo->Simbolo, nullptr);
+    estilo->Mostrar_Nombre = 0;
+    VistaVect v;
+    v.Prepara(1000, 1000);
+    mapa.Pinta_Capas(&v);
+    EXPECT_EQ(v.Cuenta(kBlanco565) == 256 * 256, !mostrar);
+    EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), 0);
+  }
+}
+
+// A marked object turns magenta when bit 64 of Rutas/Params_Shortest_Route
+// is set.
+TEST_F(PintaMPVF, MarkedObjectsInMagenta) {
+  Estilo(estilos, 3000, TColorIG::Azul(), TColorIG::Azul(), 0, 3);
+  for (int parametros : {23, 23 | 64}) {
+    SCOPED_TRACE(parametros);
+    config.Rutas_Params_Shortest_Route.Asigna(parametros);
+    TObjetoEscrito o = Objeto(3000, GEOM_POLILINEA, {{900, 1000}, {1100, 1000}});
+    o.marcado = true;
+    TMapaVectorialFast& mapa = Mapa_De({o}, "marcado" + std::to_string(parametros));
+    VistaVect v;
+    v.Prepara(1000, 1000);
+    mapa.Pinta_Capas(&v);
+    const bool magenta = parametros & 64;
+    EXPECT_EQ(v.Cuenta(C565(TColorIG::Magenta())) > 100, magenta);
+    EXPECT_EQ(v.Cuenta(C565(TColorIG::Azul())) > 100, !magenta);
+  }
+}
+
+// A map in another datum is drawn through a transform to the view's plane,
+// kept with the cell; a map in the view's projection and datum through none.
+TEST_F(PintaMPVF, AnotherDatumDrawsThroughTheCellTransform) {
+  Estilo(estilos, 3000, TColorIG::Rojo(), TColorIG::Rojo(), 0, 12);
+  for (const char* datum : {"WGS 84", "European 1950"}) {
+    SCOPED_TRACE(datum);
+    const bool otro = std::string(datum) != "WGS 84";
+    // A cross at offsets (1000, 1000) of the map's own plane.
+    TMapaVectorialFast& mapa = Mapa(
+        Mapa_Metros({Celda_Metros({Objeto(3000, GEOM_POLILINEA, {{990, 1000}, {1010, 1000}}),
+                                   Objeto(3000, GEOM_POLILINEA, {{1000, 990}, {1000, 1010}})})},
+                    {0}, &estilos, datum),
+        std::string(datum) + ".mpvf");
+    VistaVect v;
+    v.Prepara(1000, 1000, 0.25);
+    ASSERT_EQ(mapa.Pinta_Capas(&v), 1);
+    EXPECT_EQ(v.Profundidad_Pila(), 0);
+    TBlockerCelda g;
+    TCeldaVect* celda = Cache_Celdas_Vect.Busca(mapa.Niveles.Puntero(0), 0, 0, g);
+    ASSERT_NE(celda, nullptr);
+    EXPECT_EQ(celda->Proyeccion_Vista != nullptr, otro);
+    // Where the cross's centre lies on the view's datum.
+    TPuntoCoord c;
+    mapa.Proyeccion.XY_a_Coord(vector2D(kE0 + 1000, kN0 + 1000), c, mapa.Datum);
+    c.Cambia_Datum(mapa.Datum, Indice_Datum_Configurado());
+    TPuntoIG p;
+    ASSERT_TRUE(v.Coord_a_Pixel(c, p));
+    if (otro) EXPECT_GT(std::abs(p.x - 128) + std::abs(p.y - 128), 10);
+    EXPECT_EQ(v.Pixel(p.x, p.y), C565(TColorIG::Rojo()));
+  }
+}
+
+// The highlighted object: red (blue for a red style), drawn from its two
+// references when its cell is cached and bit 2 of the flags is set.
+TEST_F(PintaMPVF, HighlightedObjectFromItsReferences) {
+  Estilo(estilos, 3000, TColorIG::Verde(), TColorIG::Verde(), 0, 1);
+  Estilo(estilos, 3001, TColorIG::Rojo(), TColorIG::Rojo(), 0, 1);
+  TMapaVectorialFast& mapa = Mapa_De({Objeto(3000, GEOM_POLILINEA, {{900, 1000}, {1100, 1000}}),
+                                      Objeto(3001, GEOM_POLILINEA, {{900, 1050}, {1100, 1050}})});
+  const int32_t celda = Referencia_Celda_Vect(0, 0);
+  struct Caso {
+    int objeto, flags;
+    bool cargada;
+    uint16_t color;
+  } casos[] = {
+      {0, 2, true, C565(TColorIG::Rojo())},
+      {1, 2, true, C565(TColorIG::Azul())},
+      {0, 1, true, 0},   // bit 2 clear
+      {0, 2, false, 0},  // cell not cached
+      {2, 2, true, 0},   // no such object
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.objeto * 10 + c.flags);
+    Cache_Celdas_Vect.Vacia_Nivel(mapa.Niveles.Puntero(0));
+    TBlockerCelda g;
+    if (c.cargada) ASSERT_NE(Cache_Celdas_Vect.Busca_o_Carga(mapa.Fichero, mapa.Niveles.Puntero(0), 0, 0, g), nullptr);
+    VistaVect v;
+    v.Prepara(1000, 1000);
+    mapa.Pinta(&v, c.flags, Referencia_Objeto_Vect(c.objeto << 8, celda));
+    EXPECT_EQ(v.Cuenta(kBlanco565) == 256 * 256, c.color == 0);
+    if (c.color) EXPECT_GT(v.Cuenta(c.color), 150);
+  }
+}
+
+}  // namespace

@@ -229,4 +229,39 @@ TEST_F(PintaMPVF, HighlightedObjectFromItsReferences) {
   }
 }
 
+// The perspective view: roads across the whole map, some far behind the
+// viewer, are clipped and drawn segment by segment, from below the horizon.
+TEST_F(PintaMPVF, PerspectiveViewDrawsBelowTheHorizon) {
+  Estilo(estilos, 3000, TColorIG::Rojo(), TColorIG::Rojo(), 0, 6);
+  std::vector<TObjetoEscrito> vias;
+  for (int i = 0; i <= 10; ++i) {
+    vias.push_back(Objeto(3000, GEOM_POLILINEA, {{0, 400 * i}, {4000, 400 * i}}));
+    // Unstyled lines with a point every 100 m.
+    std::vector<std::pair<int, int>> puntos;
+    for (int k = 0; k <= 40; ++k) puntos.push_back({400 * i, 100 * k});
+    vias.push_back(Objeto(9999, GEOM_POLILINEA, puntos));
+  }
+  TMapaVectorialFast& mapa = Mapa_De(vias);
+  VistaVect v;
+  v.perspectiva = 1;
+  v.inclinacion = 0.87;
+  v.Prepara(2000, 1000, 0.5);
+  ASSERT_GT(v.alto_horizonte, 0);
+  ASSERT_EQ(mapa.Pinta_Capas(&v), 1);
+  EXPECT_EQ(v.Profundidad_Pila(), 0);
+  int rojos_bajo = 0, negros_bajo = 0, encima = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const uint16_t c = v.Pixel(x, y);
+      if (c == kBlanco565) continue;
+      if (y < v.alto_horizonte) ++encima;
+      rojos_bajo += c == C565(TColorIG::Rojo());
+      negros_bajo += c == C565(TColorIG::Negro());
+    }
+  EXPECT_GT(rojos_bajo, 100);
+  EXPECT_GT(negros_bajo, 100);
+  // Only segments that reach below the horizon are drawn: little shows above it.
+  EXPECT_LT(20 * encima, rojos_bajo + negros_bajo);
+}
+
 }  // namespace

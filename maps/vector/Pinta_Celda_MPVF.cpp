@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/TConfig.h"
+#include "graphics/Aritmetica_Raster.h"
 #include "graphics/IDC.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/Simbolos.h"
@@ -215,7 +216,9 @@ void Pinta_Punto(TContextoDibujo& c, double x, double y, const TCapaPolilineas* 
       if (10 * tamanyo / w > 1) {
         dw = dh = tamanyo;
       } else {
-        c.v.Pinta_Pixel(p, TColorIG::Gris_Claro());
+        // Under the rasteriser a pixel takes the colour's 16 bits as they stand.
+        const TColorIG gris = TColorIG::Gris_Claro();
+        c.v.Pinta_Pixel(p, c.v.Usa_Rasterizador() ? TColorIG(raster_detalle::A_565(gris)) : gris);
         pinta = false;
       }
     }

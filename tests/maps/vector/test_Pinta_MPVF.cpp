@@ -51,31 +51,35 @@ TEST_F(PintaMPVF, RoadStyleSixIsDoubleWhenWideAndPlainWhenNarrow) {
   }
 }
 
-// Drawing mode 1: the polygon's pixels only; no line, no point, no label text.
-TEST_F(PintaMPVF, ModeOneDrawsPolygonsOnly) {
+// Drawing modes: 0 everything; 1 polygons only, without lines, points or
+// label texts; 2 lines and points, polygons only where their style asks.
+TEST_F(PintaMPVF, DrawingModes) {
   Estilo(estilos, 3000, TColorIG::Rojo(), TColorIG::Rojo(), 0, 3);
   Estilo(estilos, 3001, TColorIG::Verde(), TColorIG::Verde());
+  Estilo(estilos, 3004, TColorIG::Cian(), TColorIG::Cian())->Poligono = 1;
   TCeldaEscrita celda = Celda_Metros({Objeto(3001, GEOM_POLIGONO, {{950, 950}, {1050, 950}, {1050, 1050}, {950, 1050}}),
+                                      Objeto(3004, GEOM_POLIGONO, {{900, 950}, {940, 950}, {940, 990}}),
                                       Objeto(3000, GEOM_POLILINEA, {{900, 1080}, {1100, 1080}}),
                                       Objeto(3000, GEOM_PUNTO, {{1000, 900}}, "Punto")});
   celda.etiquetas = {{1002, 1102, "Etiqueta", 0}};
-  for (int modo : {0, 1}) {
-    SCOPED_TRACE(modo);
-    TMapaVectorialFast& mapa =
-        Mapa(Mapa_Metros({celda}, {0}, &estilos), "modo" + std::to_string(modo) + ".mpvf");
+  struct Caso {
+    int modo;
+    bool verde, cian, rojo;
+    int textos;
+  } casos[] = {{0, true, true, true, 2}, {1, true, true, false, 0}, {2, false, true, true, 2}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.modo);
+    TMapaVectorialFast& mapa = Mapa(Mapa_Metros({celda}, {0}, &estilos), "modo" + std::to_string(c.modo) + ".mpvf");
     VistaVect v;
-    v.modo_vectorial = modo;
+    v.modo_vectorial = c.modo;
     v.Prepara(1000, 1000);
     mapa.Pinta_Capas(&v);
-    EXPECT_GT(v.Cuenta(C565(TColorIG::Verde())), 90 * 90);
-    if (modo == 1) {
-      EXPECT_EQ(v.Cuenta(C565(TColorIG::Rojo())), 0);
-      EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), 0);
-      EXPECT_EQ(v.Cuenta(C565(TColorIG::Verde())) + v.Cuenta(kBlanco565), 256 * 256);
-    } else {
-      EXPECT_GT(v.Cuenta(C565(TColorIG::Rojo())), 100);
-      EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), 2);
-    }
+    const int verdes = v.Cuenta(C565(TColorIG::Verde())), cianes = v.Cuenta(C565(TColorIG::Cian()));
+    EXPECT_EQ(verdes > 90 * 90, c.verde);
+    EXPECT_EQ(cianes > 500, c.cian);
+    EXPECT_EQ(v.Cuenta(C565(TColorIG::Rojo())) > 150, c.rojo);
+    EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), c.textos);
+    if (c.modo == 1) EXPECT_EQ(verdes + cianes + v.Cuenta(kBlanco565), 256 * 256);
   }
 }
 
@@ -143,6 +147,55 @@ TEST_F(PintaMPVF, HiddenPointsOfInterest) {
     mapa.Pinta_Capas(&v);
     EXPECT_EQ(v.Cuenta(kBlanco565) == 256 * 256, !mostrar);
     EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), 0);
+  }
+}
+
+// A point symbol at its natural size, shrunk to the style's size in
+// pixels, or a single light-grey pixel when that size is under a tenth of it.
+TEST_F(PintaMPVF, SymbolShrinkRule) {
+  Estilo(estilos, 3002, TColorIG::Negro(), TColorIG::Blanco());
+  TMapaVectorialFast& mapa = Mapa_De({Objeto(3002, GEOM_PUNTO, {{1000, 1000}})});
+  TCapaPolilineas* estilo = mapa.Capas.Busca_Id(3002);
+  estilo->Nombre_Simbolo = "Waypoint";
+  estilo->Carga_Simbolo(Conjunto_Garmin());
+  ASSERT_NE(estilo->Simbolo, nullptr);
+  const int w = estilo->Simbolo->simbolo.Retorna_Ancho();
+  ASSERT_GE(w, 16);
+  struct Caso {
+    float ancho;  // metres, at one pixel per metre
+    int lado_max;
+    bool gris;
+  } casos[] = {{0, w, false}, {float(w) / 2 + 0.5f, w / 2, false}, {1.5f, 1, true}};
+  int natural = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ancho);
+    estilo->Ancho = c.ancho;
+    VistaVect v;
+    v.Prepara(1000, 1000);
+    mapa.Pinta_Capas(&v);
+    TRectIG caja(256, 256, -1, -1);
+    int pintados = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        if (v.Pixel(x, y) == kBlanco565) continue;
+        ++pintados;
+        caja = TRectIG(std::min(caja.left, x), std::min(caja.top, y), std::max(caja.right, x + 1),
+                       std::max(caja.bottom, y + 1));
+      }
+    const TPuntoIG p = v.En(1000, 1000);
+    if (c.gris) {
+      EXPECT_EQ(pintados, 1);
+      EXPECT_EQ(v.Pixel(p.x, p.y), C565(TColorIG::Gris_Claro()));
+      continue;
+    }
+    ASSERT_GT(pintados, 0);
+    EXPECT_LE(caja.Ancho(), c.lado_max);
+    EXPECT_NEAR((caja.left + caja.right) / 2.0, p.x, c.lado_max / 4.0 + 1);
+    EXPECT_NEAR((caja.top + caja.bottom) / 2.0, p.y, c.lado_max / 4.0 + 1);
+    if (c.ancho == 0)
+      natural = caja.Ancho();
+    else
+      EXPECT_LT(caja.Ancho(), natural);
   }
 }
 

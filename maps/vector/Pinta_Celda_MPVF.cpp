@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "base/TConfig.h"
 #include "graphics/Aritmetica_Raster.h"
@@ -140,6 +141,22 @@ void Pinta_Polilinea(TContextoDibujo& c, const TObjetoVect& o, const TValoresEst
   });
 }
 
+// The style's brush, created on its first use. Styles are shared by every
+// view that draws the map, so the creation is guarded.
+TBrochaIG& Brocha_De(TCapaPolilineas& estilo) {
+  static std::mutex bloqueo;
+  std::lock_guard<std::mutex> guarda(bloqueo);
+  if (!estilo.Brocha) {
+    auto brocha = std::make_unique<TBrochaIG>();
+    brocha->Color = estilo.Color_Relleno;
+    // The style's byte holds a signed value; negative means solid.
+    brocha->Estilo = static_cast<int8_t>(estilo.Estilo_Brocha);
+    brocha->Crea();
+    estilo.Brocha = std::move(brocha);
+  }
+  return *estilo.Brocha;
+}
+
 // A polygon, closed by repeating its first point: with its style's brush,
 // blended at the style's opacity when it is translucent.
 void Pinta_Poligono(TContextoDibujo& c, const TObjetoVect& o) {
@@ -163,14 +180,7 @@ void Pinta_Poligono(TContextoDibujo& c, const TObjetoVect& o) {
   }
   c.v.Asigna_Lapiz(estilo ? estilo->Color_Linea : TColorIG::Negro(), 1, 0);
   if (estilo) {
-    if (!estilo->Brocha) {
-      estilo->Brocha = std::make_unique<TBrochaIG>();
-      estilo->Brocha->Color = estilo->Color_Relleno;
-      // The style's byte holds a signed value; negative means solid.
-      estilo->Brocha->Estilo = static_cast<int8_t>(estilo->Estilo_Brocha);
-      estilo->Brocha->Crea();
-    }
-    c.v.Asigna_Brocha_Objeto(*estilo->Brocha);
+    c.v.Asigna_Brocha_Objeto(Brocha_De(*estilo));
   } else {
     c.v.Asigna_Brocha(TColorIG::Blanco());
   }

@@ -39,18 +39,22 @@ bool Empuja_Transformacion(IDC_LurmaGPS& vista, const TMapaVectorialFast& mapa, 
   if (!Necesita_Transformacion(vista, mapa)) return true;
   std::shared_ptr<TProyeccion> proyeccion = vista.Proyeccion_Compartida();
   const int32_t datum = Indice_Datum_Configurado();
-  if (celda.Proyeccion_Vista != proyeccion || celda.Datum != datum) {
-    TMatriz3 m;
-    if (!Calcula_Calibracion_Esquinas(celda.Dib.rectangulo, mapa.Proyeccion, mapa.Datum, *proyeccion, datum, m))
-      return false;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        if (!std::isfinite(m[i][j])) return false;
-    celda.Transformacion = m;
-    celda.Proyeccion_Vista = proyeccion;
-    celda.Datum = datum;
+  TMatriz3 m;
+  {
+    std::lock_guard<std::mutex> guarda(celda.Bloqueo_Transformacion);
+    if (celda.Proyeccion_Vista != proyeccion || celda.Datum != datum) {
+      if (!Calcula_Calibracion_Esquinas(celda.Dib.rectangulo, mapa.Proyeccion, mapa.Datum, *proyeccion, datum, m))
+        return false;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          if (!std::isfinite(m[i][j])) return false;
+      celda.Transformacion = m;
+      celda.Proyeccion_Vista = proyeccion;
+      celda.Datum = datum;
+    }
+    m = celda.Transformacion;
   }
-  vista.Multiplica_Transformacion(celda.Transformacion, 0, true);
+  vista.Multiplica_Transformacion(m, 0, true);
   empujada = true;
   return true;
 }

@@ -191,6 +191,9 @@ TEST_F(ElementoMPVF, ObjectUnderAPositionAndItsName) {
   m.Nombre(texto, -30000);
   EXPECT_STREQ(texto.Cadena(), "");
   EXPECT_FALSE(m.Busca_Objeto(v.Posicion(kE0 + 1000, kN0 + 3000), r, 0, 1.0));
+  TPuntoCoord mala = v.Posicion(kE0 + 1000, kN0 + 1001);
+  mala.y = INFINITY;
+  EXPECT_FALSE(m.Busca_Objeto(mala, r, 0, 1.0));
 }
 
 // Cell references: the column in the low half (sign-extended), the row above.

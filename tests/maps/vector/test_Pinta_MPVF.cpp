@@ -4,6 +4,7 @@
 // of a map in another datum, and the highlighted object.
 #include <map>
 #include <set>
+#include <thread>
 
 #include "entorno_dibujo_mpvf.h"
 
@@ -315,6 +316,34 @@ TEST_F(PintaMPVF, PerspectiveViewDrawsBelowTheHorizon) {
   EXPECT_GT(negros_bajo, 100);
   // Only segments that reach below the horizon are drawn: little shows above it.
   EXPECT_LT(20 * encima, rojos_bajo + negros_bajo);
+}
+
+// Two views on two threads draw one cached cell of a map in another datum:
+// the cell's transform is fitted once and both views get the same picture.
+class PintaMPVFRace : public PintaMPVF {};
+TEST_F(PintaMPVFRace, TwoViewsDrawOneCell) {
+  Estilo(estilos, 3000, TColorIG::Rojo(), TColorIG::Rojo(), 0, 3);
+  Estilo(estilos, 3001, TColorIG::Verde(), TColorIG::Verde());
+  std::vector<TObjetoEscrito> objetos;
+  for (int i = 0; i < 50; ++i) {
+    objetos.push_back(Objeto(3000, GEOM_POLILINEA, {{900, 900 + 4 * i}, {1100, 1000 + 2 * i}}));
+    objetos.push_back(Objeto(3001, GEOM_POLIGONO, {{950 + i, 1050}, {960 + i, 1050}, {955 + i, 1060}}));
+  }
+  TMapaVectorialFast& mapa = Mapa(Mapa_Metros({Celda_Metros(objetos)}, {0}, &estilos, "European 1950"));
+  for (int vuelta = 0; vuelta < 10; ++vuelta) {
+    Cache_Celdas_Vect.Vacia_Nivel(mapa.Niveles.Puntero(0));
+    VistaVect vistas[2];
+    for (VistaVect& v : vistas) v.Prepara(1000, 1000, 0.5);
+    auto pinta = [&](int k) { mapa.Pinta_Capas(&vistas[k]); };
+    std::thread a(pinta, 0), b(pinta, 1);
+    a.join();
+    b.join();
+    int distintos = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) distintos += vistas[0].Pixel(x, y) != vistas[1].Pixel(x, y);
+    EXPECT_EQ(distintos, 0);
+    EXPECT_GT(vistas[0].Cuenta(C565(TColorIG::Rojo())), 1000);
+  }
 }
 
 }  // namespace

@@ -316,14 +316,13 @@ bool Pasa_Filtro(int pasada, const TObjetoVect& o) {
   switch (pasada) {
     case 0: return o.Num_Puntos() != 1;
     case 1: return o.Geometria() != GEOM_POLIGONO;
-    case 2: return o.Geometria() == GEOM_POLIGONO;
-    default: return true;
+    default: return o.Geometria() == GEOM_POLIGONO;
   }
 }
 
-TContextoDibujo Contexto(IDC_LurmaGPS& v, const TDibVect& d, int pasada, int modo, int pagina) {
-  int ancho = 0, alto = 0;
-  v.Retorna_Tamanyo(ancho, alto);
+TContextoDibujo Contexto(IDC_LurmaGPS& v, const TRectIG& rect_vista, const TDibVect& d, int pasada, int modo,
+                         int pagina) {
+  const int ancho = rect_vista.Ancho(), alto = rect_vista.Alto();
   return TContextoDibujo{v,         d,     pasada, modo, pagina, v.Tiene_Perspectiva(), d.Empaquetada(),
                          ancho,     alto,  v.Retorna_Escala_Real(0), Muestra_POIs(), Marcados_En_Magenta()};
 }
@@ -346,11 +345,17 @@ void Con_Transformacion_Grid(IDC_LurmaGPS& v, const TDibVect& d, F&& dibuja) {
 
 }  // namespace
 
-void TDibVect::Pinta(IDC_LurmaGPS& vista, const TRectIG& /*rect_vista*/, const TRectReal& visible, int pasada,
+void TDibVect::Pinta(IDC_LurmaGPS& vista, const TRectIG& rect_vista, const TRectReal& visible, int pasada,
                      int modo, double k, int pagina) {
   if (objetos.empty() && etiquetas.Numero() == 0) return;
+  if (pasada == -1) {
+    // Everything: the first pass under the second, as the map draws them.
+    Pinta(vista, rect_vista, visible, 0, modo, k, pagina);
+    Pinta(vista, rect_vista, visible, 1, modo, k, pagina);
+    return;
+  }
   Con_Transformacion_Grid(vista, *this, [&] {
-    TContextoDibujo c = Contexto(vista, *this, pasada, modo, pagina);
+    TContextoDibujo c = Contexto(vista, rect_vista, *this, pasada, modo, pagina);
     const vector2D a = plano_a_grid * vector2D(visible.x_min, visible.y_min);
     const vector2D b = plano_a_grid * vector2D(visible.x_max, visible.y_max);
     const TCajaGrid caja{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -360,7 +365,7 @@ void TDibVect::Pinta(IDC_LurmaGPS& vista, const TRectIG& /*rect_vista*/, const T
       if (!Pasa_Filtro(pasada, o) || !caja.Toca(o)) continue;
       Pinta_Un_Objeto(c, o, o.nombre < 0 ? nullptr : Nombre(static_cast<int>(i)), false);
     }
-    if ((pasada != 1 && pasada != -1) || c.perspectiva || etiquetas.Numero() == 0 || modo == 1) return;
+    if (pasada != 1 || c.perspectiva || etiquetas.Numero() == 0 || modo == 1) return;
     vista.Asigna_Font_Estandar(2);
     c.font_elegida = true;
     vista.Asigna_Color_Texto(TColorIG::Negro());
@@ -377,7 +382,7 @@ void TDibVect::Pinta(IDC_LurmaGPS& vista, const TRectIG& /*rect_vista*/, const T
 void TDibVect::Pinta_Objeto(IDC_LurmaGPS& vista, int objeto, int /*flags*/, int pagina) {
   if (objeto < 0 || objeto >= static_cast<int>(objetos.size())) return;
   Con_Transformacion_Grid(vista, *this, [&] {
-    TContextoDibujo c = Contexto(vista, *this, 1, 0, pagina);
+    TContextoDibujo c = Contexto(vista, vista.Retorna_Rect(), *this, 1, 0, pagina);
     const TObjetoVect& o = objetos[size_t(objeto)];
     Pinta_Un_Objeto(c, o, o.nombre < 0 ? nullptr : Nombre(objeto), true);
   });

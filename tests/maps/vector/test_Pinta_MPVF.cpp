@@ -52,6 +52,27 @@ TEST_F(PintaMPVF, RoadStyleSixIsDoubleWhenWideAndPlainWhenNarrow) {
   }
 }
 
+// Without the rasteriser a line is drawn in its visible runs: one leaving
+// and re-entering the view shows both of its inside stretches and nothing
+// of the part outside.
+TEST_F(PintaMPVF, LinesInVisibleRunsThroughTheDeviceContext) {
+  Estilo(estilos, 3000, TColorIG::Rojo(), TColorIG::Rojo(), 0, 5);  // a 3-pixel pen
+  // Up the view's left part, out over the top, back down its right part.
+  std::vector<std::pair<int, int>> puntos;
+  for (int y = 800; y <= 1400; y += 20) puntos.push_back({950, y});
+  for (int y = 1400; y >= 800; y -= 20) puntos.push_back({1050, y});
+  TMapaVectorialFast& mapa = Mapa_De({Objeto(3000, GEOM_POLILINEA, puntos)});
+  VistaVect v(false);
+  v.Prepara(1000, 1000);
+  ASSERT_EQ(mapa.Pinta_Capas(&v), 1);
+  const TPuntoIG izquierda = v.En(950, 1000), derecha = v.En(1050, 1000);
+  for (int y : {10, 128, 250}) {
+    EXPECT_EQ(v.Pixel(izquierda.x, y), C565(TColorIG::Rojo())) << y;
+    EXPECT_EQ(v.Pixel(derecha.x, y), C565(TColorIG::Rojo())) << y;
+  }
+  EXPECT_EQ(v.Cuenta(C565(TColorIG::Rojo())), 2 * 3 * 256);
+}
+
 // Drawing modes: 0 everything; 1 polygons only, without lines, points or
 // label texts; 2 lines and points, polygons only where their style asks.
 TEST_F(PintaMPVF, DrawingModes) {

@@ -21,6 +21,12 @@
 // (Busca_Objeto_MPVF.cpp): Busca_Objeto finds the object nearest a plane
 // point, optionally weighted by a heading against the per-point direction
 // table, which is built once per cell under the cell's own lock.
+//
+// Cost (bench/maps/vector/pinta_mpvf.cpp, release build, busy machine): a
+// 480 x 640 RGB565 frame of 4 cached cells of 2000 polylines each through
+// the rasteriser takes 7 to 8 ms (400 to 800 times a memcpy of the frame,
+// whose own time varied from 8 to 20 us); the road under a position with a
+// heading, about 10 us.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -5,7 +5,12 @@
 // the header (versions 4 to 23), the symbol archive (written once into the
 // program's "symbols" folder), the layer styles and the heads of up to 100
 // zoom levels (TCapaVectorialFast); cells are read later, one at a time,
-// by Lee_Celda through the vector cell cache (TCacheCeldasVect).
+// by Lee_Celda through the vector cell cache (TCacheCeldasVect). Drawing
+// and queries (TMapaVectorialFast_Pinta.cpp): the first zoom level fine
+// enough for the view whose visible part spans at most 4 cells is drawn,
+// each cell through a transform to the view's plane when the view's
+// projection or the configured datum differs from the map's; the road at a
+// position (Info_Punto) and the object under it (Busca_Objeto).
 //
 // Soundness beyond the format: a map rectangle of zero width or height, a
 // level of fewer than one column or row or a directory beyond the file's

@@ -180,7 +180,15 @@ void Pinta_Poligono(TContextoDibujo& c, const TObjetoVect& o) {
   }
   c.v.Asigna_Lapiz(estilo ? estilo->Color_Linea : TColorIG::Negro(), 1, 0);
   if (estilo) {
-    c.v.Asigna_Brocha_Objeto(Brocha_De(*estilo));
+    TBrochaIG& brocha = Brocha_De(*estilo);
+    if (c.v.Usa_Rasterizador()) {
+      // The rasteriser fills: the shared platform brush is not selected
+      // into this view's context, which views on other threads may share.
+      c.v.Asigna_Brocha_Objeto(brocha, 1);
+      if (brocha.Estilo != 0) c.v.Asigna_Modo_Fondo(1);
+    } else {
+      c.v.Asigna_Brocha_Objeto(brocha);
+    }
   } else {
     c.v.Asigna_Brocha(TColorIG::Blanco());
   }

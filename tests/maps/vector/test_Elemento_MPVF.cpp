@@ -196,6 +196,29 @@ TEST_F(ElementoMPVF, ObjectUnderAPositionAndItsName) {
   EXPECT_FALSE(m.Busca_Objeto(mala, r, 0, 1.0));
 }
 
+// A cell the decoder refuses draws nothing and answers no object.
+TEST_F(ElementoMPVF, ARefusedCellDrawsAndAnswersNothing) {
+  Estilo(estilos, 3000, TColorIG::Rojo(), TColorIG::Rojo(), 0, 5);
+  TMapaEscrito m = Mapa_Metros({Celda_Con_Via(3000)}, {0}, &estilos);
+  m.almacen = 0;
+  std::string bytes = Escribe_MPVF(m);
+  const size_t en = bytes.find(Escribe_Contenido_Celda(m.niveles[0].celdas[0], 13, 12));
+  ASSERT_NE(en, std::string::npos);
+  bytes[en + 1 + 16 + 1 + 3] = '\x7F';  // a point count beyond the cell's bytes
+  TMapaVectorialFast mapa;
+  ASSERT_TRUE(Abre(mapa, bytes, "mala.mpvf"));
+  VistaVect v;
+  v.Prepara(2000, 2000);
+  mapa.Pinta_Capas(&v);
+  EXPECT_EQ(v.Cuenta(0xFFFF), 256 * 256);
+  TInfoPuntoVect info;
+  EXPECT_FALSE(mapa.Info_Punto(v.Posicion(kE0 + 2000, kN0 + 2001), info, 1.0, kEste));
+  TObjetoMapaVect r;
+  EXPECT_FALSE(mapa.Busca_Objeto(v.Posicion(kE0 + 2000, kN0 + 2001), r, 0, 1.0));
+  EXPECT_EQ(Cache_Celdas_Vect.Numero(), 0);
+  mapa.Vacia_Niveles();
+}
+
 // Cell references: the column in the low half (sign-extended), the row above.
 TEST(ReferenciasMPVF, CellReferences) {
   EXPECT_EQ(Referencia_Celda_Vect(3, 2), 0x20003);

@@ -3,7 +3,7 @@
 // coordinate bits (10 + its value modulo 3), the rest the cell's content,
 // decoded from memory and through the file class. A cell either decodes
 // into objects whose points and names lie within it, or is refused empty;
-// both readers agree.
+// both readers agree. A decoded cell is then searched.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +25,22 @@ void Comprueba(const TDibVect& d) {
   for (int i = 0; i < d.num_puntos; ++i) (void)d.Punto_Plano(i);
 }
 
+// The searches of a decoded cell: at its centre, with and without a heading.
+void Busca(TDibVect& d, bool polilineas) {
+  const TRectReal& r = d.rectangulo;
+  const vector2D centro((r.x_min + r.x_max) / 2, (r.y_min + r.y_max) / 2);
+  for (double rumbo : {0.0, 2.0}) {
+    int vertice = 0;
+    vector2D cercano(0, 0);
+    const int i = d.Busca_Objeto(centro, rumbo, 1.0, polilineas, vertice, &cercano);
+    if (i < -1 || i >= static_cast<int>(d.objetos.size())) __builtin_trap();
+    if (i >= 0 && (vertice < -1 || vertice >= d.objetos[size_t(i)].Num_Puntos())) __builtin_trap();
+  }
+  if (d.Tiene_Direcciones() && d.direcciones.size() != static_cast<size_t>(d.num_puntos)) __builtin_trap();
+  for (uint8_t v : d.direcciones)
+    if (v > 180) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
@@ -34,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
   params.bits = 10 + datos[1] % 3;
   TDibVect memoria, fichero;
   const bool bien = memoria.Decodifica(datos + 2, n - 2, params);
-  if (bien)
+  if (bien) {
     Comprueba(memoria);
+    Busca(memoria, datos[1] & 4);
+  }
   else if (!memoria.objetos.empty())
     __builtin_trap();
   TFicheroJVQdatos f(FJVQ_LECTURA | FJVQ_BINARIO, datos + 2, static_cast<int32_t>(n - 2));

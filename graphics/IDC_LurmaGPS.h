@@ -98,6 +98,11 @@ class IDC_LurmaGPS : public IDCcoord, public TZoomScrolls {
   bool arrastrando = false;
   // Set while the view animates a zoom: lists draw less (or nothing) then.
   bool dibujo_rapido = false;
+  // How vector maps draw: 0 everything, 1 polygons only, 2 lines and points
+  // with polygons only where their style asks for them.
+  int32_t modo_vectorial = 0;
+  // Vector maps draw only the cells already cached (no file reads).
+  bool solo_cache = false;
   TRectCoord extension_mapa;
   TRectIG rect_fijo;
   bool rect_fijo_activo = false;

@@ -447,6 +447,7 @@ void TDibVect::Vacia() {
   puntos_float.clear();
   puntos_empaquetados.clear();
   direcciones.clear();
+  direcciones_listas_.store(false, std::memory_order_release);
   grid_a_plano.Identidad();
   plano_a_grid.Identidad();
   variante = 0;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "base/TMatriz3.h"
 #include "base/core/TSeccionCritica.h"
@@ -36,9 +37,14 @@ class TCeldaVect : public TBlockedCell {
   int32_t Nivel;
   int32_t Columna;
   int32_t Fila;
-  const TProyeccion* Proyeccion_Vista = nullptr;  // the view the transform was made for
+  // The view projection and configured datum the transform was made for;
+  // held, so that a projection the view replaced is never taken for a new one.
+  // The three are read and refitted under Bloqueo_Transformacion: views on
+  // two threads may draw one cached cell.
+  std::mutex Bloqueo_Transformacion;
+  std::shared_ptr<const TProyeccion> Proyeccion_Vista;
   int32_t Datum = -1;
-  TMatriz3 Transformacion;
+  TMatriz3 Transformacion;  // map plane to view plane
 };
 
 class TElemCeldaCache_MPVF {

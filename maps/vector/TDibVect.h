@@ -14,8 +14,23 @@
 // zlib's uncompress of the same block alone (about 140 us against 38 us,
 // measured on a busy machine); the decoding alone, from memory, 75 to
 // 95 us, most of it the point stream (about 6 ns a point).
+//
+// Drawing (Pinta_Celda_MPVF.cpp): Pinta draws one pass of the cell into a
+// map view, Pinta_Objeto one object highlighted. Packed points go through
+// the view's integer copy of the transform, set up once per cell. Search
+// (Busca_Objeto_MPVF.cpp): Busca_Objeto finds the object nearest a plane
+// point, optionally weighted by a heading against the per-point direction
+// table, which is built once per cell under the cell's own lock.
+//
+// Cost (bench/maps/vector/pinta_mpvf.cpp, release build, busy machine): a
+// 480 x 640 RGB565 frame of 4 cached cells of 2000 polylines each through
+// the rasteriser takes 7 to 8 ms (400 to 800 times a memcpy of the frame,
+// whose own time varied from 8 to 20 us); the road under a position with a
+// heading, about 10 us.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "base/TMatriz3.h"
@@ -23,6 +38,8 @@
 #include "base/core/Vector.h"
 #include "graphics/values/TRectIG.h"
 
+class IDC_LurmaGPS;
+class TFicheroJVQ;
 class TCapaPolilineas;
 class TCapasPolilineas;
 
@@ -112,6 +129,42 @@ class TDibVect {
 
   // A point of the cell in plane coordinates (both point forms).
   vector2D Punto_Plano(int i) const;
+  // A point in the cell's point space: grid units (packed) or plane units.
+  vector2D Punto_Celda(int i) const {
+    if (!puntos_float.empty()) return vector2D(puntos_float[2 * size_t(i)], puntos_float[2 * size_t(i) + 1]);
+    return vector2D(Grid_X(i), Grid_Y(i));
+  }
+
+  // ---- drawing
+  // Draws one pass of the cell: 0 polygons and the outer lines of the road
+  // styles 6 and 7, 1 everything else and the labels, 2 polygons only, -1
+  // everything. `visible` is the visible part of the view in the cell's
+  // plane; `k` the plane units per pixel at the cell, against the styles'
+  // scale limits; `modo` the view's vector drawing mode (0 everything, 1
+  // polygons only, 2 polygons only where their style asks); `pagina` the
+  // code page of the names.
+  void Pinta(IDC_LurmaGPS& vista, const TRectIG& rect_vista, const TRectReal& visible, int pasada, int modo,
+             double k, int pagina);
+  // Draws one object alone, highlighted in red (blue where its style is red).
+  void Pinta_Objeto(IDC_LurmaGPS& vista, int objeto, int flags, int pagina);
+
+  // ---- search
+  // The object nearest a plane point: its index, or -1 when none lies within
+  // 20 grid units of its bounding box. `rumbo` in radians (0.001 or less:
+  // none) weights lines by the difference from their direction in degrees;
+  // `escala` (plane units per pixel) tests the styles' scale limits. In
+  // polyline mode polygons are skipped, single points count as lines and no
+  // limit is tested; otherwise points are preferred. `vertice` is the
+  // nearest vertex (-1 inside a segment); `cercano` the nearest place in
+  // plane coordinates.
+  int Busca_Objeto(const vector2D& punto, double rumbo, double escala, bool modo_polilineas, int& vertice,
+                   vector2D* cercano = nullptr);
+  // Builds the direction table once (safe from several threads): for each
+  // point the compass direction of the segment that starts there, in
+  // degrees halved (0 to 180); an object's last point repeats the direction
+  // of the segment before it, a one-point object gets 0.
+  void Construye_Direcciones();
+  bool Tiene_Direcciones() const { return direcciones_listas_.load(std::memory_order_acquire); }
   // The grid coordinates of a packed point.
   int Grid_X(int i) const { return puntos_empaquetados[3 * i] | (puntos_empaquetados[3 * i + 1] & 15) << 8; }
   int Grid_Y(int i) const { return puntos_empaquetados[3 * i + 1] >> 4 | puntos_empaquetados[3 * i + 2] << 4; }
@@ -133,6 +186,10 @@ class TDibVect {
   TMatriz3 grid_a_plano;
   TMatriz3 plano_a_grid;
   int variante = 0;  // the variant the cell was decoded with
+
+ private:
+  std::mutex bloqueo_direcciones_;
+  std::atomic<bool> direcciones_listas_{false};
 };
 
 // The top grid value M of a level's coordinate bits (10, 11 or 12); 0 for others.

@@ -60,7 +60,10 @@ int TMapaVectorialFast::Abre(const DString& ruta, DString& error, TMonitorProc* 
   error.Vacia();
   Vacia_Niveles();
   Fichero.Cierra();
-  if (Lee_Cabecera(ruta, error, monitor, solo_cabecera)) return 1;
+  if (Lee_Cabecera(ruta, error, monitor, solo_cabecera)) {
+    Ruta = ruta;
+    return 1;
+  }
   // A map that failed to open keeps no zoom levels.
   Vacia_Niveles();
   Fichero.Cierra();

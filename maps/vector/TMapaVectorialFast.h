@@ -5,7 +5,12 @@
 // the header (versions 4 to 23), the symbol archive (written once into the
 // program's "symbols" folder), the layer styles and the heads of up to 100
 // zoom levels (TCapaVectorialFast); cells are read later, one at a time,
-// by Lee_Celda through the vector cell cache (TCacheCeldasVect).
+// by Lee_Celda through the vector cell cache (TCacheCeldasVect). Drawing
+// and queries (TMapaVectorialFast_Pinta.cpp): the first zoom level fine
+// enough for the view whose visible part spans at most 4 cells is drawn,
+// each cell through a transform to the view's plane when the view's
+// projection or the configured datum differs from the map's; the road at a
+// position (Info_Punto) and the object under it (Busca_Objeto).
 //
 // Soundness beyond the format: a map rectangle of zero width or height, a
 // level of fewer than one column or row or a directory beyond the file's
@@ -20,11 +25,14 @@
 #include "base/core/Vector.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TProyeccion.h"
+#include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/values/TRectIG.h"
 #include "maps/vector/TCapasPolilineas.h"
 #include "maps/vector/TFicheroThreaded.h"
 
+class IDC_LurmaGPS;
+class TCeldaVect;
 class TDibVect;
 class TMapaVectorialFast;
 
@@ -50,14 +58,93 @@ class TCapaVectorialFast {
   uint8_t Bits = 12;         // bits per point coordinate in its cells
 };
 
+// What TMapaVectorialBase::Info_Punto tells of the road at a position.
+struct TInfoPuntoVect {
+  DString Fichero;         // name part of the map's path
+  TPuntoCoord Punto;       // the nearest place on the road (configured datum)
+  DString Nombre;          // the road's name, "..." when it has none
+  int32_t Id = -1;         // the object id
+  double Velocidad = 0;    // the speed limit in m/s; 0 when none
+};
+
+// What TMapaVectorialBase::Busca_Objeto finds: the references of the object
+// and its cell (see Referencia_Objeto_Vect) and the caller's value twice.
+struct TObjetoMapaVect {
+  int32_t Celda = -1;
+  int32_t Objeto = -1;
+  int32_t Enteros[2] = {0, 0};
+};
+
+// An object of a fast vector map is named by two integers: the object
+// reference (zoom level index & 255) + (object index << 8) and the cell
+// reference (column & 0xFFFF) + (row << 16). The element operations that
+// take one 64-bit index (Pinta, Nombre) carry the object reference in its
+// low half and the cell reference in its high half, so -1 names nothing.
+inline int64_t Referencia_Objeto_Vect(int32_t objeto, int32_t celda) {
+  return static_cast<int64_t>(uint64_t(uint32_t(celda)) << 32 | uint32_t(objeto));
+}
+inline int32_t Referencia_Celda_Vect(int columna, int fila) {
+  return static_cast<int32_t>((uint32_t(columna) & 0xFFFF) | uint32_t(fila) << 16);
+}
+
+// The vector-map interface: 27 operations after the 83 of the element, in
+// this order. Those without a name answer constants.
 class TMapaVectorialBase : public TElementoGPS {
  public:
   explicit TMapaVectorialBase(uint8_t tipo, TElementoGPS* padre = nullptr) : TElementoGPS(tipo, padre) {}
 
-  // Opens a map file: false with the reason in `error` (may be empty).
+  // The symbol set path; 0 and an empty text when the map has none.
+  int Ruta_Simbolos(DString& ruta, int tipo) override;
+
+  // 1: opens a map file: 0 with the reason in `error` (may be empty).
   virtual int Abre(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera) = 0;
-  // Bytes the map keeps besides its cells.
+  // 2: draws the map into the view; 1 when a zoom level was drawn.
+  virtual int Pinta_Capas(IDC_LurmaGPS* /*vista*/) { return 0; }
+  // 3: the styles of the map's object types.
+  virtual TCapasPolilineas* Retorna_Capas() { return nullptr; }
+  // 4
+  virtual int Consulta_Vect_4() { return 0; }
+  // 5: plane units per pixel of the map's data; 0 when unknown.
+  virtual double Retorna_Tamanyo_Pixel() { return 0; }
+  // 6, 7: the map's projection.
+  virtual TProyeccion* Retorna_Proyeccion() { return nullptr; }
+  virtual TProyeccion* Retorna_Proyeccion_2() { return Retorna_Proyeccion(); }
+  // 8: bytes the map keeps besides its cells.
   virtual int64_t Retorna_Memoria() { return 0; }
+  // 9 to 13
+  virtual int Consulta_Vect_9() { return 0; }
+  virtual int64_t Consulta_Vect_10(int64_t valor) { return valor; }
+  virtual int Consulta_Vect_11() { return 0; }
+  virtual int Consulta_Vect_12() { return 0; }
+  virtual int Consulta_Vect_13() { return 0; }
+  // 14: the road at a geographic position and heading (radians; 0.001 or
+  // less: none); false when none.
+  virtual bool Info_Punto(const TPuntoCoord& /*posicion*/, TInfoPuntoVect& /*info*/, double /*escala*/,
+                          double /*rumbo*/) {
+    return false;
+  }
+  // 15 to 17
+  virtual int Consulta_Vect_15() { return 0; }
+  virtual int64_t Consulta_Vect_16(int64_t valor) { return valor; }
+  virtual int64_t Consulta_Vect_17(int64_t valor) { return valor; }
+  // 18: the object under a geographic position at q plane units per pixel;
+  // false when none. `valor` goes truncated into the result's integers.
+  virtual bool Busca_Objeto(const TPuntoCoord& /*posicion*/, TObjetoMapaVect& /*resultado*/, double /*valor*/,
+                            double /*q*/) {
+    return false;
+  }
+  // 19 to 22
+  virtual int64_t Consulta_Vect_19(int64_t valor) { return valor; }
+  virtual int Consulta_Vect_20() { return 0; }
+  virtual int Consulta_Vect_21() { return 0; }
+  virtual int Consulta_Vect_22() { return 0; }
+  // 23: the header's integer (when 1 or more) and text.
+  virtual bool Retorna_Entero_Cabecera(int32_t& /*entero*/, DString& /*texto*/) { return false; }
+  // 24 to 27
+  virtual int Consulta_Vect_24() { return 0; }
+  virtual int Consulta_Vect_25() { return 1; }
+  virtual int64_t Consulta_Vect_26(int64_t valor) { return valor; }
+  virtual int Consulta_Vect_27() { return 0; }
 
   int32_t Datum = 0;             // index in the datum table
   int32_t Entero_Mapa = 1;       // header field kept, not interpreted
@@ -75,10 +162,39 @@ class TMapaVectorialFast : public TMapaVectorialBase {
   explicit TMapaVectorialFast(TElementoGPS* padre = nullptr);
   ~TMapaVectorialFast() override;
 
+  // ---- element operations
+  // Draws one object highlighted: `flags` bit 2 set, `seleccion` its two
+  // references (Referencia_Objeto_Vect); the cell must be cached.
+  void Pinta(IDC_LurmaGPS* vista, int flags, int64_t seleccion = -1) override;
+  // The object's name (and "\r\n" and its second line) from its two
+  // references; empty when its cell is not cached.
+  void Nombre(DString& texto, int64_t indice = -30000) override;
+  void Cambia_Datum(int, int) override {}
+  // 819 the object counter, 821 and 822 from 0; others "Internal Error".
+  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) override;
+  int Anyade_a_Rectangulo(TRectCoord& rect, int peticion = 0) override;
+  void Anyade_Hijos(VectorP<TElementoGPS>& hijos) override { hijos.Anyade(&Capas); }
+  int Num_Hijos() override { return 1; }
+  int Contiene(TElementoGPS* elemento) override { return Capas.Contiene(elemento); }
+  void Marca_Modificado() override {}
+  int Modificado() override { return 0; }
+
+  // ---- vector-map operations
   // The header reader: on success the file stays open for the cells.
   int Abre(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera) override;
+  // Draws the first zoom level fine enough for the view's scale whose
+  // visible part spans at most 4 cells (see TMapaVectorialFast_Pinta.cpp).
+  int Pinta_Capas(IDC_LurmaGPS* vista) override;
+  TCapasPolilineas* Retorna_Capas() override { return &Capas; }
+  double Retorna_Tamanyo_Pixel() override { return Tamanyo_Pixel; }
+  TProyeccion* Retorna_Proyeccion() override { return &Proyeccion; }
   // 552 + 88 per zoom level.
   int64_t Retorna_Memoria() override { return 552 + 88 * int64_t(Niveles.Numero()); }
+  bool Info_Punto(const TPuntoCoord& posicion, TInfoPuntoVect& info, double escala, double rumbo) override;
+  bool Busca_Objeto(const TPuntoCoord& posicion, TObjetoMapaVect& resultado, double valor, double q) override;
+  int Consulta_Vect_20() override { return 1; }
+  int Consulta_Vect_22() override { return 1; }
+  bool Retorna_Entero_Cabecera(int32_t& entero, DString& texto) override;
 
   // Reads one cell of a level through `fichero` (the map's file, or one
   // over the same bytes) into `dib`. False when the column or row lies
@@ -104,6 +220,11 @@ class TMapaVectorialFast : public TMapaVectorialBase {
   bool Lee_Cabecera(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera);
   bool Lee_Simbolos(class TLectorFicheroMPVF& l);
   bool Lee_Niveles(class TLectorFicheroMPVF& l);
+  // One zoom level: false when its visible part spans 5 cells or more, or
+  // when drawing from the cache only found none of them cached.
+  bool Pinta_Nivel(IDC_LurmaGPS& vista, TCapaVectorialFast& nivel);
+  // A plane point of the map from a geographic position (configured datum).
+  bool A_Plano(const TPuntoCoord& posicion, vector2D& plano) const;
 };
 
 // Whether a name from a file is a bare file name: not empty, no '\', '/'

@@ -4,10 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/TIdiomaDef.h"
@@ -15,6 +18,8 @@
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TProtocolo.h"
 #include "gps/TPuertoCom.h"
+#include "gps/TTracksDisp.h"
+#include "base/TTemps.h"
 
 // Gives sections their texts for a test and empties what it added.
 class TextosPrueba {
@@ -60,7 +65,7 @@ class NotificadorRegistro : public TEventoGPS {
     Mensaje m{numero, wparam, ""};
     DString* texto = nullptr;
     if (numero == kMensajeConectado || numero == kMensajeError || numero == kMensajeEstado ||
-        numero == kMensajePuerto)
+        numero == kMensajePuerto || numero == kMensajeSatelites)
       texto = reinterpret_cast<DString*>(wparam);
     if (numero == kMensajeFin) texto = reinterpret_cast<DString*>(lparam);
     if (texto) {
@@ -110,3 +115,108 @@ class ProtocoloGuion : public TProtocolo {
   int32_t Velocidad_Preferida(TPuertoCom&, int32_t) override { return -1; }
   bool Descarga_Balizas_Con_Tracks() override { return false; }
 };
+
+// A protocol over no serial port whose answers a test sets in Guion before
+// the command starts (the catalogue builds it through a plain function).
+struct GuionPrueba {
+  enum Trabajo { Pasos, Espera_Cancelacion, Lanza_Puerto, Lanza_Vector, Lanza_Cadena, Lanza_Entero, En_Interfaz };
+  bool conecta = true;                 // ConectaP's answer
+  bool conecta_espera_cancelacion = false;
+  const char* error_conexion = "Device asleep";
+  Trabajo trabajo = Pasos;
+  int tracks = 0;                      // tracks listed by the device
+  std::atomic<int32_t> track_elegido{-99};
+  int fixes_sin_posicion = 0;          // fixes without a position before a valid one
+  bool con_fix = true;
+  TFuncionInterfaz funcion = nullptr;  // En_Interfaz: run on the interface thread
+  void* argumento = nullptr;
+  std::atomic<bool> ejecutada{false};
+};
+inline GuionPrueba& Guion() {
+  static GuionPrueba g;
+  return g;
+}
+// Back to the defaults, for the next test.
+inline void Reinicia_Guion() {
+  GuionPrueba& g = Guion();
+  g.conecta = true;
+  g.conecta_espera_cancelacion = false;
+  g.error_conexion = "Device asleep";
+  g.trabajo = GuionPrueba::Pasos;
+  g.tracks = 0;
+  g.track_elegido = -99;
+  g.fixes_sin_posicion = 0;
+  g.con_fix = true;
+  g.funcion = nullptr;
+  g.argumento = nullptr;
+  g.ejecutada = false;
+}
+
+class ProtocoloPrueba : public TProtocolo {
+ public:
+  ProtocoloPrueba() : TProtocolo("Prueba", "PRU") {}
+  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t* cancela, int32_t, bool,
+                TErrorPr& error) override {
+    if (Guion().conecta_espera_cancelacion) {
+      while (!*cancela) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      error = TErrorPr(TErrorPr::kOtro, Texto_Comm(8).Cadena(), "Prueba");
+      return false;
+    }
+    if (!Guion().conecta) {
+      error = TErrorPr(TErrorPr::kComunicacion, Guion().error_conexion, "Prueba");
+      return false;
+    }
+    modelo = "Model T";
+    return true;
+  }
+  void Envia_Balizas(TEventoGPS* n, TBalizas&, TPuertoCom&, volatile uint8_t* cancela) override {
+    switch (Guion().trabajo) {
+      case GuionPrueba::Pasos:
+        Postea_Evento(n, 5687, 2, 0);
+        Postea_Evento(n, 5688, 2, -1);
+        Postea_Evento(n, 5688, 2, -1);
+        return;
+      case GuionPrueba::Espera_Cancelacion:
+        while (!*cancela) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Lanza_TErrorPr(TErrorPr::kOtro, Texto_Comm(8).Cadena(), "Prueba");
+      case GuionPrueba::Lanza_Puerto:
+        throw TXErrorRScom(RSCOM_ERROR_RECEPCION, 5, "line down");
+      case GuionPrueba::Lanza_Vector:
+        Error_Vector(7);
+      case GuionPrueba::Lanza_Cadena:
+        throw "boom";
+      case GuionPrueba::Lanza_Entero:
+        throw 5;
+      case GuionPrueba::En_Interfaz:
+        Guion().ejecutada = Ejecuta_En_Interfaz(n, Guion().funcion, Guion().argumento);
+        return;
+    }
+  }
+  void Lista_Tracks(TPuertoCom&, TVectorTracksDisp& lista) override {
+    for (int i = 0; i < Guion().tracks; ++i) lista.Anyade(new TTracksDisp(DString("T"), i));
+  }
+  void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t elegido) override {
+    Guion().track_elegido = elegido;
+  }
+  bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom&, TMonitorProc*, bool, TErrorPr&,
+                             TEventoGPS*) override {
+    TDatosGPSActual& fix = fixes.Ultimo();
+    if (!Guion().con_fix) return false;
+    if (leidos_++ < Guion().fixes_sin_posicion) {
+      fix.Posicion_Valida = 0;
+      fix.Sentencias_Satelites = "$GPGSV,1,1,01,07,40,100,30";
+      return true;
+    }
+    fix.Posicion_Valida = 1;
+    fix.Tiempo = TTempsUTC(TTemps(2024, 5, 17, 10, 20, 30));
+    return true;
+  }
+  int32_t Velocidad_Preferida(TPuertoCom&, int32_t) override { return -1; }
+  bool Usa_Puerto_Serie() override { return false; }
+  bool Descarga_Balizas_Con_Tracks() override { return false; }
+
+ private:
+  int leidos_ = 0;
+};
+
+inline TProtocolo* Crea_Prueba() { return new ProtocoloPrueba(); }

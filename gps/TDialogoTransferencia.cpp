@@ -69,7 +69,8 @@ TDialogoTransferencia::TDialogoTransferencia(TEventoGPS* llamante, int32_t coman
       lista_(lista ? *lista : Lista_Protocolos),
       ventana_(Siguiente_Ventana.fetch_add(1)),
       notificador_(cola_, &ventana_),
-      hilo_(std::make_unique<TThreadComm>(&notificador_, comando, datos, perfil, &lista_)) {}
+      hilo_(std::make_unique<TThreadComm>(&notificador_, comando, datos, perfil, &lista_)),
+      titulo_(Sin_Ampersand(Idioma_Menu.Texto(39))) {}
 
 TDialogoTransferencia::~TDialogoTransferencia() {
   // The thread may still be in its last calls (or, for command 26, hold the
@@ -125,7 +126,6 @@ void TDialogoTransferencia::Abre() {
   vista_.Pon_Texto(kControlEstado, DString());
   vista_.Pon_Texto(kControlEstimacion, DString());
   vista_.Progreso(0, 0);
-  titulo_ = Sin_Ampersand(Idioma_Menu.Texto(39));
   vista_.Pon_Titulo(titulo_);
   vista_.Pon_Texto(kControlCancelar, Idioma_Windows.Texto(1));
   vista_.Habilita(kControlCancelar, true);
@@ -140,7 +140,10 @@ intptr_t TDialogoTransferencia::Ejecuta() {
   Abre();
   while (!terminado_) {
     plat::UiMessage m;
-    if (!cola_.wait_take(m, 50)) continue;
+    if (!cola_.wait_take(m, 20)) {
+      vista_.En_Espera(*this);
+      continue;
+    }
     // The queue is the dialog's own: every message is for it.
     Procesa(m.number, m.wparam, m.lparam);
   }

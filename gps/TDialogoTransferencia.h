@@ -62,8 +62,10 @@ class TVistaTransferencia {
   virtual void Abre_Satelites(TDialogoTransferencia&) {}
   virtual void Texto_Satelites(const DString&, intptr_t) {}
   virtual void Cierra_Satelites(TDialogoTransferencia& dialogo);
-  // After each message the dialog handled (the shell ignores it; tests act here).
+  // After each message the dialog handled, and at each turn of the modal
+  // loop without a message (the shell ignores them; tests act here).
   virtual void Tras_Mensaje(TDialogoTransferencia&, uint32_t) {}
+  virtual void En_Espera(TDialogoTransferencia&) {}
 };
 
 // Records everything; answers the defaults.
@@ -79,6 +81,9 @@ class TVistaTransferenciaHeadless : public TVistaTransferencia {
   void Tras_Mensaje(TDialogoTransferencia& d, uint32_t numero) override {
     if (al_mensaje) al_mensaje(d, numero);
   }
+  void En_Espera(TDialogoTransferencia& d) override {
+    if (al_esperar) al_esperar(d);
+  }
 
   std::string texto(int32_t control) const;
   std::string titulo;
@@ -90,6 +95,7 @@ class TVistaTransferenciaHeadless : public TVistaTransferencia {
   int inactividad = 0;
   std::vector<std::string> satelites;
   std::function<void(TDialogoTransferencia&, uint32_t)> al_mensaje;
+  std::function<void(TDialogoTransferencia&)> al_esperar;
 };
 
 class TDialogoTransferencia {

@@ -20,6 +20,7 @@
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"
 #include "base/TTemps.h"
+#include "platform/thread.h"
 
 // Gives sections their texts for a test and empties what it added.
 class TextosPrueba {
@@ -122,6 +123,8 @@ struct GuionPrueba {
   enum Trabajo { Pasos, Espera_Cancelacion, Lanza_Puerto, Lanza_Vector, Lanza_Cadena, Lanza_Entero, En_Interfaz };
   bool conecta = true;                 // ConectaP's answer
   bool conecta_espera_cancelacion = false;
+  bool conecta_lanza_puerto = false;   // ConectaP throws a port failure
+  std::atomic<bool> prioridad_alta{false};  // the thread had asked for the highest priority
   const char* error_conexion = "Device asleep";
   Trabajo trabajo = Pasos;
   int tracks = 0;                      // tracks listed by the device
@@ -141,6 +144,8 @@ inline void Reinicia_Guion() {
   GuionPrueba& g = Guion();
   g.conecta = true;
   g.conecta_espera_cancelacion = false;
+  g.conecta_lanza_puerto = false;
+  g.prioridad_alta = false;
   g.error_conexion = "Device asleep";
   g.trabajo = GuionPrueba::Pasos;
   g.tracks = 0;
@@ -157,6 +162,8 @@ class ProtocoloPrueba : public TProtocolo {
   ProtocoloPrueba() : TProtocolo("Prueba", "PRU") {}
   bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t* cancela, int32_t, bool,
                 TErrorPr& error) override {
+    Guion().prioridad_alta = plat::current_thread_asked_highest_priority();
+    if (Guion().conecta_lanza_puerto) throw TXErrorRScom(RSCOM_ERROR_SISTEMA, 9, "SetCommState");
     if (Guion().conecta_espera_cancelacion) {
       while (!*cancela) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       error = TErrorPr(TErrorPr::kOtro, Texto_Comm(8).Cadena(), "Prueba");

@@ -70,6 +70,16 @@ TEST_F(ComandoGPS, FailedConnectionPostsOnlyTheError) {
   Ejecuta(1, &balizas);
   EXPECT_EQ(registro.numeros(), Numeros{kMensajeError});
   EXPECT_EQ(registro.textos(kMensajeError), std::vector<std::string>{"Device asleep"});
+  EXPECT_TRUE(Guion().prioridad_alta);
+
+  NotificadorRegistro puerto;
+  Guion().conecta_lanza_puerto = true;
+  Ejecuta(1, &balizas, &puerto);
+  DString texto;
+  TXErrorRScom(RSCOM_ERROR_SISTEMA, 9, "SetCommState").Descripcion(texto);
+  EXPECT_EQ(puerto.numeros(), Numeros{kMensajeError});
+  EXPECT_EQ(puerto.textos(kMensajeError),
+            std::vector<std::string>{std::string("Error TXErrorRScom 1 in TThreadComm::Run ()") + texto.Cadena()});
 }
 
 TEST_F(ComandoGPS, ConnectOnlyCommandPostsOnlyTheConnection) {

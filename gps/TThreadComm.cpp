@@ -37,6 +37,50 @@ bool Numero_Error_Vector(const char* mensaje, int& numero) {
   return true;
 }
 
+// What the user is told of an exception caught while connecting or while
+// working: the protocol's message, or a text naming the kind of failure.
+struct TTextosExcepcion {
+  const char* puerto;  // followed by the port failure's description
+  const char* vector;  // followed by the container error's number
+  const char* cadena;  // followed by the thrown text
+  const char* otra;
+};
+constexpr TTextosExcepcion kExcepcionConexion = {"Error TXErrorRScom 1 in TThreadComm::Run ()",
+                                                 "Error vectores_dg 1, in TThreadComm::Run ()  id=",
+                                                 "TThreadComm::Run () (1),=",
+                                                 "Undefined Error 1 (...) in TThreadComm::Run () "};
+constexpr TTextosExcepcion kExcepcionTrabajo = {"TXErrorRScom error:", "Error vectores_dg, id=",
+                                                "TThreadComm::Run () (2),=", "Error indeterminado 2 (...) "};
+
+// Called inside a catch block: the text of the exception being handled.
+DString Texto_Excepcion(const TTextosExcepcion& textos) {
+  DString texto;
+  try {
+    throw;
+  } catch (const TErrorPr& e) {
+    texto = e.mensaje;
+  } catch (const TXErrorRScom& e) {
+    DString descripcion;
+    e.Descripcion(descripcion);
+    texto = textos.puerto;
+    texto += descripcion;
+  } catch (const TErrorFatal& e) {
+    int numero = 0;
+    if (Numero_Error_Vector(e.what(), numero)) {
+      texto = textos.vector;
+      texto += numero;
+    } else {
+      texto = textos.otra;
+    }
+  } catch (const char* s) {
+    texto = textos.cadena;
+    texto += Copia(s);
+  } catch (...) {
+    texto = textos.otra;
+  }
+  return texto;
+}
+
 void Postea_Heap(TEventoGPS* notificador, uint32_t mensaje, const DString& texto) {
   Postea_Texto(notificador, mensaje, texto);
 }
@@ -108,26 +152,8 @@ bool TThreadComm::Conecta() {
       return true;
     }
     mensaje = error.mensaje;
-  } catch (const TXErrorRScom& e) {
-    DString texto;
-    e.Descripcion(texto);
-    mensaje = "Error TXErrorRScom 1 in TThreadComm::Run ()";
-    mensaje += texto;
-  } catch (const TErrorPr& e) {
-    mensaje = e.mensaje;
-  } catch (const TErrorFatal& e) {
-    int numero = 0;
-    if (Numero_Error_Vector(e.what(), numero)) {
-      mensaje = "Error vectores_dg 1, in TThreadComm::Run ()  id=";
-      mensaje += numero;
-    } else {
-      mensaje = "Undefined Error 1 (...) in TThreadComm::Run () ";
-    }
-  } catch (const char* s) {
-    mensaje = "TThreadComm::Run () (1),=";
-    mensaje += Copia(s);
   } catch (...) {
-    mensaje = "Undefined Error 1 (...) in TThreadComm::Run () ";
+    mensaje = Texto_Excepcion(kExcepcionConexion);
   }
   Postea_Evento(Notificador, kMensajeError, reinterpret_cast<intptr_t>(new DString(mensaje)), 0);
   Puerto.Cierra();
@@ -143,31 +169,9 @@ void TThreadComm::Run() {
   DString resultado;
   try {
     Trabajo(protocolo, fallo, resultado);
-  } catch (const TErrorPr& e) {
-    fallo = true;
-    resultado = e.mensaje;
-  } catch (const TXErrorRScom& e) {
-    DString texto;
-    e.Descripcion(texto);
-    fallo = true;
-    resultado = "TXErrorRScom error:";
-    resultado += texto;
-  } catch (const TErrorFatal& e) {
-    int numero = 0;
-    fallo = true;
-    if (Numero_Error_Vector(e.what(), numero)) {
-      resultado = "Error vectores_dg, id=";
-      resultado += numero;
-    } else {
-      resultado = "Error indeterminado 2 (...) ";
-    }
-  } catch (const char* s) {
-    fallo = true;
-    resultado = "TThreadComm::Run () (2),=";
-    resultado += Copia(s);
   } catch (...) {
     fallo = true;
-    resultado = "Error indeterminado 2 (...) ";
+    resultado = Texto_Excepcion(kExcepcionTrabajo);
   }
   if (protocolo) {
     try {

@@ -13,7 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/TConfig.h"
 #include "base/TIdiomaDef.h"
+#include "base/entorno_config.h"
+#include "elements/TBalizas.h"
+#include "gps/TListaProtocolos.h"
+#include "platform/ui.h"
 #include "base/TIdiomaDefGPS.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TProtocolo.h"
@@ -227,3 +232,23 @@ class ProtocoloPrueba : public TProtocolo {
 };
 
 inline TProtocolo* Crea_Prueba() { return new ProtocoloPrueba(); }
+
+// Settings in memory with profile 0 on the scripted protocol (entry 0 of
+// the test's own catalogue), the test texts, and the headless interface's
+// records emptied.
+class EntornoComando : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reinicia_Guion();
+    lista.Anyade_Entrada(Crea_Prueba(), Crea_Prueba);
+    TConfigPuerto p(&config);
+    p.Puerto = 5;
+    config.Puertos.Pon_Puerto_Unico(p);
+    plat::headless_ui().clear();
+  }
+  EntornoConfig entorno;
+  TConfig config;
+  TextosPrueba textos;
+  TListaProtocolos lista;
+  TBalizas balizas;
+};

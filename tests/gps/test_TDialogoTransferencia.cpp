@@ -26,16 +26,11 @@ namespace {
 
 uintptr_t Heap(const char* texto) { return reinterpret_cast<uintptr_t>(new DString(texto)); }
 
-class DialogoTransferencia : public ::testing::Test {
+class DialogoTransferencia : public EntornoComando {
  protected:
   void SetUp() override {
-    Reinicia_Guion();
+    EntornoComando::SetUp();
     textos.Pon(Idioma_Menu, {{39, "&Transfer"}});
-    lista.Anyade_Entrada(Crea_Prueba(), Crea_Prueba);
-    TConfigPuerto p(&config);
-    p.Puerto = 5;
-    config.Puertos.Pon_Puerto_Unico(p);
-    plat::headless_ui().clear();
   }
   std::unique_ptr<TDialogoTransferencia> Dialogo(int comando = 1, void* datos = nullptr) {
     return std::make_unique<TDialogoTransferencia>(nullptr, comando, datos ? datos : &balizas, 0, vista, &lista);
@@ -45,11 +40,6 @@ class DialogoTransferencia : public ::testing::Test {
     for (auto& c : plat::headless_ui().message_boxes()) t.push_back(DString(c.text.c_str()).Cadena());
     return t;
   }
-  EntornoConfig entorno;
-  TConfig config;
-  TextosPrueba textos;
-  TListaProtocolos lista;
-  TBalizas balizas;
   TVistaTransferenciaHeadless vista;
 };
 

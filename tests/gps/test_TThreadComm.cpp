@@ -27,16 +27,11 @@ namespace {
 
 using Numeros = std::vector<uint32_t>;
 
-class ComandoGPS : public ::testing::Test {
+class ComandoGPS : public EntornoComando {
  protected:
   void SetUp() override {
-    Reinicia_Guion();
+    EntornoComando::SetUp();
     textos.Pon(Idioma_Comm, {{50, "Waiting"}});
-    lista.Anyade_Entrada(Crea_Prueba(), Crea_Prueba);
-    TConfigPuerto p(&config);
-    p.Puerto = 5;
-    config.Puertos.Pon_Puerto_Unico(p);
-    plat::headless_ui().clear();
   }
   // Runs the command to its end on its thread.
   void Ejecuta(int comando, void* datos = nullptr, TEventoGPS* notificador = nullptr) {
@@ -50,12 +45,7 @@ class ComandoGPS : public ::testing::Test {
       if (m.numero == kMensajeFin) return {m.wparam, m.texto};
     return {-1, "<none>"};
   }
-  EntornoConfig entorno;
-  TConfig config;
-  TextosPrueba textos;
-  TListaProtocolos lista;
   NotificadorRegistro registro;
-  TBalizas balizas;
 };
 
 TEST_F(ComandoGPS, MessagesOfACommandInOrder) {

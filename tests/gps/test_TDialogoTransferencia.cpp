@@ -43,6 +43,10 @@ class DialogoTransferencia : public EntornoComando {
   TVistaTransferenciaHeadless vista;
 };
 
+// Whole transfers whose thread meets the dialog only through the queue and
+// the 5702 record, also run under ThreadSanitizer.
+class TransferenciaRace : public DialogoTransferencia {};
+
 TEST_F(DialogoTransferencia, EstimateFromThe26thStepNeverGrowing) {
   plat::FakeClock reloj;
   plat::ScopedClock activo(reloj);
@@ -118,7 +122,7 @@ TEST_F(DialogoTransferencia, TheEndMessageDecidesTheResultAndTheBox) {
   }
 }
 
-TEST_F(DialogoTransferencia, OpeningFillsTheControls) {
+TEST_F(TransferenciaRace, OpeningFillsTheControls) {
   textos.Pon(Idioma_Comm, {{0, "Connecting"}});
   textos.Pon(Idioma_Menu, {{35, "&Send waypoints"}});
   auto d = Dialogo();
@@ -185,7 +189,7 @@ TEST_F(DialogoTransferencia, CancelledAtAnyStageEndsWithItsMessage) {
   }
 }
 
-TEST_F(DialogoTransferencia, ConnectOnlyCommandClosesOnCancelAfterItsThread) {
+TEST_F(TransferenciaRace, ConnectOnlyCommandClosesOnCancelAfterItsThread) {
   auto d = Dialogo(26);
   vista.al_esperar = [](TDialogoTransferencia& dialogo) {
     if (!dialogo.Hilo()->Esta_Activo()) dialogo.Pulsa(kControlCancelar);
@@ -230,7 +234,7 @@ void Anota_Hilo(void* marca) {
   *static_cast<int*>(marca) = 7;
 }
 
-TEST_F(DialogoTransferencia, FunctionsRunOnTheDialogsThread) {
+TEST_F(TransferenciaRace, FunctionsRunOnTheDialogsThread) {
   int marca = 0;
   Guion().trabajo = GuionPrueba::En_Interfaz;
   Guion().funcion = Anota_Hilo;

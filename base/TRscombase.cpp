@@ -256,6 +256,8 @@ int32_t TRscombase::Recibe(uint32_t timeout, DString& texto, int32_t deseados, b
     pasado = Ms_Desde(inicio);
     SetTimeOuts_RX(pasado < timeout ? timeout - pasado : 1);
   }
+  // The port keeps the caller's time-out for what follows.
+  if (ok && TimeOuts.read_total_constant != timeout && Esta_Abierto()) SetTimeOuts_RX(timeout);
   destino[leidos] = 0;
   if (ok) return leidos;
   uint32_t error = Ultimo_Error();

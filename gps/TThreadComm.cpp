@@ -81,6 +81,13 @@ DString Texto_Excepcion(const TTextosExcepcion& textos) {
   return texto;
 }
 
+// The commands that work on the caller's data.
+bool Usa_Datos(int32_t comando) {
+  for (int32_t c : {1, 2, 3, 5, 6, 7, 8, 10, 19, 20})
+    if (c == comando) return true;
+  return false;
+}
+
 void Postea_Heap(TEventoGPS* notificador, uint32_t mensaje, const DString& texto) {
   Postea_Texto(notificador, mensaje, texto);
 }
@@ -292,6 +299,8 @@ void TThreadComm::Trabajo(TProtocolo* X, bool& fallo, DString& resultado) {
     Detecta(datos ? *datos : local, fallo, resultado);
     return;
   }
+  // A command without the data it works on is refused, not a crash.
+  if (!Datos && Usa_Datos(Comando)) Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "TThreadComm: no data");
   TProtocolo& p = *X;
   TPuertoCom& P = Puerto;
   TEventoGPS* n = Notificador;
@@ -303,6 +312,7 @@ void TThreadComm::Trabajo(TProtocolo* X, bool& fallo, DString& resultado) {
     case 2:
     case 20: {
       auto* datos = static_cast<TDatosDescargaTracks*>(Datos);
+      if (!datos->Tracks) Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "TThreadComm: no track list");
       const int32_t elegido = Elige_Track(p);
       DString nombre, codigo;
       p.Retorna_Nombre(nombre);

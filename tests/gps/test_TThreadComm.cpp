@@ -87,6 +87,15 @@ TEST_F(ComandoGPS, UnknownCommandFailsAndSaysSo) {
   EXPECT_EQ(cajas[0].caption, u"Run");
 }
 
+TEST_F(ComandoGPS, CommandWithoutItsDataIsRefused) {
+  Ejecuta(1);
+  EXPECT_EQ(Fin(), (std::pair<intptr_t, std::string>{0, "NOP"}));
+  TDatosDescargaTracks sin_lista;
+  NotificadorRegistro otro;
+  Ejecuta(2, &sin_lista, &otro);
+  EXPECT_EQ(otro.textos(kMensajeFin), std::vector<std::string>{"NOP"});
+}
+
 TEST_F(ComandoGPS, FailuresOfTheWorkBecomeTheResultText) {
   DString puerto;
   TXErrorRScom(RSCOM_ERROR_RECEPCION, 5, "line down").Descripcion(puerto);

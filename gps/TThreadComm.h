@@ -6,6 +6,11 @@
 // 5685 and nothing more when connecting fails), the protocol's progress and
 // status lines, and 5686 exactly once at the end. Command 26 only connects:
 // it posts 5684 and keeps the port open until the object is deleted.
+//
+// Cost of the receiver detection (command 25, bench/gps/deteccion.cpp,
+// release build): over COM0 to COM10 with only the last port answering, at
+// 9600, 14.55 s of wall time for 14.5 s of read time-outs (ratio 1.003):
+// the scan waits for nothing but its reads.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "base/TRscombase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -247,8 +248,16 @@ int32_t TRscombase::Recibe(uint32_t timeout, DString& texto, int32_t deseados, b
     }
     if (ok) leidos += static_cast<int32_t>(llegados);
     if (!(ok && leidos < deseados && Ms_Desde(inicio) < timeout && deseados > 0)) break;
-    plat::sleep_ms(timeout / 2);
+    // Waits for more only within what is left of the time-out, and the
+    // next read gets just that: a read that came back a hair early must not
+    // start a second whole time-out.
+    uint32_t pasado = Ms_Desde(inicio);
+    if (pasado < timeout) plat::sleep_ms(std::min(timeout / 2, timeout - pasado));
+    pasado = Ms_Desde(inicio);
+    SetTimeOuts_RX(pasado < timeout ? timeout - pasado : 1);
   }
+  // The port keeps the caller's time-out for what follows.
+  if (ok && TimeOuts.read_total_constant != timeout && Esta_Abierto()) SetTimeOuts_RX(timeout);
   destino[leidos] = 0;
   if (ok) return leidos;
   uint32_t error = Ultimo_Error();

@@ -39,6 +39,13 @@ class TPeticionInterfaz {
   // still unclaimed, signals the protocol thread and releases the record.
   // False when the protocol thread had given up.
   bool Ejecuta();
+  // The interface side dropping the record unread once the protocol thread
+  // has returned (a dialog closing with the message still queued): releases
+  // it without running the function.
+  void Descarta() {
+    Reclama();
+    Libera();
+  }
 
  private:
   friend class TProtocolo;

@@ -7,6 +7,10 @@ TThreadJVQ::~TThreadJVQ() {
   if (hilo_.valid() && !plat::is_current_thread(hilo_)) plat::join_thread(hilo_);
 }
 
+void TThreadJVQ::Espera_Fin() {
+  if (hilo_.valid() && !plat::is_current_thread(hilo_)) plat::join_thread(hilo_);
+}
+
 bool TThreadJVQ::Start() {
   if (hilo_.valid()) return false;  // started at most once
   hilo_ = plat::start_thread(&TThreadJVQ::Entrada, this, Tamanyo_Pila);

@@ -26,6 +26,9 @@ class TThreadJVQ {
 
   // Starts the thread at once; false when it could not be created.
   bool Start();
+  // Waits until a started thread has ended (nothing when not started or
+  // called from the thread itself); for owners whose Run uses their members.
+  void Espera_Fin();
   // 1 from construction until Run has returned, 0 afterwards.
   int Esta_Activo() const { return activo_.load(); }
 

@@ -1,5 +1,6 @@
-// The tracks a device holds, as a protocol lists them: a display text and
-// the number by which the protocol asks for that track later.
+// The tracks stored in a device, as a protocol lists them before a track
+// download: a display text and the identifier by which the protocol asks
+// for that track later.
 #pragma once
 #include <cstdint>
 
@@ -9,12 +10,15 @@
 class TTracksDisp {
  public:
   TTracksDisp() = default;
-  TTracksDisp(const char* texto, int32_t id) : Texto(texto), Id(id) {}
+  TTracksDisp(const DString& texto, int32_t identificador) : Texto(texto), Identificador(identificador) {}
+
   DString Texto;
-  int32_t Id = 0;
+  int32_t Identificador = 0;
 };
 
+// Owns its entries (capacity 30, growth 30).
 class TVectorTracksDisp : public VectorP<TTracksDisp> {
  public:
-  TVectorTracksDisp() : VectorP<TTracksDisp>(10, 10, true) {}
+  TVectorTracksDisp() : VectorP<TTracksDisp>(30, 30, true) {}
+  int32_t Valor = 0;
 };

@@ -13,6 +13,7 @@
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "emulador_mlr.h"
+#include "gps/Mensajes_Transferencia.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"
 #include "gps/protocols/mlr/TProtocoloMLR.h"
@@ -150,9 +151,9 @@ TEST_F(MLR, MuzzyLoggerListsItsTracksByStartTime) {
   muzzy.Lista_Tracks(puerto, lista);
   ASSERT_EQ(lista.Numero(), 2);
   EXPECT_STREQ(lista[0].Texto.Cadena(), "2007-03-12 10:15:30");
-  EXPECT_EQ(lista[0].Id, 1);
+  EXPECT_EQ(lista[0].Identificador, 1);
   EXPECT_STREQ(lista[1].Texto.Cadena(), "?????");
-  EXPECT_EQ(lista[1].Id, 2);
+  EXPECT_EQ(lista[1].Identificador, 2);
   EXPECT_EQ(peer.lines_starting("$PMLR,58,01,0000,039D").size(), 2u);
 }
 
@@ -263,9 +264,9 @@ class Vigilante {
 // Posts of a download, kept for the checks.
 class Avisos : public TEventoGPS {
  public:
-  void Postea(uint32_t mensaje, intptr_t wparam, intptr_t lparam) override {
-    if (mensaje == 5697) {
-      delete reinterpret_cast<DString*>(lparam);
+  void Postea(uint32_t mensaje, intptr_t wparam, intptr_t) override {
+    if (mensaje == kMensajePuerto) {
+      delete reinterpret_cast<DString*>(wparam);
       return;
     }
     if (mensaje == kMensajePaso) pasos.push_back(static_cast<int>(wparam));

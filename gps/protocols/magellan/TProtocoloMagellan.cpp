@@ -9,7 +9,7 @@
 #include "elements/TThreadBlockElem.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
-#include "gps/Texto_Puerto.h"
+#include "gps/Mensajes_Transferencia.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
@@ -56,7 +56,7 @@ TVolGPS& Primer_Track(TVecVuelos& tracks) {
 TProtocoloMagellan::TProtocoloMagellan() : TProtocolo_Terminal("Magellan", '$', 500, "MAG") {}
 
 void TProtocoloMagellan::Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) {
-  for (int32_t v : {1200, 4800, 9600, 19200, 57600, 115200}) velocidades.push_back(v);
+  velocidades = {1200, 4800, 9600, 19200, 57600, 115200};
   defecto = 4800;
 }
 
@@ -177,7 +177,7 @@ void TProtocoloMagellan::Descarga_Balizas(TEventoGPS* notificador, TBalizas& bal
       Envia_Confirmacion(puerto, m.Texto_Checksum);
       return;
     } else {
-      Postea_Texto_Puerto(notificador, linea);
+      Postea_Texto(notificador, kMensajePuerto, linea);
       if (++ajenas > kAjenasBalizas)
         Lanza_TErrorPr(TErrorPr::kComunicacion, "Error reading waypoints, there are no messages of type PMGNWPL",
                        linea.Cadena());

@@ -11,7 +11,7 @@
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"
-#include "gps/Texto_Puerto.h"
+#include "gps/Mensajes_Transferencia.h"
 #include "gps/protocols/mlr/TPaqueteMLR.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr uint32_t kTimeoutBinario = 3000;
-constexpr uint32_t kMensajeRutas = 5700;
 // Points are reported in steps of this many.
 constexpr int32_t kPasoProgreso = 20;
 // One firmware stamps its points 13 s late.
@@ -66,7 +65,7 @@ void Postea_Tiempo(TEventoGPS* notificador, const char* clase, int32_t ms) {
   DString texto = Texto_Comm(41);
   texto += clase;
   texto += ms;
-  Postea_Texto_Puerto(notificador, texto);
+  Postea_Texto(notificador, kMensajePuerto, texto);
 }
 
 }  // namespace
@@ -77,8 +76,7 @@ TProtocoloMLR::TProtocoloMLR() {
 }
 
 void TProtocoloMLR::Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) {
-  velocidades.push_back(19200);
-  velocidades.push_back(38400);
+  velocidades = {19200, 38400};
   defecto = 38400;
 }
 
@@ -190,7 +188,7 @@ void TProtocoloMLR::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas,
     }
     DString listo("Init ok...");
     listo += Ms_Desde(inicio);
-    Postea_Texto_Puerto(notificador, listo);
+    Postea_Texto(notificador, kMensajePuerto, listo);
     for (;;) {
       Recibe_Paquete_MLR(fuente, paquete, false);
       if (paquete.Clase == MLR_FIN) break;
@@ -225,7 +223,7 @@ void TProtocoloMLR::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TP
 void TProtocoloMLR::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
                                    volatile uint8_t* cancela) {
   Postea_Evento(notificador, kMensajeTotal, 1000, 0);
-  Postea_Evento(notificador, kMensajeRutas, 0, 0);
+  Postea_Evento(notificador, kMensajeBalizasMLR, 0, 0);
   TBalizas balizas;
   while (!Cancelado(cancela)) {
     DString linea;
@@ -277,7 +275,7 @@ int32_t TProtocolo_Log_It::Ajusta_Velocidad(int32_t velocidad) {
 }
 
 void TProtocolo_Log_It::Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) {
-  for (int32_t v : {4800, 19200, 38400, 57600}) velocidades.push_back(v);
+  velocidades = {4800, 19200, 38400, 57600};
   defecto = 57600;
 }
 
@@ -328,7 +326,7 @@ void TProtocolo_MuzzyLogger::Lista_Tracks(TPuertoCom& puerto, TVectorTracksDisp&
     TMensajeNMEA m;
     DString linea;
     Lee_Sentencia(puerto, m, linea);
-    auto* entrada = new TTracksDisp("?????", n);
+    auto* entrada = new TTracksDisp(DString("?????"), n);
     Lee_Info_Track_MLR(m, entrada->Texto);
     lista.Anyade(entrada);
   }
@@ -344,7 +342,7 @@ int32_t TProtocolo_Tracklogger::Ajusta_Velocidad(int32_t velocidad) {
 }
 
 void TProtocolo_Tracklogger::Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) {
-  for (int32_t v : {4800, 19200, 38400, 57600, 115200}) velocidades.push_back(v);
+  velocidades = {4800, 19200, 38400, 57600, 115200};
   defecto = 57600;
 }
 

@@ -10,7 +10,7 @@
 #include "elements/TThreadBlockElem.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
-#include "gps/Texto_Puerto.h"
+#include "gps/Mensajes_Transferencia.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
@@ -111,8 +111,9 @@ TProtocolo_MLR_Nmea::TProtocolo_MLR_Nmea() {
 }
 
 void TProtocolo_MLR_Nmea::Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) {
-  velocidades.push_back(4800);
+  velocidades = {4800};
   defecto = 4800;
+  Memoria_Track = 0;  // the entry that speaks only NMEA asks no track memory
 }
 
 void TProtocolo_MLR_Nmea::Envia_Texto(TPuertoCom& puerto, const DString& texto) {
@@ -159,7 +160,7 @@ void TProtocolo_MLR_Nmea::Identifica_Dispositivo(TEventoGPS* notificador, DStrin
     if (!completa) {
       DString texto = ++ajenas <= 20 ? Texto_Comm(4) : Texto_Comm(17);
       texto += linea;
-      Postea_Texto_Puerto(notificador, texto);
+      Postea_Texto(notificador, kMensajePuerto, texto);
     }
     if (completa || Cancelado(cancela) || ajenas >= kAjenasRespuesta) {
       Vuelve_Modo_NMEA(puerto);
@@ -177,7 +178,7 @@ void TProtocolo_MLR_Nmea::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& t
     TThreadBlockElem guarda(&track, true);
     track.Puntos.Vacia();
   }
-  Postea_Texto_Puerto(notificador, DString("Waiting for paquete TR0000"));
+  Postea_Texto(notificador, kMensajePuerto, DString("Waiting for paquete TR0000"));
   auto cancelado = [&] {
     if (Cancelado(cancela)) Lanza_TErrorPr(TErrorPr::kComunicacion, Texto_Comm(8).Cadena(), "MLR");
   };

@@ -109,6 +109,41 @@ TEST_F(MLR, IdentificationGivesModelVersionAndSerial) {
   for (uint32_t r : peer.nmea_mode_rates()) EXPECT_EQ(r, 4800u);
 }
 
+TEST_F(MLR, AReceiverThatNeverAnswersIsGivenUp) {
+  // A plain NMEA receiver: the identification ends without a model (the
+  // connection's loop decides) instead of reading its stream for ever.
+  std::string flujo;
+  for (int i = 0; i < 120; ++i) flujo += nmea("GPGSA,A,3,,,,,,,,,,,,,2.5,1.3,2.1");
+  peer.idgps = flujo;
+  peer.start();
+  TProtocoloMLR mlr;
+  DString modelo("x");
+  mlr.Identifica_Dispositivo(nullptr, modelo, puerto, nullptr, true, 0);
+  EXPECT_TRUE(modelo.Es_Vacia());
+}
+
+TEST_F(MLR, RoutesComeAsWaypointAndRouteSentences) {
+  TProtocoloMLR mlr;
+  // The receiver in its waypoint and route mode sends its lists round and round.
+  const std::string vuelta = WPL("A", 1) + WPL("B", 2) + WPL("C", 3) + nmea("GPRTE,2,1,C,05,A,B") +
+                             nmea("GPRTE,2,2,C,05,C") + nmea("GPRTE,1,1,C,06,") + WPL("A", 1);
+  ASSERT_TRUE(pty.write(vuelta));
+  TVecRutas rutas;
+  mlr.Descarga_Rutas(nullptr, rutas, puerto, nullptr);
+  ASSERT_EQ(rutas.Rutas.Numero(), 1);  // the empty route 6 is dropped
+  auto* r = dynamic_cast<TRuta*>(rutas.Rutas.Puntero(0));
+  std::string nombres;
+  for (int i = 0; i < r->Balizas.Numero(); ++i) nombres += r->Balizas[i].Nombre_Baliza.Cadena();
+  EXPECT_EQ(nombres, "ABC");
+  EXPECT_STREQ(r->Ruta.Cadena(), "RTE5");
+
+  puerto.Texto_Recibido().Vacia();
+  ASSERT_TRUE(pty.write(WPL("A", 1) + TR(1)));
+  TVecRutas otras;
+  EXPECT_EQ(Error_De([&] { mlr.Descarga_Rutas(nullptr, otras, puerto, nullptr); }),
+            "Data not received. Put GPS in mode modo 'WPT+RUTAS'");
+}
+
 TEST_F(MLR, TrackCapacityFixedOrAsked) {
   peer.num_track_points = pmlr("PMLR,NUMTRACKPOINTS,1234,");
   peer.track_info[1] = pmlr("PMLR,58,02,777,");

@@ -4,10 +4,6 @@
 // reads the same lines from a file as a track in the same run, spawned
 // without a shell; "vs_gpsbabel" is our rate over its rate (goal: 2 or more).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,11 +13,10 @@
 #include <vector>
 
 #include "base/TErrorPr.h"
+#include "gps/ejecuta.h"
 #include "gps/TMensajeNMEA.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TVolGPS.h"
-
-extern char** environ;
 
 namespace {
 
@@ -61,26 +56,9 @@ double Segundos_Gpsbabel() {
     for (const std::string& l : Lineas()) f << l;
     if (!f) return -1;
   }
-  std::vector<std::string> argumentos = {"gpsbabel", "-t", "-i", "magellan", "-f", ruta, "-o", "unicsv", "-F",
-                                         "/dev/null"};
-  std::vector<char*> argv;
-  for (std::string& a : argumentos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
   const auto inicio = std::chrono::steady_clock::now();
-  pid_t pid;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  double segundos = -1;
-  if (r == 0) {
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-      segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  }
+  const bool leido = Ejecuta({"gpsbabel", "-t", "-i", "magellan", "-f", ruta, "-o", "unicsv", "-F", "/dev/null"}) == 0;
+  const double segundos = leido ? std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count() : -1;
   std::remove(ruta.c_str());
   return segundos;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TErrorPr.h"
 #include "devemu.h"
 
 namespace emu {
@@ -27,6 +28,17 @@ inline std::string nmea(const std::string& body) {
 inline std::string checksum_of(const std::string& sentence) {
   const size_t star = sentence.find('*');
   return star == std::string::npos ? "" : sentence.substr(star + 1, 2);
+}
+
+// The message of the TErrorPr that `f` throws, "" when it throws none.
+template <class F>
+std::string error_of(F f) {
+  try {
+    f();
+  } catch (const TErrorPr& e) {
+    return e.mensaje.Cadena();
+  }
+  return "";
 }
 
 class LinePeer : public devemu::ScriptedPeer {

@@ -56,16 +56,6 @@ class Magellan : public ::testing::Test {
     peer.stop();
     Pon_Espera_Puerto(nullptr);
   }
-  // The message of the TErrorPr that `f` throws, "" when it throws none.
-  template <class F>
-  std::string Error_De(F f) {
-    try {
-      f();
-    } catch (const TErrorPr& e) {
-      return e.mensaje.Cadena();
-    }
-    return "";
-  }
   EntornoConfig entorno;
   devemu::PseudoTerminal pty{40};
   emu::MagellanPeer peer{pty};
@@ -160,7 +150,7 @@ TEST_F(Magellan, ForeignSentencesHaveTheirLimitInEveryDownload) {
       peer.routes.insert(peer.routes.end(), ajenas.begin() + c.ajenas / 2, ajenas.end());
     }
     peer.start();
-    const std::string error = Error_De([&] {
+    const std::string error = emu::error_of([&] {
       if (lista == "track") {
         TVecVuelos tracks;
         magellan.Descarga_Tracks(nullptr, tracks, puerto, nullptr, false, 0);
@@ -199,7 +189,7 @@ TEST_F(Magellan, WaypointsAreAcknowledgedAndARefusalFails) {
   peer.waypoint_reply = Wpl("CAFE", 1) + nmea("PMGNCMD,UNABLE");
   peer.start();
   TBalizas otras;
-  EXPECT_EQ(Error_De([&] { magellan.Descarga_Balizas(nullptr, otras, puerto, nullptr); }), "PMGNCMD,UNABLE");
+  EXPECT_EQ(emu::error_of([&] { magellan.Descarga_Balizas(nullptr, otras, puerto, nullptr); }), "PMGNCMD,UNABLE");
   EXPECT_EQ(otras.Numero(), 1);  // what came before the failure stays
 }
 

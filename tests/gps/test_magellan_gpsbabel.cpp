@@ -19,6 +19,7 @@
 #include "base/entorno_config.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
+#include "ejecuta.h"
 #include "emulador_magellan.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/magellan/TProtocoloMagellan.h"
@@ -28,35 +29,9 @@
 #include "tracks/TVolGPS.h"
 #include "unicsv.h"
 
-extern char** environ;
-
 namespace {
 
 using emu::nmea;
-
-// Runs a program without a shell, killed after `segundos`; its exit status,
-// or -1 when it could not be started or was killed.
-int Ejecuta(std::vector<std::string> argumentos, int segundos = 20) {
-  std::vector<char*> argv;
-  for (std::string& a : argumentos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  if (r != 0) return -1;
-  int estado = 0;
-  for (int i = 0; i < segundos * 100; ++i) {
-    if (waitpid(pid, &estado, WNOHANG) == pid) return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    plat::sleep_ms(10);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &estado, 0);
-  return -1;
-}
 
 struct Punto {
   const char* nombre;

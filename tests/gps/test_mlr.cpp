@@ -64,15 +64,6 @@ class MLR : public ::testing::Test {
     peer.stop();
     Pon_Espera_Puerto(nullptr);
   }
-  template <class F>
-  std::string Error_De(F f) {
-    try {
-      f();
-    } catch (const TErrorPr& e) {
-      return e.mensaje.Cadena();
-    }
-    return "";
-  }
   bool Espera_Linea(const std::string& prefijo) { return !peer.wait_lines(prefijo, 1).empty(); }
   EntornoConfig entorno;
   devemu::PseudoTerminal pty{41};
@@ -104,7 +95,7 @@ TEST_F(MLR, IdentificationGivesModelVersionAndSerial) {
   peer.start();
   TProtocoloMLR mlr;
   DString modelo;
-  EXPECT_EQ(Error_De([&] { mlr.Identifica_Dispositivo(nullptr, modelo, puerto, nullptr, true, 0); }), "Error MLR-16");
+  EXPECT_EQ(emu::error_of([&] { mlr.Identifica_Dispositivo(nullptr, modelo, puerto, nullptr, true, 0); }), "Error MLR-16");
   // Always back in NMEA mode at 4800 afterwards.
   for (uint32_t r : peer.nmea_mode_rates()) EXPECT_EQ(r, 4800u);
 }
@@ -140,7 +131,7 @@ TEST_F(MLR, RoutesComeAsWaypointAndRouteSentences) {
   puerto.Texto_Recibido().Vacia();
   ASSERT_TRUE(pty.write(WPL("A", 1) + TR(1)));
   TVecRutas otras;
-  EXPECT_EQ(Error_De([&] { mlr.Descarga_Rutas(nullptr, otras, puerto, nullptr); }),
+  EXPECT_EQ(emu::error_of([&] { mlr.Descarga_Rutas(nullptr, otras, puerto, nullptr); }),
             "Data not received. Put GPS in mode modo 'WPT+RUTAS'");
 }
 
@@ -166,8 +157,8 @@ TEST_F(MLR, TrackCapacityFixedOrAsked) {
   peer.num_track_points = pmlr("PMLR,NUMTRACKS,2,");
   peer.track_info[1] = pmlr("PMLR,58,");
   peer.start();
-  EXPECT_EQ(Error_De([&] { muzzy.Capacidad_Track(&puerto, 0); }), "Error MLR-76");
-  EXPECT_EQ(Error_De([&] { muzzy.Capacidad_Track(&puerto, 1); }), "Error MLR-79");
+  EXPECT_EQ(emu::error_of([&] { muzzy.Capacidad_Track(&puerto, 0); }), "Error MLR-76");
+  EXPECT_EQ(emu::error_of([&] { muzzy.Capacidad_Track(&puerto, 1); }), "Error MLR-79");
 }
 
 TEST_F(MLR, MuzzyLoggerListsItsTracksByStartTime) {
@@ -215,7 +206,7 @@ TEST_F(MLR, NmeaModeTrackPoints) {
     otro.start();
     TProtocolo_MLR_Nmea mlr;
     TVecVuelos tracks;
-    EXPECT_EQ(Error_De([&] { mlr.Descarga_Tracks(nullptr, tracks, puerto, nullptr, false, 0); }), c.error);
+    EXPECT_EQ(emu::error_of([&] { mlr.Descarga_Tracks(nullptr, tracks, puerto, nullptr, false, 0); }), c.error);
     auto* t = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Puntos.Numero(), c.puntos);
@@ -272,9 +263,9 @@ TEST_F(MLR, LoggerIdentifierAndDeletion) {
   EXPECT_EQ(id[1], "$PMLR,IDGPS,01,AB       ,-------,*00");
   EXPECT_EQ(peer.lines_starting("$PMLR,06,00,02A9").size(), 3u);  // NMEA mode before each
   TBalizas balizas;
-  EXPECT_EQ(Error_De([&] { log_it.Descarga_Balizas(nullptr, balizas, puerto, nullptr); }), "NOP");
+  EXPECT_EQ(emu::error_of([&] { log_it.Descarga_Balizas(nullptr, balizas, puerto, nullptr); }), "NOP");
   TProtocolo_Renschler renschler;
-  EXPECT_EQ(Error_De([&] { renschler.Descarga_Balizas(nullptr, balizas, puerto, nullptr); }), "NOP");
+  EXPECT_EQ(emu::error_of([&] { renschler.Descarga_Balizas(nullptr, balizas, puerto, nullptr); }), "NOP");
 }
 
 // A cancel byte set after 20 s, so that a download that waits for ever
@@ -355,7 +346,7 @@ TEST_F(MLR, BinaryTrackFailureReturnsToNmeaModeAndTheOneFirmwareIsCorrected) {
   TProtocoloMLR mlr;
   TVecVuelos tracks;
   Vigilante vigilante;
-  EXPECT_EQ(Error_De([&] { mlr.Descarga_Tracks(nullptr, tracks, puerto, &vigilante.cancela, false, 0); }),
+  EXPECT_EQ(emu::error_of([&] { mlr.Descarga_Tracks(nullptr, tracks, puerto, &vigilante.cancela, false, 0); }),
             "Error MLR-1");
   EXPECT_EQ(peer.binary_rates(), (std::vector<uint32_t>{38400}));
   EXPECT_EQ(peer.nmea_mode_rates().back(), 4800u);
@@ -400,7 +391,7 @@ TEST_F(MLR, WaypointUploadIsVerifiedByDownloading) {
     b->Posicion_Baliza = TPuntoCoord(11.5, 48 + 7.0 / 60, 0);
     balizas.Anyade(b);
     Vigilante vigilante;
-    const std::string error = Error_De([&] { mlr.Envia_Balizas(nullptr, balizas, puerto, &vigilante.cancela); });
+    const std::string error = emu::error_of([&] { mlr.Envia_Balizas(nullptr, balizas, puerto, &vigilante.cancela); });
     EXPECT_EQ(error.empty(), c.bien) << error;
     EXPECT_EQ(otro.lines_starting("$GPWPL,").size(), 1u);
     EXPECT_EQ(otro.binary_rates(), (std::vector<uint32_t>{19200}));

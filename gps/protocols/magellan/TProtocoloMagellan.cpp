@@ -9,6 +9,7 @@
 #include "elements/TThreadBlockElem.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
+#include "gps/Descargas.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
@@ -42,13 +43,6 @@ void Envia_Sentencia(TPuertoCom& puerto, const TMensajeNMEA& m) {
   DString texto;
   m.Compone(texto);
   puerto.Envia(texto.Cadena(), texto.Longitud(), true);
-}
-
-TVolGPS& Primer_Track(TVecVuelos& tracks) {
-  if (tracks.Tracks.Numero() == 0) tracks.Anyade(new TVolGPS);
-  auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
-  if (!track) Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Magellan: no track to fill");
-  return *track;
 }
 
 }  // namespace
@@ -94,6 +88,12 @@ void TProtocoloMagellan::Lee_Sentencia(TPuertoCom& puerto, TMensajeNMEA& m, DStr
   if (!m.Separa(linea, error)) error.Lanza();
 }
 
+void TProtocoloMagellan::Lee_Siguiente(TPuertoCom& puerto, TMensajeNMEA& m, DString& linea,
+                                       volatile uint8_t* cancela) {
+  if (Cancelado(cancela)) Falla_Cancelado();
+  Lee_Sentencia(puerto, m, linea);
+}
+
 void TProtocoloMagellan::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto,
                                                 volatile uint8_t* cancela, bool espera, int32_t) {
   modelo.Vacia();
@@ -121,7 +121,7 @@ void TProtocoloMagellan::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TP
 
 void TProtocoloMagellan::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
                                          volatile uint8_t* cancela, bool, int32_t) {
-  TVolGPS& track = Primer_Track(tracks);
+  TVolGPS& track = Track_De_Descarga(tracks);
   Postea_Evento(notificador, kMensajeTotal, -1, 0);
   {
     TThreadBlockElem guarda(&track, true);
@@ -132,10 +132,9 @@ void TProtocoloMagellan::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tr
   Envia_Comando(puerto, "TRACK", "2");
   int ajenas = 0;
   for (;;) {
-    if (Cancelado(cancela)) Falla_Cancelado();
     TMensajeNMEA m;
     DString linea;
-    Lee_Sentencia(puerto, m, linea);
+    Lee_Siguiente(puerto, m, linea, cancela);
     if (Es(m, "PMGNTRK")) {
       TPuntVol punto;
       m.Lee_PMGNTRK(punto);
@@ -161,10 +160,9 @@ void TProtocoloMagellan::Descarga_Balizas(TEventoGPS* notificador, TBalizas& bal
   Envia_Comando(puerto, "WAYPOINT");
   int ajenas = 0;
   for (;;) {
-    if (Cancelado(cancela)) Falla_Cancelado();
     TMensajeNMEA m;
     DString linea;
-    Lee_Sentencia(puerto, m, linea);
+    Lee_Siguiente(puerto, m, linea, cancela);
     if (Es(m, "PMGNWPL")) {
       auto baliza = std::make_unique<TBaliza>();
       m.Lee_PMGNWPL(*baliza);
@@ -192,26 +190,14 @@ void TProtocoloMagellan::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& ruta
   Envia_Comando(puerto, "ROUTE");
   int ajenas = 0;
   for (;;) {
-    if (Cancelado(cancela)) Falla_Cancelado();
     TMensajeNMEA m;
     DString linea;
-    Lee_Sentencia(puerto, m, linea);
+    Lee_Siguiente(puerto, m, linea, cancela);
     if (Es(m, "PMGNRTE")) {
       auto ruta = std::make_unique<TRuta>();
       int32_t total = 0, numero = 0;
       m.Lee_PMGNRTE(*ruta, balizas, false, total, numero);
-      TRuta* ultima = rutas.Rutas.Numero() > 0 ? dynamic_cast<TRuta*>(rutas.Rutas.Puntero(rutas.Rutas.Numero() - 1))
-                                                : nullptr;
-      if (numero == 1 || !ultima) {
-        rutas.Anyade(ruta.release());
-      } else {
-        // A later part of the last route: its waypoints move there.
-        while (ruta->Balizas.Numero() > 0) {
-          TBaliza* b = ruta->Baliza(0);
-          ruta->Borra_Hijo(b);
-          ultima->Anyade(b);
-        }
-      }
+      Anyade_Parte_Ruta(rutas, std::move(ruta), numero);
       Envia_Confirmacion(puerto, m.Texto_Checksum);
       Postea_Evento(notificador, kMensajePaso, rutas.Rutas.Numero(), 0);
     } else if (Es_Comando(m, "END")) {

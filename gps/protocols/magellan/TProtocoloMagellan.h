@@ -69,4 +69,6 @@ class TProtocoloMagellan : public TProtocolo_Terminal {
   // One line (up to `vacias` empty reads) parsed into the sentence; the
   // parse error is thrown as it is.
   void Lee_Sentencia(TPuertoCom& puerto, TMensajeNMEA& m, DString& linea, int32_t vacias = 8);
+  // The next sentence of a download; the user's cancel fails it first.
+  void Lee_Siguiente(TPuertoCom& puerto, TMensajeNMEA& m, DString& linea, volatile uint8_t* cancela);
 };

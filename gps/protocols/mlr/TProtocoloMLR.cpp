@@ -1,6 +1,7 @@
 #include "gps/protocols/mlr/TProtocoloMLR.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "base/TRscombase.h"
@@ -11,6 +12,7 @@
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"
+#include "gps/Descargas.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/protocols/mlr/TPaqueteMLR.h"
 #include "tracks/TRuta.h"
@@ -61,13 +63,6 @@ int32_t Ms_Desde(std::chrono::steady_clock::time_point inicio) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
 }
 
-void Postea_Tiempo(TEventoGPS* notificador, const char* clase, int32_t ms) {
-  DString texto = Texto_Comm(41);
-  texto += clase;
-  texto += ms;
-  Postea_Texto(notificador, kMensajePuerto, texto);
-}
-
 }  // namespace
 
 TProtocoloMLR::TProtocoloMLR() {
@@ -101,11 +96,64 @@ int32_t TProtocoloMLR::Cambia_Velocidad(TPuertoCom& puerto, int32_t velocidad) {
   return Ms_Desde(inicio);
 }
 
+void TProtocoloMLR::Descarga_Binaria(TEventoGPS* notificador, TPuertoCom& puerto, volatile uint8_t* cancela,
+                                     const char* comando, int32_t velocidad, char tipo, int32_t error_inicio,
+                                     const std::function<void(const TPaqueteMLR&)>& datos,
+                                     const std::function<void()>& fin) {
+  const auto inicio = std::chrono::steady_clock::now();
+  Envia_Texto(puerto, DString(comando));
+  Pausa_Puerto(100);
+  puerto.Texto_Recibido().Vacia();
+  int32_t puntos = 0;
+  try {
+    const int32_t ms = Cambia_Velocidad(puerto, velocidad);
+    DString texto = Texto_Comm(41);
+    texto += tipo == 'T' ? " (trk) " : " (wpt) ";
+    texto += ms;
+    Postea_Texto(notificador, kMensajePuerto, texto);
+    TFuentePuertoMLR fuente(puerto, cancela);
+    TPaqueteMLR paquete;
+    Espera_Inicio_MLR(fuente, paquete, tipo);
+    if (paquete.Clase != MLR_INICIO || paquete.Tipo != tipo) {
+      DString error;
+      error.Formatea("Error MLR-%d %d", error_inicio, ms);
+      Lanza_TErrorPr(TErrorPr::kComunicacion, error.Cadena(), paquete.Describe().Cadena());
+    }
+    if (tipo == 'W') {
+      DString listo("Init ok...");
+      listo += Ms_Desde(inicio);
+      Postea_Texto(notificador, kMensajePuerto, listo);
+    }
+    for (;;) {
+      Recibe_Paquete_MLR(fuente, paquete, false);
+      if (paquete.Clase == MLR_FIN) break;
+      if (paquete.Clase != MLR_DATOS) {
+        DString error;
+        error.Formatea("Error MLR-%d", error_inicio + 1);
+        Lanza_TErrorPr(TErrorPr::kComunicacion, error.Cadena(), paquete.Describe().Cadena());
+      }
+      puntos += paquete.Datos.Numero();
+      datos(paquete);
+    }
+    fin();
+  } catch (const TErrorPr& e) {
+    (void)Tolera_Error(puntos, e);
+    Vuelve_Modo_NMEA(puerto);
+    throw;
+  } catch (const TXErrorRScom&) {
+    // The port itself failed: the return is tried, the port's error is the one reported.
+    try {
+      Vuelve_Modo_NMEA(puerto);
+    } catch (...) {
+    }
+    throw;
+  }
+  Vuelve_Modo_NMEA(puerto);
+}
+
 void TProtocoloMLR::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
                                     volatile uint8_t* cancela, bool, int32_t elegido) {
-  if (tracks.Tracks.Numero() == 0) tracks.Anyade(new TVolGPS);
-  auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
-  if (!track) Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "MLR: no track to fill");
+  TVolGPS& track = Track_De_Descarga(tracks);
   Vuelve_Modo_NMEA(puerto);
   Pausa_Puerto(200);
   Postea_Evento(notificador, kMensajeTotal, Capacidad_Track(&puerto, elegido), 0);
@@ -117,49 +165,23 @@ void TProtocoloMLR::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks,
   }
   // The port has been at 4800 since NMEA mode: the binary rate is the profile's.
   const int32_t velocidad = Ajusta_Velocidad(puerto.Perfil.Velocidad);
-  Envia_Texto(puerto, DString(Comando_Track(velocidad)));
-  Pausa_Puerto(100);
-  puerto.Texto_Recibido().Vacia();
-  try {
-    const int32_t ms = Cambia_Velocidad(puerto, velocidad);
-    Postea_Tiempo(notificador, " (trk) ", ms);
-    TFuentePuertoMLR fuente(puerto, cancela);
-    TPaqueteMLR paquete;
-    Espera_Inicio_MLR(fuente, paquete, 'T');
-    if (paquete.Clase != MLR_INICIO || paquete.Tipo != 'T') {
-      DString texto;
-      texto.Formatea("Error MLR-11 %d", ms);
-      Lanza_TErrorPr(TErrorPr::kComunicacion, texto.Cadena(), paquete.Describe().Cadena());
-    }
-    for (;;) {
-      Recibe_Paquete_MLR(fuente, paquete, false);
-      if (paquete.Clase == MLR_FIN) break;
-      if (paquete.Clase != MLR_DATOS)
-        Lanza_TErrorPr(TErrorPr::kComunicacion, "Error MLR-12", paquete.Describe().Cadena());
-      for (int i = 0; i < paquete.Datos.Numero(); ++i) {
-        auto* punto = new TPuntVol;
-        Decodifica_Punto_MLR(paquete.Datos[i], *punto, Altitud_Barometrica != 0);
-        track->Anyade_Punto(punto);
-        const int32_t n = track->Puntos.Numero();
-        if (n % kPasoProgreso == 0) Postea_Evento(notificador, kMensajePaso, n, 3);
-      }
-    }
-    if (track->Puntos.Numero() == 0) Registra_Global("Reading Track from MLR with 0 points");
-    if (track->Id_Logger.Compara(kInstrumentoAdelantado) == 0)
-      for (int32_t i = 0; i < track->Puntos.Numero(); ++i) track->Puntos[i].Hora -= kSegundosAdelanto;
-  } catch (const TErrorPr& e) {
-    (void)Tolera_Error(track->Puntos.Numero(), e);
-    Vuelve_Modo_NMEA(puerto);
-    throw;
-  } catch (const TXErrorRScom&) {
-    try {
-      Vuelve_Modo_NMEA(puerto);
-    } catch (...) {
-    }
-    throw;
-  }
-  Vuelve_Modo_NMEA(puerto);
-  track->Recalculate();
+  Descarga_Binaria(
+      notificador, puerto, cancela, Comando_Track(velocidad), velocidad, 'T', 11,
+      [&](const TPaqueteMLR& paquete) {
+        for (int i = 0; i < paquete.Datos.Numero(); ++i) {
+          auto* punto = new TPuntVol;
+          Decodifica_Punto_MLR(paquete.Datos[i], *punto, Altitud_Barometrica != 0);
+          track.Anyade_Punto(punto);
+          const int32_t n = track.Puntos.Numero();
+          if (n % kPasoProgreso == 0) Postea_Evento(notificador, kMensajePaso, n, 3);
+        }
+      },
+      [&] {
+        if (track.Puntos.Numero() == 0) Registra_Global("Reading Track from MLR with 0 points");
+        if (track.Id_Logger.Compara(kInstrumentoAdelantado) == 0)
+          for (int32_t i = 0; i < track.Puntos.Numero(); ++i) track.Puntos[i].Hora -= kSegundosAdelanto;
+      });
+  track.Recalculate();
 }
 
 void TProtocoloMLR::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
@@ -171,47 +193,17 @@ void TProtocoloMLR::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas,
                         : velocidad == 19200 ? "$PMLR,24,02,0300,039A\r\n"
                                              : nullptr;
   if (!comando) Lanza_TErrorPr(TErrorPr::kComunicacion, "Error MLR-13", "Descarga_Balizas");
-  const auto inicio = std::chrono::steady_clock::now();
-  Envia_Texto(puerto, DString(comando));
-  Pausa_Puerto(100);
-  puerto.Texto_Recibido().Vacia();
-  try {
-    const int32_t ms = Cambia_Velocidad(puerto, velocidad);
-    Postea_Tiempo(notificador, " (wpt) ", ms);
-    TFuentePuertoMLR fuente(puerto, cancela);
-    TPaqueteMLR paquete;
-    Espera_Inicio_MLR(fuente, paquete, 'W');
-    if (paquete.Clase != MLR_INICIO || paquete.Tipo != 'W') {
-      DString texto;
-      texto.Formatea("Error MLR-14 %d", ms);
-      Lanza_TErrorPr(TErrorPr::kComunicacion, texto.Cadena(), paquete.Describe().Cadena());
-    }
-    DString listo("Init ok...");
-    listo += Ms_Desde(inicio);
-    Postea_Texto(notificador, kMensajePuerto, listo);
-    for (;;) {
-      Recibe_Paquete_MLR(fuente, paquete, false);
-      if (paquete.Clase == MLR_FIN) break;
-      if (paquete.Clase != MLR_DATOS)
-        Lanza_TErrorPr(TErrorPr::kComunicacion, "Error MLR-15", paquete.Describe().Cadena());
-      for (int i = 0; i < paquete.Datos.Numero(); ++i) {
-        auto baliza = std::make_unique<TBaliza>();
-        Decodifica_Baliza_MLR(paquete.Datos[i], *baliza);
-        balizas.Anyade(baliza.release());
-        Postea_Evento(notificador, kMensajePaso, balizas.Numero(), 0);
-      }
-    }
-  } catch (const TErrorPr&) {
-    Vuelve_Modo_NMEA(puerto);
-    throw;
-  } catch (const TXErrorRScom&) {
-    try {
-      Vuelve_Modo_NMEA(puerto);
-    } catch (...) {
-    }
-    throw;
-  }
-  Vuelve_Modo_NMEA(puerto);
+  Descarga_Binaria(
+      notificador, puerto, cancela, comando, velocidad, 'W', 14,
+      [&](const TPaqueteMLR& paquete) {
+        for (int i = 0; i < paquete.Datos.Numero(); ++i) {
+          auto baliza = std::make_unique<TBaliza>();
+          Decodifica_Baliza_MLR(paquete.Datos[i], *baliza);
+          balizas.Anyade(baliza.release());
+          Postea_Evento(notificador, kMensajePaso, balizas.Numero(), 0);
+        }
+      },
+      [] {});
 }
 
 void TProtocoloMLR::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
@@ -246,17 +238,7 @@ void TProtocoloMLR::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TP
       int32_t total = 0, numero = 0;
       m.Lee_GPRTE_MLR(*ruta, balizas, total, numero);
       if (ruta->Balizas.Numero() == 0) continue;
-      TRuta* ultima =
-          rutas.Rutas.Numero() > 0 ? dynamic_cast<TRuta*>(rutas.Rutas.Puntero(rutas.Rutas.Numero() - 1)) : nullptr;
-      if (numero == 1 || !ultima) {
-        rutas.Anyade(ruta.release());
-      } else {
-        while (ruta->Balizas.Numero() > 0) {
-          TBaliza* b = ruta->Baliza(0);
-          ruta->Borra_Hijo(b);
-          ultima->Anyade(b);
-        }
-      }
+      Anyade_Parte_Ruta(rutas, std::move(ruta), numero);
     }
   }
   Vuelve_Modo_NMEA(puerto);

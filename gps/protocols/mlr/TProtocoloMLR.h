@@ -4,8 +4,11 @@
 // at 4800 baud after every binary download, also a failed one, so that the
 // next connection finds it there.
 #pragma once
+#include <functional>
+
 #include "gps/protocols/mlr/TProtocolo_MLR_Nmea.h"
 
+class TPaqueteMLR;
 class TTracksDisp;
 
 class TProtocoloMLR : public TProtocolo_MLR_Nmea {
@@ -49,6 +52,13 @@ class TProtocoloMLR : public TProtocolo_MLR_Nmea {
  protected:
   // Moves the port to the binary rate (no reopening at 4800); milliseconds taken.
   int32_t Cambia_Velocidad(TPuertoCom& puerto, int32_t velocidad);
+  // A binary download: the mode command, the rate, the start packet of
+  // `tipo` ("Error MLR-<error_inicio>" without it), every data packet to
+  // `datos` ("Error MLR-<error_inicio + 1>" for any other kind) until the
+  // end packet, then `fin`; back to NMEA mode afterwards, also after a failure.
+  void Descarga_Binaria(TEventoGPS* notificador, TPuertoCom& puerto, volatile uint8_t* cancela, const char* comando,
+                        int32_t velocidad, char tipo, int32_t error_inicio,
+                        const std::function<void(const TPaqueteMLR&)>& datos, const std::function<void()>& fin);
 };
 
 // Loggers of the family: no current position, no uploads; the identifier

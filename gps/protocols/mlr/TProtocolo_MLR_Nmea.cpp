@@ -10,6 +10,7 @@
 #include "elements/TThreadBlockElem.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
+#include "gps/Descargas.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
@@ -28,13 +29,6 @@ bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
 bool Es_PMLR(const TMensajeNMEA& m) { return m.Direccion.Compara("PMLR") == 0; }
 
 bool Es_WPL(const TMensajeNMEA& m) { return m.Tipo.Compara("WPL") == 0; }
-
-TVolGPS& Primer_Track(TVecVuelos& tracks) {
-  if (tracks.Tracks.Numero() == 0) tracks.Anyade(new TVolGPS);
-  auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
-  if (!track) Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "MLR: no track to fill");
-  return *track;
-}
 
 }  // namespace
 
@@ -172,7 +166,7 @@ void TProtocolo_MLR_Nmea::Identifica_Dispositivo(TEventoGPS* notificador, DStrin
 void TProtocolo_MLR_Nmea::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
                                           volatile uint8_t* cancela, bool, int32_t) {
   Vuelve_Modo_NMEA(puerto);
-  TVolGPS& track = Primer_Track(tracks);
+  TVolGPS& track = Track_De_Descarga(tracks);
   Postea_Evento(notificador, kMensajeTotal, 1000, 0);
   {
     TThreadBlockElem guarda(&track, true);

@@ -39,8 +39,9 @@ class MlrPeer : public LinePeer {
       add(nmea_rates_, rate());
       if (!played_ && !nmea_script.empty()) {
         played_ = true;
-        // After the program's purge, as a receiver starts sending when its user asks.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // After the program's purge (its 150 ms pause), as a receiver starts
+        // sending when its user asks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         return nmea_script;
       }
       return "";

@@ -21,8 +21,8 @@
 namespace {
 
 // The conversation's pauses, shortened: long enough for the peer to read
-// what was written before the port is purged.
-void Pausa_Corta(uint32_t ms) { plat::sleep_ms(ms < 20 ? ms : 20); }
+// what was written before the port is purged (a purge drops unsent output).
+void Pausa_Corta(uint32_t ms) { plat::sleep_ms(ms < 150 ? ms : 150); }
 
 using emu::nmea;
 
@@ -51,6 +51,14 @@ class Magellan : public ::testing::Test {
     Pon_Espera_Puerto(Pausa_Corta);
     TErrorPr error;
     ASSERT_TRUE(puerto.Abre(4800, pty.port(), 0, error, TConfigPuerto()));
+  }
+  // Between cases: what the last peer still sent (a list a failed download
+  // left unread) is read away, so the next case starts on a clean line.
+  void Vacia_Entrada() {
+    DString resto;
+    while (puerto.Recibe(150, resto, -1, false) > 0) {
+    }
+    puerto.Texto_Recibido().Vacia();
   }
   void TearDown() override {
     peer.stop();
@@ -165,8 +173,7 @@ TEST_F(Magellan, ForeignSentencesHaveTheirLimitInEveryDownload) {
       }
     });
     EXPECT_EQ(error, c.error);
-    puerto.Purga(false);
-    puerto.Texto_Recibido().Vacia();
+    Vacia_Entrada();
   }
 }
 

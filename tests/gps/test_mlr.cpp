@@ -25,8 +25,8 @@
 namespace {
 
 // The conversation's pauses, shortened: long enough for the peer to read
-// what was written before the port is purged.
-void Pausa_Corta(uint32_t ms) { plat::sleep_ms(ms < 20 ? ms : 20); }
+// what was written before the port is purged (a purge drops unsent output).
+void Pausa_Corta(uint32_t ms) { plat::sleep_ms(ms < 150 ? ms : 150); }
 
 using emu::nmea;
 using emu::pmlr;
@@ -59,6 +59,14 @@ class MLR : public ::testing::Test {
     perfil.Velocidad = velocidad_perfil;
     TErrorPr error;
     ASSERT_TRUE(puerto.Abre(4800, pty.port(), 0, error, perfil));
+  }
+  // Between cases: what the last peer still sent (a list a failed download
+  // left unread) is read away, so the next case starts on a clean line.
+  void Vacia_Entrada() {
+    DString resto;
+    while (puerto.Recibe(150, resto, -1, false) > 0) {
+    }
+    puerto.Texto_Recibido().Vacia();
   }
   void TearDown() override {
     peer.stop();
@@ -209,14 +217,13 @@ TEST_F(MLR, NmeaModeTrackPoints) {
     EXPECT_EQ(emu::error_of([&] { mlr.Descarga_Tracks(nullptr, tracks, puerto, nullptr, false, 0); }), c.error);
     auto* t = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->Puntos.Numero(), c.puntos);
+    ASSERT_EQ(t->Puntos.Numero(), c.puntos);
     if (c.puntos > 1) {
       EXPECT_EQ(t->Puntos[1].Hora.segundos, 1);
       EXPECT_FLOAT_EQ(t->Puntos[1].Posicion.altitud, 501);
     }
     otro.stop();
-    puerto.Purga(false);
-    puerto.Texto_Recibido().Vacia();
+    Vacia_Entrada();
   }
 }
 

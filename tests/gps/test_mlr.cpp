@@ -346,18 +346,34 @@ TEST_F(MLR, BinaryTrackAtTheRateSwitchedTo) {
 
 TEST_F(MLR, BinaryTrackFailureReturnsToNmeaModeAndTheOneFirmwareIsCorrected) {
   const std::string r = mlr::track_record(43200 + 13, 41.0, 2.0, 0, 0x30);
-  // A later packet that does not start with 0x8B.
-  peer.binary_track = mlr::start('T') + mlr::data('T', 1, {r}) + "\x01" + mlr::end('T', 2);
+  const std::string cabeza = mlr::start('T') + mlr::data('T', 1, {r});
+  struct Caso {
+    std::string binario;
+    const char* error;
+  } casos[] = {
+      {cabeza + "\x01" + mlr::end('T', 2), "Error MLR-1"},  // a later packet without 0x8B
+      {cabeza + std::string("\x8B\x02T\x01\x00\x80", 6) + mlr::end('T', 3), "Error MLR-10"},  // count -128
+      {cabeza + mlr::start('T', 2) + mlr::end('T', 3), "Error MLR-12"},  // a second start
+  };
   Abre(38400);
-  peer.start();
   TProtocoloMLR mlr;
-  TVecVuelos tracks;
-  Vigilante vigilante;
-  EXPECT_EQ(emu::error_of([&] { mlr.Descarga_Tracks(nullptr, tracks, puerto, &vigilante.cancela, false, 0); }),
-            "Error MLR-1");
-  EXPECT_EQ(peer.binary_rates(), (std::vector<uint32_t>{38400}));
-  EXPECT_EQ(peer.nmea_mode_rates().back(), 4800u);
-  EXPECT_EQ(puerto.Baudios_Actuales(), 4800u);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.error);
+    peer.stop();
+    Vacia_Entrada();
+    emu::MlrPeer fallido(pty);
+    fallido.binary_track = c.binario;
+    fallido.start();
+    TVecVuelos tracks;
+    Vigilante vigilante;
+    EXPECT_EQ(emu::error_of([&] { mlr.Descarga_Tracks(nullptr, tracks, puerto, &vigilante.cancela, false, 0); }),
+              c.error);
+    EXPECT_EQ(fallido.binary_rates(), (std::vector<uint32_t>{38400}));
+    ASSERT_FALSE(fallido.nmea_mode_rates().empty());
+    EXPECT_EQ(fallido.nmea_mode_rates().back(), 4800u);  // NMEA mode again after the failure
+    EXPECT_EQ(puerto.Baudios_Actuales(), 4800u);
+    fallido.stop();
+  }
 
   peer.stop();
   emu::MlrPeer otro(pty);
@@ -370,6 +386,7 @@ TEST_F(MLR, BinaryTrackFailureReturnsToNmeaModeAndTheOneFirmwareIsCorrected) {
     lista.Anyade(t);
     otro.stop();
     otro.start();
+    Vigilante vigilante;
     mlr.Descarga_Tracks(nullptr, lista, puerto, &vigilante.cancela, false, 0);
     ASSERT_EQ(t->Puntos.Numero(), 1);
     const bool corregido = std::string(instrumento).size() > 20;

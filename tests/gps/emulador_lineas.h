@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/TErrorPr.h"
+#include "gps/TPuertoCom.h"
 #include "devemu.h"
 
 namespace emu {
@@ -39,6 +40,16 @@ std::string error_of(F f) {
     return e.mensaje.Cadena();
   }
   return "";
+}
+
+// Between the cases of a test: what the last peer still sent (a list that a
+// failed download left unread) is read away, so the next case starts on a
+// clean line.
+inline void drain(TPuertoCom& port) {
+  DString rest;
+  while (port.Recibe(150, rest, -1, false) > 0) {
+  }
+  port.Texto_Recibido().Vacia();
 }
 
 class LinePeer : public devemu::ScriptedPeer {

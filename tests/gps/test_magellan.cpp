@@ -52,14 +52,6 @@ class Magellan : public ::testing::Test {
     TErrorPr error;
     ASSERT_TRUE(puerto.Abre(4800, pty.port(), 0, error, TConfigPuerto()));
   }
-  // Between cases: what the last peer still sent (a list a failed download
-  // left unread) is read away, so the next case starts on a clean line.
-  void Vacia_Entrada() {
-    DString resto;
-    while (puerto.Recibe(150, resto, -1, false) > 0) {
-    }
-    puerto.Texto_Recibido().Vacia();
-  }
   void TearDown() override {
     peer.stop();
     Pon_Espera_Puerto(nullptr);
@@ -173,7 +165,7 @@ TEST_F(Magellan, ForeignSentencesHaveTheirLimitInEveryDownload) {
       }
     });
     EXPECT_EQ(error, c.error);
-    Vacia_Entrada();
+    emu::drain(puerto);
   }
 }
 

@@ -60,14 +60,6 @@ class MLR : public ::testing::Test {
     TErrorPr error;
     ASSERT_TRUE(puerto.Abre(4800, pty.port(), 0, error, perfil));
   }
-  // Between cases: what the last peer still sent (a list a failed download
-  // left unread) is read away, so the next case starts on a clean line.
-  void Vacia_Entrada() {
-    DString resto;
-    while (puerto.Recibe(150, resto, -1, false) > 0) {
-    }
-    puerto.Texto_Recibido().Vacia();
-  }
   void TearDown() override {
     peer.stop();
     Pon_Espera_Puerto(nullptr);
@@ -223,7 +215,7 @@ TEST_F(MLR, NmeaModeTrackPoints) {
       EXPECT_FLOAT_EQ(t->Puntos[1].Posicion.altitud, 501);
     }
     otro.stop();
-    Vacia_Entrada();
+    emu::drain(puerto);
   }
 }
 
@@ -360,7 +352,7 @@ TEST_F(MLR, BinaryTrackFailureReturnsToNmeaModeAndTheOneFirmwareIsCorrected) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.error);
     peer.stop();
-    Vacia_Entrada();
+    emu::drain(puerto);
     emu::MlrPeer fallido(pty);
     fallido.binary_track = c.binario;
     fallido.start();

@@ -1,5 +1,5 @@
-// The catalogue's Magellan entry (a stand-in until its class is built).
+// The catalogue's Magellan entry.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/protocols/magellan/TProtocoloMagellan.h"
 
-TProtocolo* Crea_Protocolo_Magellan() { return Crea_Sustituto(3); }
+TProtocolo* Crea_Protocolo_Magellan() { return new TProtocoloMagellan(); }

@@ -514,7 +514,9 @@ std::vector<uint8_t> Escribe_Punto_Track(int32_t tipo, const TPuntVol& p) {
     case 301:
     case 302:
       PonF32(d, 12, positiva);
-      PonF32(d, 16, positiva);
+      // No depth (the record's "invalid" value): writing the altitude there
+      // would read back as a depth, the altitude negated.
+      PonF32(d, 16, 1.0e25f);
       if (tipo == 302) PonF32(d, 20, p.Temperatura - 273.15f);
       Pon8(d, tipo == 301 ? 20 : 24, nuevo);
       break;

@@ -1,7 +1,9 @@
 #include "gps/protocols/sirf/TProtocolo_Sirf.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "base/TMonitorProc.h"
 #include "base/core/Registro.h"
@@ -50,6 +52,14 @@ bool Fallo(TErrorPr& error, const char* texto) {
 }
 
 }  // namespace
+
+int32_t TFuenteSirfMemoria::Lee(uint8_t* destino, int32_t n, uint32_t) {
+  if (n <= 0) return 0;
+  const size_t k = std::min(static_cast<size_t>(n), n_ - pos_);
+  std::memcpy(destino, datos_ + pos_, k);
+  pos_ += k;
+  return static_cast<int32_t>(k);
+}
 
 bool Recibe_Mensaje_Sirf(TFuenteSirf& fuente, TMensajeSirf& mensaje, TErrorPr& error) {
   uint8_t b = 0;

@@ -20,6 +20,19 @@ class TFuenteSirf {
   virtual int32_t Lee(uint8_t* destino, int32_t n, uint32_t timeout_ms) = 0;
 };
 
+// Bytes in memory (a capture, a fuzzer's input); reads never wait.
+class TFuenteSirfMemoria : public TFuenteSirf {
+ public:
+  TFuenteSirfMemoria(const uint8_t* datos, size_t n) : datos_(datos), n_(n) {}
+  int32_t Lee(uint8_t* destino, int32_t n, uint32_t) override;
+  bool Agotada() const { return pos_ >= n_; }
+
+ private:
+  const uint8_t* datos_;
+  size_t n_;
+  size_t pos_ = 0;
+};
+
 // One message: its payload (the id is the first byte).
 struct TMensajeSirf {
   std::vector<uint8_t> Datos;

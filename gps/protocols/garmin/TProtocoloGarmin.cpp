@@ -407,7 +407,7 @@ void TProtocoloGarmin::Lee_Vueltas(TEventoGPS* notificador, TVecVuelos& tracks, 
         if (!t) continue;
         const int32_t k = t->Indice_Punto_Hora(hora, 0);
         if (k > 0 && k < t->Puntos.Numero() && t->Puntos[k].Hora.Segundos_Desde_1970() == hora.Segundos_Desde_1970())
-          t->Divide_Tramo(k);
+          t->Puntos[k].Unido = 0;  // a new segment starts at the lap
         t->Est_Energia += calorias * 4186.0;
       }
     }

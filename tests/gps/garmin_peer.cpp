@@ -181,6 +181,7 @@ void GarminPeer::send(const Packet& p) {
 
 void GarminPeer::start_transfer(uint16_t command, const std::vector<Packet>& items) {
   queue_.clear();
+  if (mute_transfers) return;
   queue_.push_back(u16(27, static_cast<uint16_t>(items.size())));
   for (const Packet& p : items) queue_.push_back(p);
   queue_.push_back(u16(12, command));
@@ -212,7 +213,8 @@ void GarminPeer::handle(const Packet& p) {
       }
       return;
     case 21:
-      send(last_sent_);
+      // A data packet is sent again; acknowledgements are not.
+      if (last_sent_.id != 6) send(last_sent_);
       return;
     case 254: {
       send(u16(6, 254));
@@ -262,6 +264,14 @@ void GarminPeer::handle(const Packet& p) {
           break;
         }
         case 49: streaming_ = true; break;
+        case 2: {
+          Packet position{17, std::vector<uint8_t>(16)};
+          putd(position.data, 0, lat * M_PI / 180.0);
+          putd(position.data, 8, lon * M_PI / 180.0);
+          send(position);
+          break;
+        }
+        case 5: send(Packet{14, {2, 29, 0xE8, 0x07, 23, 0, 59, 58}}); break;
         default: break;
       }
       return;

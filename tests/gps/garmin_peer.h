@@ -57,6 +57,10 @@ class GarminPeer : public devemu::ScriptedPeer {
   bool answers_unit_id = true;
   uint32_t unit_id = 3456789012u;
   std::set<uint16_t> nak_commands;
+  // Transfers acknowledged and then never sent.
+  bool mute_transfers = false;
+  // The answers to single position and time requests (commands 2 and 5).
+  double lat = 40.25, lon = -3.5;
   std::vector<Packet> waypoints;  // packets 35
   std::vector<Packet> routes;     // packets 29, 30, 98
   std::vector<Packet> tracks;     // packets 99, 34

@@ -436,3 +436,56 @@ TEST_F(GarminPty, PositionStream) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GarminPty, SinglePositionRequests) {
+  peer.protocols = {{'L', 1}, {'A', 10}, {'A', 100}, {'D', 100}};
+  peer.lat = -33.5;
+  peer.lon = 151.25;
+  peer.start();
+  DString modelo;
+  ASSERT_EQ(Identifica(modelo), "");
+  VectorP<TDatosGPSActual> fixes;
+  TErrorPr error;
+  ASSERT_TRUE(garmin.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, &notificador));
+  const TDatosGPSActual& fix = fixes.Ultimo();
+  EXPECT_NEAR(fix.Posicion.y, -33.5, 1e-9);
+  EXPECT_NEAR(fix.Posicion.x, 151.25, 1e-9);
+  EXPECT_EQ(fix.Posicion_Valida, 1);
+  EXPECT_EQ(fix.Satelites, -1);
+  EXPECT_EQ(fix.Tiempo.anyo, 2024);
+  EXPECT_EQ(fix.Tiempo.dia, 29);
+  EXPECT_EQ(fix.Tiempo.hora, 23);
+}
+
+TEST_F(GarminPty, SilentTrackDownloadEndsAfterTenReceiveErrors) {
+  Carga(peer);
+  peer.mute_transfers = true;
+  peer.start();
+  DString modelo;
+  ASSERT_EQ(Identifica(modelo), "");
+  TVecVuelos tracks;
+  try {
+    garmin.Descarga_Tracks(&notificador, tracks, puerto, nullptr, true, 2);
+    ADD_FAILURE() << "no error";
+  } catch (const TErrorPr& e) {
+    EXPECT_EQ(e.codigo, TErrorPr::kComunicacion);
+    EXPECT_TRUE(e.marca);
+  }
+  // Each error but the last was answered with a NAK.
+  EXPECT_EQ(peer.count_from_host(21), 9);
+}
+
+TEST_F(GarminPty, StrayPacketsRepeatedForEverEndTheDownload) {
+  Carga(peer);
+  peer.tracks = {Packet{248, {'x', 0}}};
+  peer.start();
+  DString modelo;
+  ASSERT_EQ(Identifica(modelo), "");
+  config.Com_Comm_Fast_Garmin.Asigna(false);
+  TVecVuelos tracks;
+  EXPECT_THROW(garmin.Descarga_Tracks(&notificador, tracks, puerto, nullptr, true, 2), TErrorPr);
+}
+
+}  // namespace

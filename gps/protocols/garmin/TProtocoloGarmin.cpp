@@ -23,7 +23,7 @@ namespace {
 
 std::atomic<TFuncionNombreTrack> Funcion_Nombre_Track{nullptr};
 
-// Errors answered like unexpected packets in one track step before the
+// Receive errors and unexpected packets in one track step before the
 // download fails: a silent receiver must not keep it waiting for ever.
 constexpr int kMaxErroresTrack = 10;
 constexpr int kMaxNaksTrack = 3;
@@ -347,6 +347,9 @@ bool TProtocoloGarmin::Lee_Record_Track(TEventoGPS* notificador, TVecVuelos& tra
         Envia_Paquete(puerto, Nak(kPidPuntoTrack), true);
         continue;
       default:
+        // A receiver that keeps answering a NAK with the same stray packet
+        // must not hold the download either.
+        if (++errores >= kMaxErroresTrack) Falla_Comm("Lee_Record_Track", p.Texto().Cadena());
         Envia_Paquete(puerto, Nak(kPidPuntoTrack), true);
         continue;
     }

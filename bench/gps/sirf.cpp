@@ -5,9 +5,6 @@
 // "vs_gpsdecode" is our frame rate over its; without gpsdecode or the
 // capture that part is skipped with a note.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +17,7 @@
 #include "geodesy/TListaDatums.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/protocols/sirf/TProtocolo_Sirf.h"
-
-extern char** environ;
+#include "gpsdecode.h"
 
 namespace {
 
@@ -63,35 +59,6 @@ int64_t Lee_Todo(const std::string& bytes, TDatosGPSActual& fix) {
   return tramas;
 }
 
-double Segundos_Gpsdecode(const std::string& bytes) {
-  const std::string ruta = (std::filesystem::temp_directory_path() / "lurma-bench-sirf.bin").string();
-  {
-    std::ofstream f(ruta, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) return -1;
-  }
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 0, ruta.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  char nombre[] = "gpsdecode";
-  char* argv[] = {nombre, nullptr};
-  const auto inicio = std::chrono::steady_clock::now();
-  pid_t pid;
-  const int r = posix_spawnp(&pid, "gpsdecode", &acciones, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  double segundos = -1;
-  if (r == 0) {
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-      segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  }
-  std::remove(ruta.c_str());
-  return segundos;
-}
-
 void BM_Sirf_Tramas(benchmark::State& estado) {
   const std::string& bytes = Flujo();
   if (bytes.empty()) {
@@ -112,7 +79,7 @@ void BM_Sirf_Tramas(benchmark::State& estado) {
   estado.counters["frames"] =
       benchmark::Counter(static_cast<double>(estado.iterations() * tramas), benchmark::Counter::kIsRate);
   estado.SetBytesProcessed(estado.iterations() * static_cast<int64_t>(bytes.size()));
-  const double suyos = Segundos_Gpsdecode(bytes);
+  const double suyos = Segundos_Gpsdecode(bytes, "lurma-bench-sirf.bin");
   if (suyos <= 0) {
     estado.SetLabel("gpsdecode not found: comparison skipped");
     return;

@@ -150,6 +150,28 @@ std::vector<uint8_t> satellites(const std::vector<std::pair<int, bool>>& prn_use
   return d;
 }
 
+void load_sample(GarminPeer& peer) {
+  peer.protocols = {{'P', 0},   {'L', 1},   {'A', 10},  {'A', 100}, {'D', 108}, {'A', 201}, {'D', 202},
+                    {'D', 108}, {'D', 210}, {'A', 301}, {'D', 310}, {'D', 301}, {'A', 800}, {'D', 800}};
+  peer.waypoints = {{35, d108("CIMA", "Pico alto", 40.25, -3.5, 2100.5f, 8)},
+                    {35, d108("FUENTE", "", 40.2612345, -3.4912345, 1800.0f, 18)},
+                    {35, d108("REFUGIO", "Abierto", -33.5, 151.25, 12.0f, 18)}};
+  peer.routes = {{29, d202("VUELTA")},
+                 {30, d108("CIMA", "", 40.25, -3.5, 2100.5f, 8)},
+                 {98, d210()},
+                 {30, d108("FUENTE", "", 40.2612345, -3.4912345, 1800.0f, 18)},
+                 {98, d210()},
+                 {30, d108("REFUGIO", "", -33.5, 151.25, 12.0f, 18)}};
+  const uint32_t t0 = 953472500u;
+  peer.tracks = {{99, d310("SUBIDA", 9)},
+                 {34, d301(40.25, -3.5, t0, 1000, true)},
+                 {34, d301(40.251, -3.501, t0 + 10, 1010, false)},
+                 {34, d301(40.252, -3.502, t0 + 20, 1020, false)},
+                 {99, d310("BAJADA", 12)},
+                 {34, d301(40.252, -3.502, t0 + 3600, 1020, true)},
+                 {34, d301(40.25, -3.5, t0 + 3700, 1000, false)}};
+}
+
 GarminPeer::~GarminPeer() {
   stop();
   stop_ = true;

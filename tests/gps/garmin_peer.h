@@ -97,4 +97,9 @@ class GarminPeer : public devemu::ScriptedPeer {
   std::thread stream_thread_;
 };
 
+// The sample content: L001, D108 waypoints, A201 routes with D202 and D210,
+// A301 tracks with D310 and D301, A800 with D800; three waypoints, one route
+// of three points, two tracks of three and two points from 2020-03-18 13:28:20.
+void load_sample(GarminPeer& peer);
+
 }  // namespace garmin_peer

@@ -4,6 +4,8 @@
 // after each round, cancel, and candidates kept with each connection.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,16 +105,22 @@ TEST_F(Autodetecta, StaleSettingStartsWithTheFirstCandidate) {
   devemu::PseudoTerminal pty(0);
   TPuertoCom puerto;
   Abre(pty, puerto);
-  std::string nmea;
-  for (int i = 0; i < 20; ++i) nmea += "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-  devemu::LogReplayer flujo(nmea);
-  flujo.set_pace(4800);
-  flujo.start(pty);
+  // A receiver sending its fix sentences until the detection is over.
+  std::atomic<bool> fin{false};
+  std::thread receptor([&] {
+    while (!fin) {
+      pty.write("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
   config.Com_Last_Autodetect_Protocol.Asigna(4);
   TProtocoloGlobal g;
   DString modelo;
   TErrorPr error;
-  ASSERT_TRUE(g.ConectaP(&notificador, puerto, modelo, nullptr, 14, true, error)) << error.mensaje.Cadena();
+  const bool ok = g.ConectaP(&notificador, puerto, modelo, nullptr, 14, true, error);
+  fin = true;
+  receptor.join();
+  ASSERT_TRUE(ok) << error.mensaje.Cadena() << " " << error.contexto.Cadena();
   EXPECT_STREQ(modelo.Cadena(), "NMEA");
   EXPECT_EQ(notificador.textos, (std::vector<std::string>{"Trying NMEA"}));
   EXPECT_EQ(config.Com_Last_Autodetect_Protocol.Valor(), 0);

@@ -140,30 +140,6 @@ TEST_F(EnlacePty, AcknowledgedSends) {
   }
 }
 
-// The peer's data: three waypoints, one route of three points, two tracks.
-void Carga(GarminPeer& peer) {
-  using namespace garmin_peer;
-  peer.protocols = {{'P', 0},   {'L', 1},   {'A', 10},  {'A', 100}, {'D', 108}, {'A', 201}, {'D', 202},
-                    {'D', 108}, {'D', 210}, {'A', 301}, {'D', 310}, {'D', 301}, {'A', 800}, {'D', 800}};
-  peer.waypoints = {{35, d108("CIMA", "Pico alto", 40.25, -3.5, 2100.5f, 8)},
-                    {35, d108("FUENTE", "", 40.2612345, -3.4912345, 1800.0f, 18)},
-                    {35, d108("REFUGIO", "Abierto", -33.5, 151.25, 12.0f, 18)}};
-  peer.routes = {{29, d202("VUELTA")},
-                 {30, d108("CIMA", "", 40.25, -3.5, 2100.5f, 8)},
-                 {98, d210()},
-                 {30, d108("FUENTE", "", 40.2612345, -3.4912345, 1800.0f, 18)},
-                 {98, d210()},
-                 {30, d108("REFUGIO", "", -33.5, 151.25, 12.0f, 18)}};
-  const uint32_t t0 = 953472500u;  // 2020-03-18 13:28:20
-  peer.tracks = {{99, d310("SUBIDA", 9)},
-                 {34, d301(40.25, -3.5, t0, 1000, true)},
-                 {34, d301(40.251, -3.501, t0 + 10, 1010, false)},
-                 {34, d301(40.252, -3.502, t0 + 20, 1020, false)},
-                 {99, d310("BAJADA", 12)},
-                 {34, d301(40.252, -3.502, t0 + 3600, 1020, true)},
-                 {34, d301(40.25, -3.5, t0 + 3700, 1000, false)}};
-}
-
 class GarminPty : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -193,7 +169,7 @@ class GarminPty : public ::testing::Test {
 };
 
 TEST_F(GarminPty, IdentificationFillsTheCapabilityTable) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.more_texts = {"VERBMAP Peer", ""};
   peer.start();
   DString modelo;
@@ -226,7 +202,7 @@ TEST_F(GarminPty, IdentificationFaults) {
     GarminPeer otro(pty);
     otro.mode = c.modo;
     otro.product = c.producto;
-    if (c.con_array) Carga(otro);
+    if (c.con_array) garmin_peer::load_sample(otro);
     otro.answers_unit_id = c.con_unidad;
     otro.start();
     DString modelo;
@@ -244,7 +220,7 @@ TEST_F(GarminPty, IdentificationFaults) {
 }
 
 TEST_F(GarminPty, StalePacketIsAborted) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.stale = {garmin_peer::u16(27, 5)};
   peer.start();
   // The stale packet arrives where the product data is expected.
@@ -255,7 +231,7 @@ TEST_F(GarminPty, StalePacketIsAborted) {
 }
 
 TEST_F(GarminPty, DownloadsWaypointsRoutesTracks) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.start();
   DString modelo;
   ASSERT_EQ(Identifica(modelo), "");
@@ -305,22 +281,28 @@ TEST_F(GarminPty, DownloadsWaypointsRoutesTracks) {
 }
 
 TEST_F(GarminPty, SlowModeAcknowledgesEachPointBeforeParsingIt) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.tracks.insert(peer.tracks.begin() + 2, Packet{34, std::vector<uint8_t>(10, 0)});  // too short
   peer.start();
   DString modelo;
   ASSERT_EQ(Identifica(modelo), "");
   config.Com_Comm_Fast_Garmin.Asigna(false);
-  const int antes = peer.count_from_host(6);
   TVecVuelos tracks;
   EXPECT_THROW(garmin.Descarga_Tracks(&notificador, tracks, puerto, nullptr, true, 2), TErrorPr);
-  // 27, the header, a good point and the short one: each acknowledged.
-  EXPECT_EQ(peer.count_from_host(6) - antes, 4);
+  // 27, the header, a good point and the short one: each acknowledged
+  // after the track command.
+  const std::vector<Packet> enviados = peer.from_host();
+  int acks = -1;
+  for (const Packet& p : enviados) {
+    if (p.id == 10 && p.data == std::vector<uint8_t>{6, 0}) acks = 0;
+    else if (p.id == 6 && acks >= 0) ++acks;
+  }
+  EXPECT_EQ(acks, 4);
   EXPECT_EQ(dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0))->Puntos.Numero(), 1);
 }
 
 TEST_F(GarminPty, LapsSplitTracksAndAddEnergy) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.protocols.push_back({'A', 906});
   peer.laps = {{149, garmin_peer::lap(953472500u + 10, 100)}, {149, garmin_peer::lap(953472500u + 3600, 50)}};
   peer.start();
@@ -343,7 +325,7 @@ TEST_F(GarminPty, LapsSplitTracksAndAddEnergy) {
 }
 
 TEST_F(GarminPty, Uploads) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.start();
   DString modelo;
   ASSERT_EQ(Identifica(modelo), "");
@@ -404,7 +386,7 @@ TEST_F(GarminPty, Uploads) {
 }
 
 TEST_F(GarminPty, PositionStream) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.pvt.data = garmin_peer::d800(3, 40.25, -3.5, 500.0f, 50.0f, 0.0f, -2.0f);
   peer.sats.data = garmin_peer::satellites({{5, true}, {9, false}, {12, true}});
   peer.start();
@@ -460,7 +442,7 @@ TEST_F(GarminPty, SinglePositionRequests) {
 }
 
 TEST_F(GarminPty, SilentTrackDownloadEndsAfterTenReceiveErrors) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.mute_transfers = true;
   peer.start();
   DString modelo;
@@ -478,7 +460,7 @@ TEST_F(GarminPty, SilentTrackDownloadEndsAfterTenReceiveErrors) {
 }
 
 TEST_F(GarminPty, StrayPacketsRepeatedForEverEndTheDownload) {
-  Carga(peer);
+  garmin_peer::load_sample(peer);
   peer.tracks = {Packet{248, {'x', 0}}};
   peer.start();
   DString modelo;

@@ -2,10 +2,7 @@
 // gpsbabel downloads from the peer equals what our protocol downloads from
 // it, and gpsbabel's uploads to the peer read back as what it was given, as
 // ours do. Skipped when gpsbabel is not installed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <memory>
@@ -17,6 +14,7 @@
 
 #include "base/TConfig.h"
 #include "base/TConfigPuerto.h"
+#include "ejecuta.h"
 #include "base/entorno_config.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
@@ -29,30 +27,10 @@
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
-extern char** environ;
-
 namespace {
 
 using garmin_peer::GarminPeer;
 using garmin_peer::Packet;
-
-// Runs a program without a shell; its exit status, -1 when it did not run.
-int Ejecuta(std::vector<std::string> argumentos) {
-  std::vector<char*> argv;
-  for (std::string& a : argumentos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  if (r != 0) return -1;
-  int estado = 0;
-  if (waitpid(pid, &estado, 0) < 0 || !WIFEXITED(estado)) return -1;
-  return WEXITSTATUS(estado);
-}
 
 struct Punto {
   std::string nombre;
@@ -89,29 +67,6 @@ std::string Hora_GPX(const TTemps& t) {
   return b;
 }
 
-void Carga(GarminPeer& peer) {
-  using namespace garmin_peer;
-  peer.protocols = {{'P', 0},   {'L', 1},   {'A', 10},  {'A', 100}, {'D', 108}, {'A', 201}, {'D', 202},
-                    {'D', 108}, {'D', 210}, {'A', 301}, {'D', 310}, {'D', 301}, {'A', 800}, {'D', 800}};
-  peer.waypoints = {{35, d108("CIMA", "Pico alto", 40.25, -3.5, 2100.5f, 8)},
-                    {35, d108("FUENTE", "", 40.2612345, -3.4912345, 1800.0f, 18)},
-                    {35, d108("REFUGIO", "Abierto", -33.5, 151.25, 12.0f, 18)}};
-  peer.routes = {{29, d202("VUELTA")},
-                 {30, d108("CIMA", "", 40.25, -3.5, 2100.5f, 8)},
-                 {98, d210()},
-                 {30, d108("FUENTE", "", 40.2612345, -3.4912345, 1800.0f, 18)},
-                 {98, d210()},
-                 {30, d108("REFUGIO", "", -33.5, 151.25, 12.0f, 18)}};
-  const uint32_t t0 = 953472500u;
-  peer.tracks = {{99, d310("SUBIDA", 9)},
-                 {34, d301(40.25, -3.5, t0, 1000, true)},
-                 {34, d301(40.251, -3.501, t0 + 10, 1010, false)},
-                 {34, d301(40.252, -3.502, t0 + 20, 1020, false)},
-                 {99, d310("BAJADA", 12)},
-                 {34, d301(40.252, -3.502, t0 + 3600, 1020, true)},
-                 {34, d301(40.25, -3.5, t0 + 3700, 1000, false)}};
-}
-
 class GarminGpsbabel : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,7 +76,7 @@ class GarminGpsbabel : public ::testing::Test {
   // gpsbabel's download of one kind (-w, -r, -t) from a fresh peer.
   std::vector<Punto> Descarga_Gpsbabel(const char* opcion, const std::string& tipo) {
     GarminPeer peer(pty);
-    Carga(peer);
+    garmin_peer::load_sample(peer);
     peer.start();
     const std::string gpx = carpeta.en(std::string("gpsbabel") + opcion + ".gpx");
     EXPECT_EQ(Ejecuta({"gpsbabel", opcion, "-i", "garmin", "-f", pty.slave_path(), "-o", "gpx", "-F", gpx}), 0);
@@ -132,7 +87,7 @@ class GarminGpsbabel : public ::testing::Test {
   // Our connection to a fresh peer; the peer lives as long as the test.
   TProtocoloGarmin& Conecta() {
     peer_ = std::make_unique<GarminPeer>(pty);
-    Carga(*peer_);
+    garmin_peer::load_sample(*peer_);
     peer_->start();
     TErrorPr error;
     EXPECT_TRUE(puerto.Abre(9600, pty.port(), 0, error, TConfigPuerto()));
@@ -207,7 +162,7 @@ TEST_F(GarminGpsbabel, UploadsReadBackAsSent) {
   std::vector<Packet> suyos;
   {
     GarminPeer peer(pty);
-    Carga(peer);
+    garmin_peer::load_sample(peer);
     peer.start();
     ASSERT_EQ(Ejecuta({"gpsbabel", "-w", "-i", "gpx", "-f", gpx, "-o", "garmin", "-F", pty.slave_path()}), 0);
     peer.stop();

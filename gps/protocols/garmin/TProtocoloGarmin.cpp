@@ -15,6 +15,7 @@
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "gps/TPuertoCom.h"
+#include "gps/TTracksDisp.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
@@ -587,6 +588,8 @@ bool TProtocoloGarmin::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TP
     throw;
   }
 }
+
+void TProtocoloGarmin::Lista_Tracks(TPuertoCom&, TVectorTracksDisp& lista) { lista.Vacia(); }
 
 void TProtocoloGarmin::Apaga_Dispositivo(TPuertoCom& puerto) {
   Envia_Paquete(puerto, TPaqueteRx::De_Entero16(kPidComando, kOrdenApaga), true);

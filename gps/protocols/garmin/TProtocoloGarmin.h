@@ -79,6 +79,8 @@ class TProtocoloGarmin : public TProtocolo {
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                              bool espera, TErrorPr& error, TEventoGPS* notificador) override;
   void Apaga_Dispositivo(TPuertoCom& puerto) override;
+  // The receiver's stored tracks are not listed: the list is emptied.
+  void Lista_Tracks(TPuertoCom& puerto, TVectorTracksDisp& lista) override;
   // Sets the receiver's clock from the waypoint's time (D600).
   void Envia_Baliza(TPuertoCom& puerto, const TBaliza& baliza) override;
 

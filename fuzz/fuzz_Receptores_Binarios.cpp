@@ -4,6 +4,7 @@
 // Odd: a SiRF byte stream framed into messages, navigation and tracker
 // messages read into a fix. Nothing may read past its input.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,18 +42,16 @@ void Intenta(F f) {
 
 void Registros(const std::vector<uint8_t>& d) {
   static const int32_t balizas[] = {100, 103, 104, 107, 108, 109, 110, 150, 151, 152, 154, 155};
-  for (int32_t tipo : balizas) {
-    TBaliza b;
-    Intenta([&] { Lee_Baliza(tipo, d, b); });
-  }
+  TBaliza b;
+  TRuta ruta;
+  TVolGPS track;
+  for (int32_t tipo : balizas) Intenta([&] { Lee_Baliza(tipo, d, b); });
   for (int32_t tipo : {300, 301, 302, 303, 304}) {
     TPuntVol p;
     Intenta([&] { Lee_Punto_Track(tipo, d, p); });
   }
-  TRuta ruta;
   Intenta([&] { Lee_Cabecera_Ruta(201, d, ruta); });
   Intenta([&] { Lee_Cabecera_Ruta(202, d, ruta); });
-  TVolGPS track;
   for (int32_t tipo : {310, 311, 312}) Intenta([&] { Lee_Cabecera_Track(tipo, d, track); });
   TDatosGPSActual fix;
   Intenta([&] { Lee_Fecha(d); });
@@ -62,25 +61,33 @@ void Registros(const std::vector<uint8_t>& d) {
   caps.Llena(d);
 }
 
+// Frames taken as the link's receive takes them: 8 bytes, from the first
+// DLE, then exactly the count the completeness check asks for.
 void Garmin(const uint8_t* datos, size_t n) {
-  std::string recibido;
-  for (size_t i = 0; i < n; ++i) {
-    recibido += static_cast<char>(datos[i]);
-    int32_t faltan = -1;
+  size_t pos = 0;
+  auto toma = [&](std::string& destino, size_t k) {
+    k = std::min(k, n - pos);
+    destino.append(reinterpret_cast<const char*>(datos + pos), k);
+    pos += k;
+    return k;
+  };
+  while (pos < n) {
+    std::string trama;
+    toma(trama, 8);
+    const size_t dle = trama.find('\x10');
+    if (dle == std::string::npos) continue;
+    size_t inicio = dle;
+    if (dle + 1 < trama.size() && trama[dle + 1] == '\x03') inicio = dle + 2;
+    trama.erase(0, inicio);
+    toma(trama, inicio);
     try {
-      faltan = Faltan_Bytes_Garmin(recibido);
-    } catch (const TErrorPr&) {
-      recibido.clear();
-      continue;
-    }
-    if (faltan != 0) continue;
-    try {
-      const TPaqueteRx p = Decodifica_Trama_Garmin(recibido);
+      for (int32_t faltan = Faltan_Bytes_Garmin(trama); faltan > 0; faltan = Faltan_Bytes_Garmin(trama))
+        if (toma(trama, static_cast<size_t>(faltan)) == 0) return;
+      const TPaqueteRx p = Decodifica_Trama_Garmin(trama);
       (void)Trama_Garmin(p);
       Registros(p.Datos);
     } catch (const TErrorPr&) {
     }
-    recibido.clear();
   }
 }
 

@@ -140,12 +140,10 @@ TEST_F(EnlacePty, AcknowledgedSends) {
   }
 }
 
-class GarminPty : public ::testing::Test {
+class GarminPty : public EnlacePty {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pty.ok());
-    TErrorPr error;
-    ASSERT_TRUE(puerto.Abre(9600, pty.port(), 0, error, TConfigPuerto()));
+    EnlacePty::SetUp();
     Pon_Espera_Puerto(Sin_Espera);
   }
   void TearDown() override { Pon_Espera_Puerto(nullptr); }
@@ -159,10 +157,6 @@ class GarminPty : public ::testing::Test {
     }
     return "";
   }
-  EntornoConfig entorno;
-  TConfig config;
-  devemu::PseudoTerminal pty{31};
-  TPuertoCom puerto;
   TProtocoloGarmin garmin;
   GarminPeer peer{pty};
   Notificador notificador;

@@ -4,10 +4,12 @@
 // position stream), and the peer's downloads against another program's.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/TConfig.h"
@@ -285,13 +287,18 @@ TEST_F(GarminPty, SlowModeAcknowledgesEachPointBeforeParsingIt) {
   EXPECT_THROW(garmin.Descarga_Tracks(&notificador, tracks, puerto, nullptr, true, 2), TErrorPr);
   // 27, the header, a good point and the short one: each acknowledged
   // after the track command.
-  const std::vector<Packet> enviados = peer.from_host();
-  int acks = -1;
-  for (const Packet& p : enviados) {
-    if (p.id == 10 && p.data == std::vector<uint8_t>{6, 0}) acks = 0;
-    else if (p.id == 6 && acks >= 0) ++acks;
-  }
-  EXPECT_EQ(acks, 4);
+  auto acks = [&] {
+    int n = -1;
+    for (const Packet& p : peer.from_host()) {
+      if (p.id == 10 && p.data == std::vector<uint8_t>{6, 0}) n = 0;
+      else if (p.id == 6 && n >= 0) ++n;
+    }
+    return n;
+  };
+  // The last ACK was written just before the failure: give the peer time to read it.
+  for (int i = 0; i < 100 && acks() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(acks(), 4);
   EXPECT_EQ(dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0))->Puntos.Numero(), 1);
 }
 

@@ -5,9 +5,6 @@
 // reports our speed over its speed ("vs_gpsdecode"); without gpsdecode that
 // comparison is skipped with a note.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,8 +20,7 @@
 #include "base/TErrorPr.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
-
-extern char** environ;
+#include "gpsdecode.h"
 
 namespace {
 
@@ -87,37 +83,6 @@ void Lee_Sentencia(const TMensajeNMEA& m, TDatosGPSActual& fix, const TConfigPue
   anterior_gsv = gsv;
 }
 
-// Seconds gpsdecode takes over the log (a file on its standard input), or
-// a negative value when it cannot be run.
-double Segundos_Gpsdecode(const std::string& bytes) {
-  const std::string ruta = (std::filesystem::temp_directory_path() / "lurma-bench-nmea.log").string();
-  {
-    std::ofstream f(ruta, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) return -1;
-  }
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 0, ruta.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  char nombre[] = "gpsdecode";
-  char* argv[] = {nombre, nullptr};
-  const auto inicio = std::chrono::steady_clock::now();
-  pid_t pid;
-  int r = posix_spawnp(&pid, "gpsdecode", &acciones, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  double segundos = -1;
-  if (r == 0) {
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-      segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  }
-  std::remove(ruta.c_str());
-  return segundos;
-}
-
 void BM_NMEA_Separa(benchmark::State& estado) {
   const Registro& g = Log();
   if (g.sentencias.empty()) {
@@ -159,7 +124,7 @@ void BM_NMEA_Lectores(benchmark::State& estado) {
   const double n = static_cast<double>(g.sentencias.size());
   estado.counters["sentences"] = benchmark::Counter(static_cast<double>(estado.iterations()) * n, benchmark::Counter::kIsRate);
   estado.SetBytesProcessed(estado.iterations() * static_cast<int64_t>(g.bytes.size()));
-  const double suyos = Segundos_Gpsdecode(g.bytes);
+  const double suyos = Segundos_Gpsdecode(g.bytes, "lurma-bench-nmea.log");
   if (suyos <= 0) {
     estado.SetLabel("gpsdecode not found: comparison skipped");
     return;

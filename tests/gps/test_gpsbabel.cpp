@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "base/TConfigPuerto.h"
+#include "ejecuta.h"
 #include "base/entorno_config.h"
 #include "devemu.h"
-#include "ejecuta.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
@@ -30,8 +30,6 @@
 #include "gps/TMensajeNMEA.h"
 #include "platform/carpeta_temporal.h"
 #include "tracks/TPuntVol.h"
-
-extern char** environ;
 
 namespace {
 

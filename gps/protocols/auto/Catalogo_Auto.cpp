@@ -1,5 +1,5 @@
-// The catalogue's auto-detect entry (a stand-in until its class is built).
+// The catalogue's auto-detect entry.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/TProtocoloGlobal.h"
 
-TProtocolo* Crea_Protocolo_Auto() { return Crea_Sustituto(0); }
+TProtocolo* Crea_Protocolo_Auto() { return new TProtocoloGlobal(); }

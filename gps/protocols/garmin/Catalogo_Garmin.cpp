@@ -1,5 +1,5 @@
-// The catalogue's Garmin entry (a stand-in until its class is built).
+// The catalogue's Garmin entry.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/protocols/garmin/TProtocoloGarmin.h"
 
-TProtocolo* Crea_Protocolo_Garmin() { return Crea_Sustituto(1); }
+TProtocolo* Crea_Protocolo_Garmin() { return new TProtocoloGarmin(); }

@@ -1,5 +1,5 @@
-// The catalogue's SiRF entry (a stand-in until its class is built).
+// The catalogue's SiRF entry.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/protocols/sirf/TProtocolo_Sirf.h"
 
-TProtocolo* Crea_Protocolo_Sirf() { return Crea_Sustituto(5); }
+TProtocolo* Crea_Protocolo_Sirf() { return new TProtocolo_Sirf(); }

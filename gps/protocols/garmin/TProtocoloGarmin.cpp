@@ -14,6 +14,7 @@
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
+#include "gps/TDialogoTransferencia.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"
 #include "tracks/TPuntVol.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-std::atomic<TFuncionNombreTrack> Funcion_Nombre_Track{nullptr};
+// The transfer dialogs' question by default (headless: the file name).
+std::atomic<TFuncionNombreTrack> Funcion_Nombre_Track{&Pide_Nombre_Track};
 
 // Receive errors and unexpected packets in one track step before the
 // download fails: a silent receiver must not keep it waiting for ever.

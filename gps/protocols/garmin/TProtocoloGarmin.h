@@ -12,8 +12,8 @@
 class TVolGPS;
 
 // The question asked before a track upload: the header name to send, on the
-// user-interface thread; false to send nothing. Installed by the dialogs;
-// without one the track's file name is sent.
+// user-interface thread; false to send nothing. The transfer dialogs'
+// `Pide_Nombre_Track` by default; null sends the track's file name.
 typedef bool (*TFuncionNombreTrack)(TVolGPS& track, DString& nombre);
 void Pon_Funcion_Nombre_Track(TFuncionNombreTrack funcion);
 

@@ -40,7 +40,9 @@ struct TPiezasGPXTracks {
   TElementoGPS* (*Nuevo_Track)();
   TElementoGPS* (*Nueva_Ruta)();
   // A new trkpt at the end of the track; `nuevo_tramo` starts a segment.
-  void* (*Nuevo_Punto)(TElementoGPS* track, int nuevo_tramo);
+  // `leido` is the part of the file read so far (0 to 1, 0 when unknown),
+  // from which the track can foresee how many points are still to come.
+  void* (*Nuevo_Punto)(TElementoGPS* track, int nuevo_tramo, double leido);
   int (*Num_Puntos)(TElementoGPS* track);
   void (*Dato_Punto)(void* punto, const TItemXML& item, int& encontrados);
   void (*Dato_Track)(TElementoGPS* track, const TItemXML& item);
@@ -57,6 +59,9 @@ struct TPiezasGPXTracks {
   int (*Escribe_Ruta_GPX)(TElementoGPS* ruta, TItemXML& rte, DString& error);
   void (*Placemark_Track_KML)(TElementoGPS* track, TItemXML& documento);
   void (*Placemarks_Ruta_KML)(TElementoGPS* ruta, TItemXML& carpeta);
+  // The XML writer's callback for the trkseg that Escribe_Track_GPX leaves
+  // to it (the track as its handle).
+  TEscribeHijosXML Escribe_Puntos_GPX;
 };
 void Instala_Piezas_GPX_Tracks(const TPiezasGPXTracks* piezas);
 const TPiezasGPXTracks* Piezas_GPX_Tracks();
@@ -69,6 +74,8 @@ struct TContextoLecturaGPX {
   void* Punto_Track = nullptr;
   int Encontrados = 0;
   uint8_t Nuevo_Tramo = 0;
+  // The reader, for the part of the file read so far.
+  const TLectorXML* Lector = nullptr;
 };
 
 intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre);

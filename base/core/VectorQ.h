@@ -78,6 +78,27 @@ class VectorQ {
     Crece(n, 0);
   }
 
+  // By-value storage of `capacidad` places (never fewer than the count),
+  // the elements copied over: grows or trims an array without splitting it.
+  // Does nothing when the elements are held one by one, or the array would
+  // pass the limit. Addresses into the old array are no longer valid.
+  bool Redimensiona_Array(int capacidad) {
+    if (capacidad < n_) capacidad = n_;
+    if ((n_ > 0 && !Es_Array()) || static_cast<int64_t>(capacidad) * static_cast<int64_t>(sizeof(T)) > kMaximoArray)
+      return false;
+    if (Es_Array() && capacidad == capacidad_) return true;
+    T* array = new (std::nothrow) T[static_cast<size_t>(capacidad > 0 ? capacidad : 1)];
+    Comprueba_Memoria(array);
+    for (int i = 0; i < n_; ++i) array[i] = array_[i];
+    if (Es_Array()) delete[] array_;
+    delete[] slots_;
+    slots_ = nullptr;
+    array_ = array;
+    capacidad_ = capacidad;
+    indicadores_ |= 1u;
+    return true;
+  }
+
   // Adds n empty slots at the end; on growth the capacity becomes
   // count + n + step + 2 (step 1000 when negative).
   void Reserva(int n, int paso = -1) {

@@ -102,7 +102,7 @@ int TBalizas::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* moni
   int sistema = 0, datum = -1;
   TBaliza defectos;
   bool con_defectos = false, fallo = false;
-  if (monitor) monitor->Inicia(1000);
+  TRegistrosBaliza::Inicia_Monitor(monitor, fichero);
   for (; !linea.Es_Vacia(); fichero.get_linea_texto(linea)) {
     const char tipo = linea.Cadena()[0];
     const int cabecera = TRegistrosBaliza::Lee_Linea_Cabecera(linea, datum, sistema, solo_cabecera ? &Rectangulo : nullptr);
@@ -134,7 +134,7 @@ int TBalizas::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* moni
       else
         Anyade_Fitx_Linea(linea);
     }
-    if (monitor && monitor->Cancelado()) return 0;
+    if (!TRegistrosBaliza::Sigue_Monitor(monitor, fichero)) return 0;
   }
   fichero.Cierra();
   Borra_Modificado();

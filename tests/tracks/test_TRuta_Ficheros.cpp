@@ -8,6 +8,7 @@
 #include "base/TFicheroJVQ.h"
 #include "base/TFicheroJVQdatos.h"
 #include "base/TItemXML.h"
+#include "base/TMonitorProc.h"
 #include "geodesy/TListaDatums.h"
 #include "support/xmllint.h"
 #include "elements/TBalizas.h"
@@ -105,6 +106,29 @@ TEST_F(RutaFicherosTest, TextLinesOfUnusualShapes) {
     EXPECT_EQ(r.Lee(DString(ozi.c_str()), e, nullptr), 0);
     EXPECT_STREQ(e.Cadena(), "Pocket version does not read ozi routes");
   }
+}
+
+// Reading reports the file position after each line; a cancelled monitor
+// stops the reading after its first line.
+TEST_F(RutaFicherosTest, ReadingReportsThePositionAndStopsWhenCancelled) {
+  const std::string contenido =
+      "U  1\r\nW  AAA A 41.5N 2.25E 27-MAR-62 00:00:00 10.0 first\r\nW  BBB A 41.6N 2.35E 27-MAR-62 00:00:00 10.0 second\r\n";
+  const DString ruta = Escribe("m.rte", contenido);
+  DString error;
+  TMonitorProc monitor;
+  TRuta r;
+  ASSERT_EQ(r.Lee(ruta, error, &monitor), 1) << error.Cadena();
+  EXPECT_EQ(r.Numero(), 2);
+  EXPECT_EQ(monitor.Total(), static_cast<int32_t>(contenido.size()));
+  // The last report comes after the last line (its line feed may still be pending).
+  EXPECT_GT(monitor.Hechos(), static_cast<int32_t>(contenido.rfind("W  ")));
+  EXPECT_LE(monitor.Hechos(), static_cast<int32_t>(contenido.size()));
+  TMonitorProc padre;
+  padre.Cancela();
+  TMonitorProcHijo hijo(&padre, 10);
+  TRuta cortada;
+  EXPECT_EQ(cortada.Lee(ruta, error, &hijo), 0);
+  EXPECT_EQ(cortada.Numero(), 0);
 }
 
 TEST_F(RutaFicherosTest, SavingPlacesBareNamesInTheRoutesFolder) {

@@ -170,25 +170,27 @@ const TPiezasGPXTracks kPiezas = {Nuevo_Track,       Nueva_Ruta,        Nuevo_Pu
 
 void Instala_GPX_Tracks() { Instala_Piezas_GPX_Tracks(&kPiezas); }
 
-void TVolGPS::Escribe_GPX(TItemXML& trk) {
+namespace {
+
+// The trk's name and desc children, and its empty trkseg.
+TItemXML& Hijos_Trk(const TVolGPS& t, TItemXML& trk) {
   DString nombre;
-  Nombre_Sin_Extension(Ruta, nombre);
+  Nombre_Sin_Extension(t.Ruta, nombre);
   trk.Anyade_Hijo("name", nombre.Cadena(), 0);
-  if (!Descripcion.Es_Vacia()) trk.Anyade_Hijo("desc", Descripcion.Cadena(), 0);
+  if (!t.Descripcion.Es_Vacia()) trk.Anyade_Hijo("desc", t.Descripcion.Cadena(), 0);
   TItemXML* tramo = trk.Nuevo_Hijo("trkseg");
   tramo->tipo = 0;
-  Escribe_Puntos_GPX(*tramo, 0, Puntos.Numero() - 1);
+  return *tramo;
 }
 
+}  // namespace
+
+void TVolGPS::Escribe_GPX(TItemXML& trk) { Escribe_Puntos_GPX(Hijos_Trk(*this, trk), 0, Puntos.Numero() - 1); }
+
 void TVolGPS::Escribe_GPX_Diferido(TItemXML& trk) {
-  DString nombre;
-  Nombre_Sin_Extension(Ruta, nombre);
-  trk.Anyade_Hijo("name", nombre.Cadena(), 0);
-  if (!Descripcion.Es_Vacia()) trk.Anyade_Hijo("desc", Descripcion.Cadena(), 0);
-  TItemXML* tramo = trk.Nuevo_Hijo("trkseg");
-  tramo->tipo = 0;
+  TItemXML& tramo = Hijos_Trk(*this, trk);
   // Without points the trkseg is written empty, as Escribe_GPX gives it.
-  if (Puntos.Numero() > 0) tramo->handle = reinterpret_cast<intptr_t>(this);
+  if (Puntos.Numero() > 0) tramo.handle = reinterpret_cast<intptr_t>(this);
 }
 
 void TVolGPS::Escribe_Tramo_GPX(void*, intptr_t track, TLectorXML& escritor, int profundidad) {

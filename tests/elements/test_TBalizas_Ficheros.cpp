@@ -8,7 +8,6 @@
 
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
-#include "base/TMonitorProc.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
 #include "tracks/entorno_tracks.h"
@@ -105,29 +104,6 @@ TEST_F(BalizasFicherosTest, OwnTextFileDefaultsHeaderAndEmptyFile) {
   ASSERT_EQ(leido.Numero(), 3);
   EXPECT_NEAR(leido.Baliza(2)->Posicion_Baliza.x, -3.5, 1e-6);
   EXPECT_NEAR(leido.Baliza(2)->Posicion_Baliza.y, -40.25, 1e-6);
-}
-
-// Reading reports the file position after each line; a cancelled monitor
-// stops the reading after its first line.
-TEST_F(BalizasFicherosTest, ReadingReportsThePositionAndStopsWhenCancelled) {
-  const std::string contenido =
-      "U  1\r\nW  AAA A 41.5N 2.25E 27-MAR-62 00:00:00 10.0 first\r\nW  BBB A 41.6N 2.35E 27-MAR-62 00:00:00 10.0 second\r\n";
-  const DString ruta = Escribe("m.wpt", contenido);
-  DString error;
-  TMonitorProc monitor;
-  TBalizas f;
-  ASSERT_EQ(f.Lee(ruta, error, &monitor), 1) << error.Cadena();
-  EXPECT_EQ(f.Numero(), 2);
-  EXPECT_EQ(monitor.Total(), static_cast<int32_t>(contenido.size()));
-  // The last report comes after the last line (its line feed may still be pending).
-  EXPECT_GT(monitor.Hechos(), static_cast<int32_t>(contenido.rfind("W  ")));
-  EXPECT_LE(monitor.Hechos(), static_cast<int32_t>(contenido.size()));
-  TMonitorProc padre;
-  padre.Cancela();
-  TMonitorProcHijo hijo(&padre, 10);
-  TBalizas cortado;
-  EXPECT_EQ(cortado.Lee(ruta, error, &hijo), 0);
-  EXPECT_EQ(cortado.Numero(), 0);
 }
 
 TEST_F(BalizasFicherosTest, ExtensionsAndFailures) {

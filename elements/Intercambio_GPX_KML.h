@@ -12,12 +12,14 @@
 // is read whole and walked afterwards.
 //
 // Measured (bench/tracks/gpx.cpp, release build, on a machine shared with
-// other builds): a 200,000-point track (26 MB of GPX) read in 0.77 s, the
-// read track holding 1.13 times the bytes of its points in one array, and
-// written in 0.69 s; read and write together took 2.26 s where another
-// program converting the same file took 2.09 s. Most of the read is one
-// allocation per point (the track's points are held one by one) and the
-// reader's character-by-character input; the write builds the whole tree.
+// other builds): a 200,000-point track (26 MB of GPX) read in 0.22 s of
+// processor time with a peak of 1.10 times the track's own storage (its
+// points, 38.4 MB), and written in 0.07 s. Read and write together took
+// 0.38 to 0.47 s where gpsbabel converting the same file took 1.7 to 1.9 s:
+// 3.7 to 4.5 times less processor time (3.7 to 3.9 on the wall clock). The
+// reader takes its input in blocks and reuses its items; the track's points
+// grow as one array foreseen from the part of the file read; the trkseg is
+// written point by point without items.
 #pragma once
 #include <cstdint>
 

@@ -14,9 +14,9 @@
 // Measured (bench/tracks/gpx.cpp, release build, on a machine shared with
 // other builds): a 200,000-point track (26 MB of GPX) read in 0.22 s of
 // processor time with a peak of 1.10 times the track's own storage (its
-// points, 38.4 MB), and written in 0.07 s. Read and write together took
-// 0.38 to 0.47 s where gpsbabel converting the same file took 1.7 to 1.9 s:
-// 3.7 to 4.5 times less processor time (3.7 to 3.9 on the wall clock). The
+// points, 38.4 MB), and written in 0.07 s. Over six runs, read and write
+// together took 3.7 to 5.3 times less processor time than gpsbabel
+// converting the same file (3.7 to 4.6 times on the wall clock). The
 // reader takes its input in blocks and reuses its items; the track's points
 // grow as one array foreseen from the part of the file read; the trkseg is
 // written point by point without items.

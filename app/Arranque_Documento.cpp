@@ -3,8 +3,11 @@
 #include "app/TDatos_LurmaGPS.h"
 #include "app/TRelieveDem.h"
 #include "app/Tipos_Fichero.h"
+#include "elements/Intercambio_GPX_KML.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TElementoGPS.h"
+#include "plugins/host/Lector_Balizas_PlugIn.h"
+#include "tracks/Piezas_GPX_Tracks.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
@@ -42,9 +45,13 @@ void Instala_Piezas_Documento() {
   Pon_Conversor_Track_Ruta(Track_a_TRuta);
   Pon_Texto_Tramo(Escribe_Texto_Tramo);
   Pon_Creador_Relieves(Crea_Relieve_Dem);
+  Instala_GPX_Tracks();
+  Instala_Lector_Balizas_PlugIn();
 }
 
 void Quita_Piezas_Documento() {
+  Quita_Lector_Balizas_PlugIn();
+  Instala_Piezas_GPX_Tracks(nullptr);
   Pon_Creador_Relieves(nullptr);
   Pon_Texto_Tramo(nullptr);
   Pon_Conversor_Track_Ruta(nullptr);

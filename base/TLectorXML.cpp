@@ -68,9 +68,11 @@ bool Referencia_Numerica(std::string_view nombre, uint32_t& codigo) {
   return true;
 }
 
-// A value with the five predefined entities, converted to UTF-8.
-std::string Codifica(const DString& valor) {
-  std::string texto;
+// A value with the five predefined entities, converted to UTF-8, appended.
+void Anyade_Codificado(std::string& destino, const DString& valor) {
+  const bool ascii = Solo_ASCII(valor);
+  std::string propio;
+  std::string& texto = ascii ? destino : propio;
   for (const char* p = valor.Cadena(); *p; ++p) {
     switch (*p) {
       case '"': texto += "&quot;"; break;
@@ -81,17 +83,7 @@ std::string Codifica(const DString& valor) {
       default: texto += *p;
     }
   }
-  if (Solo_ASCII(valor)) return texto;
-  return plat::to_utf8(texto, 0);
-}
-
-void Escribe(TFicheroJVQ& fichero, std::string_view texto) {
-  if (!texto.empty()) fichero.Escribe_Bloque(texto.data(), static_cast<int64_t>(texto.size()));
-}
-
-void Escribe_Sangria(TFicheroJVQ& fichero, int profundidad) {
-  std::string sangria(static_cast<size_t>(2 * (profundidad > 0 ? profundidad : 0)), ' ');
-  Escribe(fichero, sangria);
+  if (!ascii) destino += plat::to_utf8(propio, 0);
 }
 
 }  // namespace
@@ -104,13 +96,67 @@ int TLectorXML::Lee_Car() {
     caracteres_.pop_back();
     return c;
   }
-  int c = fichero_->get_caracter();
-  if (c < 0 || (c == 0 && fichero_->Fin_Fichero())) return -1;
-  return c & 0xFF;
+  if (pos_entrada_ < fin_entrada_) return static_cast<unsigned char>(entrada_[pos_entrada_++]);
+  return Llena_Entrada();
+}
+
+// The next block of the file, and its first byte; -1 at the end.
+int TLectorXML::Llena_Entrada() {
+  if (!por_bloques_) {
+    int c = fichero_->get_caracter();
+    if (c < 0 || (c == 0 && fichero_->Fin_Fichero())) return -1;
+    return c & 0xFF;
+  }
+  constexpr int64_t kBloque = 1 << 16;
+  inicio_entrada_ += static_cast<int64_t>(fin_entrada_);
+  pos_entrada_ = fin_entrada_ = 0;
+  const int64_t quedan = (fichero_->Retorna_Longitud() - fichero_->Retorna_Posicion());
+  if (quedan <= 0) return -1;
+  const int64_t n = quedan < kBloque ? quedan : kBloque;
+  entrada_.resize(static_cast<size_t>(kBloque));
+  if (!fichero_->Lee_Bloque(entrada_.data(), n)) return -1;
+  fin_entrada_ = static_cast<size_t>(n);
+  return static_cast<unsigned char>(entrada_[pos_entrada_++]);
+}
+
+// The file position of the next character to read.
+int64_t TLectorXML::Posicion() const {
+  if (!por_bloques_) return fichero_->Retorna_Posicion() - static_cast<int64_t>(caracteres_.size());
+  return inicio_entrada_ + static_cast<int64_t>(pos_entrada_) - static_cast<int64_t>(caracteres_.size());
 }
 
 void TLectorXML::Devuelve_Car(int c) {
-  if (c >= 0) caracteres_ += static_cast<char>(c);
+  if (c < 0) return;
+  // The character just taken from the block goes back by a step.
+  if (caracteres_.empty() && pos_entrada_ > 0 && entrada_[pos_entrada_ - 1] == static_cast<char>(c)) {
+    --pos_entrada_;
+    return;
+  }
+  caracteres_ += static_cast<char>(c);
+}
+
+// Appends to `texto` the characters of the block ahead that cannot end or
+// change the word being read (none inside quotes but the closing quote;
+// outside them no blank, "<", and in a tag no ">", "/", "?" or quote), so
+// that plain runs are not taken one character at a time.
+void TLectorXML::Toma_Corrido(std::string& texto, bool etiqueta, char comilla) {
+  if (!caracteres_.empty()) return;
+  const char* p = entrada_.data() + pos_entrada_;
+  const char* fin = entrada_.data() + fin_entrada_;
+  const char* q = p;
+  if (comilla) {
+    while (q < fin && *q != comilla) ++q;
+  } else if (etiqueta) {
+    while (q < fin) {
+      const char ch = *q;
+      if (Es_Blanco(ch) || ch == '<' || ch == '>' || ch == '/' || ch == '?' || ch == '"' || ch == '\'') break;
+      ++q;
+    }
+  } else {
+    while (q < fin && *q != '<' && !Es_Blanco(*q)) ++q;
+  }
+  texto.append(p, static_cast<size_t>(q - p));
+  pos_entrada_ += static_cast<size_t>(q - p);
 }
 
 int TLectorXML::Salta_Blancos() {
@@ -125,13 +171,19 @@ bool TLectorXML::Falla(const char* codigo) {
   return false;
 }
 
+double TLectorXML::Fraccion_Leida() const {
+  if (!fichero_ || fin_documento_ <= 0) return 0;
+  const double f = static_cast<double>(Posicion()) / static_cast<double>(fin_documento_);
+  return f < 0 ? 0 : f > 1 ? 1 : f;
+}
+
 // ---------------------------------------------------------------- tokens
 
 void TLectorXML::Devuelve_Token(Token& t) { tokens_.push_back(std::move(t)); }
 
 bool TLectorXML::Lee_Token(Token& t, Modo modo) {
   if (TMonitorProc* monitor = opciones_->monitor) {
-    monitor->Pon_Hechos(static_cast<int32_t>(fichero_->Retorna_Posicion()));
+    monitor->Pon_Hechos(static_cast<int32_t>(Posicion()));
     if (monitor->Cancelado()) return Falla("Canceled!");
   }
   if (!tokens_.empty()) {
@@ -202,7 +254,10 @@ void TLectorXML::Lee_Palabra(int primero, Modo modo, DString& palabra) {
     if (c < 0) break;
     if (comilla) {
       texto += static_cast<char>(c);
-      if (c == comilla) comilla = 0;
+      if (c == comilla)
+        comilla = 0;
+      else
+        Toma_Corrido(texto, true, comilla);
       c = Lee_Car();
       continue;
     }
@@ -238,9 +293,11 @@ void TLectorXML::Lee_Palabra(int primero, Modo modo, DString& palabra) {
       }
     }
     texto += static_cast<char>(c);
+    Toma_Corrido(texto, modo == Modo::Etiqueta, comilla);
     c = Lee_Car();
   }
-  palabra.Copia_N(texto.c_str(), static_cast<int>(texto.size()));
+  // Up to a zero byte, as Copia_N would take it, without another copy.
+  palabra = texto.c_str();
 }
 
 // After "<![": everything up to and including "]]>". A CDATA section gives
@@ -296,9 +353,12 @@ bool TLectorXML::Salta_Declaracion() {
 // ---------------------------------------------------------------- text
 
 // Entities decoded and the text converted from the file's code page to the
-// ANSI code page. Unknown entities become a space.
-DString TLectorXML::Decodifica(const DString& texto) const {
-  if (texto.Busca_Caracter('&') < 0) return Convierte(texto);
+// ANSI code page, into `destino`. Unknown entities become a space.
+void TLectorXML::Decodifica(const DString& texto, DString& destino) const {
+  if (texto.Busca_Caracter('&') < 0) {
+    Convierte(texto, destino);
+    return;
+  }
   const int pagina = opciones_->pagina_codigos;
   std::u16string resultado;
   std::string_view resto(texto.Cadena());
@@ -330,19 +390,18 @@ DString TLectorXML::Decodifica(const DString& texto) const {
       resultado += u' ';
   }
   std::string ansi = plat::from_utf16(resultado, 0);
-  DString salida;
-  salida.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
-  return salida;
+  destino.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
 }
 
 // The text converted from the file's code page to the ANSI code page.
-DString TLectorXML::Convierte(const DString& texto) const {
+void TLectorXML::Convierte(const DString& texto, DString& destino) const {
   const int pagina = opciones_->pagina_codigos;
-  if (pagina == 0 || Solo_ASCII(texto)) return texto;
+  if (pagina == 0 || Solo_ASCII(texto)) {
+    destino = texto;
+    return;
+  }
   std::string ansi = plat::from_utf16(plat::to_utf16(texto.Cadena(), pagina), 0);
-  DString salida;
-  salida.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
-  return salida;
+  destino.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
 }
 
 // ---------------------------------------------------------------- elements
@@ -350,7 +409,8 @@ DString TLectorXML::Convierte(const DString& texto) const {
 // The start tag of an element: its name, attributes and whether it is
 // complete (closed by "/>", or a processing instruction) or has content.
 TLectorXML::Inicio TLectorXML::Inicia_Elemento(TItemXML& item, intptr_t padre) {
-  Token t;
+  // Work tokens of the reader: their texts keep their room from element to element.
+  Token& t = token_;
   for (;;) {
     if (!Lee_Token(t, Modo::Contenido)) return Inicio::Fallo;
     if (t.clase != Clase::AbreDecl) break;
@@ -361,7 +421,7 @@ TLectorXML::Inicio TLectorXML::Inicia_Elemento(TItemXML& item, intptr_t padre) {
     return Inicio::Fallo;
   }
   const bool instruccion = t.clase == Clase::AbrePI;
-  Token nombre;
+  Token& nombre = token_nombre_;
   if (!Lee_Token(nombre, Modo::Etiqueta)) return Inicio::Fallo;
   if (nombre.clase != Clase::Palabra || !Nombre_Valido(nombre.texto.Cadena())) {
     Falla("Err1");
@@ -432,15 +492,18 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
   if (!Nombre_Valido(nombre)) return Falla("Err7");
   std::string_view entre = sin_espacios(vista.substr(igual + 1));
   entre = entre.substr(1, entre.size() - 2);
-  DString crudo;
+  DString& crudo = crudo_;
   crudo.Copia_N(entre.data(), static_cast<int>(entre.size()));
   if (opciones_->Comienzo && item.handle != 0) {
-    TItemXML atributo(nombre.c_str());
-    atributo.valor = Decodifica(crudo);
+    // Handed over and discarded: one item serves every such attribute.
+    TItemXML& atributo = atributo_;
+    atributo.Vacia();
+    atributo.nombre = nombre.c_str();
+    Decodifica(crudo, atributo.valor);
     if (opciones_->Hijo) opciones_->Hijo(opciones_->contexto, item.handle, atributo);
   } else {
     TItemXML* atributo = new TItemXML(nombre.c_str());
-    atributo->valor = Decodifica(crudo);
+    Decodifica(crudo, atributo->valor);
     item.Anyade_Item(atributo);
   }
   return true;
@@ -456,7 +519,26 @@ void TLectorXML::Coloca_Hijo(TItemXML& padre, TItemXML* hijo) {
     if (opciones_->Fin) opciones_->Fin(opciones_->contexto, hijo->handle);
   } else {
     padre.Anyade_Item(propio.release());
+    return;
   }
+  Devuelve_Item(propio.release());
+}
+
+// Items handed to the callbacks are discarded; a few are kept for the next
+// elements, so that reading with callbacks does not allocate per element.
+TItemXML* TLectorXML::Nuevo_Item() {
+  if (libres_.empty()) return new TItemXML();
+  TItemXML* item = libres_.back().release();
+  libres_.pop_back();
+  return item;
+}
+
+void TLectorXML::Devuelve_Item(TItemXML* item) {
+  std::unique_ptr<TItemXML> propio(item);
+  constexpr size_t kLibres = 64;
+  if (libres_.size() >= kLibres) return;
+  item->Vacia();
+  libres_.push_back(std::move(propio));
 }
 
 // One element with all its content, without recursion: the open elements
@@ -473,16 +555,16 @@ bool TLectorXML::Lee_Elemento(TItemXML& raiz, intptr_t padre) {
   };
   // A callback that throws leaves through here: the unfinished elements are freed.
   try {
-    Token t;
+    Token t, sig;
     while (!abiertos.empty()) {
       TItemXML& item = *abiertos.back();
       if (!Lee_Token(t, Modo::Contenido)) return falla();
       if (t.clase == Clase::Palabra) {
-        item.valor = Decodifica(t.texto);
+        Decodifica(t.texto, item.valor);
         continue;
       }
       if (t.clase == Clase::CData) {
-        item.valor = Convierte(t.texto);
+        Convierte(t.texto, item.valor);
         continue;
       }
       if (t.clase == Clase::AbreDecl) {
@@ -490,7 +572,6 @@ bool TLectorXML::Lee_Elemento(TItemXML& raiz, intptr_t padre) {
         continue;
       }
       if (t.clase == Clase::Menor) {
-        Token sig;
         if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
         if (sig.clase == Clase::Barra) {
           if (!Lee_Token(sig, Modo::Etiqueta)) return falla();
@@ -518,7 +599,7 @@ bool TLectorXML::Lee_Elemento(TItemXML& raiz, intptr_t padre) {
         Falla("Err9");
         return falla();
       }
-      std::unique_ptr<TItemXML> hijo(new TItemXML());
+      std::unique_ptr<TItemXML> hijo(Nuevo_Item());
       Inicio r = Inicia_Elemento(*hijo, item.handle);
       if (r == Inicio::Fallo) return falla();
       if (r == Inicio::Completo) {
@@ -544,6 +625,13 @@ bool TLectorXML::Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero,
   caracteres_.clear();
   tokens_.clear();
   error_.Vacia();
+  // Block reading needs the file's length; what is read ahead is given back
+  // by placing the file after the document's last character.
+  inicio_entrada_ = fichero.Retorna_Posicion();
+  pos_entrada_ = fin_entrada_ = 0;
+  const int64_t quedan = fichero.Retorna_Longitud() - inicio_entrada_;
+  por_bloques_ = inicio_entrada_ >= 0 && quedan > 0;
+  fin_documento_ = por_bloques_ ? inicio_entrada_ + quedan : 0;
   bool ok = true;
   // A UTF-8 byte order mark before the document is not text.
   if (opciones.pagina_codigos == 65001) {
@@ -569,6 +657,13 @@ bool TLectorXML::Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero,
     if (!raiz.instruccion) break;
   }
   error = error_;
+  if (por_bloques_) fichero.Posiciona(Posicion());
+  entrada_.clear();
+  entrada_.shrink_to_fit();
+  libres_.clear();
+  pos_entrada_ = fin_entrada_ = 0;
+  por_bloques_ = false;
+  fin_documento_ = 0;
   fichero_ = nullptr;
   opciones_ = nullptr;
   caracteres_.clear();
@@ -590,13 +685,21 @@ bool TLectorXML::Lee_Fichero(TParamLecturaXML& opciones, const DString& ruta, TI
   return Lee_Documento(opciones, fichero, raiz, error);
 }
 
-bool TLectorXML::Guarda_Fichero(TParamLecturaXML&, const DString& ruta, const TItemXML& raiz, DString& error) {
+bool TLectorXML::Guarda_Fichero(TParamLecturaXML& opciones, const DString& ruta, const TItemXML& raiz,
+                                DString& error) {
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_SEGURO | FJVQ_TEXTO | FJVQ_ESCRITURA)) {
     error = Texto_Error_Crear(ruta);
     return false;
   }
-  Escribe_Documento(fichero, raiz);
+  opciones_salida_ = &opciones;
+  try {
+    Escribe_Documento(fichero, raiz);
+  } catch (...) {
+    opciones_salida_ = nullptr;
+    throw;
+  }
+  opciones_salida_ = nullptr;
   fichero.Cierra();
   bool escrito = !fichero.Hay_Error();
   if (!escrito) {
@@ -606,18 +709,59 @@ bool TLectorXML::Guarda_Fichero(TParamLecturaXML&, const DString& ruta, const TI
   return true;
 }
 
+// ---------------------------------------------------------------- writing
+
+namespace {
+constexpr size_t kBloqueSalida = 1 << 16;
+}
+
+void TLectorXML::Escribe_Texto(const char* texto, size_t longitud) {
+  salida_.append(texto, longitud);
+  if (salida_.size() >= kBloqueSalida) Vuelca_Salida();
+}
+
+void TLectorXML::Escribe_Sangria(int profundidad) {
+  if (profundidad > 0) salida_.append(static_cast<size_t>(2 * profundidad), ' ');
+}
+
+void TLectorXML::Vuelca_Salida() {
+  if (fichero_salida_ && !salida_.empty())
+    fichero_salida_->Escribe_Bloque(salida_.data(), static_cast<int64_t>(salida_.size()));
+  salida_.clear();
+}
+
 void TLectorXML::Escribe_Documento(TFicheroJVQ& fichero, const TItemXML& raiz) {
   fichero.Pon_Separador(0);
-  Escribe(fichero, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n");
-  Escribe_Item(fichero, raiz, 0);
+  fichero_salida_ = &fichero;
+  salida_.clear();
+  salida_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n";
+  try {
+    Escribe_Elemento(raiz, 0);
+  } catch (...) {
+    fichero_salida_ = nullptr;
+    salida_.clear();
+    throw;
+  }
+  Vuelca_Salida();
+  fichero_salida_ = nullptr;
 }
 
 void TLectorXML::Escribe_Item(TFicheroJVQ& fichero, const TItemXML& item, int profundidad) {
-  Escribe_Sangria(fichero, profundidad);
-  std::string linea = "<";
+  fichero_salida_ = &fichero;
+  salida_.clear();
+  Escribe_Elemento(item, profundidad);
+  Vuelca_Salida();
+  fichero_salida_ = nullptr;
+}
+
+void TLectorXML::Escribe_Elemento(const TItemXML& item, int profundidad) {
+  Escribe_Sangria(profundidad);
+  std::string& linea = salida_;
+  linea += '<';
   linea += item.nombre.Cadena();
   int atributos = 0;
-  bool elementos = false;
+  const bool diferidos = item.handle != 0 && opciones_salida_ && opciones_salida_->Escribe_Hijos;
+  bool elementos = diferidos;
   for (int i = 0; i < item.Num_Hijos(); ++i) {
     if (!item.Existe_Hijo(i)) continue;
     const TItemXML& hijo = item.Hijo(i);
@@ -629,26 +773,26 @@ void TLectorXML::Escribe_Item(TFicheroJVQ& fichero, const TItemXML& item, int pr
     linea += ' ';
     linea += hijo.nombre.Cadena();
     linea += "=\"";
-    linea += Codifica(hijo.valor);
+    Anyade_Codificado(linea, hijo.valor);
     linea += '"';
   }
   if (!elementos && atributos > 0 && item.valor.Es_Vacia()) {
     linea += "/>\r\n";
-    Escribe(fichero, linea);
+    if (salida_.size() >= kBloqueSalida) Vuelca_Salida();
     return;
   }
   linea += '>';
-  linea += Codifica(item.valor);
+  Anyade_Codificado(linea, item.valor);
   if (elementos) {
     linea += "\r\n";
-    Escribe(fichero, linea);
+    if (salida_.size() >= kBloqueSalida) Vuelca_Salida();
     for (int i = 0; i < item.Num_Hijos(); ++i)
-      if (item.Existe_Hijo(i) && !item.Hijo(i).Es_Atributo()) Escribe_Item(fichero, item.Hijo(i), profundidad + 1);
-    Escribe_Sangria(fichero, profundidad);
-    linea.clear();
+      if (item.Existe_Hijo(i) && !item.Hijo(i).Es_Atributo()) Escribe_Elemento(item.Hijo(i), profundidad + 1);
+    if (diferidos) opciones_salida_->Escribe_Hijos(opciones_salida_->contexto_escritura, item.handle, *this, profundidad + 1);
+    Escribe_Sangria(profundidad);
   }
   linea += "</";
   linea += item.nombre.Cadena();
   linea += ">\r\n";
-  Escribe(fichero, linea);
+  if (salida_.size() >= kBloqueSalida) Vuelca_Salida();
 }

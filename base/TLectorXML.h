@@ -19,6 +19,7 @@
 // The writer writes an indented UTF-8 file.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ typedef intptr_t (*TComienzoElementoXML)(void* contexto, intptr_t padre, const c
 typedef void (*THijoElementoXML)(void* contexto, intptr_t handle, TItemXML& item);
 // End-element callback: (context, handle).
 typedef void (*TFinElementoXML)(void* contexto, intptr_t handle);
+
+class TLectorXML;
+// Write callback: writes the element children of an item that carries a
+// handle (after the item's own element children) as text through
+// TLectorXML::Escribe_Texto, each at depth `profundidad`. Such an item is
+// written as an element with content, so it must write at least one child.
+typedef void (*TEscribeHijosXML)(void* contexto, intptr_t handle, TLectorXML& escritor, int profundidad);
 
 // Deepest nesting of elements the reader accepts.
 constexpr int Profundidad_Maxima_XML = 1000;
@@ -51,6 +59,10 @@ class TParamLecturaXML {
   THijoElementoXML Hijo = nullptr;
   TFinElementoXML Fin = nullptr;
   TMonitorProc* monitor = nullptr;
+  // Writing: items with a handle have their element children written by
+  // this callback (large lists written without being held as items).
+  TEscribeHijosXML Escribe_Hijos = nullptr;
+  void* contexto_escritura = nullptr;
   // Code page of the file's text.
   int32_t pagina_codigos = 65001;
 };
@@ -67,6 +79,10 @@ class TLectorXML {
   // The same over a file already open for reading.
   bool Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero, TItemXML& raiz, DString& error);
 
+  // While a document is read (from a callback): the part of its input taken
+  // so far, from 0 to 1; 0 when the input's length is not known.
+  double Fraccion_Leida() const;
+
   // Writes the declaration and the tree to the path (replacing the file only
   // once it was written whole); false with the error text set when it cannot.
   bool Guarda_Fichero(TParamLecturaXML& opciones, const DString& ruta, const TItemXML& raiz,
@@ -76,6 +92,10 @@ class TLectorXML {
   // One element at depth d: 2 x d spaces of indentation, its attributes, its
   // value and its element children.
   void Escribe_Item(TFicheroJVQ& fichero, const TItemXML& item, int profundidad);
+  // While writing (from a write callback): text added to the output as it
+  // stands, and the indentation of depth d.
+  void Escribe_Texto(const char* texto, size_t longitud);
+  void Escribe_Sangria(int profundidad);
 
  private:
   enum class Clase : uint8_t { Menor, AbrePI, AbreDecl, Mayor, Barra, CierraPI, Palabra, CData };
@@ -87,7 +107,10 @@ class TLectorXML {
   };
 
   int Lee_Car();
+  int Llena_Entrada();
+  int64_t Posicion() const;
   void Devuelve_Car(int c);
+  void Toma_Corrido(std::string& texto, bool etiqueta, char comilla);
   int Salta_Blancos();
   bool Lee_Token(Token& t, Modo modo);
   void Devuelve_Token(Token& t);
@@ -96,17 +119,39 @@ class TLectorXML {
   bool Salta_Declaracion();
   bool Falla(const char* codigo);
 
+  void Escribe_Elemento(const TItemXML& item, int profundidad);
+  void Vuelca_Salida();
+
   bool Lee_Elemento(TItemXML& raiz, intptr_t padre);
   Inicio Inicia_Elemento(TItemXML& item, intptr_t padre);
   bool Lee_Atributo(TItemXML& item, Token& t);
   void Coloca_Hijo(TItemXML& padre, TItemXML* hijo);
-  DString Decodifica(const DString& texto) const;
-  DString Convierte(const DString& texto) const;
+  void Decodifica(const DString& texto, DString& destino) const;
+  void Convierte(const DString& texto, DString& destino) const;
+  TItemXML* Nuevo_Item();
+  void Devuelve_Item(TItemXML* item);
 
   TFicheroJVQ* fichero_ = nullptr;
   TParamLecturaXML* opciones_ = nullptr;
+  // The input is read in blocks: entrada_[pos_entrada_, fin_entrada_) are
+  // the bytes not yet taken, the block starting at file position
+  // inicio_entrada_. Files of unknown length are read byte by byte.
+  std::vector<char> entrada_;
+  size_t pos_entrada_ = 0;
+  size_t fin_entrada_ = 0;
+  int64_t inicio_entrada_ = 0;
+  int64_t fin_documento_ = 0;  // the input's end position, 0 when unknown
+  bool por_bloques_ = false;
   std::string caracteres_;       // pushed-back characters, the next one last
   std::vector<Token> tokens_;    // pushed-back tokens, the next one last
   std::string palabra_;          // work area of Lee_Palabra
+  DString crudo_;                // work area of Lee_Atributo
+  Token token_, token_nombre_;   // work tokens of Inicia_Elemento
+  TItemXML atributo_;            // the attribute handed to the child callback
+  std::vector<std::unique_ptr<TItemXML>> libres_;  // discarded items for reuse
+  // Writing: the output gathered in salida_ and handed to the file in blocks.
+  TFicheroJVQ* fichero_salida_ = nullptr;
+  const TParamLecturaXML* opciones_salida_ = nullptr;
+  std::string salida_;
   DString error_;
 };

@@ -34,17 +34,69 @@ const TPiezasGPXTracks* Piezas_GPX_Tracks() { return piezas_tracks; }
 // ---------------------------------------------------------------- time
 
 void Texto_Hora_GPX(const TTemps& hora, DString& texto) {
-  texto.Formatea("%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(hora.anyo), static_cast<int>(hora.mes),
-                 static_cast<int>(hora.dia), static_cast<int>(hora.hora), static_cast<int>(hora.minuto),
-                 static_cast<int>(hora.segundos));
+  const int v[6] = {static_cast<int>(hora.anyo), static_cast<int>(hora.mes),    static_cast<int>(hora.dia),
+                    static_cast<int>(hora.hora), static_cast<int>(hora.minuto), static_cast<int>(hora.segundos)};
+  bool corriente = v[0] >= 0 && v[0] <= 9999;
+  for (int i = 1; i < 6; ++i) corriente = corriente && v[i] >= 0 && v[i] <= 99;
+  if (!corriente) {
+    texto.Formatea("%04d-%02d-%02dT%02d:%02d:%02dZ", v[0], v[1], v[2], v[3], v[4], v[5]);
+    return;
+  }
+  // The usual case without the formatter: tracks write one per point.
+  char c[21] = "0000-00-00T00:00:00Z";
+  c[0] = static_cast<char>('0' + v[0] / 1000);
+  c[1] = static_cast<char>('0' + v[0] / 100 % 10);
+  c[2] = static_cast<char>('0' + v[0] / 10 % 10);
+  c[3] = static_cast<char>('0' + v[0] % 10);
+  for (int i = 1; i < 6; ++i) {
+    c[3 + 3 * i - 1] = static_cast<char>('0' + v[i] / 10);
+    c[3 + 3 * i] = static_cast<char>('0' + v[i] % 10);
+  }
+  texto = c;
 }
+
+namespace {
+
+bool Digitos(const char* t, int n, int& valor) {
+  valor = 0;
+  for (int i = 0; i < n; ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    valor = valor * 10 + (t[i] - '0');
+  }
+  return true;
+}
+
+// The form that writers give, YYYY-MM-DDTHH:MM:SS with an optional fraction
+// followed by the end, "Z" or a zone sign: read without the scanner. Other
+// texts go to the general reading.
+bool Lee_Hora_Corriente(const char* t, int& anyo, int& mes, int& dia, int& h, int& m, double& s, int& consumidos) {
+  int seg = 0;
+  if (!Digitos(t, 4, anyo) || t[4] != '-' || !Digitos(t + 5, 2, mes) || t[7] != '-' || !Digitos(t + 8, 2, dia) ||
+      t[10] != 'T' || !Digitos(t + 11, 2, h) || t[13] != ':' || !Digitos(t + 14, 2, m) || t[16] != ':' ||
+      !Digitos(t + 17, 2, seg))
+    return false;
+  int i = 19;
+  if (t[i] == '.') {
+    ++i;
+    if (t[i] < '0' || t[i] > '9') return false;
+    while (t[i] >= '0' && t[i] <= '9') ++i;
+  }
+  if (t[i] != 0 && t[i] != 'Z' && t[i] != '+' && t[i] != '-') return false;
+  s = seg;  // the fraction is dropped anyway
+  consumidos = i;
+  return true;
+}
+
+}  // namespace
 
 bool Lee_Hora_GPX(const DString& texto, TTempsUTC& hora) {
   int anyo = 0, mes = 0, dia = 0, h = 0, m = 0, consumidos = 0, digitos_anyo = 0;
   double s = 0;
   const char* t = texto.Cadena();
-  if (std::sscanf(t, "%d%n", &anyo, &digitos_anyo) < 1) return false;
-  if (std::sscanf(t, "%*d-%2d-%2dT%2d:%2d:%lf%n", &mes, &dia, &h, &m, &s, &consumidos) < 5) return false;
+  if (!Lee_Hora_Corriente(t, anyo, mes, dia, h, m, s, consumidos)) {
+    if (std::sscanf(t, "%d%n", &anyo, &digitos_anyo) < 1) return false;
+    if (std::sscanf(t, "%*d-%2d-%2dT%2d:%2d:%lf%n", &mes, &dia, &h, &m, &s, &consumidos) < 5) return false;
+  }
   if (mes < 1 || mes > 12 || dia < 1 || dia > 31 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s >= 61)
     return false;
   if (anyo < 0 || anyo > 9999) return false;
@@ -178,7 +230,7 @@ intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre)
     return padre;
   }
   if (std::strcmp(nombre, "trkpt") == 0 && objeto->Tipo == ELEMENTO_TRACK) {
-    c->Punto_Track = p->Nuevo_Punto(objeto, c->Nuevo_Tramo);
+    c->Punto_Track = p->Nuevo_Punto(objeto, c->Nuevo_Tramo, c->Lector ? c->Lector->Fraccion_Leida() : 0.0);
     c->Nuevo_Tramo = 0;
     c->Encontrados = 0;
     return reinterpret_cast<intptr_t>(c->Punto_Track);
@@ -236,6 +288,7 @@ int Lee_GPX_KML(TParamLecturaXML& opciones, const DString& ruta, VectorP<TElemen
   TContextoLecturaGPX contexto(&documentos);
   TItemXML raiz;
   TLectorXML lector;
+  contexto.Lector = &lector;
   if (kml) {
     opciones.contexto = nullptr;
     opciones.Comienzo = nullptr;
@@ -427,6 +480,7 @@ int Exporta_GPX(TParamLecturaXML& opciones, const DString& ruta, VectorP<TElemen
       }
     }
   }
+  if (piezas_tracks) opciones.Escribe_Hijos = piezas_tracks->Escribe_Puntos_GPX;
   TLectorXML lector;
   return lector.Guarda_Fichero(opciones, ruta, raiz, error) ? 1 : 0;
 }

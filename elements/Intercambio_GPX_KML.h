@@ -12,12 +12,14 @@
 // is read whole and walked afterwards.
 //
 // Measured (bench/tracks/gpx.cpp, release build, on a machine shared with
-// other builds): a 200,000-point track (26 MB of GPX) read in 0.77 s, the
-// read track holding 1.13 times the bytes of its points in one array, and
-// written in 0.69 s; read and write together took 2.26 s where another
-// program converting the same file took 2.09 s. Most of the read is one
-// allocation per point (the track's points are held one by one) and the
-// reader's character-by-character input; the write builds the whole tree.
+// other builds): a 200,000-point track (26 MB of GPX) read in 0.22 s of
+// processor time with a peak of 1.10 times the track's own storage (its
+// points, 38.4 MB), and written in 0.07 s. Over six runs, read and write
+// together took 3.7 to 5.3 times less processor time than gpsbabel
+// converting the same file (3.7 to 4.6 times on the wall clock). The
+// reader takes its input in blocks and reuses its items; the track's points
+// grow as one array foreseen from the part of the file read; the trkseg is
+// written point by point without items.
 #pragma once
 #include <cstdint>
 
@@ -40,7 +42,9 @@ struct TPiezasGPXTracks {
   TElementoGPS* (*Nuevo_Track)();
   TElementoGPS* (*Nueva_Ruta)();
   // A new trkpt at the end of the track; `nuevo_tramo` starts a segment.
-  void* (*Nuevo_Punto)(TElementoGPS* track, int nuevo_tramo);
+  // `leido` is the part of the file read so far (0 to 1, 0 when unknown),
+  // from which the track can foresee how many points are still to come.
+  void* (*Nuevo_Punto)(TElementoGPS* track, int nuevo_tramo, double leido);
   int (*Num_Puntos)(TElementoGPS* track);
   void (*Dato_Punto)(void* punto, const TItemXML& item, int& encontrados);
   void (*Dato_Track)(TElementoGPS* track, const TItemXML& item);
@@ -57,6 +61,9 @@ struct TPiezasGPXTracks {
   int (*Escribe_Ruta_GPX)(TElementoGPS* ruta, TItemXML& rte, DString& error);
   void (*Placemark_Track_KML)(TElementoGPS* track, TItemXML& documento);
   void (*Placemarks_Ruta_KML)(TElementoGPS* ruta, TItemXML& carpeta);
+  // The XML writer's callback for the trkseg that Escribe_Track_GPX leaves
+  // to it (the track as its handle).
+  TEscribeHijosXML Escribe_Puntos_GPX;
 };
 void Instala_Piezas_GPX_Tracks(const TPiezasGPXTracks* piezas);
 const TPiezasGPXTracks* Piezas_GPX_Tracks();
@@ -69,6 +76,8 @@ struct TContextoLecturaGPX {
   void* Punto_Track = nullptr;
   int Encontrados = 0;
   uint8_t Nuevo_Tramo = 0;
+  // The reader, for the part of the file read so far.
+  const TLectorXML* Lector = nullptr;
 };
 
 intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre);

@@ -9,6 +9,7 @@
 #include "base/TConfig.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TItemXML.h"
+#include "base/TMonitorProc.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"
@@ -421,6 +422,21 @@ DString TRegistrosBaliza::Contenido_Linea(const DString& linea) {
   DString r = linea.Longitud() > 2 ? Corta_Linea(DString(linea.Cadena() + 2)) : DString();
   r.Quita_Blancos();
   return r;
+}
+
+namespace {
+int32_t Limita(int64_t v) { return v < 0 ? 0 : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
+}  // namespace
+
+void TRegistrosBaliza::Inicia_Monitor(TMonitorProc* monitor, TFicheroJVQ& fichero) {
+  if (monitor) monitor->Inicia(Limita(fichero.Retorna_Longitud()));
+}
+
+bool TRegistrosBaliza::Sigue_Monitor(TMonitorProc* monitor, TFicheroJVQ& fichero) {
+  if (!monitor) return true;
+  if (monitor->Cancelado()) return false;
+  monitor->Pon_Hechos(Limita(fichero.Retorna_Posicion()));
+  return true;
 }
 
 int TRegistrosBaliza::Lee_Linea_Cabecera(const DString& linea, int& datum, int& sistema, TRectCoord* rectangulo) {

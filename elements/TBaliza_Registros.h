@@ -27,6 +27,7 @@
 class TBaliza;
 class TFicheroJVQ;
 class TItemXML;
+class TMonitorProc;
 class TRectCoord;
 
 // Found-mask bits of Lee_Item_GPX.
@@ -68,6 +69,11 @@ struct TRegistrosBaliza {
   // the own waypoint and route files: 0 for another line, 1 when taken, 2
   // for a "z" line of 4 numbers that set `rectangulo` (only when one is given).
   static int Lee_Linea_Cabecera(const DString& linea, int& datum, int& sistema, TRectCoord* rectangulo);
+  // The text readers' progress: the monitor (when given) started with the
+  // file's length, then after each line told the file position; false once
+  // it reports cancellation.
+  static void Inicia_Monitor(TMonitorProc* monitor, TFicheroJVQ& fichero);
+  static bool Sigue_Monitor(TMonitorProc* monitor, TFicheroJVQ& fichero);
 
   // Appends the element `nombre` ("wpt", "rtept") to `padre`: "lat" and
   // "lon" on WGS 84 with 6 decimals, then the children in the order of the

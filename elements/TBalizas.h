@@ -146,6 +146,10 @@ class TBalizas : public TBalizasBase {
   int Lee_OziExplorer(const DString& primera, TFicheroJVQ& fichero, DString& error);
   int Lee_LOC(const DString& ruta, DString& error);
   int Lee_GPX(const DString& ruta, DString& error);
+  // Through the plug-in that declares the extension (Balizas_PlugIn.h): a
+  // file given as points keeps its default name; one given as a text in the
+  // program's own format takes the path and stays new (saved under a name of ours).
+  int Lee_PlugIn(const DString& ruta, DString& error, TMonitorProc* monitor);
   int Guarda_WPT(const DString& ruta, DString& error, TMonitorProc* monitor);
   int Escribe_Texto(TFicheroJVQ& fichero, TMonitorProc* monitor);
   int Guarda_GPX(DString& error);

@@ -1,5 +1,7 @@
 // Waypoint files by extension: the own text format (wpt written; wpt, mrk,
-// mmk read), OziExplorer waypoint files 1.0 and 1.1, Geocaching LOC and GPX.
+// mmk read), OziExplorer waypoint files 1.0 and 1.1, Geocaching LOC, GPX and
+// the formats of plug-ins (read).
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +10,13 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
 #include "base/TFicheroJVQ.h"
+#include "base/TFicheroJVQdatos.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TItemXML.h"
 #include "base/TLectorXML.h"
 #include "base/TMonitorProc.h"
 #include "base/TTemps.h"
+#include "elements/Balizas_PlugIn.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBaliza.h"
 #include "elements/TBaliza_Registros.h"
@@ -27,7 +31,12 @@ void Error_Abrir(DString& error, int n, const DString& ruta) {
                   ruta.Cadena());
 }
 
+std::atomic<const TLectorBalizasPlugIn*> Lector_PlugIn{nullptr};
+
 }  // namespace
+
+void Pon_Lector_Balizas_PlugIn(const TLectorBalizasPlugIn* lector) { Lector_PlugIn.store(lector); }
+const TLectorBalizasPlugIn* Lector_Balizas_PlugIn() { return Lector_PlugIn.load(); }
 
 int TBalizas::Lee(const DString& ruta, DString& error, TMonitorProc* monitor) {
   const int r = Lee_Opciones(ruta, error, monitor, 0, nullptr);
@@ -45,9 +54,28 @@ int TBalizas::Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* mo
     return Lee_WPT(ruta, error, monitor, solo_cabecera);
   if (Extension_Es(ruta, "gpx") || Extension_Es(ruta, "kmz")) return Lee_GPX(ruta, error);
   if (Extension_Es(ruta, "loc")) return Lee_LOC(ruta, error);
+  const TLectorBalizasPlugIn* plugin = Lector_Balizas_PlugIn();
+  if (plugin && plugin->Existe(ruta)) return Lee_PlugIn(ruta, error, monitor);
   error = "Unknown file format: ";
   error += ruta;
   return 0;
+}
+
+int TBalizas::Lee_PlugIn(const DString& ruta, DString& error, TMonitorProc* monitor) {
+  const TLectorBalizasPlugIn* plugin = Lector_Balizas_PlugIn();
+  if (!plugin) {
+    error = "Unknown file format: ";
+    error += ruta;
+    return 0;
+  }
+  DString texto;
+  if (!plugin->Lee(*this, ruta, texto, error)) return 0;
+  if (texto.Es_Vacia()) return 1;
+  TFicheroJVQdatos memoria(FJVQ_LECTURA | FJVQ_TEXTO, texto.Cadena(), texto.Longitud());
+  if (!Lee_Texto(memoria, error, monitor, 0)) return 0;
+  Flags |= FLAG_ELEM_NUEVO;
+  Ruta = ruta;
+  return 1;
 }
 
 int TBalizas::Lee_WPT(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_cabecera) {
@@ -74,7 +102,7 @@ int TBalizas::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* moni
   int sistema = 0, datum = -1;
   TBaliza defectos;
   bool con_defectos = false, fallo = false;
-  if (monitor) monitor->Inicia(1000);
+  TRegistrosBaliza::Inicia_Monitor(monitor, fichero);
   for (; !linea.Es_Vacia(); fichero.get_linea_texto(linea)) {
     const char tipo = linea.Cadena()[0];
     const int cabecera = TRegistrosBaliza::Lee_Linea_Cabecera(linea, datum, sistema, solo_cabecera ? &Rectangulo : nullptr);
@@ -106,7 +134,7 @@ int TBalizas::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* moni
       else
         Anyade_Fitx_Linea(linea);
     }
-    if (monitor && monitor->Cancelado()) return 0;
+    if (!TRegistrosBaliza::Sigue_Monitor(monitor, fichero)) return 0;
   }
   fichero.Cierra();
   Borra_Modificado();

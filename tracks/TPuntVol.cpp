@@ -1,11 +1,15 @@
 #include "tracks/TPuntVol.h"
 
+#include "base/TLectorXML.h"
+
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "base/TConfig.h"
 #include "base/TItemXML.h"
+#include "base/TLectorXML.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
 #include "elements/TFitxCont.h"
@@ -353,6 +357,51 @@ void TPuntVol::Escribe_GPX(TItemXML& padre) const {
     Texto_Hora_GPX(Hora, texto);
     item->Anyade_Hijo("time", texto.Cadena(), 0);
   }
+}
+
+void TPuntVol::Escribe_Texto_GPX(TLectorXML& escritor, int profundidad, DString& texto) const {
+  TPuntoGrados p(Posicion.x, Posicion.y, Posicion.altitud);
+  DString error;
+  Transforma_Grados_Datum(p, -1, 0, error);
+  // to_chars with a precision gives what "%.6f" gives, without the formatter.
+  char numeros[400];
+  char* q = numeros;
+  auto anyade = [&q](const char* t) {
+    while (*t) *q++ = *t++;
+  };
+  auto numero = [&q, &numeros](double v) { q = std::to_chars(q, numeros + sizeof numeros, v, std::chars_format::fixed, 6).ptr; };
+  anyade("<trkpt lat=\"");
+  numero(p.y);
+  anyade("\" lon=\"");
+  numero(p.x);
+  *q++ = '"';
+  escritor.Escribe_Sangria(profundidad);
+  escritor.Escribe_Texto(numeros, static_cast<size_t>(q - numeros));
+  const float altitud = Altitud();
+  const bool con_altitud = altitud > kSinAltitud;
+  const bool con_hora = !Hora.Es_Nulo() && Hora.Es_Valido();
+  if (!con_altitud && !con_hora) {
+    escritor.Escribe_Texto("/>\r\n", 4);
+    return;
+  }
+  escritor.Escribe_Texto(">\r\n", 3);
+  auto hijo = [&](const char* abre, size_t n_abre, const char* cierra, size_t n_cierra) {
+    escritor.Escribe_Sangria(profundidad + 1);
+    escritor.Escribe_Texto(abre, n_abre);
+    escritor.Escribe_Texto(texto.Cadena(), static_cast<size_t>(texto.Longitud()));
+    escritor.Escribe_Texto(cierra, n_cierra);
+  };
+  if (con_altitud) {
+    texto.Vacia();
+    texto += static_cast<double>(altitud);
+    hijo("<ele>", 5, "</ele>\r\n", 8);
+  }
+  if (con_hora) {
+    Texto_Hora_GPX(Hora, texto);
+    hijo("<time>", 6, "</time>\r\n", 9);
+  }
+  escritor.Escribe_Sangria(profundidad);
+  escritor.Escribe_Texto("</trkpt>\r\n", 10);
 }
 
 // ---------------------------------------------------------------- plug-in record

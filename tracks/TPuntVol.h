@@ -16,6 +16,7 @@
 
 class DString;
 class TItemXML;
+class TLectorXML;
 class TListaFitxCont;
 class TDatosTramoTrack;
 class TValCampo;
@@ -74,6 +75,9 @@ class TPuntVol {
   void Lee_Atributo_GPX(const char* nombre, const DString& valor, int& encontrados);
   // Appends a trkpt item under `padre`.
   void Escribe_GPX(TItemXML& padre) const;
+  // The text that the XML writer gives that item at depth `profundidad`,
+  // written through it directly; `texto` is scratch room.
+  void Escribe_Texto_GPX(TLectorXML& escritor, int profundidad, DString& texto) const;
 
   bool Desde_Registro_PlugIn(const TPuntoPlugIn& registro);
   void A_Registro_PlugIn(TPuntoPlugIn& registro) const;

@@ -66,7 +66,7 @@ int TRuta::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor
   }
   int datum = -1, sistema = 0;
   bool fallo = false;
-  if (monitor) monitor->Inicia(1000);
+  TRegistrosBaliza::Inicia_Monitor(monitor, fichero);
   for (; !linea.Es_Vacia(); fichero.get_linea_texto(linea)) {
     const char tipo = linea.Cadena()[0];
     const int cabecera = TRegistrosBaliza::Lee_Linea_Cabecera(linea, datum, sistema, solo_rectangulo ? &Rectangulo : nullptr);
@@ -111,7 +111,7 @@ int TRuta::Lee_Texto(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor
         Tramo(ultimo)->Anyade_Punto(p);
       }
     }
-    if (monitor && monitor->Cancelado()) return 0;
+    if (!TRegistrosBaliza::Sigue_Monitor(monitor, fichero)) return 0;
   }
   Borra_Modificado();
   return fallo ? 0 : 1;
@@ -208,6 +208,8 @@ void TRuta::Lee_Linea_IGC(const DString& linea_entera, int primera) {
     return (s[desde] - '0') * 10 + (s[desde + 1] - '0');
   };
   if (primera) {
+    // Operation 6 of a route resets its flags only: points already held stay.
+    Vacia();
     if (n >= 13) Hora_Declaracion = TTempsUTC(TTemps(numero(5), numero(3), numero(1), numero(7), numero(9), numero(11)));
     Numero_Tarea = linea.Subcadena(19, n < 23 ? n : 23);
     Ruta = n > 25 ? DString(s + 25) : DString();

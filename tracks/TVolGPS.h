@@ -27,6 +27,7 @@
 #include "tracks/TTrackRutaBase.h"
 
 class TItemXML;
+class TLectorXML;
 class TFicheroJVQ;
 class TMonitorProc;
 class TFirmaIGC;
@@ -227,6 +228,11 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // The children of a trk item: name (the path's name without folder and
   // extension), desc when there is one, and one trkseg of every point.
   void Escribe_GPX(TItemXML& trk);
+  // The same, with the trkseg's points left to the XML writer's callback
+  // (Escribe_Tramo_GPX, the track as the trkseg's handle), so that a large
+  // track is written without being held as items. Same bytes as Escribe_GPX.
+  void Escribe_GPX_Diferido(TItemXML& trk);
+  static void Escribe_Tramo_GPX(void* contexto, intptr_t track, TLectorXML& escritor, int profundidad);
   // By extension: gpx writes GPX, kml KML; any other writes nothing and
   // answers 0 with the text left empty.
   int Guarda_GPX_KML(const DString& ruta, DString& error);

@@ -20,8 +20,27 @@ namespace {
 TElementoGPS* Nuevo_Track() { return new TVolGPS(nullptr); }
 TElementoGPS* Nueva_Ruta() { return new TRuta(nullptr); }
 
-void* Nuevo_Punto(TElementoGPS* e, int nuevo_tramo) {
+// The points stay in one array: when it is full, it grows to the count
+// that the part of the file read so far foretells (5% over, so that a
+// uniform file needs one growth), and is trimmed when the track ends.
+void Amplia_Puntos(VectorQ<TPuntVol>& puntos, double leido) {
+  const int n = puntos.Numero();
+  if ((n > 0 && !puntos.Es_Array()) || (puntos.Es_Array() && n < puntos.Capacidad())) return;
+  constexpr int kPrimeros = 1024;
+  double previstos = n < kPrimeros || leido <= 0 ? kPrimeros : n / leido * 1.05 + kPrimeros;
+  if (previstos < n + kPrimeros) previstos = n + kPrimeros;
+  if (previstos > INT32_MAX / 2) previstos = INT32_MAX / 2;
+  puntos.Redimensiona_Array(static_cast<int>(previstos));
+}
+
+void Ajusta_Puntos(VectorQ<TPuntVol>& puntos) {
+  const int n = puntos.Numero();
+  if (puntos.Es_Array() && puntos.Capacidad() > n + n / 8 + 1024) puntos.Redimensiona_Array(n);
+}
+
+void* Nuevo_Punto(TElementoGPS* e, int nuevo_tramo, double leido) {
   auto* t = static_cast<TVolGPS*>(e);
+  Amplia_Puntos(t->Puntos, leido);
   TPuntVol& p = t->Puntos.Inserta_Nuevo();
   if (nuevo_tramo) {
     p.Crea_Datos_Tramo().Color = TColorIG::Siguiente_De_Paleta_No_Blanco().Valor();
@@ -49,6 +68,7 @@ void Termina_Puntos(TVolGPS& t) {
 
 void Fin_Track(TElementoGPS* e) {
   auto* t = static_cast<TVolGPS*>(e);
+  Ajusta_Puntos(t->Puntos);
   for (int i = 0; i < t->Puntos.Numero(); ++i) t->Puntos[i].Cambia_Datum(0, -1);
   Termina_Puntos(*t);
 }
@@ -58,6 +78,8 @@ void Fin_Ruta(TElementoGPS* e) { static_cast<TRuta*>(e)->Cambia_Datum(0, -1); }
 void Puntos_KML(TElementoGPS* e, const Vector<TPuntoGrados>& puntos) {
   auto* t = static_cast<TVolGPS*>(e);
   DString error;
+  if (t->Puntos.Numero() == 0 || t->Puntos.Es_Array())
+    t->Puntos.Redimensiona_Array(t->Puntos.Numero() + puntos.Numero());
   for (int i = 0; i < puntos.Numero(); ++i) {
     TPuntoGrados g = *puntos.Puntero(i);
     Transforma_Grados_Datum(g, 0, -1, error);
@@ -73,7 +95,7 @@ void Termina_Track_KML(TElementoGPS* e, const DString& nombre, uint32_t color, i
   Termina_Puntos(*t);
 }
 
-void Escribe_Track_GPX(TElementoGPS* e, TItemXML& trk) { static_cast<TVolGPS*>(e)->Escribe_GPX(trk); }
+void Escribe_Track_GPX(TElementoGPS* e, TItemXML& trk) { static_cast<TVolGPS*>(e)->Escribe_GPX_Diferido(trk); }
 
 int Escribe_Ruta_GPX(TElementoGPS* e, TItemXML& rte, DString& error) {
   return static_cast<TRuta*>(e)->Escribe_GPX(rte, error);
@@ -141,20 +163,40 @@ void Placemarks_Ruta_KML(TElementoGPS* e, TItemXML& carpeta) {
 const TPiezasGPXTracks kPiezas = {Nuevo_Track,       Nueva_Ruta,        Nuevo_Punto,       Num_Puntos,
                                   Dato_Punto,        Dato_Track,        Dato_Ruta,         Fin_Track,
                                   Fin_Ruta,          Puntos_KML,        Termina_Track_KML, Escribe_Track_GPX,
-                                  Escribe_Ruta_GPX,  Placemark_Track_KML, Placemarks_Ruta_KML};
+                                  Escribe_Ruta_GPX,  Placemark_Track_KML, Placemarks_Ruta_KML,
+                                  TVolGPS::Escribe_Tramo_GPX};
 
 }  // namespace
 
 void Instala_GPX_Tracks() { Instala_Piezas_GPX_Tracks(&kPiezas); }
 
-void TVolGPS::Escribe_GPX(TItemXML& trk) {
+namespace {
+
+// The trk's name and desc children, and its empty trkseg.
+TItemXML& Hijos_Trk(const TVolGPS& t, TItemXML& trk) {
   DString nombre;
-  Nombre_Sin_Extension(Ruta, nombre);
+  Nombre_Sin_Extension(t.Ruta, nombre);
   trk.Anyade_Hijo("name", nombre.Cadena(), 0);
-  if (!Descripcion.Es_Vacia()) trk.Anyade_Hijo("desc", Descripcion.Cadena(), 0);
+  if (!t.Descripcion.Es_Vacia()) trk.Anyade_Hijo("desc", t.Descripcion.Cadena(), 0);
   TItemXML* tramo = trk.Nuevo_Hijo("trkseg");
   tramo->tipo = 0;
-  Escribe_Puntos_GPX(*tramo, 0, Puntos.Numero() - 1);
+  return *tramo;
+}
+
+}  // namespace
+
+void TVolGPS::Escribe_GPX(TItemXML& trk) { Escribe_Puntos_GPX(Hijos_Trk(*this, trk), 0, Puntos.Numero() - 1); }
+
+void TVolGPS::Escribe_GPX_Diferido(TItemXML& trk) {
+  TItemXML& tramo = Hijos_Trk(*this, trk);
+  // Without points the trkseg is written empty, as Escribe_GPX gives it.
+  if (Puntos.Numero() > 0) tramo.handle = reinterpret_cast<intptr_t>(this);
+}
+
+void TVolGPS::Escribe_Tramo_GPX(void*, intptr_t track, TLectorXML& escritor, int profundidad) {
+  auto* t = reinterpret_cast<TVolGPS*>(track);
+  DString texto;
+  for (int i = 0; i < t->Puntos.Numero(); ++i) t->Puntos[i].Escribe_Texto_GPX(escritor, profundidad, texto);
 }
 
 int TVolGPS::Guarda_GPX_KML(const DString& ruta, DString& error) {
@@ -174,7 +216,8 @@ int TVolGPS::Guarda_GPX_KML(const DString& ruta, DString& error) {
   Pon_Cabecera_GPX(raiz, ahora, rect);
   TItemXML* trk = raiz.Nuevo_Hijo("trk");
   trk->tipo = 0;
-  Escribe_GPX(*trk);
+  Escribe_GPX_Diferido(*trk);
+  opciones.Escribe_Hijos = Escribe_Tramo_GPX;
   TLectorXML lector;
   return lector.Guarda_Fichero(opciones, ruta, raiz, error) ? 1 : 0;
 }

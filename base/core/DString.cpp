@@ -1,5 +1,7 @@
 #include "base/core/DString.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -252,7 +254,13 @@ DString& DString::operator+=(double valor) {
   }
   double entera = std::trunc(valor);
   char cifras[400];
-  int n = std::snprintf(cifras, sizeof cifras, "%.0f", entera);
+  int n;
+  if (entera < 1e15 && !std::signbit(entera)) {
+    // Exact in an integer: the digits "%.0f" gives, without the formatter.
+    n = static_cast<int>(std::to_chars(cifras, cifras + sizeof cifras, static_cast<long long>(entera)).ptr - cifras);
+  } else {
+    n = std::snprintf(cifras, sizeof cifras, "%.0f", entera);
+  }
   Anyade(cifras, n);
   if (d < 0) d = 1;
   if (d == 0 || !std::isfinite(valor)) return *this;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/core/Vector.h"
+#include "platform/memory.h"
 
 template <class T>
 class VectorQ {
@@ -22,8 +23,7 @@ class VectorQ {
   // storage as copies of the elements (empty slots stay empty).
   VectorQ(const VectorQ& otro) : n_(otro.n_), capacidad_(otro.capacidad_), indicadores_(otro.indicadores_) {
     if (otro.Es_Array()) {
-      T* array = new (std::nothrow) T[static_cast<size_t>(capacidad_)];
-      Comprueba_Memoria(array);
+      T* array = Nuevo_Array(capacidad_);
       for (int i = 0; i < n_; ++i) array[i] = otro.array_[i];
       array_ = array;
     } else if (otro.slots_) {
@@ -67,15 +67,33 @@ class VectorQ {
     if (por_valor && (n_ == 0 || Es_Array()) &&
         static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T)) <= kMaximoArray) {
       Vacia();
-      T* array = new (std::nothrow) T[static_cast<size_t>(n)];
-      Comprueba_Memoria(array);
-      array_ = array;
+      array_ = Nuevo_Array(n);
       capacidad_ = n;
       indicadores_ |= 1u;
       return;
     }
     Separa_Array();
     Crece(n, 0);
+  }
+
+  // By-value storage of `capacidad` places (never fewer than the count),
+  // the elements copied over: grows or trims an array without splitting it.
+  // Does nothing when the elements are held one by one, or the array would
+  // pass the limit. Addresses into the old array are no longer valid.
+  bool Redimensiona_Array(int capacidad) {
+    if (capacidad < n_) capacidad = n_;
+    if ((n_ > 0 && !Es_Array()) || static_cast<int64_t>(capacidad) * static_cast<int64_t>(sizeof(T)) > kMaximoArray)
+      return false;
+    if (Es_Array() && capacidad == capacidad_) return true;
+    T* array = Nuevo_Array(capacidad);
+    for (int i = 0; i < n_; ++i) array[i] = array_[i];
+    if (Es_Array()) Libera_Array(array_, capacidad_);
+    delete[] slots_;
+    slots_ = nullptr;
+    array_ = array;
+    capacidad_ = capacidad;
+    indicadores_ |= 1u;
+    return true;
   }
 
   // Adds n empty slots at the end; on growth the capacity becomes
@@ -158,7 +176,7 @@ class VectorQ {
     if (!Es_Array()) return;
     T** casillas = Nuevas_Casillas(capacidad_);
     for (int i = 0; i < n_; ++i) casillas[i] = new T(array_[i]);
-    delete[] array_;
+    Libera_Array(array_, capacidad_);
     array_ = nullptr;
     slots_ = casillas;
     indicadores_ &= ~1u;
@@ -167,7 +185,7 @@ class VectorQ {
   // Deletes the elements and frees the storage.
   void Vacia() {
     if (Es_Array()) {
-      delete[] array_;
+      Libera_Array(array_, capacidad_);
     } else if (slots_) {
       for (int i = 0; i < n_; ++i) delete slots_[i];
       delete[] slots_;
@@ -180,6 +198,29 @@ class VectorQ {
   }
 
  private:
+  // The by-value array: n default elements in a block of the platform's
+  // large-array memory, and its release.
+  static T* Nuevo_Array(int n) {
+    const size_t cuenta = static_cast<size_t>(n > 0 ? n : 0);
+    void* bloque = plat::reserve_block(sizeof(T) * (cuenta > 0 ? cuenta : 1));
+    Comprueba_Memoria(bloque);
+    T* array = static_cast<T*>(bloque);
+    size_t hechos = 0;
+    try {
+      for (; hechos < cuenta; ++hechos) new (&array[hechos]) T();
+    } catch (...) {
+      while (hechos > 0) array[--hechos].~T();
+      plat::release_block(bloque);
+      throw;
+    }
+    return array;
+  }
+  static void Libera_Array(T* array, int n) {
+    if (!array) return;
+    for (int i = n; i-- > 0;) array[i].~T();
+    plat::release_block(array);
+  }
+
   T* Acceso(int i, int fuera, int vacia) const {
     if (i < 0 || i >= n_) Error_Vector(fuera);
     if (Es_Array()) return &array_[i];

@@ -1,13 +1,25 @@
 // Tracks in GPX: reading and writing a 200,000-point track, with the memory
-// the read track holds, and read + write beside another program doing the
-// same conversion of the same file (when it is installed).
+// the read needs at its peak and what the read track holds, and read + write
+// beside another program doing the same conversion of the same file (when it
+// is installed), in wall-clock and processor time.
+//
+// Memory is counted against the track's own storage, its points' bytes
+// (points x sizeof(TPuntVol)). The peak is the process's resident high-water
+// mark over the read (reset before it through /proc/self/clear_refs), with
+// large blocks given back to the system when freed so that earlier runs do
+// not hide it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/Nombres_Fichero.h"
@@ -49,29 +61,84 @@ std::string Entrada() {
   return ruta;
 }
 
-double Lee_Y_Escribe(double& retenido) {
+const double kAlmacen = static_cast<double>(kPuntos) * sizeof(TPuntVol);
+
+// Bytes in use by the allocator, mapped blocks included.
+double En_Uso() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// A line "VmRSS:" or "VmHWM:" of /proc/self/status, in bytes.
+double Estado_Memoria(const char* clave) {
+  std::ifstream f("/proc/self/status");
+  std::string linea;
+  while (std::getline(f, linea))
+    if (linea.rfind(clave, 0) == 0) return std::strtod(linea.c_str() + std::strlen(clave), nullptr) * 1024;
+  return 0;
+}
+
+// Measures the resident peak of what runs between Empieza and Pico.
+struct TPico {
+  double base = 0;
+  bool valido = false;
+  void Empieza() {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // fixed: large blocks always go back to the system
+    malloc_trim(0);
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    valido = f && std::fputs("5", f) >= 0;
+    if (f) std::fclose(f);
+    base = Estado_Memoria("VmRSS:");
+  }
+  double Pico() const { return valido ? Estado_Memoria("VmHWM:") - base : 0; }
+};
+
+double Segundos_Proceso() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double Segundos_Hijos() {
+  rusage r{};
+  getrusage(RUSAGE_CHILDREN, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
+
+struct TTiempos {
+  double pared = 0, proceso = 0;
+};
+
+TTiempos Lee_Y_Escribe(double& pico) {
   const auto inicio = std::chrono::steady_clock::now();
-  const size_t antes = mallinfo2().uordblks;
+  const double cpu = Segundos_Proceso();
+  TPico medida;
+  medida.Empieza();
   TVolGPS t;
   DString error;
   if (!t.Lee_GPX_KML(Ruta_De_Plataforma(Entrada()), error)) std::abort();
-  retenido = static_cast<double>(mallinfo2().uordblks - antes);
+  pico = medida.Pico();
   t.Guarda_GPX_KML(Ruta_De_Plataforma(Carpeta() + "/out.gpx"), error);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count(), Segundos_Proceso() - cpu};
 }
 
 void BM_Lee_GPX(benchmark::State& state) {
   const DString ruta = Ruta_De_Plataforma(Entrada());
-  double retenido = 0;
+  double retenido = 0, pico = 0;
   for (auto _ : state) {
-    const size_t antes = mallinfo2().uordblks;
+    TPico medida;
+    medida.Empieza();
+    const double antes = En_Uso();
     TVolGPS t;
     DString error;
     if (!t.Lee_GPX_KML(ruta, error)) state.SkipWithError(error.Cadena());
-    retenido = static_cast<double>(mallinfo2().uordblks - antes);
+    retenido = En_Uso() - antes;
+    pico = medida.Pico();
     benchmark::DoNotOptimize(t.Num_Puntos());
   }
-  state.counters["held_over_array"] = retenido / (static_cast<double>(kPuntos) * sizeof(TPuntVol));
+  state.counters["held_over_storage"] = retenido / kAlmacen;
+  state.counters["peak_over_storage"] = pico / kAlmacen;
+  state.counters["storage_MB"] = kAlmacen / 1e6;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(Entrada()));
 }
 BENCHMARK(BM_Lee_GPX)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -92,18 +159,28 @@ void BM_Lee_Escribe_Frente_Otro(benchmark::State& state) {
     return;
   }
   const std::string orden = "gpsbabel -i gpx -f '" + Entrada() + "' -o gpx -F '" + Carpeta() + "/babel.gpx'";
-  double nuestro = 0, otro = 0, retenido = 0;
+  TTiempos nuestro, otro;
+  double pico = 0;
   for (auto _ : state) {
-    nuestro += Lee_Y_Escribe(retenido);
+    const TTiempos t = Lee_Y_Escribe(pico);
+    nuestro.pared += t.pared;
+    nuestro.proceso += t.proceso;
     const auto inicio = std::chrono::steady_clock::now();
+    const double hijos = Segundos_Hijos();
     if (std::system(orden.c_str()) != 0) state.SkipWithError("gpsbabel failed");
-    otro += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    otro.pared += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    otro.proceso += Segundos_Hijos() - hijos;
   }
-  state.counters["ours_s"] = nuestro / static_cast<double>(state.iterations());
-  state.counters["other_s"] = otro / static_cast<double>(state.iterations());
-  state.counters["other_over_ours"] = otro / nuestro;
-  state.counters["held_over_array"] = retenido / (static_cast<double>(kPuntos) * sizeof(TPuntVol));
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_s"] = nuestro.pared / n;
+  state.counters["other_s"] = otro.pared / n;
+  state.counters["other_over_ours"] = otro.pared / nuestro.pared;
+  // Processor time: steadier than the wall clock on a machine shared with other work.
+  state.counters["ours_cpu_s"] = nuestro.proceso / n;
+  state.counters["other_cpu_s"] = otro.proceso / n;
+  state.counters["other_over_ours_cpu"] = otro.proceso / nuestro.proceso;
+  state.counters["peak_over_storage"] = pico / kAlmacen;
 }
-BENCHMARK(BM_Lee_Escribe_Frente_Otro)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Lee_Escribe_Frente_Otro)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

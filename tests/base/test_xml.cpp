@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Nombres_Fichero.h"
+#include "base/TFicheroJVQ.h"
 #include "base/TItemXML.h"
 #include "base/TLectorXML.h"
 #include "base/TMonitorProc.h"
@@ -270,6 +271,34 @@ struct Receptor {
     static_cast<Receptor*>(c)->sucesos.push_back("end " + std::to_string(handle));
   }
 };
+
+// The input is taken in blocks of 64 KB: every kind of token read across a
+// block's end gives the tree that a small document gives, and a document
+// read from an open file leaves the file right after its last character.
+TEST_F(XmlTest, TokensAcrossTheInputBlocksReadTheSame) {
+  const std::string cuerpo =
+      "<b x = \"1  2\" y='z>'>t \r\n  u &amp; v</b><?p q=\"1\"?><c/><d><![CDATA[ k ]]></d><e\tf=\"&#65;\" /></a>";
+  TItemXML referencia;
+  DString error;
+  ASSERT_TRUE(Lee_Xml("<a>" + cuerpo, referencia, error)) << S(error);
+  ASSERT_EQ(referencia.Num_Hijos(), 5);
+  for (size_t relleno = 65536 - 90; relleno < 65536 + 4; ++relleno) {
+    TItemXML raiz;
+    ASSERT_TRUE(Lee_Xml("<a><!--" + std::string(relleno, '-') + " -->" + cuerpo, raiz, error))
+        << relleno << " " << S(error);
+    Compara_Arboles(raiz, referencia);
+    if (HasFailure()) FAIL() << "padding " << relleno;
+  }
+  const std::string documento = "<a>" + std::string(70000, ' ') + cuerpo;
+  TFicheroJVQ fichero;
+  ASSERT_TRUE(fichero.Abre(Escribe(documento + "REST"), FJVQ_HANDLE | FJVQ_TEXTO | FJVQ_LECTURA));
+  TParamLecturaXML opciones;
+  TLectorXML lector;
+  TItemXML raiz;
+  ASSERT_TRUE(lector.Lee_Documento(opciones, fichero, raiz, error)) << S(error);
+  Compara_Arboles(raiz, referencia);
+  EXPECT_EQ(fichero.Retorna_Posicion(), static_cast<int64_t>(documento.size()));
+}
 
 TEST_F(XmlTest, CallbacksReceiveElementsAsTheyAreRead) {
   Receptor receptor;

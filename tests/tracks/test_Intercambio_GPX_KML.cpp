@@ -140,7 +140,13 @@ TEST_F(IntercambioTest, GpxTimes) {
                {"2024-03-05T10:20:30+01:30", true, 2024, 8, 30},
                {"2024-00-05T10:20:30Z", false, 0, 0, 0},
                {"2024-03-32T10:20:30Z", false, 0, 0, 0},
-               {"2024-03-05", false, 0, 0, 0}};
+               {"2024-03-05", false, 0, 0, 0},
+               // Forms outside the writers' own go through the general reading.
+               {"2024-3-5T7:08:09Z", true, 2024, 7, 9},
+               {"2024-03-05T10:20:30.5e1Z", false, 0, 0, 0},
+               {" 2024-03-05T10:20:30Z", true, 2024, 10, 30},
+               {"2024-03-05T10:20Z", false, 0, 0, 0},
+               {"2024-03-05T10:20:3xZ", true, 2024, 10, 3}};
   for (const Caso& c : casos) {
     TTempsUTC h;
     EXPECT_EQ(Lee_Hora_GPX(DString(c.texto), h), c.valido) << c.texto;
@@ -149,9 +155,56 @@ TEST_F(IntercambioTest, GpxTimes) {
     EXPECT_EQ(h.hora, c.hora) << c.texto;
     EXPECT_FLOAT_EQ(h.segundos, c.segundos) << c.texto;
   }
-  DString t;
-  Texto_Hora_GPX(TTempsUTC(TTemps(2024, 3, 5, 4, 5, 6)), t);
-  EXPECT_STREQ(t.Cadena(), "2024-03-05T04:05:06Z");
+  struct Escrito {
+    TTemps hora;
+    const char* texto;
+  } escritos[] = {{TTemps(2024, 3, 5, 4, 5, 6), "2024-03-05T04:05:06Z"},
+                  {TTemps(987, 12, 31, 23, 59, 59), "0987-12-31T23:59:59Z"},
+                  {TTemps(12345, 1, 1, 0, 0, 0), "12345-01-01T00:00:00Z"}};
+  for (const Escrito& e : escritos) {
+    DString t;
+    Texto_Hora_GPX(TTempsUTC(e.hora), t);
+    EXPECT_STREQ(t.Cadena(), e.texto);
+  }
+}
+
+// A track's trkseg is written by the XML writer's callback, point by point,
+// without items; it must give the bytes of the item tree.
+TEST_F(IntercambioTest, StreamedTrackPointsGiveTheBytesOfTheTree) {
+  TVolGPS t;
+  Punto(t, 2.5, 41.25, 7);
+  Punto(t, -0.0000004, -33.9999996, 59);
+  t.Puntos.Inserta_Nuevo().Posicion = TPuntoCoord(179.9999995, -89.5, -9999);  // no altitude, no time
+  TPuntVol& solo_altitud = t.Puntos.Inserta_Nuevo();
+  solo_altitud.Posicion = TPuntoCoord(-120.123456789, 12.3456785, -12.75f);
+  solo_altitud.Altitud_GPS = -12.75f;
+  TPuntVol& solo_hora = t.Puntos.Inserta_Nuevo();
+  solo_hora.Posicion = TPuntoCoord(10, 20, -9999);
+  solo_hora.Hora = TTempsUTC(TTemps(1999, 12, 31, 23, 59, 58));
+  t.Descripcion = "a & b";
+  TVolGPS vacio;
+  for (TVolGPS* track : {&t, &vacio}) {
+    std::string escrito[2];
+    for (int diferido = 0; diferido < 2; ++diferido) {
+      TItemXML raiz("gpx");
+      raiz.tipo = 0;
+      TItemXML* trk = raiz.Nuevo_Hijo("trk");
+      trk->tipo = 0;
+      TParamLecturaXML o;
+      if (diferido) {
+        track->Escribe_GPX_Diferido(*trk);
+        o.Escribe_Hijos = TVolGPS::Escribe_Tramo_GPX;
+      } else {
+        track->Escribe_GPX(*trk);
+      }
+      TLectorXML escritor;
+      const std::string nombre = "s" + std::to_string(diferido) + ".gpx";
+      ASSERT_TRUE(escritor.Guarda_Fichero(o, Ruta(nombre), raiz, error)) << error.Cadena();
+      escrito[diferido] = Contenido(nombre);
+    }
+    EXPECT_EQ(escrito[1], escrito[0]);
+    EXPECT_NE(escrito[0].find(track == &t ? "<trkpt" : "<trkseg></trkseg>"), std::string::npos);
+  }
 }
 
 TEST_F(IntercambioTest, TracksReadTheFirstTrkAndKeepTheFilesPath) {

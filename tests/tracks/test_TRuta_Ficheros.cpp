@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "base/TFicheroJVQ.h"
 #include "base/TFicheroJVQdatos.h"
 #include "base/TItemXML.h"
+#include "base/TMonitorProc.h"
 #include "geodesy/TListaDatums.h"
 #include "support/xmllint.h"
 #include "elements/TBalizas.h"
@@ -104,6 +106,35 @@ TEST_F(RutaFicherosTest, TextLinesOfUnusualShapes) {
     DString e;
     EXPECT_EQ(r.Lee(DString(ozi.c_str()), e, nullptr), 0);
     EXPECT_STREQ(e.Cadena(), "Pocket version does not read ozi routes");
+  }
+}
+
+// The text readers of waypoint files and routes report the file position
+// after each line; a cancelled monitor stops them after their first line.
+TEST_F(RutaFicherosTest, TextReadersReportThePositionAndStopWhenCancelled) {
+  const std::string contenido =
+      "U  1\r\nW  AAA A 41.5N 2.25E 27-MAR-62 00:00:00 10.0 first\r\nW  BBB A 41.6N 2.35E 27-MAR-62 00:00:00 10.0 second\r\n";
+  for (const char* nombre : {"m.wpt", "m.rte"}) {
+    const DString ruta = Escribe(nombre, contenido);
+    auto nuevo = [nombre]() -> std::unique_ptr<TBalizasBase> {
+      if (std::string(nombre) == "m.wpt") return std::make_unique<TBalizas>();
+      return std::make_unique<TRuta>();
+    };
+    DString error;
+    TMonitorProc monitor;
+    auto leido = nuevo();
+    ASSERT_EQ(leido->Lee(ruta, error, &monitor), 1) << nombre << ": " << error.Cadena();
+    EXPECT_EQ(leido->Numero(), 2) << nombre;
+    EXPECT_EQ(monitor.Total(), static_cast<int32_t>(contenido.size())) << nombre;
+    // The last report comes after the last line (its line feed may still be pending).
+    EXPECT_GT(monitor.Hechos(), static_cast<int32_t>(contenido.rfind("W  "))) << nombre;
+    EXPECT_LE(monitor.Hechos(), static_cast<int32_t>(contenido.size())) << nombre;
+    TMonitorProc padre;
+    padre.Cancela();
+    TMonitorProcHijo hijo(&padre, 10);
+    auto cortado = nuevo();
+    EXPECT_EQ(cortado->Lee(ruta, error, &hijo), 0) << nombre;
+    EXPECT_EQ(cortado->Numero(), 0) << nombre;
   }
 }
 

@@ -1,7 +1,8 @@
 /* Test plug-ins of the host tests: one source, built as several modules that
  * differ by PRUEBA_VARIANTE (see tests/plugins/CMakeLists.txt):
  *   1 good: a marked PNG raster type and types of kinds 2, 3, 8, 9 and 4
- *   2 a second good one, PNG unmarked      3 version 3
+ *   2 a second good one, PNG unmarked, waypoints "pwp2" given as points
+ *                                          3 version 3
  *   4 no LurmaPlugIn_Init                  5 LurmaPlugIn_Init answers 0
  *   6 null declaration                     7 kind 1 without Cierra_Raster
  *   8 no LurmaPlugIn_Version               9 every work entry throws (C++)
@@ -87,7 +88,7 @@ EXPORTA void LurmaPlugIn_Close(void) {
 
 EXPORTA const char* LurmaPlugIn_GetTipoArchivos(void) {
   switch (PRUEBA_VARIANTE) {
-    case 2: return "1|Second PNG|png|8|Second tracks|ptrk|";
+    case 2: return "1|Second PNG|png|8|Second tracks|ptrk|9|Second waypoints|pwp2|";
     case 6: return NULL;
     case 7: return "1|Raster without close|rsc|";
     case 9: return "1|Throwing raster|lnz|2|Throwing calibration|lnzc|3|Throwing DEM|lnzd|8|Throwing track|lnzt|9|Throwing waypoints|lnzw|";
@@ -303,9 +304,13 @@ EXPORTA int32_t LurmaPlugIn_Read_Track2(const char* ruta, TLecturaPlugIn* lectur
 
 #if PRUEBA_VARIANTE != 9
 EXPORTA int32_t LurmaPlugIn_Read_Wpts(const char* ruta, TTextoPlugIn* texto, TTextoPlugIn* error) {
-  (void)ruta;
-  (void)error;
-  Texto(texto, "waypoint text");
+  if (Contiene(ruta, "falla")) {
+    Texto(error, "bad waypoints");
+    return 0;
+  }
+  /* A name holding "propio" gets a file in the host's own waypoint format. */
+  Texto(texto, Contiene(ruta, "propio") ? "G  WGS 84\r\nU  1\r\nW  AAA A 41.5N 2.25E 27-MAR-62 00:00:00 10.0 first\r\n"
+                                        : "waypoint text");
   return 1;
 }
 #endif

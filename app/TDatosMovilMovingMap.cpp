@@ -15,6 +15,7 @@
 #include "geodesy/TRectCoord.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "gps/tracking/TEnviadorSeguimiento.h"
+#include "platform/surface.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TEstimaViento.h"
 
@@ -828,6 +829,7 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
     DString texto("catch(...) => TDatosMovilMovingMap::Anyade =>");
     texto += Paso;
     Registra_Global(texto);
+    plat::message_beep(0);
   }
   return resultado;
 }

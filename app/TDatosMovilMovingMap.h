@@ -14,8 +14,9 @@
 // shared guard. Geocoding never runs on the reader: the intake marks the
 // object and the fleet geocodes on the interface thread.
 //
-// Cost (bench/app/intake.cpp, release): about 1 to 2 microseconds a fix with
-// the jump filter and recording on.
+// Cost (bench/app/intake.cpp, release, loaded machine): 2 to 3 us a fix
+// with the jump filter and recording on (330,000 to 500,000 fixes a second
+// over 100,000 fixes of the gpsd captures).
 #pragma once
 #include <atomic>
 #include <cstdint>

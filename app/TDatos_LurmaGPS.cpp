@@ -354,7 +354,8 @@ bool TDatos_LurmaGPS::Contiene_Elemento(TElementoGPS* elemento) {
   for (int i = 0; i < Ficheros_Balizas.Ficheros.Numero(); ++i)
     if (TBalizas* f = Ficheros_Balizas.Ficheros.Puntero(i); f && f->Contiene(elemento)) return true;
   if (Busca_Baliza(elemento) || Busca_Ruta(elemento) || Relieves.Existe_Relieve(elemento)) return true;
-  if (Flota.Busca_Movil(elemento) == elemento) return true;
+  // The moving objects, their recorded tracks and their position waypoints.
+  if (Flota.Contiene(elemento)) return true;
   if (Cjto_Mapas.Contiene(elemento) || (Indice_Mapas && Indice_Mapas->Contiene(elemento))) return true;
   return elemento == &Cjto_Mapas || elemento == &Ficheros_Balizas || elemento == &Relieves || elemento == &Rutas ||
          elemento == &Vuelos;

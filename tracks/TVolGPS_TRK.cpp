@@ -126,7 +126,9 @@ int TVolGPS::Guarda_TRK(DString& error, TMonitorProc* monitor) {
   }
   Escribe_TRK(fichero, monitor);
   // The safe save replaces the old file only when everything reached the
-  // disk; otherwise the old file and its copy stay as they were.
+  // disk; otherwise the old file and its copy stay as they were. A failure
+  // of that replacement is known only after closing.
+  fichero.Cierra();
   if (fichero.Hay_Error()) {
     Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta.Cadena());
     return 0;

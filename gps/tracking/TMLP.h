@@ -10,8 +10,8 @@
 //   the XOR of the bytes from offset 1 to the last record byte, 0x0F.
 // A frame is 10 + 14 n bytes and stays below 1024 bytes: at most 72 records.
 //
-// Cost (bench/gps/mlp.cpp, release): a 72-record frame in well under a
-// microsecond, a few times a memcpy of its 1018 bytes.
+// Cost (bench/gps/mlp.cpp, release, loaded machine): a 72-record frame in
+// 0.62 us, 13 times a memcpy of its 1018 bytes in the same run.
 #pragma once
 #include <cstdint>
 

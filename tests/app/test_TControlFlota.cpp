@@ -249,6 +249,63 @@ TEST_F(FlotaTest, ANamedObjectWithoutATrackIsMadeAnew) {
   EXPECT_FALSE(nuevo->Toma_Geocodificacion());
 }
 
+TEST_F(FlotaTest, TheDocumentAsksTheFleet) {
+  TValCampo v;
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(601, v));
+  EXPECT_STREQ(v.texto.Cadena(), "--:--:--");
+  doc.Flota.Nuevo_Punto_Canal(1, Fix_De("a", 0, 0));
+  TDatosMovilMovingMap* m = doc.Flota.Movil(1);
+  m->Baliza_Enlazada = new TBaliza();
+  m->Baliza_Casa = new TBaliza();
+  TBaliza ajena;
+  struct Caso {
+    TElementoGPS* e;
+    bool contiene;
+  } casos[] = {{m, true}, {m->Track(), true}, {m->Baliza_Enlazada, true}, {m->Baliza_Casa, true}, {&ajena, false}};
+  for (const Caso& c : casos) EXPECT_EQ(doc.Contiene_Elemento(c.e), c.contiene) << static_cast<void*>(c.e);
+  EXPECT_EQ(doc.Busca_Movil(m->Track()), m);
+  EXPECT_FALSE(doc.Documento_Vacio());
+}
+
+TEST_F(FlotaTest, StatusIndicatorByChannelAndSender) {
+  static std::vector<int> estilos;
+  static std::vector<std::string> textos;
+  estilos.clear();
+  textos.clear();
+  TPintorEstado pintor;
+  pintor.Pinta_Estado_GPS = [](IDC_LurmaGPS*, const TRectIG&, const TDatosGPSActual&, int estilo) {
+    estilos.push_back(estilo);
+  };
+  pintor.Pinta_Texto_Estado = [](IDC_LurmaGPS*, const TRectIG&, const DString& t) { textos.emplace_back(t.Cadena()); };
+  Pon_Pintor_Estado(pintor);
+  const TRectIG rect(0, 0, 90, 30);
+  doc.Flota.Pinta_Estado(nullptr, rect);  // no activity: nothing
+  EXPECT_TRUE(estilos.empty());
+  doc.Flota.Inicia_Tiempo_Real(0, &notificador);
+  doc.Flota.Inicia_Tiempo_Real(2, &notificador);
+  config.GPRS_GPRS_Sending_Enabled.Asigna(true);
+  ASSERT_NE(Enviador_Seguimiento(true), nullptr);
+  doc.Flota.Pinta_Estado(nullptr, rect);
+  EXPECT_EQ(estilos, (std::vector<int>{0, 1}));
+  EXPECT_EQ(textos.size(), 1u);
+  Pon_Pintor_Estado(TPintorEstado());
+}
+
+TEST_F(FlotaTest, ObjectsWithANewPointAreRepainted) {
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), -1);
+  doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 0, 0));
+  doc.Flota.Nuevo_Punto_Canal(1, Fix_De("a", 10, 0));
+  doc.Flota.Selecciona_Movil(doc.Flota.Movil(1));
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), 1);  // the selected one first
+  doc.Flota.Pinta(nullptr);
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), -1);
+  doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 1, 1));
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), 0);
+  doc.Flota.Pintado_Suspendido = true;
+  doc.Flota.Pinta(nullptr);
+  EXPECT_EQ(doc.Flota.Indice_Movil_A_Repintar(), 0);
+}
+
 TEST_F(FlotaTest, CommandStates) {
   EXPECT_FALSE(doc.Flota.Estado_Comando_Flota(48));
   doc.Flota.Nuevo_Punto_Canal(0, Fix_En(0, 0, 0));

@@ -11,7 +11,9 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
 #include "movil_prueba.h"
+#include "geodesy/TListaDatums.h"
 #include "geodesy/Textos_Coordenadas.h"
+#include "platform/surface.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TVolGPS.h"
 
@@ -283,6 +285,99 @@ TEST_F(MovilTest, GeocodingIsOnlyMarkedByTheIntake) {
   EXPECT_FALSE(m.Toma_Geocodificacion());
 }
 
+TEST_F(MovilTest, NavigationAndFieldCommandsGoThroughTheInstalledServices) {
+  static int navegaciones;
+  static std::string comandos;
+  navegaciones = 0;
+  comandos.clear();
+  TServiciosMovil s;
+  s.Calcula_Navegacion = [](TDatosMovilMovingMap&) { ++navegaciones; };
+  s.Aplica_Comando_Campo = [](TDatosMovilMovingMap&, const DString& texto) { comandos += texto.Cadena(); };
+  s.Retorna_Val_Campo = [](TDatosMovilMovingMap&, int32_t campo, TValCampo& v) {
+    v.valor = campo;
+    return campo == 21;
+  };
+  Pon_Servicios_Movil(s);
+  TDatosMovilMovingMap& m = Propio();
+  TDatosGPSActual f = Fix_En(0, 0, 0);
+  f.Mensaje = "330=1";
+  m.Anyade(true, f);
+  m.Anyade(true, Fix_En(0, 150000, 1));  // refused: no navigation for it
+  m.Anyade(true, Fix_En(0, 1, 2));
+  EXPECT_EQ(navegaciones, 2);
+  EXPECT_EQ(comandos, "330=1");
+  TValCampo v;
+  EXPECT_EQ(m.Retorna_Val_Campo_Global(21, v, 0, 0), 1);
+  EXPECT_EQ(m.Retorna_Val_Campo_Global(22, v, 0, 0), 0);
+}
+
+TEST_F(MovilTest, ExtrapolatedPosition) {
+  TDatosMovilMovingMap& m = Propio();
+  m.Anyade(true, Fix_En(0, 0, 0, 100, "GPGGA,", 0));
+  const TPuntoCoord parado = m.Posicion_Extrapolada(100);
+  EXPECT_EQ(parado.x, m.Posicion_Actual().x);  // not moving: stays
+  m.Anyade(true, Fix_En(0, 10, 1, 100, "GPGGA,", 10));  // east at 10 m/s
+  const TPuntoCoord aqui = m.Posicion_Actual();
+  struct Caso {
+    double d, este;
+  } casos[] = {{0.05, 0}, {100, 100}, {1000, 1000}, {400000, 300000}};
+  for (const Caso& c : casos) {
+    const TPuntoCoord p = m.Posicion_Extrapolada(c.d);
+    vector2D v;
+    ASSERT_TRUE(aqui.Vector_Metros(p, v));
+    EXPECT_NEAR(v.x, c.este, 1 + c.este * 2e-3) << c.d;
+    EXPECT_NEAR(v.y, 0, 1 + c.este * 2e-2) << c.d;
+  }
+}
+
+TEST_F(MovilTest, WindIsEstimatedForTheOwnObjectOrTakenFromTheFix) {
+  TDatosMovilMovingMap& m = Propio();
+  TVolGPS* t = Track_De_Prueba(m);
+  // Circles of 16 points, 10 m/s through the air in a 3 m/s wind from the west.
+  constexpr double kPi = 3.14159265358979323846;
+  double norte = 0, este = 0;
+  for (int s = 0; s < 64; ++s) {
+    const double rumbo = 2 * kPi * s / 16;
+    const double ve = 10 * std::sin(rumbo) + 3, vn = 10 * std::cos(rumbo);
+    TDatosGPSActual f = Fix_En(norte, este, s, 100, "GPRMC,", static_cast<float>(std::hypot(ve, vn)));
+    f.Rumbo = static_cast<float>(std::atan2(ve, vn) < 0 ? std::atan2(ve, vn) + 2 * kPi : std::atan2(ve, vn));
+    m.Anyade(true, f);
+    norte += vn;
+    este += ve;
+  }
+  const TValoresMovil v = m.Lee_Valores();
+  EXPECT_NEAR(v.Velocidad_Viento, 3, 0.5);
+  EXPECT_GE(Busca_Campo(t->Campos_Extra, 8), 0);
+  EXPECT_GE(Busca_Campo(t->Campos_Extra, 9), 0);
+
+  TDatosGPSActual f = Fix_En(norte, este, 64);
+  f.Validos[kValidoViento] = 1;
+  f.Velocidad_Viento = 7;
+  f.Direccion_Viento = 1;
+  m.Anyade(true, f);
+  EXPECT_NEAR(m.Lee_Valores().Velocidad_Viento, 7, 1e-6);
+
+  TDatosMovilMovingMap nombrado(&doc, &doc.Flota);
+  nombrado.Nombre = "amigo";
+  TVolGPS* tn = Track_De_Prueba(nombrado, "amigo.trk");
+  for (int s = 0; s < 20; ++s) nombrado.Anyade(true, Fix_En(0, 10.0 * s, s, 100, "GPRMC,", 10));
+  EXPECT_LT(Busca_Campo(tn->Campos_Extra, 8), 0);
+  EXPECT_EQ(nombrado.Lee_Valores().Velocidad_Viento, 0);
+}
+
+TEST_F(MovilTest, AFailureInsideTheIntakeIsLoggedWithItsStepAndBeeps) {
+  RegistroPrueba log;
+  int pitidos = 0;
+  auto antes = plat::set_beep_handler([&](uint32_t) { ++pitidos; });
+  TDatosMovilMovingMap& m = Propio();
+  m.Anyade(true, Fix_En(0, 0, 0));
+  Lista_Datums.Vacia();  // the bearing between two points now fails
+  EXPECT_TRUE(m.Anyade(true, Fix_En(0, 10, 1)));  // the result reached so far
+  plat::set_beep_handler(antes);
+  EXPECT_EQ(log.Con("catch(...) => TDatosMovilMovingMap::Anyade =>").size(), 1u);
+  EXPECT_EQ(pitidos, 1);
+}
+
 TEST_F(MovilTest, SegmentsOfTheRecordedTrack) {
   TDatosMovilMovingMap& m = Propio();
   TVolGPS* t = Track_De_Prueba(m);
@@ -294,6 +389,20 @@ TEST_F(MovilTest, SegmentsOfTheRecordedTrack) {
   ASSERT_NE(t->Puntos[n].Datos_Tramo, nullptr);
   for (int k = 0; k < 11; ++k) m.Cambia_Grosor_Tramo();
   EXPECT_EQ(t->Puntos[n].Datos_Tramo->Ancho, 1);  // 1 .. 10, then 1 again
+  // The first segment's colour is the track's colour too.
+  TDatosMovilMovingMap otro(&doc, &doc.Flota);
+  TVolGPS* u = Track_De_Prueba(otro, "otro.trk");
+  for (int s = 0; s < 6; ++s) otro.Anyade(true, Fix_En(0, s, s));
+  otro.Cambia_Color_Tramo();
+  ASSERT_NE(u->Puntos[0].Datos_Tramo, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(u->Color), u->Puntos[0].Datos_Tramo->Color);
+  // Deleting the current segment leaves the earlier ones.
+  const int antes = u->Puntos.Numero();
+  otro.Nuevo_Tramo();
+  for (int s = 6; s < 12; ++s) otro.Anyade(true, Fix_En(0, s, s));
+  otro.Borra_Tramo_Actual();
+  EXPECT_LE(u->Puntos.Numero(), antes + 1);
+  EXPECT_GE(u->Puntos.Numero(), antes);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ bool TSocketTCP::Conecta(DString& error) {
   }
   if (!Red_Iniciada.load() && !Inicia_Red(error)) return false;
 
-  int s = plat::tcp_socket();
+  int s = plat::tcp_socket(Tiempo_Espera_ms);
   if (s == plat::kInvalidSocket) {
     error = "Error socket: INVALID_SOCKET";
     return false;

@@ -23,6 +23,8 @@ class TSocketTCP {
   // Set by the user before connecting.
   DString Host;
   int32_t Puerto = -1;
+  // Send and receive time-out of the next connection, in milliseconds.
+  int32_t Tiempo_Espera_ms = 60000;
 
   bool Conecta(DString& error);
   // Shuts a connection down both ways and closes it; not connected afterwards.

@@ -1,0 +1,135 @@
+// Loopback stand-ins of the live-tracking service for the tests: a web
+// server that answers each path with scripted bodies and records every
+// request, and a TCP sink that checks each position frame and then
+// answers, closes silently or keeps the connection open.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/loopback_server.h"
+
+class ServidorGuion {
+ public:
+  ServidorGuion() : servidor_([this](int fd) { Atiende(fd); }, 400) {}
+
+  // The bodies of the path's next replies; the last one repeats.
+  void Responde(const std::string& ruta, std::vector<std::string> cuerpos) {
+    std::lock_guard<std::mutex> l(m_);
+    guion_[ruta] = std::move(cuerpos);
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(servidor_.port()); }
+  // Every request as it arrived (head and body).
+  std::vector<std::string> Peticiones() {
+    std::lock_guard<std::mutex> l(m_);
+    return peticiones_;
+  }
+  // The request lines whose path is `ruta`.
+  std::vector<std::string> Lineas(const std::string& ruta) {
+    std::vector<std::string> r;
+    for (const std::string& p : Peticiones()) {
+      std::string linea = p.substr(0, p.find("\r\n"));
+      size_t a = linea.find(' ') + 1;
+      size_t b = linea.find_first_of("? ", a);
+      if (linea.substr(a, b - a) == ruta) r.push_back(linea);
+    }
+    return r;
+  }
+
+ private:
+  void Atiende(int fd) {
+    std::string peticion = testnet::read_request(fd, 3000);
+    if (peticion.empty()) return;
+    std::string linea = peticion.substr(0, peticion.find("\r\n"));
+    size_t a = linea.find(' ') + 1;
+    std::string ruta = linea.substr(a, linea.find_first_of("? ", a) - a);
+    std::string cuerpo;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      peticiones_.push_back(peticion);
+      auto& cola = guion_[ruta];
+      if (!cola.empty()) {
+        cuerpo = cola.front();
+        if (cola.size() > 1) cola.erase(cola.begin());
+      }
+    }
+    testnet::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(cuerpo.size()) +
+                               "\r\nConnection: close\r\n\r\n" + cuerpo);
+  }
+
+  std::mutex m_;
+  std::map<std::string, std::vector<std::string>> guion_;
+  std::vector<std::string> peticiones_;
+  testnet::LoopbackServer servidor_;
+};
+
+// One frame as the sink read it.
+struct TramaRecibida {
+  bool valida = false;
+  int tipo = 0;
+  uint32_t dispositivo = 0;
+  std::vector<uint32_t> tiempos;
+};
+
+class SumideroTramas {
+ public:
+  enum class Modo { Responde, CierraSinRespuesta, NuncaCierra };
+
+  explicit SumideroTramas(Modo modo = Modo::Responde) : modo_(modo), servidor_([this](int fd) { Atiende(fd); }, 400) {}
+
+  int Puerto() const { return servidor_.port(); }
+  void Pon_Modo(Modo modo) {
+    std::lock_guard<std::mutex> l(m_);
+    modo_ = modo;
+  }
+  std::vector<TramaRecibida> Tramas() {
+    std::lock_guard<std::mutex> l(m_);
+    return tramas_;
+  }
+
+ private:
+  static uint32_t Be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  }
+
+  void Atiende(int fd) {
+    // A frame is 10 + 14 n bytes: its length field says how many follow.
+    std::string in;
+    auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    size_t total = 3;
+    while (in.size() < total && std::chrono::steady_clock::now() < fin) {
+      if (!testnet::wait_readable(fd, 50)) continue;
+      char buf[2048];
+      ssize_t k = ::recv(fd, buf, sizeof buf, 0);
+      if (k <= 0) break;
+      in.append(buf, static_cast<size_t>(k));
+      if (in.size() >= 3) total = 5 + ((uint8_t(in[1]) << 8) | uint8_t(in[2]));
+    }
+    TramaRecibida t;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(in.data());
+    if (in.size() >= 10 && in.size() == total && p[0] == 0x01 && p[total - 1] == 0x0F) {
+      size_t L = total - 5;
+      uint8_t x = 0;
+      for (size_t i = 1; i < total - 2; ++i) x ^= p[i];
+      t.valida = (L - 5) % 14 == 0 && x == p[total - 2];
+      t.tipo = p[3];
+      t.dispositivo = Be32(p + 4);
+      for (size_t r = 8; r + 14 <= total - 2; r += 14) t.tiempos.push_back(Be32(p + r));
+    }
+    Modo modo;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      tramas_.push_back(t);
+      modo = modo_;
+    }
+    if (modo == Modo::Responde) testnet::send_text(fd, "OK");
+    if (modo == Modo::NuncaCierra) testnet::wait_peer_close(fd, 5000);
+  }
+
+  std::mutex m_;
+  Modo modo_;
+  std::vector<TramaRecibida> tramas_;
+  testnet::LoopbackServer servidor_;
+};

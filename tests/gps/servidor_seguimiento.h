@@ -20,6 +20,15 @@ class ServidorGuion {
     std::lock_guard<std::mutex> l(m_);
     guion_[ruta] = std::move(cuerpos);
   }
+  // Replies to the path wait (at most 5 s) until Suelta.
+  void Retiene(const std::string& ruta) {
+    std::lock_guard<std::mutex> l(m_);
+    retenida_ = ruta;
+  }
+  void Suelta() {
+    std::lock_guard<std::mutex> l(m_);
+    retenida_.clear();
+  }
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(servidor_.port()); }
   // Every request as it arrived (head and body).
   std::vector<std::string> Peticiones() {
@@ -49,6 +58,17 @@ class ServidorGuion {
     {
       std::lock_guard<std::mutex> l(m_);
       peticiones_.push_back(peticion);
+    }
+    auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < fin) {
+      {
+        std::lock_guard<std::mutex> l(m_);
+        if (retenida_ != ruta) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    {
+      std::lock_guard<std::mutex> l(m_);
       auto& cola = guion_[ruta];
       if (!cola.empty()) {
         cuerpo = cola.front();
@@ -62,6 +82,7 @@ class ServidorGuion {
   std::mutex m_;
   std::map<std::string, std::vector<std::string>> guion_;
   std::vector<std::string> peticiones_;
+  std::string retenida_;
   testnet::LoopbackServer servidor_;
 };
 

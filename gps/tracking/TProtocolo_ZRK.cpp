@@ -116,6 +116,31 @@ bool Descompone_PRMLP(const DString& mensaje, int& numero, DString& valor) {
   return true;
 }
 
+int Lee_Respuesta_Login(const std::string& respuesta, DString& id, DString& error) {
+  id.Vacia();
+  for (const std::string& bruta : Divide_Lineas_Servicio(respuesta)) {
+    std::string linea = Recorta(bruta), clave, valor;
+    if (!Clave_Valor(linea, clave, valor)) {
+      id.Vacia();
+      error = "Error parseando respuesta de login";
+      return 2;
+    }
+    clave = Recorta(clave);
+    valor = Recorta(valor);
+    if (clave == "ERROR") {
+      id.Vacia();
+      error = Texto_Error_Servidor(std::atoi(valor.c_str()));
+      return 1;
+    }
+    if (clave == "SESSION_ID") id = valor.c_str();
+  }
+  if (id.Es_Vacia()) {
+    error = "No se ha recibido session_id";
+    return 2;
+  }
+  return 0;
+}
+
 TProtocolo_ZRK::TProtocolo_ZRK() : TProtocolo_ZRK("Lurma-Friends", "Friends", Sesion_Amigos()) {}
 
 TProtocolo_ZRK::TProtocolo_ZRK(const char* nombre, const char* codigo, TSesionZRK& sesion)
@@ -191,25 +216,9 @@ bool TProtocolo_ZRK::Conecta_Servidor(DString& error) {
   Pon_Sesion("", false);
   Tiempo_Servidor = 0;
   DString id;
-  for (const std::string& bruta : Divide_Lineas_Servicio(respuesta.Cadena())) {
-    std::string linea = Recorta(bruta), clave, valor;
-    if (!Clave_Valor(linea, clave, valor)) {
-      error = "Error parseando respuesta de login";
-      return false;
-    }
-    clave = Recorta(clave);
-    valor = Recorta(valor);
-    if (clave == "ERROR") {
-      error = Texto_Error_Servidor(std::atoi(valor.c_str()));
-      Registra_Error_MLP(1001, url.Cadena(), respuesta.Cadena(), error);
-      return false;
-    }
-    if (clave == "SESSION_ID") id = valor.c_str();
-  }
-  if (id.Es_Vacia()) {
-    error = "No se ha recibido session_id";
-    return false;
-  }
+  int leido = Lee_Respuesta_Login(respuesta.Cadena(), id, error);
+  if (leido == 1) Registra_Error_MLP(1001, url.Cadena(), respuesta.Cadena(), error);
+  if (leido != 0) return false;
   Pon_Sesion(id, true);
   return true;
 }

@@ -40,6 +40,10 @@ DString Texto_Error_Servidor(int codigo);
 // A position text (the record behind a "B"): true with the fix's position,
 // altitude and time set; false for a short or malformed text.
 bool Lee_Posicion_Texto(const char* texto, TDatosGPSActual& fix);
+// The login reply: 0 with the session id; 1 for an ERROR line, 2 for a
+// reply without a session id or with a line that is no "key=value", both
+// with the error text.
+int Lee_Respuesta_Login(const std::string& respuesta, DString& id, DString& error);
 // "PRMLP:X<number>=<value>": the field number and its value.
 bool Descompone_PRMLP(const DString& mensaje, int& numero, DString& valor);
 

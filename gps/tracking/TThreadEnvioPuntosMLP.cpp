@@ -25,6 +25,31 @@ DString Identificador_Dispositivo_MLP() {
   return DString(texto);
 }
 
+bool Lee_Login_Broadcast(const std::string& respuesta, uint32_t& dispositivo, DString& error) {
+  bool alguna = false, ultima_error = false;
+  std::string texto_error;
+  for (const std::string& bruta : Divide_Lineas_Servicio(respuesta)) {
+    std::string clave, valor;
+    if (!Clave_Valor(Recorta(bruta), clave, valor)) continue;
+    clave = Recorta(clave);
+    valor = Recorta(valor);
+    if (clave == "ERROR") {
+      texto_error = valor;
+      alguna = ultima_error = true;
+    } else if (clave == "imei") {
+      dispositivo = static_cast<uint32_t>(std::strtoul(valor.c_str(), nullptr, 10));
+      alguna = true;
+      ultima_error = false;
+    } else if (clave == "id" || clave == "login") {
+      alguna = true;
+      ultima_error = false;
+    }
+  }
+  if (!ultima_error && alguna) return true;
+  error = texto_error.empty() ? "Error parsing LurmaGPS login." : texto_error.c_str();
+  return false;
+}
+
 TThreadEnvioPuntosMLP::TThreadEnvioPuntosMLP() : TThreadJVQ("TThreadEnvioPuntosMLP") {}
 
 TThreadEnvioPuntosMLP::~TThreadEnvioPuntosMLP() {
@@ -135,27 +160,11 @@ void TThreadEnvioPuntosMLP::Login_Broadcast() {
     Error_Envio(error);
     return;
   }
-  bool alguna = false, ultima_error = false;
-  std::string texto_error;
-  for (const std::string& bruta : Divide_Lineas_Servicio(respuesta.Cadena())) {
-    std::string clave, valor;
-    if (!Clave_Valor(Recorta(bruta), clave, valor)) continue;
-    clave = Recorta(clave);
-    valor = Recorta(valor);
-    if (clave == "ERROR") {
-      texto_error = valor;
-      alguna = ultima_error = true;
-    } else if (clave == "imei") {
-      dispositivo_ = static_cast<uint32_t>(std::strtoul(valor.c_str(), nullptr, 10));
-      alguna = true;
-      ultima_error = false;
-    } else if (clave == "id" || clave == "login") {
-      alguna = true;
-      ultima_error = false;
-    }
-  }
-  if (ultima_error || !alguna)
-    Error_Envio(texto_error.empty() ? DString("Error parsing LurmaGPS login.") : DString(texto_error.c_str()));
+  uint32_t dispositivo = 0;
+  if (Lee_Login_Broadcast(respuesta.Cadena(), dispositivo, error))
+    dispositivo_ = dispositivo;
+  else
+    Error_Envio(error);
 }
 
 bool TThreadEnvioPuntosMLP::genera_trama_MLP(const TMLP_data* registros, int n, uint32_t dispositivo,

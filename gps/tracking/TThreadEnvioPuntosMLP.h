@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "base/TTemps.h"
 #include "base/core/TThreadJVQ.h"
@@ -31,6 +32,10 @@ constexpr int kMaximoColaMLP = 999;
 // This device's identifier for the service: 32 hex digits drawn at first
 // use and kept in GPRS/GPRS_Device_Id (nothing of the machine is sent).
 DString Identificador_Dispositivo_MLP();
+
+// The broadcast login reply: true with the device number (0 when the reply
+// names none); false with the error text.
+bool Lee_Login_Broadcast(const std::string& respuesta, uint32_t& dispositivo, DString& error);
 
 class TThreadEnvioPuntosMLP : public TThreadJVQ, public TEnviadorSeguimiento {
  public:

@@ -48,7 +48,7 @@ bool TSocketTCP::Conecta(DString& error) {
     error = "Error connect: SOCKET_ERROR";
     return false;
   }
-  plat::sleep_ms(100);
+  if (Pausa_Conexion_ms > 0) plat::sleep_ms(static_cast<uint32_t>(Pausa_Conexion_ms));
   socket_ = s;
   conectado_ = true;
   return true;

@@ -25,6 +25,8 @@ class TSocketTCP {
   int32_t Puerto = -1;
   // Send and receive time-out of the next connection, in milliseconds.
   int32_t Tiempo_Espera_ms = 60000;
+  // Pause after connecting, in milliseconds.
+  int32_t Pausa_Conexion_ms = 100;
 
   bool Conecta(DString& error);
   // Shuts a connection down both ways and closes it; not connected afterwards.

@@ -198,6 +198,8 @@ bool TThreadEnvioPuntosMLP::genera_trama_MLP(const TMLP_data* registros, int n, 
     Host_Puerto_TCP(Config_Global ? Config_Global->Servidor_Tracking_TCP : DString(kServidorTrackingPorDefecto),
                     kPuertoTramasMLP, socket_->Host, socket_->Puerto);
     socket_->Tiempo_Espera_ms = Tiempo_Espera_ms.load();
+    // Every batch opens a connection: no pause after connecting.
+    socket_->Pausa_Conexion_ms = 0;
     if (!socket_->Esta_Conectado()) {
       ultima_conexion_.Ahora();
       if (!socket_->Conecta(error)) return false;
@@ -209,7 +211,19 @@ bool TThreadEnvioPuntosMLP::genera_trama_MLP(const TMLP_data* registros, int n, 
       // by the receive time-out, and the batch stays queued.
       DString respuesta;
       int32_t total = 0;
-      bien = socket_->RecibeTodo(respuesta, total, error);
+      for (;;) {
+        int32_t n = 4096;
+        if (!socket_->Recibe(respuesta, n, error)) {
+          bien = false;
+          break;
+        }
+        if (n == 0) break;
+        total += n;
+      }
+      if (bien && total == 0) {
+        error = "socket error: buf=0";
+        bien = false;
+      }
     }
     socket_->Cierra();
     return bien;

@@ -16,6 +16,7 @@
 #include "gps/tracking/TMLP.h"
 #include "gps/tracking/TProtocolo_ZRK.h"
 #include "platform/clock.h"
+#include "platform/http.h"
 #include "servidor_seguimiento.h"
 
 namespace {
@@ -386,6 +387,44 @@ TEST_F(ZRK, SecretsStayInside) {
     ASSERT_NE(urlerr, std::string::npos);
     EXPECT_EQ(r.find("ab12cd", urlerr), std::string::npos) << r;
   }
+}
+
+// Over https the password reaches the server only in the Authorization
+// header of the login it asked credentials for; the broadcast login sends none.
+TEST_F(ZRK, OverHttpsThePasswordTravelsOnlyInTheAuthorizationHeader) {
+  ServidorGuion seguro(true);
+  if (!seguro.Activo()) GTEST_SKIP() << "no TLS server here";
+  struct ConfiaEn {
+    explicit ConfiaEn(const std::string& ca) { plat::set_http_ca_file(ca); }
+    ~ConfiaEn() { plat::set_http_ca_file(""); }
+  } confia(seguro.Certificado());
+  config.Servidor_Tracking_Web = seguro.Base().c_str();
+  seguro.Responde("/login.php", {"401 STATUS=OK&SESSION_ID=zz99"});
+  auto p = Canal();
+  DString error;
+  ASSERT_TRUE(p->Conecta_Servidor(error)) << error.Cadena();
+  EXPECT_STREQ(p->Sesion().Cadena(), "zz99");
+  auto peticiones = seguro.Peticiones();
+  // Asked first without credentials; only the answer to the server's request carries them.
+  ASSERT_GE(peticiones.size(), 2u);
+  for (size_t i = 0; i + 1 < peticiones.size(); ++i)
+    EXPECT_EQ(peticiones[i].find("Authorization"), std::string::npos);
+  const std::string cabecera = "\r\nAuthorization: Basic YW5hOnMzY3IzdC1jbGF2ZQ==\r\n";
+  EXPECT_NE(peticiones.back().find(cabecera), std::string::npos) << peticiones.back();
+  for (const std::string& r : peticiones) {
+    std::string sin_cabecera = r;
+    size_t a = sin_cabecera.find(cabecera);
+    if (a != std::string::npos) sin_cabecera.erase(a, cabecera.size());
+    EXPECT_EQ(sin_cabecera.find("s3cr3t"), std::string::npos) << r;
+    EXPECT_EQ(sin_cabecera.find("YW5hOnMzY3IzdC1jbGF2ZQ"), std::string::npos) << r;
+  }
+  EXPECT_EQ(Todo_Lo_Escrito().find("s3cr3t"), std::string::npos);
+
+  // The broadcast login asks with no credentials to give: it fails, unanswered.
+  seguro.Responde("/login.php", {"401 STATUS=OK&SESSION_ID=bb"});
+  auto b = Canal<TProtocolo_ZRK_Broadcast>();
+  EXPECT_FALSE(b->Conecta_Servidor(error));
+  for (const std::string& r : seguro.Peticiones()) EXPECT_EQ(r.find("s3cr3t"), std::string::npos);
 }
 
 TEST_F(ZRK, TheServiceLogIsTheOwnersOnly) {

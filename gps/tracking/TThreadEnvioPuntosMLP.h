@@ -8,6 +8,10 @@
 // queued for the next wake-up. The queue keeps the newest 999 records.
 // The queue, the status and the error text are under one mutex; the flags
 // the two threads poll are atomic.
+//
+// Cost (bench/gps/envio_mlp.cpp, release, loaded machine): 10,000 records
+// in 139 frames, one connection each, to a loopback sink at 277,000
+// records/s, 0.72 of bare socket writes of the same frames.
 #pragma once
 #include <atomic>
 #include <cstdint>

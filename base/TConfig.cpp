@@ -10,6 +10,10 @@ const char* const kServidorTrackingPorDefecto = "tracking.lurmagps.invalid";
 TConfig* Config_Global = nullptr;
 
 TConfig::TConfig() : TConfiguracion("gps.ini") {
+  Servidor_Tracking_Web = kServidorTrackingPorDefecto;
+  Servidor_Tracking_TCP = kServidorTrackingPorDefecto;
+  Servidor_Tracking_Broadcast = kServidorTrackingPorDefecto;
+  Servidor_Tracking_Importa = kServidorTrackingPorDefecto;
   Ficheros_Recientes.Pon_Directorio_Temporal(&Directorios_Temporal);
   Config_Global = this;
 }
@@ -22,6 +26,8 @@ void TConfig::Inicializa() {
   Usa_Fichero_Ini();
   Servidor_Tracking_Web = kServidorTrackingPorDefecto;
   Servidor_Tracking_TCP = kServidorTrackingPorDefecto;
+  Servidor_Tracking_Broadcast = kServidorTrackingPorDefecto;
+  Servidor_Tracking_Importa = kServidorTrackingPorDefecto;
   Ignora_Escalas = false;
   Registra_NMEA = false;
   Directorios_Mapas.Carga();

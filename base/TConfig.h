@@ -72,6 +72,12 @@ class TConfig : public TConfiguracion {
   // protocol, the TCP host of the position sender); set at start-up.
   DString Servidor_Tracking_Web;
   DString Servidor_Tracking_TCP;
+  // The broadcast login of the position sender and its text import; each
+  // host may carry a scheme ("https://" when none) and a port.
+  DString Servidor_Tracking_Broadcast;
+  DString Servidor_Tracking_Importa;
+  // This device's live-tracking identifier: random, made at first use.
+  TstringConfig GPRS_Identificador_Dispositivo{true, "GPRS", "GPRS_Device_Id", this, ""};
 };
 
 #undef LURMA_MIEMBRO_Entero

@@ -30,7 +30,7 @@ bool TSocketTCP::Conecta(DString& error) {
   }
   if (!Red_Iniciada.load() && !Inicia_Red(error)) return false;
 
-  int s = plat::tcp_socket();
+  int s = plat::tcp_socket(Tiempo_Espera_ms);
   if (s == plat::kInvalidSocket) {
     error = "Error socket: INVALID_SOCKET";
     return false;
@@ -48,7 +48,7 @@ bool TSocketTCP::Conecta(DString& error) {
     error = "Error connect: SOCKET_ERROR";
     return false;
   }
-  plat::sleep_ms(100);
+  if (Pausa_Conexion_ms > 0) plat::sleep_ms(static_cast<uint32_t>(Pausa_Conexion_ms));
   socket_ = s;
   conectado_ = true;
   return true;

@@ -23,6 +23,10 @@ class TSocketTCP {
   // Set by the user before connecting.
   DString Host;
   int32_t Puerto = -1;
+  // Send and receive time-out of the next connection, in milliseconds.
+  int32_t Tiempo_Espera_ms = 60000;
+  // Pause after connecting, in milliseconds.
+  int32_t Pausa_Conexion_ms = 100;
 
   bool Conecta(DString& error);
   // Shuts a connection down both ways and closes it; not connected afterwards.

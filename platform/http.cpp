@@ -27,6 +27,11 @@ std::string& proxy_setting() {
   return proxy;
 }
 
+std::string& ca_file_setting() {
+  static std::string ca_file;
+  return ca_file;
+}
+
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
@@ -91,6 +96,11 @@ void set_http_proxy(std::string proxy) {
   proxy_setting() = std::move(proxy);
 }
 
+void set_http_ca_file(std::string path) {
+  std::lock_guard<std::mutex> lock(proxy_mutex);
+  ca_file_setting() = std::move(path);
+}
+
 // ---- session
 
 HttpSession::HttpSession(std::string user_agent) : user_agent_(std::move(user_agent)) { init_curl(); }
@@ -139,6 +149,7 @@ HttpRequest::HttpRequest(HttpSession& session, std::string url, std::string meth
   {
     std::lock_guard<std::mutex> lock(proxy_mutex);
     curl_easy_setopt(e, CURLOPT_PROXY, proxy_setting().c_str());
+    if (!ca_file_setting().empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca_file_setting().c_str());
   }
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpRequest::on_header);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, this);

@@ -41,6 +41,10 @@ uint32_t http_error_from_curl(int curl_code);
 // directly, ignoring any proxy of the environment.
 void set_http_proxy(std::string proxy);
 
+// The certificates that servers are verified against: a PEM file, or the
+// system's store when empty (the default).
+void set_http_ca_file(std::string path);
+
 // A session: the user agent of its requests and a way to abort them.
 class HttpSession {
  public:

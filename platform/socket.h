@@ -12,8 +12,9 @@ constexpr int kInvalidSocket = -1;
 // Send and receive time-out of every socket (connecting included).
 constexpr int kSocketTimeoutMs = 60000;
 
-// A new IPv4 stream socket with the time-outs set; kInvalidSocket on failure.
-int tcp_socket();
+// A new IPv4 stream socket with the time-outs set (0 or less: the default);
+// kInvalidSocket on failure.
+int tcp_socket(int timeout_ms = kSocketTimeoutMs);
 
 // The first IPv4 address of a host name or dotted address, in network byte
 // order. 0 on success, else the resolver's error code (never 0).

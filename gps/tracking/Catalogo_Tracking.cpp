@@ -1,7 +1,7 @@
-// The catalogue's live-tracking entries (stand-ins until their classes are built).
+// The catalogue's live-tracking entries: the friends and broadcast channels.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/tracking/TProtocolo_ZRK.h"
 
-TProtocolo* Crea_Protocolo_ZRK() { return Crea_Sustituto(19); }
+TProtocolo* Crea_Protocolo_ZRK() { return new TProtocolo_ZRK(); }
 
-TProtocolo* Crea_Protocolo_ZRK_Broadcast() { return Crea_Sustituto(20); }
+TProtocolo* Crea_Protocolo_ZRK_Broadcast() { return new TProtocolo_ZRK_Broadcast(); }

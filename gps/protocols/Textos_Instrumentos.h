@@ -28,6 +28,11 @@ inline void Texto_Estado(TEventoGPS* notificador, const char* texto, uint32_t me
 // read (0 when nothing came). Port failures are thrown.
 int32_t Lee_Bytes(TPuertoCom& puerto, uint32_t timeout, int32_t maximo, std::string& salida);
 
+// Drops the input that arrived and was not read (the receive text too).
+// Only the input: a purge of the port would also drop what was just
+// written and may not have left yet.
+void Vacia_Entrada(TPuertoCom& puerto);
+
 // Writes every byte; port failures are thrown.
 void Escribe(TPuertoCom& puerto, const std::string& bytes);
 

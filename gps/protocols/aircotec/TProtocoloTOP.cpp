@@ -9,6 +9,7 @@
 #include "tracks/TVolGPS.h"
 
 using instrumentos::Cancelado;
+using instrumentos::Vacia_Entrada;
 
 namespace {
 
@@ -29,11 +30,6 @@ TVolGPS& Primer_Track(TVecVuelos& tracks) {
     tracks.Anyade(track);
   }
   return *track;
-}
-
-void Vacia_Entrada(TPuertoCom& puerto) {
-  puerto.Purga(false);
-  puerto.Texto_Recibido().Vacia();
 }
 
 // The line without its first LF (the line reader has cut the line at it already).

@@ -255,7 +255,7 @@ TEST_F(TopPty, RouteOfThreeWaypointsIsOneRoute) {
   TProtocoloTOP top;
   TVecRutas rutas;
   top.Descarga_Rutas(&avisos, rutas, p.puerto, &sin_cancelar);
-  ASSERT_EQ(rutas.Rutas.Numero(), 1);
+  ASSERT_EQ(rutas.Rutas.Numero(), 1) << peer.received().size() << " " << peer.acknowledgements();
   auto* ruta = dynamic_cast<TRuta*>(rutas.Rutas.Puntero(0));
   ASSERT_EQ(ruta->Numero(), 3);
   EXPECT_STREQ(ruta->Baliza(2)->Nombre_Baliza.Cadena(), "TRES");

@@ -1,5 +1,6 @@
 #include "gps/TDescPuertoSerie.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/serial.h"
@@ -38,6 +39,8 @@ void Rellena_Lista_Puertos() {
     if (!texto.empty()) Lista_Puertos_Serie[i].Descripcion = texto.c_str();
   }
 }
+
+std::vector<int32_t> Numeros_Puertos_Serie() { return std::vector<int32_t>(std::begin(kPuertos), std::end(kPuertos)); }
 
 void Texto_Puerto(int32_t n, DString& salida) {
   int i = Indice(n);

@@ -3,6 +3,7 @@
 // name of the device a port maps to).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
@@ -23,6 +24,9 @@ extern VectorP<TDescPuertoSerie> Lista_Puertos_Serie;
 // described by its device; then every port of the device table that is in
 // the list takes its device's product name, or the device's file name.
 void Rellena_Lista_Puertos();
+// The port numbers the list holds, in its order, without touching the list
+// (the scan of a connection runs on worker threads).
+std::vector<int32_t> Numeros_Puertos_Serie();
 // Appends "COM<n+1>" and, for a listed port, ": " and its description.
 void Texto_Puerto(int32_t n, DString& salida);
 // n when listed; else (and for n < 0 not listed) the first port; 0 for an empty list.

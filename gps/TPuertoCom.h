@@ -1,5 +1,5 @@
 // The program's serial port: a TRscombase with a copy of the port profile,
-// a name, optional auxiliary ports (a second input and an echo output) and
+// a name (the device's identification once connected), optional auxiliary ports (a second input and an echo output) and
 // the owner's message flag.
 #pragma once
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "base/TConfigPuerto.h"
 #include "base/TErrorPr.h"
 #include "base/TRscombase.h"
+#include "gps/TProtocolo.h"
 
 class TPuertoCom : public TRscombase {
  public:
@@ -24,6 +25,9 @@ class TPuertoCom : public TRscombase {
   bool Reabre(uint32_t baudios, bool marca);
   // Closes the port and deletes both auxiliary ports.
   void Cierra();
+  // Takes a port number without opening anything (protocols that use no
+  // serial port).
+  void Pon_Numero_Puerto(int32_t puerto) { Num_Puerto = puerto; }
 
   // The bytes that arrived and were not read yet (0 for ports without a device).
   uint32_t Bytes_Esperando() const { return puerto_ ? puerto_->bytes_waiting() : 0; }
@@ -38,6 +42,9 @@ class TPuertoCom : public TRscombase {
   std::unique_ptr<TPuertoCom> Aux_Entrada;
   std::unique_ptr<TRscombase> Aux_Salida;
   int32_t* Marca_Propietario = nullptr;
+  // The protocol instance of this connection, made by the catalogue's
+  // Conecta_Puerto; the conversation's later calls go to it.
+  std::unique_ptr<TProtocolo> Protocolo;
 };
 
 // The pauses of a conversation (before a reopening at 4800 baud, between

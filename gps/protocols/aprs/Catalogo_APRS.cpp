@@ -1,0 +1,5 @@
+// The catalogue's APRS entry (a stand-in until its class is built).
+#include "gps/Catalogo_Protocolos.h"
+#include "gps/TProtocoloSustituto.h"
+
+TProtocolo* Crea_Protocolo_APRS() { return Crea_Sustituto(16); }

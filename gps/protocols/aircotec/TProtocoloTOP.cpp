@@ -61,8 +61,7 @@ std::string TProtocoloTOP::Envia_Con_Respuesta(TEventoGPS* notificador, const st
     const int32_t n = puerto.Envia_Recibe(mensaje.data(), respuesta, 1000, static_cast<int32_t>(mensaje.size()), 7);
     if (n > 0) return std::string(respuesta.Cadena(), static_cast<size_t>(n));
     if (intento == 5) {
-      Texto_Reintento = Texto_Comm(39);
-      instrumentos::Texto_Estado(notificador, Texto_Reintento.Cadena(), instrumentos::kMensajeTextoPuerto);
+      instrumentos::Texto_Estado(notificador, Texto_Comm(39).Cadena(), kMensajeEstado);
     }
     if (Cancelado(cancela)) Cancela("Envia_Baliza_TOP");
   }
@@ -160,7 +159,7 @@ void TProtocoloTOP::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas,
     balizas.Anyade(b);
     ++recibidas;
     Postea_Evento(notificador, kMensajePaso, 2, recibidas);
-    Postea_Evento(notificador, instrumentos::kMensajeRecibido, 0, 0);
+    Postea_Evento(notificador, kMensajeItem, 0, 0);
   }
   if (recibidas == 0) Cancela("Descarga_Balizas");
 }
@@ -207,7 +206,7 @@ void TProtocoloTOP::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TP
     }
     ruta->Anyade(b);
     Postea_Evento(notificador, kMensajePaso, 2, ruta->Numero());
-    Postea_Evento(notificador, instrumentos::kMensajeRecibido, 0, 0);
+    Postea_Evento(notificador, kMensajeItem, 0, 0);
   }
   if (Cancelado(cancela)) Cancela("Descarga_Rutas");
 }

@@ -55,7 +55,6 @@ class TProtocoloTOP : public TProtocolo_Terminal {
                                   volatile uint8_t* cancela);
   TInstrumentoTOP Instrumento() const;
   bool Version_4 = false;  // the XC Trainer MXP's header carries a 4-character version
-  DString Texto_Reintento;
 };
 
 class TProtocoloTOP_Rapido : public TProtocoloTOP {

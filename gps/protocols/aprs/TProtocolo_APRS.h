@@ -50,6 +50,12 @@ class TProtocolo_APRS : public TProtocolo_Terminal {
   }
   bool Puede_Posicion_Actual() override { return true; }
   bool Puede_Pedir_Posicion() override { return false; }
+  bool Descarga_Balizas_Con_Tracks() override { return true; }
+  // The profile's datum applies to the positions received; no geoid correction.
+  void Usa_Datum_Geoide(uint8_t& datum, uint8_t& geoide) override {
+    datum = 1;
+    geoide = 0;
+  }
 
   // One monitor line into the fix: true when it gave a position (the fix
   // may still be marked as having none, for 0 N 0 E). `error_lleno` is set

@@ -116,7 +116,6 @@ void TProtocoloGalileo::Identifica_Dispositivo(TEventoGPS* notificador, DString&
                                                volatile uint8_t* cancela, bool rapido, int32_t) {
   puerto.Texto_Recibido().Vacia();
   Envia_Peticion(puerto, "SNP", 1, false);
-  DString texto_puerto;
   while (!Cancelado(cancela)) {
     DString linea;
     Lee_Linea_NMEA(puerto, linea, false, true, rapido ? 1 : 8);
@@ -127,10 +126,10 @@ void TProtocoloGalileo::Identifica_Dispositivo(TEventoGPS* notificador, DString&
       Lee_Identificacion(m, modelo, Texto_Serie, Texto_Version, Version);
       return;
     }
-    // Other sentences are shown as port text; the text stays until the next one.
-    Texto_Dispositivo1 = Texto_Comm(4);
-    Texto_Dispositivo1 += linea;
-    Texto_Estado(notificador, Texto_Dispositivo1.Cadena());
+    // Other sentences are shown as port text.
+    DString texto = Texto_Comm(4);
+    texto += linea;
+    Texto_Estado(notificador, texto.Cadena());
   }
 }
 
@@ -145,8 +144,7 @@ void TProtocoloGalileo::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tra
   puerto.Texto_Recibido().Vacia();
   Envia_Peticion(puerto, "IGC", 1, false);
   Pausa_Puerto(1000);
-  Texto_Estado_Guardado = Texto_Comm(9);
-  Texto_Estado(notificador, Texto_Estado_Guardado.Cadena());
+  Texto_Estado(notificador, Texto_Comm(9).Cadena());
   std::string igc;
   for (;;) {
     if (Cancelado(cancela)) {

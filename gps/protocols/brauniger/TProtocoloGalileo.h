@@ -54,6 +54,8 @@ class TProtocoloGalileo : public TProtocolo_Terminal {
   bool Puede_Borrar_Balizas() override { return true; }
   bool Puede_Borrar_Rutas() override { return true; }
   bool Puede_Comando_1020() override { return true; }
+  bool Descarga_Balizas_Con_Tracks() override { return true; }
+  void Apaga_Dispositivo(TPuertoCom&) override { Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Apaga_Dispositivo"); }
 
   // ---- the parts that need no port
   // The model text of an identification answer ("PBRSNP"), with the serial
@@ -76,8 +78,6 @@ class TProtocoloGalileo : public TProtocolo_Terminal {
   void Borra(TPuertoCom& puerto, const char* palabra);
   // Sends waypoints as PBRWPR with the flow-control wait, a step each.
   void Envia_Lista(TEventoGPS* notificador, const VectorP<TBaliza>& balizas, TPuertoCom& puerto);
-
-  DString Texto_Estado_Guardado;  // the status text posted last (it must outlive the message)
 };
 
 class TProtocoloFlytech5030 : public TProtocoloGalileo {

@@ -6,6 +6,7 @@
 #include "base/TFicheroJVQ.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/TPuertoCom.h"
+#include "gps/TTracksDisp.h"
 #include "gps/protocols/Textos_Instrumentos.h"
 #include "gps/protocols/digifly/Digifly_Memoria.h"
 #include "tracks/TVolGPS.h"
@@ -86,6 +87,12 @@ void TProtocoloGraviter::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TP
   }
   Tipo_Modelo = Lee_Identificacion(texto, Modelo, Version, Serie);
   modelo = Modelo;
+}
+
+void TProtocoloGraviter::Lista_Tracks(TPuertoCom&, TVectorTracksDisp& lista) {
+  if (Tipo_Modelo != kModeloOtro) return;
+  lista.Anyade(new TTracksDisp(Texto_Comm(22), 1));
+  lista.Anyade(new TTracksDisp(Texto_Comm(23), 0));
 }
 
 void TProtocoloGraviter::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,

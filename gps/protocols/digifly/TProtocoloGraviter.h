@@ -42,6 +42,11 @@ class TProtocoloGraviter : public TProtocolo_Terminal {
   bool Puede_Descargar_Tracks() override { return true; }
   bool Puede_Poner_Nombre() override { return true; }
   bool Puede_Comando_1020() override { return true; }
+  // The catalogue shows route download as offered; the operation itself is refused.
+  bool Puede_Descargar_Rutas() override { return true; }
+  bool Descarga_Balizas_Con_Tracks() override { return true; }
+  // For models of kind 0: the last flight (1) and the whole memory (0).
+  void Lista_Tracks(TPuertoCom& puerto, TVectorTracksDisp& lista) override;
 
   // The identification text (at least 42 characters, cut at its first CR
   // and LF) into model, version and serial texts; the model kind. A

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devemu.h"
-#include "gps/TEventoGPS.h"
+#include "gps/Mensajes_Transferencia.h"
 #include "gps/TPuertoCom.h"
 
 namespace instrumentos_prueba {
@@ -19,10 +19,22 @@ struct Avisos : TEventoGPS {
     uint32_t mensaje;
     intptr_t w, l;
   };
+  ~Avisos() override {
+    for (const Aviso& a : lista)
+      if (a.mensaje == kMensajeEstado || a.mensaje == kMensajePuerto) delete reinterpret_cast<DString*>(a.w);
+  }
   void Postea(uint32_t mensaje, intptr_t w, intptr_t l) override {
     std::lock_guard<std::mutex> g(m);
     lista.push_back({mensaje, w, l});
     if (cancela && mensaje == kMensajePaso && l >= cancela_en) *cancela = 1;
+  }
+  // The status texts posted, in order.
+  std::vector<std::string> Textos() {
+    std::lock_guard<std::mutex> g(m);
+    std::vector<std::string> t;
+    for (const Aviso& a : lista)
+      if (a.mensaje == kMensajeEstado || a.mensaje == kMensajePuerto) t.push_back(reinterpret_cast<DString*>(a.w)->Cadena());
+    return t;
   }
   size_t Cuenta(uint32_t mensaje) {
     std::lock_guard<std::mutex> g(m);

@@ -112,6 +112,9 @@ TEST_F(Galileo, MemoryInPiecesLosesOnlyTheFlowBytes) {
   // The memory was saved whole, without the flow bytes, in the temporary folder.
   EXPECT_EQ(temporal.lee("galileo.igc"), peer.memory);
   EXPECT_GE(avisos.Cuenta(kMensajePaso), peer.memory.size() / 198);
+  const std::vector<std::string> textos = avisos.Textos();
+  ASSERT_FALSE(textos.empty());
+  EXPECT_EQ(textos.back(), "Finished. Reading the IGC data...");
   EXPECT_NEAR(track.Puntos[0].Posicion.y, 46.5, 1e-9);
   EXPECT_NEAR(track.Puntos[0].Posicion.x, 7.25833333, 1e-6);
 }

@@ -534,11 +534,11 @@ TEST_F(DocumentoTest, WhatTheDocumentHolds) {
   doc.Cjto_Mapas.Anyade_Mapa(mapa);
   ElementoPrueba* indexado = new ElementoPrueba(ELEMENTO_MAPA);
   doc.Indice_Mapas->Entradas.Anyade(indexado);
-  ElementoPrueba* movil = new ElementoPrueba(ELEMENTO_MOVIL);
+  auto* movil = new TDatosMovilMovingMap(&doc, &doc.Flota);
   TVolGPS* track_movil = new TVolGPS();
   doc.Vuelos.Anyade(track_movil);
+  movil->Pon_Track_Grabacion(track_movil);
   doc.Flota.Moviles.Anyade(movil);
-  doc.Flota.Tracks_Moviles.Anyade(track_movil);
   TRelieveBase* dem = new RelievePrueba(nullptr);
   doc.Relieves.Anyade(dem);
   ElementoPrueba ajeno(ELEMENTO_TRACK);

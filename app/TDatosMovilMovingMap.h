@@ -1,0 +1,227 @@
+// One position moving over the map: the device's own GPS (no name, shown as
+// "MyGPS") or another device of the fleet (named after the device). Each fix
+// handed over by the fleet goes through Anyade: the jump filter, the window
+// of the last 8 accepted points (speed, bearing and turn values come from
+// it), the distance counters, the live-tracking queue and the recording of
+// the track with its saving rule (the file is written when the recording
+// rule first adds a point, then at most once a minute).
+//
+// Threads: Anyade runs on the thread that delivers the fix (a real-time
+// reader, or the interface thread for the simulator). The interface thread
+// reads the window under its shared element guard (Posicion_Actual,
+// Ultimo_Punto) and the values below under Cerrojo (Lee_Valores); the
+// recorded track is written under its exclusive guard and saved under its
+// shared guard. Geocoding never runs on the reader: the intake marks the
+// object and the fleet geocodes on the interface thread.
+//
+// Cost (bench/app/intake.cpp, release): about 1 to 2 microseconds a fix with
+// the jump filter and recording on.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "base/TTemps.h"
+#include "base/core/DString.h"
+#include "base/core/TSeccionCritica.h"
+#include "elements/TElementoGPS.h"
+#include "geodesy/TProyeccion.h"
+#include "geodesy/TPuntoCoord.h"
+#include "gps/TDatosGPSActual.h"
+#include "tracks/TVolGPS.h"
+
+class TBaliza;
+class TDatos_LurmaGPS;
+class TEstimaViento;
+class TGeoCode;
+class IDC_LurmaGPS;
+class TDatosMovilMovingMap;
+
+// A distance counter: kind 0 trip, 1 total A, 2 total B (both stored).
+class TOdometro {
+ public:
+  void Inicializa(int tipo);
+  // Adds (or, counting down, takes away) d metres; never below 0; stored
+  // when it moved more than 5000 m from the value last stored.
+  void Anyade_Distancia(double d);
+  // Kind 1 writes TiempoReal/Total_Odometer, kind 2 TiempoReal/Total_Odometro_B.
+  void Guarda();
+  // Back to 0, counting up, stored.
+  void Reinicia();
+
+  int32_t Tipo = 0;
+  float Valor = 0;  // metres
+  float Valor_Guardado = 0;
+  bool Descontando = false;
+};
+
+// What the navigation, field and drawing work of the moving object answer;
+// installed by those parts at start-up (each entry may stay null).
+struct TServiciosMovil {
+  // After every accepted fix, on the intake's thread.
+  void (*Calcula_Navegacion)(TDatosMovilMovingMap& movil) = nullptr;
+  // A field command "field=value" carried by a fix.
+  void (*Aplica_Comando_Campo)(TDatosMovilMovingMap& movil, const DString& texto) = nullptr;
+  // The home waypoint at the current position.
+  void (*Marca_Casa)(TDatosMovilMovingMap& movil) = nullptr;
+  // The object's field values; false for an unknown field.
+  bool (*Retorna_Val_Campo)(TDatosMovilMovingMap& movil, int32_t campo, TValCampo& valor) = nullptr;
+  // The full drawing of the object.
+  void (*Pinta)(TDatosMovilMovingMap& movil, IDC_LurmaGPS* vista, bool seleccionado, bool varios) = nullptr;
+};
+// Installs the services (copied); returns the previous ones.
+TServiciosMovil Pon_Servicios_Movil(const TServiciosMovil& servicios);
+const TServiciosMovil& Servicios_Movil();
+
+// The values the interface reads, copied under the object's lock.
+struct TValoresMovil {
+  double Velocidad = 0, Rumbo = 0, Rumbo_Brujula = -1, Velocidad_Media = 0;
+  double Velocidad_Viento = 0, Direccion_Viento = 0;
+  bool Parado = true;
+  float Distancia_Total = 0, Altitud_Maxima = -1000, Velocidad_Maxima = 0;
+  float Odometros[3] = {0, 0, 0};
+  int32_t Direccion_Giro = 0;
+  DString Nombre, Etiqueta;
+};
+
+class TDatosMovilMovingMap : public TElementoGPS {
+ public:
+  TDatosMovilMovingMap(TDatos_LurmaGPS* documento, TElementoGPS* duenyo);
+  ~TDatosMovilMovingMap() override;
+
+  // ---- element operations
+  void Nombre_Fichero(DString& texto) override;
+  int Anyade_a_Rectangulo(TRectCoord& rect, int peticion = 0) override;
+  int Icono(int& icono, DString& nombre) override;
+  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) override;
+  int Consulta_44() override { return 1; }
+
+  // ---- intake
+  // True when the window received a new point (the caller repaints).
+  bool Anyade(bool fuerza, const TDatosGPSActual& fix);
+  // Ready to take fixes again on a channel, recording into `track` (null: none).
+  void Reinicia(int canal, TVolGPS* track);
+  void Pon_Track_Grabacion(TVolGPS* track);
+  // The file the object records to: the own object a free default track
+  // name, a named one "TrackMovingMap- <name>-YYYY-MM-DD.trk", both in the
+  // folder of Directorios/Vuelos_moving_map.
+  DString Nombre_Track_Grabacion();
+  void Quita_Posicion();
+  // The simulator drives the object: it counts as having a position.
+  void Activa_Posicion() { Con_Posicion = true; }
+  bool Hay_Posicion() const { return Con_Posicion.load(); }
+  bool Tiene_Primer_Punto() const { return Primer_Punto.load(); }
+  bool Es_Propio() const { return Nombre.Es_Vacia(); }
+
+  // ---- reading (interface thread)
+  TPuntoCoord Posicion_Actual();
+  // A copy of the last window point; false when the window is empty.
+  bool Ultimo_Punto(TPuntVol& punto);
+  TPuntoCoord Posicion_Extrapolada(double d);
+  double Rumbo_Icono();
+  bool Admite_Vuelo() const { return true; }
+  // Seconds since the last window point (0 when it has no time).
+  double Edad_Ultimo_Punto();
+  bool Hay_Punto_Nuevo();
+  // Marks the window's last point as drawn.
+  void Marca_Pintado();
+  TValoresMovil Lee_Valores();
+  TDatosGPSActual Ultimo_Fix();
+  void Pon_Ultimo_Fix(const TDatosGPSActual& fix);
+  // The recorded track (null when not recording).
+  TVolGPS* Track() const { return Track_Grabacion.load(); }
+  void Suelta_Track() { Track_Grabacion = nullptr; }
+  // The full drawing through the installed services.
+  void Pinta_Movil(IDC_LurmaGPS* vista, bool seleccionado, bool varios);
+
+  // ---- segments of the recorded track
+  void Nuevo_Tramo();
+  void Divide_Tramo_Actual();
+  void Borra_Tramo(int32_t i);
+  void Borra_Tramo_Actual();
+  void Cambia_Color_Tramo();
+  void Cambia_Grosor_Tramo();
+
+  // ---- counters and maxima (the fleet's per-object commands)
+  float Valor_Odometro(int k);
+  bool Odometro_Descontando(int k);
+  void Pon_Odometro(int k, float valor, bool descontando);
+  void Reinicia_Odometro(int k);
+  void Reinicia_Altitud_Maxima();
+  void Reinicia_Velocidad_Maxima();
+  // Navigation values back to their start (the navigation work fills them).
+  void Reinicia_Navegacion();
+
+  // ---- geocoding, on the interface thread
+  // Whether an accepted fix asked for an address since the last call; the
+  // mark is cleared.
+  bool Toma_Geocodificacion() { return Geocodificacion_Pendiente.exchange(false); }
+  TGeoCode* Geocodificador();
+
+  // ---- data
+  std::atomic<int32_t> Canal{0};
+  std::atomic<TVolGPS*> Track_Grabacion{nullptr};
+  TVolGPS* Track_Secundario = nullptr;  // not owned
+  DString Nombre;          // empty for the own object; set before the object is shared
+  DString Etiqueta;        // under Cerrojo
+  DString Fichero_Icono;
+  TVolGPS Ventana;         // the last 8 accepted points
+  TPuntoCoord Punto_Ajustado;
+  TPuntoCoord Punto_Referencia;
+  TOdometro Odometros[3];
+  // Navigation: what the object follows and aims at (not owned), and the
+  // waypoints it owns (the one that follows it and the home waypoint).
+  TElementoGPS* Elemento_Seguido = nullptr;
+  TBaliza* Baliza_Destino = nullptr;
+  TBaliza* Baliza_Enlazada = nullptr;
+  TBaliza* Baliza_Casa = nullptr;
+  TDatos_LurmaGPS* Documento;
+  TProyeccion Proyeccion;
+  // Guards the values of TValoresMovil, the label and the last fix.
+  TSeccionCritica Cerrojo;
+  // Uses by reader threads in progress (the fleet frees a replaced object
+  // only when none is left).
+  std::atomic<int> Usos{0};
+
+ private:
+  bool Acepta_Punto(const TPuntVol& punto, const TDatosGPSActual& fix);
+  void Envia_Puntos_Seguimiento(const TPuntVol& punto);
+  void Actualiza_Distancias();
+  // Records the point (taken over); true when the track is due to be saved.
+  bool Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica);
+  bool Grabando_Track() const;
+  void Guarda_Track(TVolGPS& track);
+
+  std::atomic<bool> Con_Posicion{false};
+  std::atomic<bool> Primer_Punto{false};
+  std::atomic<bool> Geocodificacion_Pendiente{false};
+  double Velocidad = 0;
+  bool Parado = true;
+  double Rumbo = 0;
+  double Rumbo_Brujula = -1;
+  bool Valores_Vuelo = true;
+  double Radios_Giro[3] = {0, 0, 0};
+  int32_t Direccion_Giro = 0;
+  double Aceleracion_Longitudinal = 0, Aceleracion_Lateral = 0;
+  double Direccion_Viento = 0, Velocidad_Viento = 0;
+  double Velocidad_Media = 0;
+  float Distancia_Total = 0;
+  float Altitud_Maxima = -1000, Velocidad_Maxima = 0;
+  int32_t Minuto_Guardado = -1;
+  TDatosGPSActual Fix;
+  std::unique_ptr<TGeoCode> Geocodigo;
+  TTempsUTC Hora_Ultimo_Envio;
+  TTempsUTC Hora_Ultimo_Rumbo;
+  TTemps Hora_Ultimo_Pintado;
+  TTempsUTC Hora_Ultimo_Guardado;
+  std::unique_ptr<TEstimaViento> Estimador_Viento;
+  bool Con_Retenido = false;
+  TPuntVol Retenido;
+  bool Tramo_Pendiente = true;
+  int Paso = 0;
+};
+
+// The bare name a device name gives a file name: separators, "..", control
+// characters and the characters file names refuse become "_"; at most 64
+// characters.
+DString Nombre_Fichero_Seguro(const DString& nombre);

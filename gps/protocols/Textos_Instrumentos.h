@@ -27,6 +27,15 @@ int32_t Lee_Bytes(TPuertoCom& puerto, uint32_t timeout, int32_t maximo, std::str
 // written and may not have left yet.
 void Vacia_Entrada(TPuertoCom& puerto);
 
+// One whole line of text up to the end character (cut before it; what
+// follows is kept in the port's receive text for the next call): reads go
+// on while bytes keep coming, and only `max_vacias` reads of `timeout` that
+// bring nothing end the wait. Without an end character by then the line is
+// what came; nothing at all gives -1, or with `lanza` a kind 1 failure.
+// The terminal's own line reader returns after one read, which cuts the
+// lines of a slow device into pieces.
+int32_t Lee_Linea_Entera(TPuertoCom& puerto, DString& linea, char fin, uint32_t timeout, int max_vacias, bool lanza);
+
 // Writes every byte; port failures are thrown.
 void Escribe(TPuertoCom& puerto, const std::string& bytes);
 

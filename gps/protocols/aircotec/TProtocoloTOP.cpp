@@ -40,6 +40,10 @@ void Quita_LF(DString& linea) {
 
 }  // namespace
 
+int32_t TProtocoloTOP::Linea(TPuertoCom& puerto, DString& linea, bool lanza) {
+  return instrumentos::Lee_Linea_Entera(puerto, linea, Caracter_Fin, static_cast<uint32_t>(Timeout_Lectura), 8, lanza);
+}
+
 TProtocoloTOP::TProtocoloTOP(const char* nombre) : TProtocolo_Terminal(nombre, 0, 600, "ATN") {}
 
 TInstrumentoTOP TProtocoloTOP::Instrumento() const {
@@ -220,7 +224,7 @@ void TProtocoloTOP::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks,
   for (;;) {
     if (Cancelado(cancela)) Cancela("Descarga_Tracks");
     DString linea;
-    Lee_Linea(puerto, linea, true, 8);
+    Linea(puerto, linea, true);
     Quita_LF(linea);
     if (e.Lineas == 0) {
       // The first line sets the total once its times are known.
@@ -246,13 +250,13 @@ void TProtocoloTOP_Rapido::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& 
   TVolGPS& track = Primer_Track(tracks);
   TEstadoTOP e;
   DString linea;
-  Lee_Linea(puerto, linea, true, 8);
+  Linea(puerto, linea, true);
   Quita_LF(linea);
   Lee_Cabecera_Rapida(linea, track, e, Instrumento());
   Postea_Evento(notificador, kMensajeTotal, e.Fijos, 0);
   for (int32_t i = 0; i < e.Fijos; ++i) {
     if (Cancelado(cancela)) Cancela("Descarga_Tracks");
-    if (Lee_Linea(puerto, linea, false, 8) < 0) {
+    if (Linea(puerto, linea, false) < 0) {
       // The instrument may stop up to 10 lines early; the fixes received stay.
       if (i < e.Fijos - 10) Falla_Comm1(" Se han dejado de recibir paquetes", "");
       break;

@@ -54,6 +54,8 @@ class TProtocoloTOP : public TProtocolo_Terminal {
   std::string Envia_Con_Respuesta(TEventoGPS* notificador, const std::string& mensaje, TPuertoCom& puerto,
                                   volatile uint8_t* cancela);
   TInstrumentoTOP Instrumento() const;
+  // A whole flight line (8 empty reads allowed).
+  int32_t Linea(TPuertoCom& puerto, DString& linea, bool lanza);
   bool Version_4 = false;  // the XC Trainer MXP's header carries a 4-character version
 };
 

@@ -6,6 +6,7 @@
 #include "base/TMonitorProc.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
+#include "gps/protocols/Textos_Instrumentos.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ bool TProtocolo_APRS::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPu
   TDatosGPSActual& fix = fixes.Ultimo();
   for (;;) {
     DString linea;
-    const int32_t n = Lee_Linea(puerto, linea, false, 8);
+    const int32_t n = instrumentos::Lee_Linea_Entera(puerto, linea, Caracter_Fin, static_cast<uint32_t>(Timeout_Lectura), 8, false);
     if (n >= kMinimoLinea) {
       Texto_Dispositivo1 = linea;
       bool error_lleno = false;

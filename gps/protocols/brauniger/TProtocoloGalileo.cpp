@@ -61,6 +61,13 @@ void Guarda_Memoria(const std::string& igc) {
 
 }  // namespace
 
+int32_t TProtocoloGalileo::Linea(TPuertoCom& puerto, DString& linea, bool lanza, int max_vacias) {
+  const int32_t n = instrumentos::Lee_Linea_Entera(puerto, linea, Caracter_Fin, static_cast<uint32_t>(Timeout_Lectura),
+                                                  max_vacias, lanza);
+  if (Config_Global && Config_Global->Com_Comm_Register_All.Valor()) Registra_Global(linea);
+  return n;
+}
+
 TProtocoloGalileo::TProtocoloGalileo(const char* nombre) : TProtocolo_Terminal(nombre, '$', 500, "BRA") {}
 
 bool TProtocoloGalileo::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo,
@@ -118,7 +125,7 @@ void TProtocoloGalileo::Identifica_Dispositivo(TEventoGPS* notificador, DString&
   Envia_Peticion(puerto, "SNP", 1, false);
   while (!Cancelado(cancela)) {
     DString linea;
-    Lee_Linea_NMEA(puerto, linea, false, true, rapido ? 1 : 8);
+    Linea(puerto, linea, true, rapido ? 1 : 8);
     TMensajeNMEA m;
     TErrorPr error;
     if (!m.Separa(linea, error)) continue;
@@ -186,7 +193,7 @@ void TProtocoloGalileo::Descarga_Balizas(TEventoGPS* notificador, TBalizas& bali
   for (;;) {
     if (Cancelado(cancela)) Cancela("Descarga_Balizas");
     DString linea;
-    if (Lee_Linea_NMEA(puerto, linea, false, false, 2) < 0) return;
+    if (Linea(puerto, linea, false, 2) < 0) return;
     TMensajeNMEA m;
     TErrorPr error;
     if (!m.Separa(linea, error) || m.Direccion.Compara("PBRWPS") != 0) continue;
@@ -214,7 +221,7 @@ void TProtocoloGalileo::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas
   for (;;) {
     if (Cancelado(cancela)) Cancela("Descarga_Rutas");
     DString linea;
-    if (Lee_Linea_NMEA(puerto, linea, false, false, 2) < 0) break;
+    if (Linea(puerto, linea, false, 2) < 0) break;
     TMensajeNMEA m;
     TErrorPr error;
     if (!m.Separa(linea, error) || m.Direccion.Compara("PBRRTS") != 0) continue;
@@ -303,5 +310,5 @@ void TProtocoloGalileo::Borra(TPuertoCom& puerto, const char* palabra) {
   puerto.Texto_Recibido().Vacia();
   Envia_Peticion(puerto, palabra, 2, true);
   DString linea;
-  Lee_Linea_NMEA(puerto, linea, false, false, 2);
+  Linea(puerto, linea, false, 2);
 }

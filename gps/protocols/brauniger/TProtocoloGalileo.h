@@ -76,6 +76,8 @@ class TProtocoloGalileo : public TProtocolo_Terminal {
   void Envia_Mensaje_Galileo(TPuertoCom& puerto, const TMensajeNMEA& m, bool espera);
   void Envia_Peticion(TPuertoCom& puerto, const char* palabra, int vacios, bool espera);
   void Borra(TPuertoCom& puerto, const char* palabra);
+  // A whole sentence line, logged with Com/Comm_Register_All.
+  int32_t Linea(TPuertoCom& puerto, DString& linea, bool lanza, int max_vacias);
   // Sends waypoints as PBRWPR with the flow-control wait, a step each.
   void Envia_Lista(TEventoGPS* notificador, const VectorP<TBaliza>& balizas, TPuertoCom& puerto);
 };

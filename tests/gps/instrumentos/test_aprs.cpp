@@ -118,14 +118,25 @@ TEST(APRS, ReceiverOnAPort) {
     std::string nombres;
   } receptor;
   aprs.Receptor = &receptor;
-  ASSERT_TRUE(p.pty.write("short\nN1ABC>APRS:!4903.50N|07201.75W-\nN2ABC>APRS:!4903.50N/07201.75W-\n"));
+  // The monitor capture, played at 9600 baud in random pieces.
+  devemu::LogReplayer jugador(devemu::LogReplayer::load(std::string(LURMA_TEST_DATA) + "/gps/aprs/monitor.aprs"));
+  jugador.set_pace(9600);
+  jugador.set_random_splits(46, 9);
+  jugador.start(p.pty);
   VectorP<TDatosGPSActual> fixes;
   MonitorTras monitor;
-  ASSERT_TRUE(aprs.Pregunta_Datos_Actual(fixes, p.puerto, &monitor, true, error, nullptr));
-  EXPECT_STREQ(fixes.Ultimo().Nombre.Cadena(), "N2ABC");
-  EXPECT_STREQ(aprs.Texto_Dispositivo2.Cadena(), "N1ABC>APRS:!4903.50N|07201.75W-");
-  EXPECT_STREQ(aprs.Texto_Dispositivo1.Cadena(), "N2ABC>APRS:!4903.50N/07201.75W-");
-  EXPECT_EQ(receptor.nombres, "N2ABC");
+  std::string nombres;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(aprs.Pregunta_Datos_Actual(fixes, p.puerto, &monitor, true, error, nullptr));
+    nombres += fixes.Ultimo().Nombre.Cadena();
+    if (i == 2) {
+      EXPECT_STREQ(aprs.Texto_Dispositivo2.Cadena(), "EA3CC>APRS:!4903.50N|07201.75W-no symbol table");
+      EXPECT_STREQ(aprs.Texto_Dispositivo1.Cadena(), "EA4DD>S32U6T,WIDE:`(_fn\"Oj/");
+    }
+  }
+  jugador.join();
+  EXPECT_EQ(nombres, "EA1AAEA2BBEA4DDEA5EE");
+  EXPECT_EQ(receptor.nombres, nombres);
   // Nothing more comes: the monitor's stop ends the reading.
   monitor.Cancela();
   EXPECT_FALSE(aprs.Pregunta_Datos_Actual(fixes, p.puerto, &monitor, true, error, nullptr));

@@ -8,21 +8,13 @@
 #include <string>
 
 #include "base/TErrorPr.h"
+#include "datums_fuzz.h"
 #include "elements/Listas_Documentos.h"
-#include "geodesy/TListaDatums.h"
 #include "gps/protocols/digifly/Digifly_Memoria.h"
 #include "tracks/TVolGPS.h"
 
-#ifndef LURMA_DATUMS
-#define LURMA_DATUMS "geodesy/data/datumsb.dat"
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool datums = [] {
-    DString error;
-    return Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
-  }();
-  (void)datums;
+  Carga_Datums_Fuzz();
   if (size < 1) return 0;
   try {
     if (data[0] & 1) {

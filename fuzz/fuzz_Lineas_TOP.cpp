@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "base/TErrorPr.h"
+#include "datums_fuzz.h"
 #include "elements/TBaliza.h"
-#include "geodesy/TListaDatums.h"
 #include "gps/protocols/aircotec/TOP_Lineas.h"
 #include "tracks/TVolGPS.h"
 
-#ifndef LURMA_DATUMS
-#define LURMA_DATUMS "geodesy/data/datumsb.dat"
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool datums = [] {
-    DString error;
-    return Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
-  }();
-  (void)datums;
+  Carga_Datums_Fuzz();
   const std::string texto(reinterpret_cast<const char*>(data), size);
   std::vector<DString> lineas;
   for (size_t i = 0; i <= texto.size();) {

@@ -7,19 +7,11 @@
 
 #include "base/TConfigPuerto.h"
 #include "base/TErrorPr.h"
-#include "geodesy/TListaDatums.h"
+#include "datums_fuzz.h"
 #include "gps/protocols/aprs/TProtocolo_APRS.h"
 
-#ifndef LURMA_DATUMS
-#define LURMA_DATUMS "geodesy/data/datumsb.dat"
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool datums = [] {
-    DString error;
-    return Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
-  }();
-  (void)datums;
+  Carga_Datums_Fuzz();
   static TProtocolo_APRS aprs;
   const std::string texto(reinterpret_cast<const char*>(data), size);
   TConfigPuerto perfil;

@@ -4,22 +4,16 @@
 // our rate over its rate (goal: at least 10). Without decode_aprs the
 // comparison is skipped.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/TConfigPuerto.h"
 #include "base/TErrorPr.h"
 #include "gps/protocols/aprs/TProtocolo_APRS.h"
-
-extern char** environ;
+#include "programa_externo.h"
 
 namespace {
 
@@ -56,34 +50,11 @@ const std::vector<std::string>& Lineas() {
   return lineas;
 }
 
-// Seconds decode_aprs takes over the lines (a file on its standard input),
-// or a negative value when it cannot be run.
+// Seconds decode_aprs takes over the lines, or a negative value.
 double Segundos_Decode_Aprs(const std::vector<std::string>& lineas) {
-  const std::string ruta = (std::filesystem::temp_directory_path() / "lurma-bench-aprs.txt").string();
-  {
-    std::ofstream f(ruta, std::ios::binary);
-    for (const std::string& l : lineas) f << l << '\n';
-    if (!f) return -1;
-  }
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 0, ruta.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  char nombre[] = "decode_aprs";
-  char* argv[] = {nombre, nullptr};
-  const auto inicio = std::chrono::steady_clock::now();
-  pid_t pid;
-  const int r = posix_spawnp(&pid, "decode_aprs", &acciones, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  double segundos = -1;
-  if (r == 0) {
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    if (WIFEXITED(estado)) segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  }
-  std::remove(ruta.c_str());
-  return segundos;
+  std::string texto;
+  for (const std::string& l : lineas) texto += l + '\n';
+  return Segundos_Programa("decode_aprs", texto);
 }
 
 void BM_APRS_Lineas(benchmark::State& estado) {

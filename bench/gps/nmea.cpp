@@ -23,8 +23,8 @@
 #include "base/TErrorPr.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
+#include "programa_externo.h"
 
-extern char** environ;
 
 namespace {
 
@@ -87,36 +87,8 @@ void Lee_Sentencia(const TMensajeNMEA& m, TDatosGPSActual& fix, const TConfigPue
   anterior_gsv = gsv;
 }
 
-// Seconds gpsdecode takes over the log (a file on its standard input), or
-// a negative value when it cannot be run.
-double Segundos_Gpsdecode(const std::string& bytes) {
-  const std::string ruta = (std::filesystem::temp_directory_path() / "lurma-bench-nmea.log").string();
-  {
-    std::ofstream f(ruta, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) return -1;
-  }
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 0, ruta.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  char nombre[] = "gpsdecode";
-  char* argv[] = {nombre, nullptr};
-  const auto inicio = std::chrono::steady_clock::now();
-  pid_t pid;
-  int r = posix_spawnp(&pid, "gpsdecode", &acciones, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  double segundos = -1;
-  if (r == 0) {
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-      segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  }
-  std::remove(ruta.c_str());
-  return segundos;
-}
+// Seconds gpsdecode takes over the log, or a negative value.
+double Segundos_Gpsdecode(const std::string& bytes) { return Segundos_Programa("gpsdecode", bytes); }
 
 void BM_NMEA_Separa(benchmark::State& estado) {
   const Registro& g = Log();

@@ -18,6 +18,7 @@
 #include "base/TConfigPuerto.h"
 #include "base/entorno_config.h"
 #include "devemu.h"
+#include "ejecuta_programa.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
@@ -30,28 +31,8 @@
 #include "platform/carpeta_temporal.h"
 #include "tracks/TPuntVol.h"
 
-extern char** environ;
 
 namespace {
-
-// Runs a program with arguments, without a shell; its exit status, or -1
-// when it could not be started.
-int Ejecuta(std::vector<std::string> argumentos) {
-  std::vector<char*> argv;
-  for (std::string& a : argumentos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  if (r != 0) return -1;
-  int estado = 0;
-  if (waitpid(pid, &estado, 0) < 0 || !WIFEXITED(estado)) return -1;
-  return WEXITSTATUS(estado);
-}
 
 struct Punto {
   double lat, lon, ele;

@@ -1,6 +1,7 @@
 #include "gps/protocols/aircotec/TProtocoloTOP.h"
 
 #include "elements/Listas_Documentos.h"
+#include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/Textos_Instrumentos.h"
@@ -142,25 +143,21 @@ bool TProtocoloTOP::Recibe_Baliza_TOP(TBaliza& baliza, TPuertoCom& puerto, volat
   return true;
 }
 
+std::unique_ptr<TBaliza> TProtocoloTOP::Recibe_Nueva(TPuertoCom& puerto, volatile uint8_t* cancela, bool& esperando) {
+  auto b = std::make_unique<TBaliza>();
+  if (!Recibe_Baliza_TOP(*b, puerto, cancela, esperando)) b.reset();
+  return b;
+}
+
 void TProtocoloTOP::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
                                      volatile uint8_t* cancela) {
   bool esperando = true;
   int recibidas = 0;
   while (!Cancelado(cancela)) {
-    auto* b = new TBaliza();
-    bool llegada = false;
-    try {
-      llegada = Recibe_Baliza_TOP(*b, puerto, cancela, esperando);
-    } catch (...) {
-      delete b;
-      throw;
-    }
+    std::unique_ptr<TBaliza> b = Recibe_Nueva(puerto, cancela, esperando);
     esperando = true;
-    if (!llegada || balizas.Busca_Nombre(b->Nombre_Baliza.Cadena()) >= 0) {
-      delete b;
-      continue;
-    }
-    balizas.Anyade(b);
+    if (!b || balizas.Busca_Nombre(b->Nombre_Baliza.Cadena()) >= 0) continue;
+    balizas.Anyade(b.release());
     ++recibidas;
     Postea_Evento(notificador, kMensajePaso, 2, recibidas);
     Postea_Evento(notificador, kMensajeItem, 0, 0);
@@ -190,25 +187,15 @@ void TProtocoloTOP::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TP
   Vacia_Entrada(puerto);
   for (int i = 0; i < puntos; ++i) {
     if (Cancelado(cancela)) Cancela("Descarga_Rutas");
-    auto* b = new TBaliza();
     bool esperando = false;
-    bool llegada = false;
-    try {
-      llegada = Recibe_Baliza_TOP(*b, puerto, cancela, esperando);
-    } catch (...) {
-      delete b;
-      throw;
-    }
-    if (!llegada) {
-      delete b;
-      continue;
-    }
+    std::unique_ptr<TBaliza> b = Recibe_Nueva(puerto, cancela, esperando);
+    if (!b) continue;
     auto* ruta = dynamic_cast<TRuta*>(rutas.Rutas.Puntero(0));
     if (!ruta) {
       ruta = new TRuta();
       rutas.Anyade(ruta);
     }
-    ruta->Anyade(b);
+    ruta->Anyade(b.release());
     Postea_Evento(notificador, kMensajePaso, 2, ruta->Numero());
     Postea_Evento(notificador, kMensajeItem, 0, 0);
   }

@@ -4,6 +4,7 @@
 // messages, each acknowledged by "@@OK". See TOP_Lineas.h for the data.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gps/protocols/aircotec/TOP_Lineas.h"
@@ -54,6 +55,8 @@ class TProtocoloTOP : public TProtocolo_Terminal {
   std::string Envia_Con_Respuesta(TEventoGPS* notificador, const std::string& mensaje, TPuertoCom& puerto,
                                   volatile uint8_t* cancela);
   TInstrumentoTOP Instrumento() const;
+  // A waypoint received by Recibe_Baliza_TOP; null when none came.
+  std::unique_ptr<TBaliza> Recibe_Nueva(TPuertoCom& puerto, volatile uint8_t* cancela, bool& esperando);
   // A whole flight line (8 empty reads allowed).
   int32_t Linea(TPuertoCom& puerto, DString& linea, bool lanza);
   bool Version_4 = false;  // the XC Trainer MXP's header carries a 4-character version

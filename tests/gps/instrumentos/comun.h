@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,6 +62,16 @@ inline std::string Igc(int puntos, size_t longitud = 0) {
   }
   if (longitud > t.size() + b.size() + 3) t += "L" + std::string(longitud - t.size() - b.size() - 3, 'x') + "\r\n";
   return t + b;
+}
+
+// The message of the TErrorPr the call throws; "" when it throws none.
+inline std::string Errores(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const TErrorPr& e) {
+    return e.mensaje.Cadena();
+  }
+  return "";
 }
 
 // A port opened at a rate on a pseudo-terminal.

@@ -28,15 +28,6 @@ int Decodifica(TEstadoDigifly& e, const std::string& bytes, TVolGPS& track) {
   return Decodifica_Registro_Digifly(e, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), track);
 }
 
-std::string Errores(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const TErrorPr& e) {
-    return e.mensaje.Cadena();
-  }
-  return "";
-}
-
 // A fix record of format 3 with GPS, every value in full.
 std::string Fijo(uint32_t hora, float lat_grados, float lon_grados, int altitud) {
   DigiflyRecord r;

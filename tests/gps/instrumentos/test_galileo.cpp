@@ -3,9 +3,6 @@
 // cancel, damaged memories, waypoints and routes both ways, and real
 // flights compared with what gpsbabel reads from the same IGC text.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <fstream>
@@ -16,6 +13,7 @@
 #include "base/entorno_config.h"
 #include "comun.h"
 #include "devemu_instrumentos.h"
+#include "gps/ejecuta_programa.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
@@ -25,7 +23,6 @@
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
-extern char** environ;
 
 using namespace instrumentos_prueba;
 
@@ -212,23 +209,6 @@ TEST_F(Galileo, UploadsWaitForFlowControl) {
 
 namespace {
 
-int Ejecuta(std::vector<std::string> argumentos, const std::string& salida) {
-  std::vector<char*> argv;
-  for (std::string& a : argumentos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 1, salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  if (r != 0) return -1;
-  int estado = 0;
-  if (waitpid(pid, &estado, 0) < 0 || !WIFEXITED(estado)) return -1;
-  return WEXITSTATUS(estado);
-}
-
 std::string Lee(const std::string& ruta) {
   std::ifstream f(ruta, std::ios::binary);
   std::stringstream s;
@@ -247,7 +227,7 @@ TEST_F(Galileo, RealFlightsGiveTheFixesGpsbabelReads) {
     const std::string igc = Lee(ruta);
     if (igc.empty()) GTEST_SKIP() << "no " << ruta;
     const std::string csv = temporal.en("fixes.csv");
-    if (Ejecuta({"gpsbabel", "-t", "-i", "igc", "-f", ruta, "-o", "unicsv", "-F", csv}, "/dev/null") != 0)
+    if (Ejecuta({"gpsbabel", "-t", "-i", "igc", "-f", ruta, "-o", "unicsv", "-F", csv}) != 0)
       GTEST_SKIP() << "gpsbabel is not installed";
     std::vector<std::pair<double, double>> esperados;
     std::istringstream filas(Lee(csv));

@@ -25,15 +25,6 @@ using namespace instrumentos_prueba;
 
 namespace {
 
-std::string Errores(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const TErrorPr& e) {
-    return e.mensaje.Cadena();
-  }
-  return "";
-}
-
 TBaliza* Baliza(const char* nombre, double lat, double lon, float alt = 1200) {
   auto* b = new TBaliza();
   b->Nombre_Baliza = nombre;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "base/TConfig.h"
@@ -284,4 +286,51 @@ TEST_F(TopPty, WaypointsBothWays) {
   TBalizas nada;
   volatile uint8_t otra = 1;
   EXPECT_EQ(Errores([&] { top.Descarga_Balizas(&avisos, nada, p.puerto, &otra); }), Texto_Comm(8).Cadena());
+}
+
+namespace {
+
+std::string Lee_Fichero(const std::string& ruta) {
+  std::ifstream f(ruta, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+// Real flights served as a TNCOM memory: the fixes of the IGC files' B
+// records, sent as position lines (hundredths of a minute), come back at
+// their positions and in their number.
+TEST_F(TopPty, RealFlightsAsTncomMemory) {
+  for (const char* nombre : {"92GV66G1.igc", "igc2.igc"}) {
+    SCOPED_TRACE(nombre);
+    const std::string igc = Lee_Fichero(std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/" + nombre);
+    if (igc.empty()) GTEST_SKIP() << "no " << nombre;
+    std::vector<std::pair<int, int>> fijos;  // hundredths of a minute
+    std::istringstream lineas(igc);
+    for (std::string l; std::getline(lineas, l);) {
+      if (l.size() < 24 || l[0] != 'B') continue;
+      const int lat = std::stoi(l.substr(7, 2)) * 6000 + (std::stoi(l.substr(9, 5)) + 5) / 10;
+      const int lon = std::stoi(l.substr(15, 3)) * 6000 + (std::stoi(l.substr(18, 5)) + 5) / 10;
+      fijos.emplace_back(l[14] == 'S' ? -lat : lat, l[23] == 'W' ? -lon : lon);
+    }
+    ASSERT_FALSE(fijos.empty());
+    std::string memoria = Cabecera() + "\n";
+    for (const auto& [lat, lon] : fijos) memoria += Posicion(lat, lon, 500, "0C", "50", "20", "05A", '2') + "\n";
+    memoria += "ENDxx\n";
+    // More than the pseudo-terminal holds: written while the program reads.
+    devemu::LogReplayer escritor(memoria);
+    escritor.start(p.pty);
+    TProtocoloTOP top;
+    TVecVuelos tracks;
+    top.Descarga_Tracks(&avisos, tracks, p.puerto, &sin_cancelar, true, -1);
+    escritor.join();
+    auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
+    ASSERT_EQ(track->Puntos.Numero(), static_cast<int>(fijos.size()));
+    for (size_t i = 0; i < fijos.size(); ++i) {
+      ASSERT_NEAR(track->Puntos[static_cast<int>(i)].Posicion.y, fijos[i].first / 6000.0, 1e-9) << i;
+      ASSERT_NEAR(track->Puntos[static_cast<int>(i)].Posicion.x, fijos[i].second / 6000.0, 1e-9) << i;
+    }
+  }
 }

@@ -174,6 +174,9 @@ class TMensajeNMEA {
   // Balizas/Mode_Sending_Names chooses (1 name, 2 comment, else both) padded
   // or cut to 17 characters, the altitude as "%04d" (0 when negative).
   void Escribe_PBRWPR(const TBaliza& baliza);
+  // The text an instrument waypoint is sent with, chosen by the setting
+  // Balizas/Mode_Sending_Names (1 name, 2 comment, else both).
+  static DString Texto_Baliza_Envio(const TBaliza& baliza);
   // identificador "GGA" or "GGAM": the fix as "GPGGA" / "GPGGAM".
   void Escribe_GGA(const TDatosGPSActual& fix, const char* identificador);
   // The MLR target waypoint: position, then "EEEEEEF" and "C" or "A".

@@ -131,12 +131,7 @@ void TMensajeNMEA::Escribe_GPWPL_MLR(const TBaliza& baliza) {
   campo += baliza.Comentario_GPS(comentario);
 }
 
-void TMensajeNMEA::Escribe_PBRWPR(const TBaliza& baliza) {
-  Tipo = "WPR";
-  salida_.Vacia();
-  Anyade_Campo("PBRWPR");
-  Anyade_Posicion(baliza.Posicion_Baliza, 0);
-  Anyade_Campo("");
+DString TMensajeNMEA::Texto_Baliza_Envio(const TBaliza& baliza) {
   DString nombre, comentario, texto;
   switch (Modo_Nombres()) {
     case 1:
@@ -151,7 +146,16 @@ void TMensajeNMEA::Escribe_PBRWPR(const TBaliza& baliza) {
       texto += baliza.Comentario_GPS(comentario);
       break;
   }
-  Inserta_Nuevo() = Ajusta(texto, 17);
+  return texto;
+}
+
+void TMensajeNMEA::Escribe_PBRWPR(const TBaliza& baliza) {
+  Tipo = "WPR";
+  salida_.Vacia();
+  Anyade_Campo("PBRWPR");
+  Anyade_Posicion(baliza.Posicion_Baliza, 0);
+  Anyade_Campo("");
+  Inserta_Nuevo() = Ajusta(Texto_Baliza_Envio(baliza), 17);
   const int metros = baliza.Posicion_Baliza.altitud < 0 ? 0 : Metros(baliza.Posicion_Baliza.altitud);
   Inserta_Nuevo().Formatea("%04d", metros);
 }

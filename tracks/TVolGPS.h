@@ -186,6 +186,10 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   int Lee_IGC(TFicheroJVQ& fichero, DString& error, TMonitorProc* monitor, int cabecera);
   // An IGC file held in memory (a plug-in's track text).
   int Lee_IGC_Texto(const DString& texto, DString& error);
+  // The same for a text downloaded from an instrument; `intacto` tells
+  // whether every line was read whole: every B record read and all of them
+  // of one length (a line that lost characters on the way is shorter).
+  int Lee_IGC_Memoria(const DString& texto, DString& error, bool& intacto);
   void Nombre_IGC_Largo(DString& nombre, int vuelo);
   void Nombre_IGC_Corto(DString& nombre, int vuelo);
   // The security-record text is one of the program's own records.

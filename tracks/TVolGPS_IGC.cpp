@@ -506,6 +506,14 @@ int TVolGPS::Lee_IGC_Texto(const DString& texto, DString& error) {
   return Lee_IGC(f, error, nullptr, 0);
 }
 
+int TVolGPS::Lee_IGC_Memoria(const DString& texto, DString& error, bool& intacto) {
+  error.Vacia();
+  const int r = Lee_IGC_Texto(texto, error);
+  // A B record that could not be read leaves its text in the error without failing the reading.
+  intacto = r && error.Es_Vacia() && (Registros_B_Iguales || Puntos.Numero() == 0);
+  return r;
+}
+
 int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int cabecera) {
   std::string datos;
   f.Lee_Todo(datos);

@@ -124,7 +124,7 @@ void BM_NMEA_Lectores(benchmark::State& estado) {
   const double n = static_cast<double>(g.sentencias.size());
   estado.counters["sentences"] = benchmark::Counter(static_cast<double>(estado.iterations()) * n, benchmark::Counter::kIsRate);
   estado.SetBytesProcessed(estado.iterations() * static_cast<int64_t>(g.bytes.size()));
-  const double suyos = Segundos_Gpsdecode(g.bytes, "lurma-bench-nmea.log");
+  const double suyos = Segundos_Gpsdecode(g.bytes);
   if (suyos <= 0) {
     estado.SetLabel("gpsdecode not found: comparison skipped");
     return;

@@ -79,7 +79,7 @@ void BM_Sirf_Tramas(benchmark::State& estado) {
   estado.counters["frames"] =
       benchmark::Counter(static_cast<double>(estado.iterations() * tramas), benchmark::Counter::kIsRate);
   estado.SetBytesProcessed(estado.iterations() * static_cast<int64_t>(bytes.size()));
-  const double suyos = Segundos_Gpsdecode(bytes, "lurma-bench-sirf.bin");
+  const double suyos = Segundos_Gpsdecode(bytes);
   if (suyos <= 0) {
     estado.SetLabel("gpsdecode not found: comparison skipped");
     return;

@@ -1,5 +1,5 @@
-// The catalogue's APRS entry (a stand-in until its class is built).
+// The catalogue's APRS entry.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/protocols/aprs/TProtocolo_APRS.h"
 
-TProtocolo* Crea_Protocolo_APRS() { return Crea_Sustituto(16); }
+TProtocolo* Crea_Protocolo_APRS() { return new TProtocolo_APRS(); }

@@ -1,7 +1,7 @@
-// The catalogue's Brauniger-family entries (stand-ins until their classes are built).
+// The catalogue's Brauniger-family entries.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/protocols/brauniger/TProtocoloGalileo.h"
 
-TProtocolo* Crea_Protocolo_Galileo() { return Crea_Sustituto(13); }
+TProtocolo* Crea_Protocolo_Galileo() { return new TProtocoloGalileo(); }
 
-TProtocolo* Crea_Protocolo_Flytech5030() { return Crea_Sustituto(14); }
+TProtocolo* Crea_Protocolo_Flytech5030() { return new TProtocoloFlytech5030(); }

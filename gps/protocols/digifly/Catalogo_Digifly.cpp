@@ -1,5 +1,5 @@
-// The catalogue's Digifly entry (a stand-in until its class is built).
+// The catalogue's Digifly entry.
 #include "gps/Catalogo_Protocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/protocols/digifly/TProtocoloGraviter.h"
 
-TProtocolo* Crea_Protocolo_Graviter() { return Crea_Sustituto(15); }
+TProtocolo* Crea_Protocolo_Graviter() { return new TProtocoloGraviter(); }

@@ -118,12 +118,7 @@ bool TFiltroDibDem::Pinta_Relieve(const TDibIG& origen, TDibIG& destino, TDibIG*
       const int16_t q = Cuantiza(m(x, y), a.paso, Nodata);
       const TColorIG c = colores.Retorna_Color_Rapido(q);
       int f = 230;
-      if (a.sombreado) {
-        const int32_t d = m(x, arriba) - m(x, abajo);
-        const int32_t ds = d_fila >= 0 ? d >> d_fila : static_cast<int32_t>(static_cast<uint32_t>(d) << -d_fila);
-        f = 232 - ds;
-        if (f <= 10) f = 10;
-      }
+      if (a.sombreado) f = Brillo(m(x, arriba), m(x, abajo), d_fila);
       if (a.curvas) celda(x, y) = q;
       const int r = Canal(c.Retorna_Rojo(), f), g = Canal(c.Retorna_Verde(), f), b = Canal(c.Retorna_Azul(), f);
       fila[x] = static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));

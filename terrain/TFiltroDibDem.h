@@ -41,6 +41,16 @@ class TFiltroDibDem : public TFiltroDib {
   // The shading shift: significant bits of trunc(doble_celda x escala)
   // minus 8; -8 for 0.
   static int Desplazamiento(int32_t doble_celda, double escala);
+  // The brightness of a pixel from the samples north and south of it: 232
+  // minus their difference shifted right by `desplazamiento` (left when
+  // negative), at least 10.
+  static int Brillo(int32_t norte, int32_t sur, int desplazamiento) {
+    const int32_t d = norte - sur;
+    const int32_t ds =
+        desplazamiento >= 0 ? d >> desplazamiento : static_cast<int32_t>(static_cast<uint32_t>(d) << -desplazamiento);
+    const int f = 232 - ds;
+    return f <= 10 ? 10 : f;
+  }
 
   uint8_t Little_Endian;
   int32_t Doble_Celda;

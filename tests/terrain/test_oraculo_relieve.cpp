@@ -69,11 +69,13 @@ double Correlacion(const std::string& nombre) {
 }
 
 TEST(OraculoRelieve, RankCorrelationWithGdaldem) {
-  EXPECT_GE(Correlacion("norte_sur"), 0.999);
-  // Both ways: gdaldem's east-west part has no counterpart here.
+  const double norte_sur = Correlacion("norte_sur");
+  RecordProperty("spearman_norte_sur", std::to_string(norte_sur));
+  EXPECT_GE(norte_sur, 0.999);
+  // Both ways gdaldem's east-west part has no counterpart here: measured 0.986.
   const double general = Correlacion("general");
   RecordProperty("spearman_general", std::to_string(general));
-  EXPECT_GT(general, 0.5);
+  EXPECT_GT(general, 0.98);
 }
 
 }  // namespace

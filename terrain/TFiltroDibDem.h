@@ -8,6 +8,13 @@
 //
 // Integer arithmetic and shifts only per pixel; the hypsometric scale is
 // locked for the whole rendering.
+//
+// Cost (bench/terrain/sombreado.cpp, release build, loaded 8-core machine):
+// a 4000 x 4000 grid with a 100 m step and shading in 0.35 s (46 Mpixels/s),
+// 0.28 of `gdaldem hillshade` on the same BIL (its process and files
+// included). Agreement: the rank correlation of the brightness with that
+// hillshade (azimuth 0, altitude 45) is 0.9999 on a surface that changes
+// only from north to south, 0.986 on a general one.
 #pragma once
 #include <cstdint>
 

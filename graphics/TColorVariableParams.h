@@ -97,8 +97,11 @@ class TColorVariableParams {
   void Anyade_Color(const TColorDeg& color);
   void Vacia_Colores();
 
- protected:
+  // The scale's lock: held by a renderer for a whole run of the fast path,
+  // so that the stops do not change meanwhile.
   TSeccionCritica* Bloqueo() { return &bloqueo_; }
+
+ protected:
   void Libera_Tablas() { tablas_.reset(); }
   // Asks for Carga_Inicial before the next operation (from a constructor).
   void Pon_Carga_Pendiente() { pendiente_.store(true, std::memory_order_release); }

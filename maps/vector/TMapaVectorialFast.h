@@ -30,6 +30,7 @@
 #include "graphics/values/TRectIG.h"
 #include "maps/vector/TCapasPolilineas.h"
 #include "maps/vector/TFicheroThreaded.h"
+#include "maps/raster/mapa/TInterfazVectorial.h"
 
 class IDC_LurmaGPS;
 class TCeldaVect;
@@ -58,23 +59,6 @@ class TCapaVectorialFast {
   uint8_t Bits = 12;         // bits per point coordinate in its cells
 };
 
-// What TMapaVectorialBase::Info_Punto tells of the road at a position.
-struct TInfoPuntoVect {
-  DString Fichero;         // name part of the map's path
-  TPuntoCoord Punto;       // the nearest place on the road (configured datum)
-  DString Nombre;          // the road's name, "..." when it has none
-  int32_t Id = -1;         // the object id
-  double Velocidad = 0;    // the speed limit in m/s; 0 when none
-};
-
-// What TMapaVectorialBase::Busca_Objeto finds: the references of the object
-// and its cell (see Referencia_Objeto_Vect) and the caller's value twice.
-struct TObjetoMapaVect {
-  int32_t Celda = -1;
-  int32_t Objeto = -1;
-  int32_t Enteros[2] = {0, 0};
-};
-
 // An object of a fast vector map is named by two integers: the object
 // reference (zoom level index & 255) + (object index << 8) and the cell
 // reference (column & 0xFFFF) + (row << 16). The element operations that
@@ -87,71 +71,22 @@ inline int32_t Referencia_Celda_Vect(int columna, int fila) {
   return static_cast<int32_t>((uint32_t(columna) & 0xFFFF) | uint32_t(fila) << 16);
 }
 
-// The vector-map interface: 27 operations after the 83 of the element, in
-// this order. Those without a name answer constants.
-class TMapaVectorialBase : public TElementoGPS {
+// What every vector map keeps from its file. Its 27 vector-map operations
+// are those of TInterfazVectorial (the interface maps hold it by), in slot
+// order after the 83 of the element; those without a name answer constants.
+class TMapaVectorialBase : public TInterfazVectorial {
  public:
-  explicit TMapaVectorialBase(uint8_t tipo, TElementoGPS* padre = nullptr) : TElementoGPS(tipo, padre) {}
+  explicit TMapaVectorialBase(uint8_t tipo, TElementoGPS* padre = nullptr) : TInterfazVectorial(tipo, padre) {}
 
   // The symbol set path; 0 and an empty text when the map has none.
   int Ruta_Simbolos(DString& ruta, int tipo) override;
+  // The "<Layers>" block of an IMP text into the layer set.
+  int Lee_Bloque_Capas(TFicheroJVQ& fichero, const DString& ruta_simbolos) override;
 
-  // 1: opens a map file: 0 with the reason in `error` (may be empty).
-  virtual int Abre(const DString& ruta, DString& error, TMonitorProc* monitor, bool solo_cabecera) = 0;
-  // 2: draws the map into the view; 1 when a zoom level was drawn.
-  virtual int Pinta_Capas(IDC_LurmaGPS* /*vista*/) { return 0; }
-  // 3: the styles of the map's object types.
-  virtual TCapasPolilineas* Retorna_Capas() { return nullptr; }
-  // 4
-  virtual int Consulta_Vect_4() { return 0; }
-  // 5: plane units per pixel of the map's data; 0 when unknown.
-  virtual double Retorna_Tamanyo_Pixel() { return 0; }
-  // 6, 7: the map's projection.
-  virtual TProyeccion* Retorna_Proyeccion() { return nullptr; }
-  virtual TProyeccion* Retorna_Proyeccion_2() { return Retorna_Proyeccion(); }
-  // 8: bytes the map keeps besides its cells.
-  virtual int64_t Retorna_Memoria() { return 0; }
-  // 9 to 13
-  virtual int Consulta_Vect_9() { return 0; }
-  virtual int64_t Consulta_Vect_10(int64_t valor) { return valor; }
-  virtual int Consulta_Vect_11() { return 0; }
-  virtual int Consulta_Vect_12() { return 0; }
-  virtual int Consulta_Vect_13() { return 0; }
-  // 14: the road at a geographic position and heading (radians; 0.001 or
-  // less: none); false when none.
-  virtual bool Info_Punto(const TPuntoCoord& /*posicion*/, TInfoPuntoVect& /*info*/, double /*escala*/,
-                          double /*rumbo*/) {
-    return false;
-  }
-  // 15 to 17
-  virtual int Consulta_Vect_15() { return 0; }
-  virtual int64_t Consulta_Vect_16(int64_t valor) { return valor; }
-  virtual int64_t Consulta_Vect_17(int64_t valor) { return valor; }
-  // 18: the object under a geographic position at q plane units per pixel;
-  // false when none. `valor` goes truncated into the result's integers.
-  virtual bool Busca_Objeto(const TPuntoCoord& /*posicion*/, TObjetoMapaVect& /*resultado*/, double /*valor*/,
-                            double /*q*/) {
-    return false;
-  }
-  // 19 to 22
-  virtual int64_t Consulta_Vect_19(int64_t valor) { return valor; }
-  virtual int Consulta_Vect_20() { return 0; }
-  virtual int Consulta_Vect_21() { return 0; }
-  virtual int Consulta_Vect_22() { return 0; }
-  // 23: the header's integer (when 1 or more) and text.
-  virtual bool Retorna_Entero_Cabecera(int32_t& /*entero*/, DString& /*texto*/) { return false; }
-  // 24 to 27
-  virtual int Consulta_Vect_24() { return 0; }
-  virtual int Consulta_Vect_25() { return 1; }
-  virtual int64_t Consulta_Vect_26(int64_t valor) { return valor; }
-  virtual int Consulta_Vect_27() { return 0; }
-
-  int32_t Datum = 0;             // index in the datum table
   int32_t Entero_Mapa = 1;       // header field kept, not interpreted
   TTempsUTC Fecha_Datos;         // date of the map data, 00:00:00
   double Real_Mapa = 0;
   DString Texto_Mapa;
-  int32_t Flag = 1;
   DString Conjunto_Simbolos;     // the symbol archive or picture folder
   uint32_t Contador_Objetos = 0;
   int32_t Enteros[2] = {0, 0};   // header field of version 23
@@ -192,8 +127,9 @@ class TMapaVectorialFast : public TMapaVectorialBase {
   int64_t Retorna_Memoria() override { return 552 + 88 * int64_t(Niveles.Numero()); }
   bool Info_Punto(const TPuntoCoord& posicion, TInfoPuntoVect& info, double escala, double rumbo) override;
   bool Busca_Objeto(const TPuntoCoord& posicion, TObjetoMapaVect& resultado, double valor, double q) override;
-  int Consulta_Vect_20() override { return 1; }
-  int Consulta_Vect_22() override { return 1; }
+  // The file is opened by Abre alone.
+  int Abre_Con_Proyeccion(const DString&, DString&, const TProyeccion*, int) override { return 1; }
+  int Acepta_Datum(int) override { return 1; }
   bool Retorna_Entero_Cabecera(int32_t& entero, DString& texto) override;
 
   // Reads one cell of a level through `fichero` (the map's file, or one

@@ -124,6 +124,11 @@ int TMapaVectorialBase::Ruta_Simbolos(DString& ruta, int) {
   return ruta.Es_Vacia() ? 0 : 1;
 }
 
+int TMapaVectorialBase::Lee_Bloque_Capas(TFicheroJVQ& fichero, const DString& ruta_simbolos) {
+  TCapasPolilineas* capas = dynamic_cast<TCapasPolilineas*>(Retorna_Capas());
+  return capas && capas->Lee_Texto(fichero, ruta_simbolos, 0) ? 1 : 0;
+}
+
 bool TMapaVectorialFast::A_Plano(const TPuntoCoord& posicion, vector2D& plano) const {
   if (!std::isfinite(posicion.x) || !std::isfinite(posicion.y)) return false;
   TPuntoCoord c(posicion);

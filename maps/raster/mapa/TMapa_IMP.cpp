@@ -551,8 +551,8 @@ bool TMapa::Escribe_IMP(TFicheroJVQ& f) {
   Escribe_Linea(f, "Version=2");
   Escribe_Linea(f, "VerLurmaGPS=6.6.e");
   DString proyeccion;
-  if (Vectorial && Vectorial->Retorna_Proyeccion_Escritura())
-    Vectorial->Retorna_Proyeccion_Escritura()->Retorna_Texto(proyeccion);
+  if (Vectorial && Vectorial->Retorna_Proyeccion_2())
+    Vectorial->Retorna_Proyeccion_2()->Retorna_Texto(proyeccion);
   else
     Proyeccion.Retorna_Texto(proyeccion);
   Escribe_Clave(f, "Projection", proyeccion);

@@ -260,12 +260,14 @@ TEST_F(ElementoMPVF, ElementAnswers) {
   EXPECT_EQ(b.Retorna_Proyeccion_2(), &m.Proyeccion);
   EXPECT_EQ(b.Retorna_Tamanyo_Pixel(), 2.5);
   const int64_t a = 123456789012;
-  const int64_t constantes[] = {b.Consulta_Vect_4(),     b.Consulta_Vect_9(),     b.Consulta_Vect_10(a),
-                                b.Consulta_Vect_11(),    b.Consulta_Vect_12(),    b.Consulta_Vect_13(),
+  DString e;
+  const TPuntoCoord p(2, 41);
+  const int64_t constantes[] = {b.Consulta_Vect_4(),     b.Cede_A_Raster(),       b.Consulta_Vect_10(a),
+                                b.Lee_Capas_Tras_Abrir(), b.Consulta_Vect_12(),   b.Declara_Escala(),
                                 b.Consulta_Vect_15(),    b.Consulta_Vect_16(a),   b.Consulta_Vect_17(a),
-                                b.Consulta_Vect_19(a),   b.Consulta_Vect_20(),    b.Consulta_Vect_21(),
-                                b.Consulta_Vect_22(),    b.Consulta_Vect_24(),    b.Consulta_Vect_25(),
-                                b.Consulta_Vect_26(a),   b.Consulta_Vect_27()};
+                                b.Capas_Leidas(a),       b.Abre_Con_Proyeccion("x.mpvf", e, nullptr, 0),
+                                b.Contiene_Punto(p),     b.Acepta_Datum(3),       b.Consulta_Vect_24(),
+                                b.Consulta_Vect_25(),    b.Consulta_Vect_26(a),   b.Consulta_Vect_27()};
   const int64_t esperadas[] = {0, 0, a, 0, 0, 0, 0, a, a, a, 1, 0, 1, 0, 1, a, 0};
   for (size_t i = 0; i < std::size(esperadas); ++i) EXPECT_EQ(constantes[i], esperadas[i]) << i;
 }

@@ -90,17 +90,17 @@ void TMapa::Reinicia() {
   Borra_Modificado();
 }
 
-int TMapa::Abre_Datos(int /*flags*/, DString& error, bool& falta_fichero, int /*flag_trabajo*/,
-                      TMonitorProc* /*monitor*/, int /*opcion_imagen*/) {
-  falta_fichero = false;
-  error = "The map data cannot be opened yet";
-  return 0;
+DString Texto_O_Literal(const DString& texto, const char* literal) {
+  if (texto.Es_Vacia() || texto.Compara("_???_") == 0) return DString(literal);
+  return texto;
 }
+
+DString Texto_Mapa_Vacio() { return Texto_O_Literal(Idioma_Mapas.Texto(143), "Empty map"); }
 
 int TMapa::Esta_Vacio() {
   if (Mapa_Vacio) return 1;
   if (Capas) return 0;
-  if (Ruta.Compara(Idioma_Mapas.Texto(143)) == 0) return 1;
+  if (Ruta.Compara(Texto_Mapa_Vacio()) == 0) return 1;
   return Ruta.Es_Vacia() && Nombre_Imagen.Es_Vacia();
 }
 

@@ -150,26 +150,6 @@ bool TPuntoUnion::Lee_Texto_IMP(const DString& valor, int tipo) {
 
 // ---------------------------------------------------------------- reading
 
-int TMapa::Lee(const DString& ruta, DString& error, TMonitorProc* /*monitor*/) {
-  Poligono_Coords.Puntos.Vacia();
-  Ancho = Alto = -1;
-  bool bien = false;
-  if (Extension_Es(ruta, "IMP")) {
-    bien = Lee_IMP(ruta, error);
-  } else if (Extension_Es(ruta, "MAP")) {
-    bien = Lee_MAP_Ozi(ruta, error);
-  } else {
-    error = Texto_O(Idioma_Mapas.Texto(24), "Unknown file type:");
-    error += " ";
-    error += ruta;
-    return 0;
-  }
-  if (!bien) return 0;
-  if (!Es_Hipermapa()) Calcula_Transformacion();
-  Actualiza_Flags();
-  return 1;
-}
-
 bool TMapa::Lee_IMP(const DString& ruta, DString& error) {
   Ejes_Independientes = 0;
   TLecturaAnidada guarda(ruta);
@@ -681,5 +661,7 @@ bool TMapa::Guarda_Formato(const DString& ruta, DString& error) {
 }
 
 int TMapa::Guarda_Como(const DString& ruta, DString& error, TMonitorProc* /*monitor*/) {
+  // A map with a vector map is not written back.
+  if (Vectorial) return 0;
   return Guarda_Formato(ruta, error) ? 1 : 0;
 }

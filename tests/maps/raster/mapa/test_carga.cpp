@@ -9,6 +9,7 @@
 #include "../../../base/paquete_prueba.h"
 #include "../escritor_rmap.h"
 #include "base/Nombres_Fichero.h"
+#include "base/entorno_config.h"
 #include "base/TArchivoMultiple.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
@@ -20,6 +21,7 @@
 #include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
+#include "plugins/host/TListaMapasPlugIn.h"
 
 namespace {
 
@@ -358,6 +360,43 @@ TEST_F(CargaTest, ProjectionBesideTheFile) {
   TMapa otro;
   EXPECT_TRUE(otro.Lee_Proyeccion_PRJ(Ruta("b.shp"), error));
   EXPECT_EQ(otro.Proyeccion.Retorna_Tipo(), 0);
+}
+
+class CargaPlugIn : public EntornoMapas {
+ protected:
+  void SetUp() override {
+    EntornoMapas::SetUp();
+    DString error;
+    ASSERT_GE(Lista_PlugIns.Anyade_PlugIn(Ruta_De_Plataforma(LURMA_PLUGIN_TESTCAL), error), 0) << error.Cadena();
+  }
+  void TearDown() override { Lista_PlugIns.Descarga_PlugIns(); }
+  EntornoConfig entorno;
+};
+
+TEST_F(CargaPlugIn, CalibrationTextBoundedTo2010Characters) {
+  // Past character 2010 the text would move point 0 to 5 degrees east.
+  std::string texto = Texto_IMP("a.bmp");
+  while (texto.size() < 2010) texto += "\r\n";
+  texto += "<Calibration>\r\nP0=0,0,A,5.00000000,41.50000000\r\n</Calibration>\r\n";
+  const DString ruta = Escribe("a.tcal", texto);
+  TMapa mapa;
+  DString error;
+  ASSERT_TRUE(mapa.Lee(ruta, error, nullptr)) << error.Cadena();
+  EXPECT_STREQ(mapa.Ruta.Cadena(), ruta.Cadena());
+  TPuntoCoord p;
+  ASSERT_TRUE(mapa.Pixel_a_Coord(vector2D(0, 0), p));
+  EXPECT_NEAR(p.x, 2.0, 1e-7);
+}
+
+TEST_F(CargaPlugIn, PlugInVectorKindReadsTheImpBesideIt) {
+  Escribe("v.imp", Texto_IMP("a.bmp", 2.5));
+  TMapa mapa;
+  DString error;
+  ASSERT_TRUE(mapa.Lee(Escribe("v.tvec", "x"), error, nullptr)) << error.Cadena();
+  TPuntoCoord p;
+  ASSERT_TRUE(mapa.Pixel_a_Coord(vector2D(0, 0), p));
+  EXPECT_NEAR(p.x, 2.5, 1e-7);
+  EXPECT_STREQ(Nombre_Fichero(mapa.Ruta).Cadena(), "v.imp");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // outlines and memory figures.
 #include "maps/raster/mapa/TMapa.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "base/Calcula_Matriz_Transformacion.h"
 #include "base/Nombres_Fichero.h"
+#include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
@@ -88,6 +90,15 @@ void TMapa::Reinicia() {
   Offset = vector2D(0, 0);
   Remoto = 0;
   Borra_Modificado();
+}
+
+bool Lee_Fichero_Calibracion(const DString& ruta, std::string& contenido) {
+  TFicheroJVQ fichero;
+  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_BINARIO)) return false;
+  const int64_t n = fichero.Retorna_Longitud();
+  if (n < 0) return false;
+  contenido.assign(static_cast<size_t>(std::min<int64_t>(n, int64_t{16} << 20)), '\0');
+  return contenido.empty() || fichero.Lee_Bloque(contenido.data(), static_cast<int64_t>(contenido.size()));
 }
 
 DString Texto_O_Literal(const DString& texto, const char* literal) {

@@ -31,6 +31,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/TMatriz3.h"
 #include "base/TTemps.h"
@@ -378,6 +379,11 @@ class TMapa : public TChartBase {
   bool Lee_Capa(const DString& ruta, DString& error);
   void Libera_Imagenes();
 };
+
+// The whole of a calibration file (at most 16 MiB are taken): reading it at
+// once and parsing its lines in memory is several times faster than
+// reading the file line by line.
+bool Lee_Fichero_Calibracion(const DString& ruta, std::string& contenido);
 
 // A language text, or the English literal when the language lacks it.
 DString Texto_O_Literal(const DString& texto, const char* literal);

@@ -158,13 +158,15 @@ bool TMapa::Lee_IMP(const DString& ruta, DString& error) {
     error += ruta;
     return false;
   }
-  TFicheroJVQ fichero;
-  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
+  // The file is small: it is read at once and its lines parsed in memory.
+  std::string contenido;
+  if (!Lee_Fichero_Calibracion(ruta, contenido)) {
     Nombre_Imagen.Vacia();
     DString plantilla = Idioma_GPS.Texto(50);
     Formatea_Seguro(error, plantilla.Cadena(), "Error opening file %s", ruta.Cadena());
     return false;
   }
+  TFicheroJVQdatos fichero(FJVQ_LECTURA | FJVQ_TEXTO, contenido.data(), static_cast<int32_t>(contenido.size()));
   Ruta = ruta;
   DString linea;
   fichero.get_linea_texto(linea);

@@ -57,6 +57,14 @@ void BM_Pinta_Mapa(benchmark::State& state) {
   girada.Asocia_Rasterizador(&lienzo.r);
   girada.rotacion = 0.3;
   girada.Centra(girada.Punto_UTM(500500, 4500500), 1.0);
+  DString error;
+  recta.Borra(TColorIG::Blanco());
+  if (!mapa.Pinta_Raster(&recta, error, nullptr, true, -1, -1, nullptr) ||
+      recta.ventana.cuenta(0xF8FCF8) > kAncho * kAlto / 2 ||
+      !mapa.Pinta_Raster(&girada, error, nullptr, true, -1, -1, nullptr)) {
+    state.SkipWithError("the map was not drawn");
+    return;
+  }
   double t_recta = 0, t_girada = 0;
   for (auto _ : state) {
     t_recta += Segundos(mapa, recta, 1);

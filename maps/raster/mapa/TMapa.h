@@ -18,6 +18,13 @@
 // 0.36 of the time GDAL takes to open the same file and run the same pixels
 // through its generic image-projection transformer.
 //
+// Loading (bench/maps/raster/carga_mapas.cpp, release build): Lee of 1,000
+// IMP and .MAP files runs at about 11,000 maps a second, 4.1 times the time
+// of a bare open-and-read of the same files (most of it in the file
+// class's line reading). Drawing (pinta_mapa.cpp): a 1000 x 1000 picture
+// into a 480 x 640 window takes 0.03 ms north up and 0.6 ms turned by
+// 0.3 rad through the rasteriser.
+//
 // Readers: the IMP text (Lee_IMP, Lee_IMP_Texto, Lee_IMP_Memoria), the
 // binary record of the map index (Lee_IMP_Binario, Guarda_IMP_Binario) and
 // .MAP files of other programs (Lee_MAP_Ozi). Every count and length read

@@ -14,8 +14,10 @@
 
 #include "../../../graphics/lienzo.h"
 #include "../../../graphics/vista_memoria.h"
+#include "../escritor_rmap.h"
 #include "entorno_mapas.h"
 #include "graphics/TRasterizadorIG.h"
+#include "base/TMonitorProc.h"
 #include "maps/raster/TDibIGformat.h"
 #include "maps/raster/TParamsZona.h"
 #include "maps/raster/TVisorGrandesBitmaps.h"
@@ -148,6 +150,56 @@ TEST_F(PintaMapa, PictureAtTheViewsScale) {
       ++comparados;
     }
   EXPECT_GT(comparados, 500);
+}
+
+TEST_F(PintaMapa, RmapPictureAtTheViewsScale) {
+  // A 128 x 128 16-bit RMAP picture (one whole cell) in stripes 16 pixels
+  // wide, over the same 100 m.
+  rmap::Fichero f;
+  f.ancho = f.alto = 128;
+  rmap::Capa capa;
+  capa.ancho = capa.alto = 128;
+  capa.columnas = capa.filas = 1;
+  const int32_t paso = rmap::Bytes_Fila(128, 16);
+  rmap::Bytes filas(static_cast<size_t>(paso * 128), 0);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const uint16_t v = static_cast<uint16_t>((3 * (x / 16) + 2) << 11 | 0x20 << 5);
+      filas[static_cast<size_t>(y * paso + 2 * x)] = static_cast<uint8_t>(v);
+      filas[static_cast<size_t>(y * paso + 2 * x + 1)] = static_cast<uint8_t>(v >> 8);
+    }
+  capa.celdas.push_back(rmap::Celda_Zlib(2, 128, 128, filas));
+  f.capas.push_back(capa);
+  ASSERT_TRUE(rmap::Guarda(carpeta.en("r.rmap"), rmap::Escribe(f)));
+  mapa.Libera_Imagen();
+  mapa.Ancho = mapa.Alto = 128;
+  mapa.Puntos.Punto(1).Pixel = vector2D(128, 128);
+  DString e;
+  ASSERT_TRUE(mapa.Proyecta_Calibracion(e));
+  ASSERT_TRUE(mapa.Calcula_Transformacion());
+  mapa.Ruta = Ruta("r.imp");
+  mapa.Nombre_Imagen = "r.rmap";
+  DString error;
+  bool falta = false;
+  TMonitorProc monitor;
+  ASSERT_TRUE(mapa.Abre_Datos(1, error, falta, 0, &monitor, 0)) << error.Cadena();
+  Borra();
+  mapa.Pinta_Mapa(v.get(), 4, -1, -1, nullptr);
+  int comparados = 0;
+  for (int y = 2; y < kAlto - 2; y += 3)
+    for (int x = 12; x < 108; x += 3) {
+      TPuntoCoord c;
+      vector2D px;
+      ASSERT_TRUE(v->Pantalla_a_Coord(vector2D(x + 0.5, y + 0.5), c));
+      ASSERT_TRUE(mapa.Coord_a_Pixel(c, px));
+      const double dentro = px.x - 16 * std::floor(px.x / 16);
+      if (px.x < 1 || px.y < 1 || px.x > 127 || px.y > 127 || dentro < 1.5 || dentro > 14.5) continue;
+      const int rojo = ((3 * (static_cast<int>(px.x) / 16) + 2) << 3);
+      EXPECT_EQ(static_cast<int>(v->ventana.pixel(x, y) & 0xFF), rojo) << x << "," << y;
+      EXPECT_EQ(static_cast<int>((v->ventana.pixel(x, y) >> 8) & 0xFF), 0x20 << 2) << x << "," << y;
+      ++comparados;
+    }
+  EXPECT_GT(comparados, 300);
 }
 
 TEST_F(PintaMapa, ZoomRangeAndHyperMaps) {

@@ -109,6 +109,13 @@ class IDC_LurmaGPS : public IDCcoord, public TZoomScrolls {
   double escala_asignada = 1.0;
   TMatriz3 matriz_base;
   int32_t alto_horizonte = 0;
+  // The integer size factor of the drawing (printing and large screens).
+  int32_t factor_tamanyo = 1;
+  // 0 north up; 1 and 2 rotation modes (2 keeps the view's own matrix out
+  // of the maps' zone transforms).
+  int32_t modo_rotacion = 0;
+  // Maps draw only what their caches already hold.
+  bool solo_buscar = false;
 
  private:
   // One correction of the offset under the current transform: moves the

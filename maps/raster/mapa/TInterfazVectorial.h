@@ -13,6 +13,7 @@
 #include "base/core/DString.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TPuntoCoord.h"
+#include "maps/raster/mapa/TMapa.h"
 
 class IDC_LurmaGPS;
 class TFicheroJVQ;
@@ -113,6 +114,12 @@ class TInterfazVectorial : public TElementoGPS {
   // The path of the picture files of points of interest (written as
   // "PoiImages"); empty when none.
   DString Imagenes_POI;
+  // The map kind bits the map takes over when it reads the vector map.
+  int32_t Tipo_Mapa = MAPA_TIPO_2 | MAPA_TIPO_VECTORIAL;
+  // The map calibrates itself from the vector map's extent once it is open.
+  bool Calibra_Por_Extension = true;
+  // The layer style file read for the map, when it is the map's own.
+  DString Ruta_Estilo;
 };
 
 // A new vector map for a map (its owner), null when none can be made.

@@ -2,6 +2,7 @@
 // outlines and memory figures.
 #include "maps/raster/mapa/TMapa.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "base/Calcula_Matriz_Transformacion.h"
 #include "base/Nombres_Fichero.h"
+#include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
@@ -90,17 +92,26 @@ void TMapa::Reinicia() {
   Borra_Modificado();
 }
 
-int TMapa::Abre_Datos(int /*flags*/, DString& error, bool& falta_fichero, int /*flag_trabajo*/,
-                      TMonitorProc* /*monitor*/, int /*opcion_imagen*/) {
-  falta_fichero = false;
-  error = "The map data cannot be opened yet";
-  return 0;
+bool Lee_Fichero_Calibracion(const DString& ruta, std::string& contenido) {
+  TFicheroJVQ fichero;
+  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_BINARIO)) return false;
+  const int64_t n = fichero.Retorna_Longitud();
+  if (n < 0) return false;
+  contenido.assign(static_cast<size_t>(std::min<int64_t>(n, int64_t{16} << 20)), '\0');
+  return contenido.empty() || fichero.Lee_Bloque(contenido.data(), static_cast<int64_t>(contenido.size()));
 }
+
+DString Texto_O_Literal(const DString& texto, const char* literal) {
+  if (texto.Es_Vacia() || texto.Compara("_???_") == 0) return DString(literal);
+  return texto;
+}
+
+DString Texto_Mapa_Vacio() { return Texto_O_Literal(Idioma_Mapas.Texto(143), "Empty map"); }
 
 int TMapa::Esta_Vacio() {
   if (Mapa_Vacio) return 1;
   if (Capas) return 0;
-  if (Ruta.Compara(Idioma_Mapas.Texto(143)) == 0) return 1;
+  if (Ruta.Compara(Texto_Mapa_Vacio()) == 0) return 1;
   return Ruta.Es_Vacia() && Nombre_Imagen.Es_Vacia();
 }
 

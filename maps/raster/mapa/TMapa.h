@@ -18,6 +18,13 @@
 // 0.36 of the time GDAL takes to open the same file and run the same pixels
 // through its generic image-projection transformer.
 //
+// Loading (bench/maps/raster/carga_mapas.cpp, release build): Lee of 1,000
+// IMP and .MAP files runs at about 11,000 maps a second, 4.1 times the time
+// of a bare open-and-read of the same files (most of it in the file
+// class's line reading). Drawing (pinta_mapa.cpp): a 1000 x 1000 picture
+// into a 480 x 640 window takes 0.03 ms north up and 0.6 ms turned by
+// 0.3 rad through the rasteriser.
+//
 // Readers: the IMP text (Lee_IMP, Lee_IMP_Texto, Lee_IMP_Memoria), the
 // binary record of the map index (Lee_IMP_Binario, Guarda_IMP_Binario) and
 // .MAP files of other programs (Lee_MAP_Ozi). Every count and length read
@@ -29,7 +36,9 @@
 // Actualiza_Flags (TChartBase), 84 Abre_Datos, 85 Es_Relieve and 86
 // Es_Indice (TMapa).
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/TMatriz3.h"
 #include "base/TTemps.h"
@@ -39,6 +48,7 @@
 #include "elements/TElementoGPS.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TProyeccion.h"
+#include "maps/raster/TParamsZona.h"
 #include "tracks/TPolilineaCoords.h"
 
 class IDCcoord;
@@ -47,6 +57,15 @@ class TFicheroJVQ;
 class TInterfazVectorial;
 class TMapa;
 class TRectReal;
+class TRectIG;
+
+// Told of a map's drawing progress (code 4: repaint). Called from loader
+// threads: the answer must be safe from any thread (post to the UI queue).
+class TObservadorMapa {
+ public:
+  virtual ~TObservadorMapa() = default;
+  virtual void Notifica(TMapa* mapa, int codigo) = 0;
+};
 
 // Map kind bits (also the "Type" value of the IMP text).
 enum : int32_t {
@@ -63,6 +82,10 @@ enum : int32_t {
   COORDS_UTM = 0,
   COORDS_GEOGRAFICAS = 1,
 };
+
+// The setting DEM/Pintar_Grid_Todo__DEM: DEMs shown as maps draw their
+// picture.
+inline std::atomic<bool> Pinta_Relieves_Completos{true};
 
 // The deepest nesting of calibration files naming other files.
 constexpr int kProfundidadMaximaMapas = 8;
@@ -158,15 +181,104 @@ class TMapa : public TChartBase {
   int Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) override;
   int Esta_Vacio() override;
   int Anyade_a_Rectangulo(TRectCoord& rect, int peticion = 0) override;
+  void Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion = -1) override;
+  void Nombre(DString& texto, int64_t indice = -30000) override;
+  // The display name, else the file name; a hyper-map archive's
+  // "mainfile.imp" is named after the archive.
+  void Nombre_Fichero(DString& texto) override;
+  DString Fichero() override;
+  void Cambia_Datum(int desde, int hasta) override;
+  int Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) override;
+  void Anyade_Hijos(VectorP<TElementoGPS>& hijos) override;
+  int Num_Hijos() override { return 0; }
+  int Icono(int& icono, DString& nombre) override;
+  int Formato_Guardable() override;
+  int Formato_Solo_Exportar(const char* /*extension*/) override { return 0; }
+  void Lista_Campos(VectorP<TDatosCampo>& lista) override;
+  int Campo_Modificable(int32_t /*campo*/) override { return 0; }
+  int Pon_Val_Campo(int32_t /*campo*/, const TValCampo& /*valor*/, DString* /*error*/) override { return 1; }
+  // Moves a map layer by a step; step 0 tells whether there are two to order.
+  int Mueve_Hijo(TElementoGPS* hijo, int paso) override;
+  int Consulta_43() override { return 0; }
+  int Consulta_44() override { return 1; }
+  int Contiene(TElementoGPS* elemento) override { return elemento == this; }
+  void Marca_Modificado() override;
+  // With an owner context (the flag) by the map's content; without one
+  // only other files (35).
+  int Acepta_Tipo(TElementoGPS* elemento, int flag) override;
+  int Anyade_Fichero(TElementoGPS* /*fichero*/) override { return 0; }
+  int Borra_Hijo(TElementoGPS* hijo) override;
+  int Capacidades() override { return 15; }
+  // Opens the data (flags 1) under the monitor.
+  int Prepara_Datos(TMonitorProc* monitor) override;
+  int Comandos_Menu(TVectorComandas& lista, int en_edicion, int solo_elemento, int64_t indice = -1) override;
+  int Ruta_Simbolos(DString& ruta, int tipo) override;
+  int Datos_En_Memoria() override { return 1; }
+  int Carga_Datos() override { return 0; }
+  void Libera_Datos() override {}
+
+  // ---- drawing; pass bits: 1 red outline, 2 blue outline, 4 the picture
+  void Pinta_Mapa(IDC_LurmaGPS* vista, int pasada, int a, int b, TParamsZona* peticion);
+  void Pinta_Marco(IDC_LurmaGPS* vista, int pasada);
+  bool Pinta_Imagen(IDC_LurmaGPS* vista, DString& error, TMonitorProc* monitor, bool calidad, int a, int b,
+                    TParamsZona* peticion);
+  bool Pinta_Raster(IDC_LurmaGPS* vista, DString& error, TMonitorProc* monitor, bool calidad, int a, int b,
+                    TParamsZona* peticion);
+  // The image zone in view and its screen rectangle.
+  bool Zona_Visible(IDC_LurmaGPS* vista, TRectIG& zona, TRectIG& pantalla);
+  // Whether the rotated picture serves this angle (below 0.0005 the
+  // picture itself does; a copy within 0.001 is reused).
+  bool Cache_Giro(double angulo);
+  void Libera_Giro();
+  void Libera_Imagen();
+  // Stores the progress (when not negative) and tells the observer.
+  void Fin_Pintado(float valor);
+  static void Fin_Pintado_Contexto(void* mapa, float valor);
+
+  // ---- queries of the map set and the map index
+  // The ready, vector and spare flags and the display factor; answers
+  // whether the open picture draws through a raster viewer (1 without one).
+  int Estado_Dibujo(bool& listo, bool& vectorial, bool& reserva, double& factor) const;
+  const TProyeccion& Proyeccion_Para_Vista() const;
+  bool Info_Vectorial(const TPuntoCoord& punto, double rumbo, DString& texto);
+  bool Busca_Vectorial(const TPuntoCoord& punto, DString& texto);
+  static bool Menor_Ruta(const TMapa* a, const TMapa* b);
+  static bool Ruta_Igual(const TMapa* a, const DString& texto);
   void Actualiza_Flags() override;
-  // 84: opens the map's data (picture, vector map or layers); nothing is
-  // opened yet, so false.
+  // 84: opens the map's data: the picture, the vector map, or the layers
+  // of a hyper map (then calibrated over their joint extent). Flags: 1
+  // ordinary, 2 background, 4 mark the data as opened. With a monitor the
+  // work runs at once; without one as a slow job.
   virtual int Abre_Datos(int flags, DString& error, bool& falta_fichero, int flag_trabajo, TMonitorProc* monitor,
                          int opcion_imagen);
   // 85
   virtual int Es_Relieve() { return 0; }
   // 86
   virtual int Es_Indice() { return 0; }
+
+  // ---- loading (readers by file kind)
+  bool Lee_Calibracion_PlugIn(const DString& ruta, DString& error);
+  // The archive's "mainfile.imp".
+  bool Lee_Hipermapa(const DString& ruta, DString& error);
+  // The calibration text of the RMAP file's extra block.
+  bool Lee_RMAP(const DString& ruta, DString& error);
+  bool Lee_Vectorial(const DString& ruta, DString& error, TMonitorProc* monitor);
+  // The ".prj" beside the file, else "default.prj" in its folder.
+  bool Lee_Proyeccion_PRJ(const DString& ruta, DString& error);
+  // Creates the vector map for a vector map name ending in "mpvf" or "vmap".
+  bool Crea_Vectorial();
+  // A virtual image of one scale for both axes whose longer side spans its
+  // limit; rectangles past 8000000 m of northing use geographic
+  // coordinates.
+  bool Calibra_Desde_Rectangulo(const TRectCoord& rect, double ancho, double alto, const TProyeccion* proyeccion);
+  bool Calibra_Desde_Vectorial();
+  // The picture's name as it is opened: remote names as written, other
+  // relative names against the map's folder.
+  DString Ruta_Imagen() const;
+  bool Abre_Imagen(DString& error, bool& falta_fichero, int flag_trabajo, TMonitorProc* monitor, int opcion_imagen);
+  bool Abre_Vectorial(DString& error, bool informa, int flag_trabajo, TMonitorProc* monitor);
+  static bool Tarea_Lee_Imagen(void* contexto, DString& error, TMonitorProc& monitor);
+  static bool Tarea_Abre_Vectorial(void* contexto, DString& error, TMonitorProc& monitor);
 
   // ---- conversions (false when the projection cannot convert)
   bool Coord_a_Plano(const TCoordenada& c, vector2D& plano) const;
@@ -256,16 +368,17 @@ class TMapa : public TChartBase {
   double Angulo_Rotada = 0;
   uint8_t Abriendo_Segundo_Plano = 0;
   int32_t Puntos_Plano = 0;
-  void* Observador = nullptr;
-  double Progreso_Pintado = 1.0;
+  TObservadorMapa* Observador = nullptr;  // not owned
+  // Written by loader threads (Fin_Pintado), read by the interface thread.
+  std::atomic<double> Progreso_Pintado{1.0};
   double Escala_Pintado = -1.0;
   uint8_t Mapa_Vacio = 0;
   float Zoom_Maximo = -1.0f;
   float Zoom_Minimo = -1.0f;
   DString Nombre_Mostrado;
   uint8_t Datos_Abiertos = 0;
-  void (*Fin_Pintado)(void* contexto) = nullptr;
-  void* Contexto_Fin_Pintado = nullptr;
+  // The end-of-drawing notification of the map's zone requests.
+  TNotificacionZona Notificacion_Pintado;
 
  private:
   bool Lee_IMP_Antiguo(const DString& ruta, TFicheroJVQ& fichero, const DString& primera, DString& error);
@@ -273,6 +386,16 @@ class TMapa : public TChartBase {
   bool Lee_Capa(const DString& ruta, DString& error);
   void Libera_Imagenes();
 };
+
+// The whole of a calibration file (at most 16 MiB are taken): reading it at
+// once and parsing its lines in memory is several times faster than
+// reading the file line by line.
+bool Lee_Fichero_Calibracion(const DString& ruta, std::string& contenido);
+
+// A language text, or the English literal when the language lacks it.
+DString Texto_O_Literal(const DString& texto, const char* literal);
+// The path of the empty placeholder map ("Mapas" 143).
+DString Texto_Mapa_Vacio();
 
 // The error text of a datum name that the datum table does not know: the
 // language's "datum not found" text followed by the name.

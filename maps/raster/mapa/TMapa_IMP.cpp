@@ -150,26 +150,6 @@ bool TPuntoUnion::Lee_Texto_IMP(const DString& valor, int tipo) {
 
 // ---------------------------------------------------------------- reading
 
-int TMapa::Lee(const DString& ruta, DString& error, TMonitorProc* /*monitor*/) {
-  Poligono_Coords.Puntos.Vacia();
-  Ancho = Alto = -1;
-  bool bien = false;
-  if (Extension_Es(ruta, "IMP")) {
-    bien = Lee_IMP(ruta, error);
-  } else if (Extension_Es(ruta, "MAP")) {
-    bien = Lee_MAP_Ozi(ruta, error);
-  } else {
-    error = Texto_O(Idioma_Mapas.Texto(24), "Unknown file type:");
-    error += " ";
-    error += ruta;
-    return 0;
-  }
-  if (!bien) return 0;
-  if (!Es_Hipermapa()) Calcula_Transformacion();
-  Actualiza_Flags();
-  return 1;
-}
-
 bool TMapa::Lee_IMP(const DString& ruta, DString& error) {
   Ejes_Independientes = 0;
   TLecturaAnidada guarda(ruta);
@@ -178,13 +158,15 @@ bool TMapa::Lee_IMP(const DString& ruta, DString& error) {
     error += ruta;
     return false;
   }
-  TFicheroJVQ fichero;
-  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
+  // The file is small: it is read at once and its lines parsed in memory.
+  std::string contenido;
+  if (!Lee_Fichero_Calibracion(ruta, contenido)) {
     Nombre_Imagen.Vacia();
     DString plantilla = Idioma_GPS.Texto(50);
     Formatea_Seguro(error, plantilla.Cadena(), "Error opening file %s", ruta.Cadena());
     return false;
   }
+  TFicheroJVQdatos fichero(FJVQ_LECTURA | FJVQ_TEXTO, contenido.data(), static_cast<int32_t>(contenido.size()));
   Ruta = ruta;
   DString linea;
   fichero.get_linea_texto(linea);
@@ -681,5 +663,7 @@ bool TMapa::Guarda_Formato(const DString& ruta, DString& error) {
 }
 
 int TMapa::Guarda_Como(const DString& ruta, DString& error, TMonitorProc* /*monitor*/) {
+  // A map with a vector map is not written back.
+  if (Vectorial) return 0;
   return Guarda_Formato(ruta, error) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 // the outline. Such files are never written.
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
+#include "base/TFicheroJVQdatos.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
@@ -96,12 +97,14 @@ bool TPuntoUnion::Lee_Ozi(const DString& linea, const TProyeccion& proyeccion, i
 }
 
 bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
-  TFicheroJVQ fichero;
-  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
+  // The file is small: it is read at once and its lines parsed in memory.
+  std::string contenido;
+  if (!Lee_Fichero_Calibracion(ruta, contenido)) {
     Nombre_Imagen.Vacia();
     error = "Map file not found.";
     return false;
   }
+  TFicheroJVQdatos fichero(FJVQ_LECTURA | FJVQ_TEXTO, contenido.data(), static_cast<int32_t>(contenido.size()));
   Ruta = ruta;
   DString cabecera[8];
   for (DString& l : cabecera) fichero.Lee_Linea(l);

@@ -6,7 +6,10 @@
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TElementoGPS.h"
+#include "gps/TListaProtocolos.h"
+#include "maps/vector/Arranque_Vectorial.h"
 #include "plugins/host/Lector_Balizas_PlugIn.h"
+#include "terrain/Arranque_Relieve.h"
 #include "tracks/Piezas_GPX_Tracks.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/TRuta.h"
@@ -36,6 +39,13 @@ bool Track_a_TRuta(TVolGPS& track, TElementoGPS& ruta, TMonitorProc*) {
   return r->Numero() >= 2;
 }
 
+// Fields 603 and 604: the texts of the last identification on port profile 0.
+DString Texto_Dispositivo(int cual) {
+  DString texto1, texto2;
+  Lista_Protocolos.Textos_Dispositivo(0, texto1, texto2);
+  return cual == 0 ? texto1 : texto2;
+}
+
 }  // namespace
 
 void Instala_Piezas_Documento() {
@@ -47,9 +57,15 @@ void Instala_Piezas_Documento() {
   Pon_Creador_Relieves(Crea_Relieve_Dem);
   Instala_GPX_Tracks();
   Instala_Lector_Balizas_PlugIn();
+  Instala_Piezas_Vectoriales();
+  Instala_Piezas_Relieve();
+  Pon_Textos_Dispositivo(Texto_Dispositivo);
 }
 
 void Quita_Piezas_Documento() {
+  Pon_Textos_Dispositivo(nullptr);
+  Quita_Piezas_Relieve();
+  Quita_Piezas_Vectoriales();
   Quita_Lector_Balizas_PlugIn();
   Instala_Piezas_GPX_Tracks(nullptr);
   Pon_Creador_Relieves(nullptr);

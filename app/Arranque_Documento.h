@@ -1,7 +1,8 @@
 // What start-up installs before the first document is built: the file kinds
 // by extension, the elevation grids behind the DEM list, the route class
 // behind the document's route hooks (creation, leg paths and path, track to
-// route) and the leg text of route lists.
+// route), the leg text of route lists, the fast vector maps that calibrated
+// maps carry, and the pictures and maps of elevation grids.
 #pragma once
 
 // The turning points a track keeps when it becomes a route.

@@ -652,6 +652,12 @@ void TFicheroJVQ::Devuelve_Texto(const DString& texto) {
   devuelto_ = nuevo;
 }
 
+DString TFicheroJVQ::Toma_Devuelto() {
+  DString texto(devuelto_);
+  devuelto_.Vacia();
+  return texto;
+}
+
 void TFicheroJVQ::Devuelve_Caracter(char c) {
   char t[2] = {c, 0};
   Devuelve_Texto(DString(t));

@@ -102,6 +102,9 @@ class TFicheroJVQ {
   void Lee_Linea(DString& texto);
   // Put text (a character) before the pushed-back text.
   void Devuelve_Texto(const DString& texto);
+  // Takes back the text given with Devuelve_Texto and not yet read (for
+  // readers that take the file's bytes in blocks).
+  DString Toma_Devuelto();
   void Devuelve_Caracter(char c);
   // The whole file as one text, without a UTF-8 byte-order mark at its
   // start. A line holding a NUL byte (a block zeroed by a power cut) is read

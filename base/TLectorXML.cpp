@@ -625,6 +625,9 @@ bool TLectorXML::Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero,
   caracteres_.clear();
   tokens_.clear();
   error_.Vacia();
+  // Text the caller gave back to the file comes before the file's bytes.
+  const DString devuelto = fichero.Toma_Devuelto();
+  for (int i = devuelto.Longitud() - 1; i >= 0; --i) caracteres_ += devuelto[i];
   // Block reading needs the file's length; what is read ahead is given back
   // by placing the file after the document's last character.
   inicio_entrada_ = fichero.Retorna_Posicion();

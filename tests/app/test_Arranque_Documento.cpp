@@ -13,6 +13,8 @@
 #include "elements/TBalizas.h"
 #include "entorno_app.h"
 #include "geodesy/TPuntoUTM.h"
+#include "gps/TListaProtocolos.h"
+#include "gps/protocols/nmea/TProtocoloNMEA.h"
 #include "platform/ui.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TPolilineaCoords.h"
@@ -203,6 +205,21 @@ TEST_F(ArranqueTest, RealFilesLoadIntoTheDocumentsLists) {
     ASSERT_EQ(cajas.size(), 1u);
     EXPECT_EQ(cajas[0].text, u"Pocket version does not read ozi routes");
   }
+}
+
+// Fields 603 and 604 show what the last identification on port profile 0
+// left in the device catalogue.
+TEST_F(ArranqueTest, DeviceTextsComeFromTheLastIdentification) {
+  TProtocoloNMEA protocolo;
+  protocolo.Texto_Dispositivo1 = "model 7";
+  protocolo.Texto_Dispositivo2 = "firmware 2.1";
+  Lista_Protocolos.Guarda_Textos_Dispositivo(0, protocolo);
+  TValCampo v;
+  doc.Retorna_Val_Campo_Global(603, v);
+  EXPECT_STREQ(v.texto.Cadena(), "model 7");
+  doc.Retorna_Val_Campo_Global(604, v);
+  EXPECT_STREQ(v.texto.Cadena(), "firmware 2.1");
+  Lista_Protocolos.Guarda_Textos_Dispositivo(0, TProtocoloNMEA());
 }
 
 }  // namespace

@@ -120,12 +120,12 @@ void TProtocoloGalileo::Envia_Peticion(TPuertoCom& puerto, const char* palabra, 
 }
 
 void TProtocoloGalileo::Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                                               volatile uint8_t* cancela, bool rapido, int32_t) {
+                                               volatile uint8_t* cancela, bool espera, int32_t) {
   puerto.Texto_Recibido().Vacia();
   Envia_Peticion(puerto, "SNP", 1, false);
   while (!Cancelado(cancela)) {
     DString linea;
-    Linea(puerto, linea, true, rapido ? 1 : 8);
+    Linea(puerto, linea, true, espera ? 8 : 1);
     TMensajeNMEA m;
     TErrorPr error;
     if (!m.Separa(linea, error)) continue;

@@ -21,7 +21,7 @@ class TProtocoloGalileo : public TProtocolo_Terminal {
   bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool rapido, int32_t comando) override;
+                              volatile uint8_t* cancela, bool espera, int32_t comando) override;
   void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
                        bool, int32_t) override;
   void Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,

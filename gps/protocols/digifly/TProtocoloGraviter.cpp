@@ -78,12 +78,14 @@ int TProtocoloGraviter::Lee_Identificacion(const DString& recibido, DString& mod
 }
 
 void TProtocoloGraviter::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto,
-                                                volatile uint8_t* cancela, bool rapido, int32_t) {
+                                                volatile uint8_t* cancela, bool espera, int32_t) {
   DString texto;
+  // Without the wait flag (auto-detection, the connection's retries) one
+  // unanswered try is enough.
   for (;;) {
     puerto.Envia_Recibe("V", texto, 1000, 1, -1);
     if (texto.Longitud() >= kLongitudIdentificacion) break;
-    if (Cancelado(cancela) || rapido) Lanza_TErrorPr(TErrorPr::kComunicacion, "Error Graviter 4", texto.Cadena());
+    if (Cancelado(cancela) || !espera) Lanza_TErrorPr(TErrorPr::kComunicacion, "Error Graviter 4", texto.Cadena());
   }
   Tipo_Modelo = Lee_Identificacion(texto, Modelo, Version, Serie);
   modelo = Modelo;

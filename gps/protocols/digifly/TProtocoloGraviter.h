@@ -17,7 +17,7 @@ class TProtocoloGraviter : public TProtocolo_Terminal {
   bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool rapido, int32_t comando) override;
+                              volatile uint8_t* cancela, bool espera, int32_t comando) override;
   // Index 0 (the second entry of the list): the memory dump; any other the
   // last flight. `separados`: flight k of the memory goes to track k.
   void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,

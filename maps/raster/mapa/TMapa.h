@@ -55,6 +55,8 @@ class IDCcoord;
 class TDibIGformat;
 class TFicheroJVQ;
 class TInterfazVectorial;
+struct TInfoPuntoVect;
+struct TObjetoMapaVect;
 class TMapa;
 class TRectReal;
 class TRectIG;
@@ -240,8 +242,8 @@ class TMapa : public TChartBase {
   // whether the open picture draws through a raster viewer (1 without one).
   int Estado_Dibujo(bool& listo, bool& vectorial, bool& reserva, double& factor) const;
   const TProyeccion& Proyeccion_Para_Vista() const;
-  bool Info_Vectorial(const TPuntoCoord& punto, double rumbo, DString& texto);
-  bool Busca_Vectorial(const TPuntoCoord& punto, DString& texto);
+  bool Info_Vectorial(const TPuntoCoord& punto, TInfoPuntoVect& info, double escala, double rumbo);
+  bool Busca_Vectorial(const TPuntoCoord& punto, TObjetoMapaVect& resultado, double valor, double q);
   static bool Menor_Ruta(const TMapa* a, const TMapa* b);
   static bool Ruta_Igual(const TMapa* a, const DString& texto);
   void Actualiza_Flags() override;

@@ -306,12 +306,12 @@ int TMapa::Estado_Dibujo(bool& listo, bool& vectorial, bool& reserva, double& fa
 
 const TProyeccion& TMapa::Proyeccion_Para_Vista() const { return Proyeccion_Vista ? *Proyeccion_Vista : Proyeccion; }
 
-bool TMapa::Info_Vectorial(const TPuntoCoord& punto, double rumbo, DString& texto) {
-  return Vectorial && Vectorial->Info_Punto(punto, rumbo, texto);
+bool TMapa::Info_Vectorial(const TPuntoCoord& punto, TInfoPuntoVect& info, double escala, double rumbo) {
+  return Vectorial && Vectorial->Info_Punto(punto, info, escala, rumbo);
 }
 
-bool TMapa::Busca_Vectorial(const TPuntoCoord& punto, DString& texto) {
-  return Vectorial && Vectorial->Busca_Objeto(punto, texto);
+bool TMapa::Busca_Vectorial(const TPuntoCoord& punto, TObjetoMapaVect& resultado, double valor, double q) {
+  return Vectorial && Vectorial->Busca_Objeto(punto, resultado, valor, q);
 }
 
 bool TMapa::Menor_Ruta(const TMapa* a, const TMapa* b) { return a->Ruta.Compara(b->Ruta) < 0; }

@@ -271,7 +271,7 @@ class GraviterPty : public ::testing::Test {
     peer.identification = texto;
     peer.start();
     DString modelo;
-    graviter.Identifica_Dispositivo(nullptr, modelo, p.puerto, &sin_cancelar, false, 2);
+    graviter.Identifica_Dispositivo(nullptr, modelo, p.puerto, &sin_cancelar, true, 2);
     return modelo;
   }
   EntornoConfig entorno;

@@ -93,7 +93,7 @@ TEST(GalileoIdentificacion, ModelTextsFromTheAnswer) {
 TEST_F(Galileo, IdentifiesThroughThePort) {
   peer.start();
   DString modelo;
-  galileo.Identifica_Dispositivo(&avisos, modelo, p.puerto, &sin_cancelar, false, 15);
+  galileo.Identifica_Dispositivo(&avisos, modelo, p.puerto, &sin_cancelar, true, 15);
   EXPECT_STREQ(modelo.Cadena(), "Brauniger Compeo 1.14");
   EXPECT_STREQ(galileo.Version.Cadena(), "1.14");
   EXPECT_STREQ(galileo.Texto_Serie.Cadena(), "1234");

@@ -6,9 +6,10 @@
 
 #include "gps/TEventoGPS.h"
 
-namespace plat {
-class UiQueue;
-}
+#include "platform/ui_queue.h"
+
+// The interface-thread message of a GPS event for window `ventana`.
+plat::UiMessage Mensaje_Evento(uint32_t ventana, uint32_t numero, intptr_t wparam, intptr_t lparam);
 
 class TEventoGPSWin : public TEventoGPS {
  public:

@@ -7,6 +7,7 @@
 #include "base/TIdiomaDefGPS.h"
 #include "elements/TElementoGPS.h"
 #include "platform/ui.h"
+#include "shell/Dialogos_Entrada.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ bool TServiciosDocumento::Guarda_Elemento(TElementoGPS* elemento) {
   if (elemento->Guarda(error, nullptr)) return true;
   Muestra_Error(error);
   return false;
+}
+
+bool TServiciosDocumento::Pide_Texto(const char* titulo, const char* pregunta, DString& texto) {
+  return Dialogo_Pide_Texto(pregunta, titulo, texto);
 }
 
 TServiciosDocumento& Servicios_Documento() {

@@ -1,5 +1,6 @@
 // What the data document needs of the shell: loading an element with a
-// progress dialog, the closing question of a modified element and its save.
+// progress dialog, the closing question of a modified element and its save,
+// and a line of text asked of the user.
 // The shell installs its dialogs; without them the forms below run: loads
 // on a worker thread when asked (joined before returning), failures and
 // questions through the platform's message box (headless: recorded, the
@@ -22,6 +23,10 @@ class TServiciosDocumento {
   virtual bool Pregunta_Guardar_Elemento(TElementoGPS* elemento, int flag);
   // Saves the element under its path; false (the error shown) on failure.
   virtual bool Guarda_Elemento(TElementoGPS* elemento);
+  // One line of text (the shell's text dialog: at most 99 characters, OK
+  // only with a text); `texto` starts the field and receives the answer.
+  // False on Cancel.
+  virtual bool Pide_Texto(const char* titulo, const char* pregunta, DString& texto);
 };
 
 // The services in use (the defaults until set; nullptr puts them back).

@@ -30,6 +30,7 @@ class TMonitorProc;
 class TRectCoord;
 class TValCampo;
 class TPolilineaCoords;
+class TRuta;
 class TTrackRutaBase;
 class TVolGPS;
 
@@ -116,6 +117,34 @@ class TDatos_LurmaGPS {
   bool Pregunta_Firma(TElementoGPS* elemento, bool flag);
   void Retorna_Rectangulo(TRectCoord& rect, bool segun_opciones);
   bool Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor);
+
+  // ---- Devices, tracking channels and the external interface
+  // (TDatos_LurmaGPS_Comandos.cpp). GPS commands run on port profile 0.
+  // The active waypoint file to the device; a file without waypoints is
+  // refused with a message.
+  void Envia_Balizas_Dispositivo();
+  // Every loaded route, after a Yes/No/Cancel question when there are two
+  // or more.
+  void Envia_Rutas_Dispositivo();
+  // Asks the route's number (1 to 20) when the protocol wants one, then
+  // sends it; another number is refused with a message and nothing is sent.
+  void Envia_Ruta_Dispositivo(TRuta& ruta);
+  // Every loaded track, after a Yes/No/Cancel question when there are two
+  // or more.
+  void Envia_Tracks_Dispositivo();
+  // Identifies the device and shows model, serial number, version and extra text.
+  void Muestra_Identificacion();
+  // Switches live-tracking channel `canal` on (with `inicia`; after the
+  // login unless `sin_login`), or off when it is on or the login failed.
+  void Activa_Canal(int ignorado, bool inicia, int opcion_parada, bool sin_login, int canal);
+  void Desactiva_Canal(int opcion_parada, int canal);
+  // The numbered requests of the external interface: 12 adds, 13 deletes,
+  // 16 moves a waypoint of the active file, 18 shows a message. Positions
+  // come in WGS 84 degrees; one that is no number or lies outside the
+  // globe changes nothing.
+  void Ejecuta_Peticion_API(int32_t numero, const DString& parametro);
+  // The text requests "4" to "7": waypoint count, one waypoint, add, delete.
+  void Ejecuta_Peticion_API_Texto(const DString& parametro, DString& respuesta);
 
   // ---- Start-up and small services
   void Pon_Nombres_Listas();

@@ -117,6 +117,8 @@ class TProtocolo {
   virtual bool Puede_Comando_1020() { return false; }
   virtual bool Puede_Pedir_Posicion() { return Puede_Posicion_Actual(); }
   virtual bool Requiere_Login() { return true; }
+  // Whether a route is sent with a number the user gives (1 to 20).
+  virtual bool Pide_Numero_Ruta() { return true; }
   // The rates the device accepts and its default one; the base leaves them.
   virtual void Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) {
     (void)velocidades;

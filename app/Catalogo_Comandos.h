@@ -2,9 +2,11 @@
 // menus and command files hold only numbers; this turns one into its label
 // in the current language, its tool-bar image and its state now.
 //
-// Cost (bench/app/comandos.cpp, release build): the 400 numbers of a full
-// menu evaluate in a few microseconds; a label is a binary search in one
-// sorted table built at first use.
+// Cost (bench/app/comandos.cpp, release build, two maps, a track, a waypoint
+// file and a device protocol loaded): the states of 400 catalogue numbers
+// take 3.7 us (goal 1 ms); their 400 labels 20 us, each a binary search in
+// one sorted table built at first use and a copy of the text under the
+// language lock.
 #pragma once
 #include <cstdint>
 

@@ -174,6 +174,7 @@ class TDatos_LurmaGPS {
   DString Nombres_Listas[6];
 
  private:
+  bool Confirma_Envio(const DString& pregunta, const DString& negativa);
   bool Pregunta_Lista(VectorP<TElementoGPS>& lista, int flag);
   void Anyade_Rectangulo_Pasada(TRectCoord& rect, bool segun_opciones);
 };

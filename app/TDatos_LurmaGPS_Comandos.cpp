@@ -54,6 +54,14 @@ bool Lee_Posicion(const DString& lon, const DString& lat, const DString& alt, TP
 
 // ---------------------------------------------------------------- devices
 
+// The Yes/No/Cancel question before sending several items: Yes goes on; No
+// shows `negativa` and stops; Cancel stops.
+bool TDatos_LurmaGPS::Confirma_Envio(const DString& pregunta, const DString& negativa) {
+  const int r = Muestra_Mensaje(pregunta.Cadena(), Titulo().Cadena(), plat::kMbYesNoCancel | plat::kMbIconQuestion);
+  if (r == plat::kIdNo) Muestra_Mensaje(negativa.Cadena(), Titulo().Cadena(), plat::kMbIconInformation);
+  return r != plat::kIdNo && r != plat::kIdCancel;
+}
+
 void TDatos_LurmaGPS::Envia_Balizas_Dispositivo() {
   TBalizas* activas = Retorna_Balizas_Activas();
   if (activas->Numero() == 0) {
@@ -69,31 +77,13 @@ void TDatos_LurmaGPS::Envia_Tracks_Dispositivo() {
     TBloqueo bloqueo(Cerrojo_Listas);
     tracks = Vuelos.Tracks.Numero();
   }
-  if (tracks == 0) return;
-  if (tracks > 1) {
-    const int r = Muestra_Mensaje(Idioma_Comm.Texto(45).Cadena(), Titulo().Cadena(),
-                                  plat::kMbYesNoCancel | plat::kMbIconQuestion);
-    if (r == plat::kIdCancel) return;
-    if (r == plat::kIdNo) {
-      Muestra_Mensaje(Idioma_Comm.Texto(46).Cadena(), Titulo().Cadena(), plat::kMbIconInformation);
-      return;
-    }
-  }
+  if (tracks == 0 || (tracks > 1 && !Confirma_Envio(Idioma_Comm.Texto(45), Idioma_Comm.Texto(46)))) return;
   Envia_Track_GPS(Notificador, Vuelos);
 }
 
 void TDatos_LurmaGPS::Envia_Rutas_Dispositivo() {
   const int rutas = Rutas.Rutas.Numero();
-  if (rutas == 0) return;
-  if (rutas > 1) {
-    const int r = Muestra_Mensaje(Idioma_Comm.Texto(14).Cadena(), Titulo().Cadena(),
-                                  plat::kMbYesNoCancel | plat::kMbIconQuestion);
-    if (r == plat::kIdCancel) return;
-    if (r == plat::kIdNo) {
-      Muestra_Mensaje(Idioma_Comm.Texto(15).Cadena(), Titulo().Cadena(), plat::kMbIconInformation);
-      return;
-    }
-  }
+  if (rutas == 0 || (rutas > 1 && !Confirma_Envio(Idioma_Comm.Texto(14), Idioma_Comm.Texto(15)))) return;
   for (int i = 0; i < Rutas.Rutas.Numero(); ++i)
     if (auto* ruta = dynamic_cast<TRuta*>(Rutas.Rutas.Puntero(i))) Envia_Ruta_Dispositivo(*ruta);
 }

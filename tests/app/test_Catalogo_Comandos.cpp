@@ -22,18 +22,6 @@
 
 namespace {
 
-TIdiomaSeccion* Seccion_Por_Nombre(const std::string& nombre) {
-  TIdiomaSeccion* const secciones[] = {
-      &Idioma_Windows, &Idioma_Printer, &Idioma_Macros,  &Idioma_GPS,      &Idioma_Zevar,
-      &Idioma_Opciones, &Idioma_Menu,   &Idioma_Vuelos,  &Idioma_Rutas,    &Idioma_Mapas,
-      &Idioma_Balizas, &Idioma_Comm,    &Idioma_Relieves, &Idioma_Race,    &Idioma_OLC,
-      &Idioma_TrackServer, &Idioma_Movingmap, &Idioma_Graficas, &Idioma_PocketLurmaComm, &Idioma_Capas,
-      &Idioma_3D,      &Idioma_Fotos,   &Idioma_Video};
-  for (TIdiomaSeccion* s : secciones)
-    if (nombre == s->Nombre()) return s;
-  return nullptr;
-}
-
 // Puts the fixture's lines into the global sections (lines are made as needed).
 void Carga_Textos_Comandos() {
   std::ifstream f(std::string(LURMA_TEST_DATA) + "/language/comandos.txt");
@@ -45,7 +33,7 @@ void Carga_Textos_Comandos() {
     int n = 0;
     in >> nombre >> n;
     std::getline(in >> std::ws, texto);
-    TIdiomaSeccion* s = Seccion_Por_Nombre(nombre);
+    TIdiomaSeccion* s = Seccion_Global(nombre);
     ASSERT_NE(s, nullptr) << nombre;
     while (s->Numero_Lineas() <= n) new TIdiomaLinea("", s);
     s->Pon_Texto(n, texto.c_str());

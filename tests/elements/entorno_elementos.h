@@ -29,7 +29,10 @@ class TContenedorPrueba : public TElementoGPS {
 inline TIdiomaSeccion* Seccion_Global(const std::string& nombre) {
   TIdiomaSeccion* secciones[] = {&Idioma_Windows, &Idioma_GPS,   &Idioma_Zevar,   &Idioma_Opciones,
                                  &Idioma_Menu,    &Idioma_Vuelos, &Idioma_Rutas,   &Idioma_Mapas,
-                                 &Idioma_Balizas, &Idioma_Comm,   &Idioma_Relieves, &Idioma_Movingmap};
+                                 &Idioma_Balizas, &Idioma_Comm,   &Idioma_Relieves, &Idioma_Movingmap,
+                                 &Idioma_Printer, &Idioma_Macros, &Idioma_Race,     &Idioma_OLC,
+                                 &Idioma_TrackServer, &Idioma_Graficas, &Idioma_PocketLurmaComm,
+                                 &Idioma_Capas,   &Idioma_3D,     &Idioma_Fotos,    &Idioma_Video};
   for (TIdiomaSeccion* s : secciones)
     if (nombre == s->Nombre()) return s;
   return nullptr;

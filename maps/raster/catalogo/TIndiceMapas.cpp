@@ -105,7 +105,10 @@ int64_t Fecha_Actual(const DString& ruta, TTempsUTC& fecha) {
 
 // The smallest bytes of one entry of each section: a path (length and zero
 // byte) and a date, plus the map record's or the kind and extent.
-constexpr int64_t kBytesMinimoEntrada = 3 + 28;
+constexpr int64_t kBytesFecha = 28;
+constexpr int64_t kBytesMinimoEntrada = 3 + kBytesFecha;
+// A DEM header record: a version and two sizes, six doubles and two texts.
+constexpr int64_t kBytesMinimoCabeceraDem = 3 * 4 + 6 * 8 + 2 * 3;
 
 }  // namespace
 
@@ -183,15 +186,22 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
   TFicheroIndice f;
   if (!f.Abre(Ruta_Indice, FJVQ_LECTURA | FJVQ_BINARIO)) return false;
   f.Pon_Ancho_Longitud(2);
-  // A count must fit in the bytes left, at the smallest entry size.
-  auto cuenta = [&](int32_t& n) {
-    f >> n;
-    return !f.Hay_Error() && n >= 0 && n <= f.Quedan() / kBytesMinimoEntrada;
+  // Fixed-size values are read only when their bytes are there.
+  auto entero = [&](int32_t& v) {
+    if (f.Quedan() < 4) return false;
+    f >> v;
+    return !f.Hay_Error();
   };
+  auto fecha = [&](TTemps& t) {
+    if (f.Quedan() < kBytesFecha) return false;
+    f >> t;
+    return !f.Hay_Error();
+  };
+  // A count must fit in the bytes left, at the smallest entry size.
+  auto cuenta = [&](int32_t& n) { return entero(n) && n >= 0 && n <= f.Quedan() / kBytesMinimoEntrada; };
   bool bien = [&] {
     int32_t version = 0, total = 0, n = 0;
-    f >> version >> total;
-    if (f.Hay_Error() || version != kVersion) return false;
+    if (!entero(version) || version != kVersion || !entero(total)) return false;
     if (!cuenta(n)) return false;
     for (int32_t i = 0; i < n; ++i) {
       auto m = std::make_unique<TChartIndex>();
@@ -203,10 +213,7 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
         m->Poligono_Por_Defecto();
       else if (m->Poligono_Bitmap.Numero() >= 4 && m->Poligono_Coords.Num_Puntos() == 0)
         m->Poligono_Coords_Desde_Bitmap();
-      TTempsUTC fecha;
-      f >> fecha;
-      if (f.Hay_Error()) return false;
-      m->Fecha_Fichero = fecha;
+      if (!fecha(m->Fecha_Fichero)) return false;
       m->Visto = 0;
       Inserta_Mapa(m.release());
     }
@@ -214,10 +221,9 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
     for (int32_t i = 0; i < n; ++i) {
       auto d = std::make_unique<TDemIndice>();
       f >> d->Ruta;
-      if (f.Hay_Error() || !d->Lee_Indice(f)) return false;
-      TTempsUTC fecha;
-      f >> fecha;
-      if (f.Hay_Error()) return false;
+      if (f.Hay_Error() || f.Quedan() < kBytesMinimoCabeceraDem || !d->Lee_Indice(f)) return false;
+      TTempsUTC leida;
+      if (!fecha(leida)) return false;
       d->Visto = 0;
       Inserta_DEM(d.release());
     }
@@ -225,8 +231,10 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
     for (int32_t i = 0; i < n; ++i) {
       auto o = std::make_unique<TIndexElemRect>();
       double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      f >> o->Ruta >> o->Tipo >> x1 >> y1 >> x2 >> y2 >> o->Fecha;
-      if (f.Hay_Error()) return false;
+      f >> o->Ruta;
+      if (f.Hay_Error() || f.Quedan() < 4 + 4 * 8 + kBytesFecha) return false;
+      f >> o->Tipo >> x1 >> y1 >> x2 >> y2;
+      if (!fecha(o->Fecha)) return false;
       TCoordenada& a = o->Extension.esquina1;
       TCoordenada& b = o->Extension.esquina2;
       a.x = x1;
@@ -311,7 +319,10 @@ bool TIndiceMapas::Actualiza_Indice(TMonitorProc* progreso) {
   Abre_Fichero_Indice();
   if (progreso) {
     Guarda g(bloqueo_);
+    // Starting the count must not undo a cancel given before.
+    const bool cancelado = progreso->Cancelado_Propio();
     progreso->Inicia(Mapas.Numero() + Dems.Numero() + Otros.Numero());
+    if (cancelado) progreso->Cancela();
   }
   bool cambiado = false;
   Vector<DString> carpetas(10, 10, true);
@@ -450,7 +461,7 @@ bool TIndiceMapas::Explora_Fichero(const DString& carpeta, const DString& ruta, 
         Guarda g(bloqueo_);
         bool guarda = !Busca_Mapa(m->Ruta);
         if (guarda && !m->Nombre_Imagen.Es_Vacia()) {
-          if (TChartIndex* u = Busca_Mapa_Imagen(m->Nombre_Imagen)) {
+          if (TChartIndex* u = Busca_Mapa_Imagen(m->Ruta_Imagen())) {
             // A picture indexed alone gives way to the IMP that calibrates it.
             const bool es_imagen = Extension(u->Ruta).Compara_Sin_Mayusculas(Extension(m->Nombre_Imagen)) == 0;
             if (es_imagen && Extension_Es(ruta, "imp")) {
@@ -568,8 +579,11 @@ TChartIndex* TIndiceMapas::Busca_Mapa_Imagen(const DString& ruta) {
   const DString nombre = ::Nombre_Fichero(ruta);
   for (int i = 0; i < Mapas.Numero(); ++i) {
     TChartIndex* m = Mapas.Puntero(i);
+    if (m->Nombre_Imagen.Es_Vacia()) continue;
     if (m->Nombre_Imagen.Compara_Sin_Mayusculas(ruta) == 0 || m->Nombre_Imagen.Compara_Sin_Mayusculas(nombre) == 0)
       return m;
+    // A picture named relative to its calibration file's folder.
+    if (!Es_Absoluto(m->Nombre_Imagen) && m->Ruta_Imagen().Compara_Sin_Mayusculas(ruta) == 0) return m;
   }
   return nullptr;
 }

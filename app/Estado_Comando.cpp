@@ -8,7 +8,6 @@
 #include "elements/TBalizas.h"
 #include "base/TConfig.h"
 #include "gps/TListaProtocolos.h"
-#include "maps/raster/mapa/TMapa.h"
 
 namespace {
 
@@ -51,28 +50,9 @@ class TContexto {
     auto* pocket = dynamic_cast<TDatos_LurmaGPS_Pocket*>(doc_);
     return pocket ? pocket->Modo_Mapa : 0;
   }
-  // Maps drawn now: the shown draw-list entries, a hyper map counting its layers.
-  int Mapas_Visibles() {
-    if (!doc_) return 0;
-    int n = 0;
-    VectorP<TElementoGPS>& lista = doc_->Cjto_Mapas.Lista_Dibujo;
-    for (int i = 0; i < lista.Numero(); ++i) {
-      TElementoGPS* e = lista.Puntero(i);
-      if (!e || !e->Visible()) continue;
-      auto* m = dynamic_cast<TChartBase*>(e);
-      n += m && m->Capas && m->Capas->Mapas.Numero() > 0 ? m->Capas->Mapas.Numero() : 1;
-    }
-    return n;
-  }
-  bool Hay_Mapa_Vectorial() {
-    return Algun_Mapa([](TChartBase& m) {
-      auto* mapa = dynamic_cast<TMapa*>(&m);
-      return mapa && mapa->Tiene_Vectorial();
-    });
-  }
-  bool Hay_Marca_Fuente_Vectorial() {
-    return Algun_Mapa([](TChartBase& m) { return m.Marca_Fuente_Vectorial != 0; });
-  }
+  int Mapas_Visibles() { return doc_ ? doc_->Cjto_Mapas.Num_Mapas_Visibles() : 0; }
+  bool Hay_Mapa_Vectorial() { return doc_ && doc_->Cjto_Mapas.Hay_Mapa_Vectorial(); }
+  bool Hay_Marca_Fuente_Vectorial() { return doc_ && !doc_->Cjto_Mapas.Todos_Sin_Marca(); }
   int Tracks() {
     if (!doc_) return 0;
     TBloqueo bloqueo(doc_->Cerrojo_Listas);
@@ -114,15 +94,6 @@ class TContexto {
   }
 
  private:
-  template <class F>
-  bool Algun_Mapa(F f) {
-    if (!doc_) return false;
-    VectorP<TElementoGPS>& mapas = doc_->Cjto_Mapas.Mapas;
-    for (int i = 0; i < mapas.Numero(); ++i)
-      if (auto* m = dynamic_cast<TChartBase*>(mapas.Puntero(i)); m && f(*m)) return true;
-    return false;
-  }
-
   TValoresAplicacionFijos fijos_;
   const TValoresAplicacion* app_;
   TDatos_LurmaGPS* doc_;

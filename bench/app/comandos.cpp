@@ -51,8 +51,11 @@ struct Escena {
       if (Texto_Comando_Catalogo(c, t)) numeros.push_back(c);
     }
     app.Vista = true;
-    documento.Cjto_Mapas.Anyade_Mapa(new TMapa());
-    documento.Cjto_Mapas.Anyade_Mapa(new TMapa());
+    for (const char* ruta : {"\\maps\\a.imp", "\\maps\\b.imp"}) {
+      auto* mapa = new TMapa();
+      mapa->Ruta = ruta;
+      documento.Cjto_Mapas.Anyade_Mapa(mapa);
+    }
     documento.Vuelos.Tracks.Anyade(new TVolGPS(&documento.Vuelos));
     TBalizas* f = documento.Retorna_Balizas_Activas();
     f->Anyade(new TBaliza(f));

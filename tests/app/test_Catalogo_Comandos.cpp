@@ -171,7 +171,13 @@ void Comprueba(const std::vector<Estado>& casos, const TValoresAplicacion* app, 
   }
 }
 
-TMapa* Mapa_Prueba() { return new TMapa(); }
+// A map with a path (a map without one is an empty placeholder).
+TMapa* Mapa_Prueba() {
+  static int n = 0;
+  auto* m = new TMapa();
+  m->Ruta = ("\\maps\\map" + std::to_string(++n) + ".imp").c_str();
+  return m;
+}
 
 // A protocol entry for each capability question of the device commands.
 const TFichaProtocolo& Ficha_Con(uint32_t capacidades) {
@@ -239,12 +245,10 @@ TEST_F(EstadoComandos, KnownNumbersKeepTheDefaults) {
 
 TEST_F(EstadoComandos, MapsLoaded) {
   app.Vista = true;
-  doc.Cjto_Mapas.Anyade_Mapa(Mapa_Prueba());
+  ASSERT_TRUE(doc.Cjto_Mapas.Anyade_Mapa(Mapa_Prueba()));
   Comprueba({{101, 0, false, true, true}, {106, 2, false, true, true}, {302, 0, false, true, true},
              {307, 1, false, true, true}, {355, 1, false, true, false}, {333, 1, false, true, false},
-             {356, 1, false, true, false}, {359, 1, false, true, true},
-             // A new map holds nothing yet: the document still counts as empty.
-             {502, 0, false, true, false},
+             {356, 1, false, true, false}, {359, 1, false, true, true}, {502, 0, false, true, true},
              {318, 1, false, true, false}, {1806, 1, false, true, true}, {1807, 1, false, true, false},
              {1904, 1, false, true, true}},
             &app, &doc, "one map");
@@ -252,7 +256,8 @@ TEST_F(EstadoComandos, MapsLoaded) {
   auto* vectorial = Mapa_Prueba();
   vectorial->Nombre_Vectorial = "roads.mpvf";
   vectorial->Marca_Fuente_Vectorial = 1;
-  doc.Cjto_Mapas.Anyade_Mapa(vectorial);
+  ASSERT_TRUE(doc.Cjto_Mapas.Anyade_Mapa(vectorial));
+  ASSERT_EQ(doc.Cjto_Mapas.Num_Mapas(), 2);
   ElementoPrueba capa(ELEMENTO_MAPA);
   capa.Flags |= 16;
   app.Seleccion = &capa;
@@ -260,7 +265,7 @@ TEST_F(EstadoComandos, MapsLoaded) {
   Comprueba({{355, 1, false, true, true}, {333, 1, false, true, true}, {357, 1, false, true, true},
              {356, 1, false, true, true}, {359, 1, false, true, false}, {658, 1, false, true, false},
              {318, 1, true, true, true}, {362, 1, true, true, true}, {322, 0, false, true, true},
-             {1806, 1, false, true, false}, {1906, 1, false, true, true}, {502, 0, false, true, true}},
+             {1806, 1, false, true, false}, {1906, 1, false, true, true}},
             &app, &doc, "two maps");
   // The document's map mode.
   doc.Modo_Mapa = 15;
@@ -277,7 +282,7 @@ TEST_F(EstadoComandos, HyperMapLayersCountAsVisibleMaps) {
   hiper->Capas = new TCapasHipermapa;
   hiper->Capas->Mapas.Anyade(new TMapa(hiper));
   hiper->Capas->Mapas.Anyade(new TMapa(hiper));
-  doc.Cjto_Mapas.Anyade_Mapa(hiper);
+  ASSERT_TRUE(doc.Cjto_Mapas.Anyade_Mapa(hiper));
   Comprueba({{356, 1, false, true, true}, {363, 1, false, true, true}, {355, 1, false, true, false}}, &app, &doc,
             "hyper map");
 }

@@ -4,9 +4,9 @@
 //
 // Cost (bench/app/comandos.cpp, release build, two maps, a track, a waypoint
 // file and a device protocol loaded): the states of 400 catalogue numbers
-// take 3.7 us (goal 1 ms); their 400 labels 20 us, each a binary search in
-// one sorted table built at first use and a copy of the text under the
-// language lock.
+// take 3.7 to 7 us (runs on a loaded machine; goal 1 ms), 0.13 to 0.19 of
+// the time of their 400 labels, each a binary search in one sorted table
+// built at first use and a copy of the text under the language lock.
 #pragma once
 #include <cstdint>
 

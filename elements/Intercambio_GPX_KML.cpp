@@ -201,7 +201,7 @@ intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre)
   auto* c = static_cast<TContextoLecturaGPX*>(contexto);
   auto* objeto = reinterpret_cast<TElementoGPS*>(padre);
   const TPiezasGPXTracks* p = piezas_tracks;
-  if (std::strcmp(nombre, "wpt") == 0) {
+  if (nombre[0] == 'w' && std::strcmp(nombre, "wpt") == 0) {
     if (!c->Fichero_Balizas) {
       c->Fichero_Balizas = new TBalizas(nullptr, BALIZAS_NORMAL);
       c->Documentos->Anyade(c->Fichero_Balizas);
@@ -213,6 +213,8 @@ intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre)
     return reinterpret_cast<intptr_t>(b);
   }
   if (!p) return 0;
+  // Every name below starts with "t" or "r".
+  if (nombre[0] != 't' && nombre[0] != 'r') return 0;
   if (std::strcmp(nombre, "trk") == 0) {
     TElementoGPS* t = p->Nuevo_Track();
     c->Documentos->Anyade(t);

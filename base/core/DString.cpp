@@ -329,8 +329,21 @@ double Texto_a_Real(const char* texto, bool coma) {
     ++texto;
   }
   errno = 0;
-  double valor = static_cast<double>(std::strtoll(texto, nullptr, 10));
-  const char* punto = std::strpbrk(texto, coma ? ".," : ".");
+  // Up to 18 digits followed by the decimal mark or the end are read here
+  // (no overflow, and the mark found is the first one); the rest as strtoll
+  // and strpbrk read it.
+  int64_t entero = 0;
+  const char* q = texto;
+  while (Es_Digito(*q) && q - texto < 18) entero = entero * 10 + (*q++ - '0');
+  double valor;
+  const char* punto;
+  if (q > texto && (*q == 0 || *q == '.' || (coma && *q == ','))) {
+    valor = static_cast<double>(entero);
+    punto = *q ? q : nullptr;
+  } else {
+    valor = static_cast<double>(std::strtoll(texto, nullptr, 10));
+    punto = std::strpbrk(texto, coma ? ".," : ".");
+  }
   if (punto) {
     double decimales = 0;
     double divisor = 1;
@@ -421,10 +434,19 @@ DString& DString::Copia_N(const char* texto, int n) {
     Vacia();
     return *this;
   }
-  std::string copia(texto, strnlen(texto, static_cast<size_t>(n)));
-  n = static_cast<int>(copia.size());
+  const size_t longitud = strnlen(texto, static_cast<size_t>(n));
+  if (p_ && texto >= p_ && texto < p_ + Capacidad() + 2) {
+    // The source lies in this buffer, which may move while growing.
+    std::string copia(texto, longitud);
+    n = static_cast<int>(copia.size());
+    Reserva(n);
+    std::memcpy(p_, copia.data(), static_cast<size_t>(n));
+    p_[n] = 0;
+    return *this;
+  }
+  n = static_cast<int>(longitud);
   Reserva(n);
-  std::memcpy(p_, copia.data(), static_cast<size_t>(n));
+  std::memcpy(p_, texto, static_cast<size_t>(n));
   p_[n] = 0;
   return *this;
 }

@@ -401,6 +401,19 @@ void TLectorXML::Decodifica(const DString& texto, DString& destino) const {
   destino.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
 }
 
+// Decodifica over the text's first n characters (up to a zero byte), with
+// plain ASCII copied straight in.
+void TLectorXML::Decodifica_Tramo(const char* texto, size_t n, DString& destino) {
+  size_t i = 0;
+  while (i < n && texto[i] != '&' && texto[i] != 0 && static_cast<unsigned char>(texto[i]) < 0x80) ++i;
+  if (i == n || texto[i] == 0) {
+    destino.Copia_N(texto, static_cast<int>(i));
+    return;
+  }
+  crudo_.Copia_N(texto, static_cast<int>(n));
+  Decodifica(crudo_, destino);
+}
+
 // The text converted from the file's code page to the ANSI code page.
 void TLectorXML::Convierte(const DString& texto, DString& destino) const {
   const int pagina = opciones_->pagina_codigos;
@@ -500,25 +513,25 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
   if (!Nombre_Valido(nombre)) return Falla("Err7");
   std::string_view entre = sin_espacios(vista.substr(igual + 1));
   entre = entre.substr(1, entre.size() - 2);
-  crudo_.Copia_N(entre.data(), static_cast<int>(entre.size()));
-  Entrega_Atributo(item, nombre.data(), nombre.size(), crudo_);
+  Entrega_Atributo(item, nombre.data(), nombre.size(), entre.data(), entre.size());
   return true;
 }
 
 // An attribute with its value as written (entities not yet decoded): to the
 // child callback when the element has a handle, otherwise into the tree.
-void TLectorXML::Entrega_Atributo(TItemXML& item, const char* nombre, size_t longitud, const DString& crudo) {
+void TLectorXML::Entrega_Atributo(TItemXML& item, const char* nombre, size_t longitud, const char* valor,
+                                  size_t n_valor) {
   if (opciones_->Comienzo && item.handle != 0) {
     // Handed over and discarded: one item serves every such attribute.
     TItemXML& atributo = atributo_;
     atributo.Vacia();
     atributo.nombre.Copia_N(nombre, static_cast<int>(longitud));
-    Decodifica(crudo, atributo.valor);
+    Decodifica_Tramo(valor, n_valor, atributo.valor);
     if (opciones_->Hijo) opciones_->Hijo(opciones_->contexto, item.handle, atributo);
   } else {
     TItemXML* atributo = new TItemXML();
     atributo->nombre.Copia_N(nombre, static_cast<int>(longitud));
-    Decodifica(crudo, atributo->valor);
+    Decodifica_Tramo(valor, n_valor, atributo->valor);
     item.Anyade_Item(atributo);
   }
 }
@@ -569,9 +582,8 @@ TLectorXML::Atajo TLectorXML::Lee_Atajo(std::vector<TItemXML*>& abiertos) {
     while (r < fin && *r != '<' && *r != 0 && !Es_Blanco(*r)) ++r;
     if (r < fin && *r == '<') {
       if (cancelado()) return Atajo::Fallo;
-      texto_atajo_.Copia_N(q, static_cast<int>(r - q));
       pos_entrada_ = static_cast<size_t>(r - entrada_.data());
-      Decodifica(texto_atajo_, item.valor);
+      Decodifica_Tramo(q, static_cast<size_t>(r - q), item.valor);
       return Atajo::Hecho;
     }
     std::string& texto = palabra_;
@@ -591,8 +603,7 @@ TLectorXML::Atajo TLectorXML::Lee_Atajo(std::vector<TItemXML*>& abiertos) {
     if (r == fin) return Atajo::No;
     if (cancelado()) return Atajo::Fallo;
     pos_entrada_ = static_cast<size_t>(r - entrada_.data());
-    texto_atajo_.Copia_N(texto.data(), static_cast<int>(texto.size()));
-    Decodifica(texto_atajo_, item.valor);
+    Decodifica_Tramo(texto.data(), texto.size(), item.valor);
     return Atajo::Hecho;
   }
 
@@ -661,8 +672,7 @@ TLectorXML::Atajo TLectorXML::Lee_Atajo(std::vector<TItemXML*>& abiertos) {
   hijo->nombre.Copia_N(nombre, static_cast<int>(n));
   if (opciones_->Comienzo) hijo->handle = opciones_->Comienzo(opciones_->contexto, item.handle, hijo->nombre.Cadena());
   for (int i = 0; i < atributos; ++i) {
-    crudo_.Copia_N(valores[i].p, static_cast<int>(valores[i].n));
-    Entrega_Atributo(*hijo, nombres[i].p, nombres[i].n, crudo_);
+    Entrega_Atributo(*hijo, nombres[i].p, nombres[i].n, valores[i].p, valores[i].n);
   }
   if (completo) {
     Coloca_Hijo(item, hijo.release());

@@ -128,12 +128,13 @@ class TLectorXML {
   bool Lee_Elemento(TItemXML& raiz, intptr_t padre);
   Inicio Inicia_Elemento(TItemXML& item, intptr_t padre);
   bool Lee_Atributo(TItemXML& item, Token& t);
-  void Entrega_Atributo(TItemXML& item, const char* nombre, size_t longitud, const DString& crudo);
+  void Entrega_Atributo(TItemXML& item, const char* nombre, size_t longitud, const char* valor, size_t n_valor);
   enum class Atajo : uint8_t { No, Hecho, Fallo };
   Atajo Lee_Atajo(std::vector<TItemXML*>& abiertos);
   void Coloca_Hijo(TItemXML& padre, TItemXML* hijo);
   void Decodifica(const DString& texto, DString& destino) const;
   void Convierte(const DString& texto, DString& destino) const;
+  void Decodifica_Tramo(const char* texto, size_t n, DString& destino);
   TItemXML* Nuevo_Item();
   void Devuelve_Item(TItemXML* item);
 
@@ -151,10 +152,9 @@ class TLectorXML {
   std::string caracteres_;       // pushed-back characters, the next one last
   std::vector<Token> tokens_;    // pushed-back tokens, the next one last
   std::string palabra_;          // work area of Lee_Palabra
-  DString crudo_;                // work area of Lee_Atributo
+  DString crudo_;                // work area of Decodifica_Tramo
   Token token_, token_nombre_;   // work tokens of Inicia_Elemento
   TItemXML atributo_;            // the attribute handed to the child callback
-  DString texto_atajo_;          // work area of Lee_Atajo
   std::vector<std::unique_ptr<TItemXML>> libres_;  // discarded items for reuse
   // Writing: the output gathered in salida_ and handed to the file in blocks.
   TFicheroJVQ* fichero_salida_ = nullptr;

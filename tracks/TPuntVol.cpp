@@ -25,6 +25,13 @@ namespace {
 
 constexpr float kSinAltitud = -999.0f;
 
+// Equal texts, compared in line: the names tested here are short and the
+// test is made for every element of a large file.
+inline bool Es_Nombre(const char* a, const char* b) {
+  while (*b && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 int Modo_Altitud() { return Config_Global ? Config_Global->Tracks_Altitude_Mode_Baro_GPS.Valor() : 0; }
 
 // What "%.6f" writes. A value whose millionths lie clearly off a half is
@@ -353,17 +360,17 @@ void TPuntVol::Lee_Linea_Tramo(const DString& linea) {
 void TPuntVol::Lee_Atributo_GPX(const char* nombre, const DString& valor, int& encontrados) {
   // Every name below starts with "l", "e" or "t".
   if (nombre[0] != 'l' && nombre[0] != 'e' && nombre[0] != 't') return;
-  if (std::strcmp(nombre, "lat") == 0) {
+  if (Es_Nombre(nombre, "lat")) {
     Posicion.y = valor.A_Real();
     encontrados |= 1;
-  } else if (std::strcmp(nombre, "lon") == 0) {
+  } else if (Es_Nombre(nombre, "lon")) {
     Posicion.x = valor.A_Real();
     encontrados |= 2;
-  } else if (std::strcmp(nombre, "ele") == 0) {
+  } else if (Es_Nombre(nombre, "ele")) {
     // The GPS altitude too, so that the track knows it carries altitudes.
     Posicion.altitud = static_cast<float>(valor.A_Real());
     Altitud_GPS = Posicion.altitud;
-  } else if (std::strcmp(nombre, "time") == 0) {
+  } else if (Es_Nombre(nombre, "time")) {
     Lee_Hora_GPX(valor, Hora);
   }
 }

@@ -345,11 +345,20 @@ double Texto_a_Real(const char* texto, bool coma) {
     punto = std::strpbrk(texto, coma ? ".," : ".");
   }
   if (punto) {
-    double decimales = 0;
-    double divisor = 1;
-    for (const char* q = punto + 1; Es_Digito(*q); ++q) {
+    // The first 15 decimals as an integer: the same value the sum of
+    // doubles below gives them, as every step of it is exact.
+    const char* d = punto + 1;
+    int64_t cifras = 0;
+    int64_t potencia = 1;
+    for (; Es_Digito(*d) && potencia < 1000000000000000; ++d) {
+      cifras = cifras * 10 + (*d - '0');
+      potencia *= 10;
+    }
+    double decimales = static_cast<double>(cifras);
+    double divisor = static_cast<double>(potencia);
+    for (; Es_Digito(*d); ++d) {
       if (divisor < 1e300) {  // further digits no longer change a double
-        decimales = decimales * 10 + (*q - '0');
+        decimales = decimales * 10 + (*d - '0');
         divisor *= 10;
       }
     }

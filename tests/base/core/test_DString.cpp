@@ -264,7 +264,7 @@ TEST(DString, NumberParsing) {
       {"7.000000000000000000000000000000000000001", false, 7.0},
       // The first decimal mark anywhere counts; a second sign is read by strtoll.
       {"12abc.5", false, 12.5}, {"2,5.5", false, 2.5}, {"2,5.5", true, 2.5}, {"--2.5", false, 1.5},
-      {"+4.5", false, 4.5}, {"3.", false, 3.0}, {".5", false, 0.5},
+      {"+4.5", false, 4.5}, {"3.", false, 3.0}, {".5", false, 0.5}, {"-0.1234567890123456789", false, -0.1234567890123456789},
       // 18 digits are read whole; more saturate as strtoll does.
       {"123456789012345678.5", false, 123456789012345678.5}, {"12345678901234567890", false, 9223372036854775807.0},
   };

@@ -1,5 +1,6 @@
 #include "base/TLectorXML.h"
 
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -355,8 +356,15 @@ bool TLectorXML::Salta_Declaracion() {
 // Entities decoded and the text converted from the file's code page to the
 // ANSI code page, into `destino`. Unknown entities become a space.
 void TLectorXML::Decodifica(const DString& texto, DString& destino) const {
-  if (texto.Busca_Caracter('&') < 0) {
-    Convierte(texto, destino);
+  bool ascii = true;
+  const char* p = texto.Cadena();
+  for (; *p && *p != '&'; ++p) ascii &= static_cast<unsigned char>(*p) < 0x80;
+  if (!*p) {
+    // Plain ASCII needs no conversion from any code page.
+    if (ascii)
+      destino = texto;
+    else
+      Convierte(texto, destino);
     return;
   }
   const int pagina = opciones_->pagina_codigos;
@@ -391,6 +399,19 @@ void TLectorXML::Decodifica(const DString& texto, DString& destino) const {
   }
   std::string ansi = plat::from_utf16(resultado, 0);
   destino.Copia_N(ansi.c_str(), static_cast<int>(ansi.size()));
+}
+
+// Decodifica over the text's first n characters (up to a zero byte), with
+// plain ASCII copied straight in.
+void TLectorXML::Decodifica_Tramo(const char* texto, size_t n, DString& destino) {
+  size_t i = 0;
+  while (i < n && texto[i] != '&' && texto[i] != 0 && static_cast<unsigned char>(texto[i]) < 0x80) ++i;
+  if (i == n || texto[i] == 0) {
+    destino.Copia_N(texto, static_cast<int>(i));
+    return;
+  }
+  crudo_.Copia_N(texto, static_cast<int>(n));
+  Decodifica(crudo_, destino);
 }
 
 // The text converted from the file's code page to the ANSI code page.
@@ -492,21 +513,174 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, Token& t) {
   if (!Nombre_Valido(nombre)) return Falla("Err7");
   std::string_view entre = sin_espacios(vista.substr(igual + 1));
   entre = entre.substr(1, entre.size() - 2);
-  DString& crudo = crudo_;
-  crudo.Copia_N(entre.data(), static_cast<int>(entre.size()));
+  Entrega_Atributo(item, nombre.data(), nombre.size(), entre.data(), entre.size());
+  return true;
+}
+
+// An attribute with its value as written (entities not yet decoded): to the
+// child callback when the element has a handle, otherwise into the tree.
+void TLectorXML::Entrega_Atributo(TItemXML& item, const char* nombre, size_t longitud, const char* valor,
+                                  size_t n_valor) {
   if (opciones_->Comienzo && item.handle != 0) {
     // Handed over and discarded: one item serves every such attribute.
     TItemXML& atributo = atributo_;
     atributo.Vacia();
-    atributo.nombre = nombre.c_str();
-    Decodifica(crudo, atributo.valor);
+    atributo.nombre.Copia_N(nombre, static_cast<int>(longitud));
+    Decodifica_Tramo(valor, n_valor, atributo.valor);
     if (opciones_->Hijo) opciones_->Hijo(opciones_->contexto, item.handle, atributo);
   } else {
-    TItemXML* atributo = new TItemXML(nombre.c_str());
-    Decodifica(crudo, atributo->valor);
+    TItemXML* atributo = new TItemXML();
+    atributo->nombre.Copia_N(nombre, static_cast<int>(longitud));
+    Decodifica_Tramo(valor, n_valor, atributo->valor);
     item.Anyade_Item(atributo);
   }
-  return true;
+}
+
+namespace {
+
+// The characters of a name that the tag scanner takes as they stand:
+// anything that cannot end a word in a tag or make an invalid name.
+struct TCaracteresNombre {
+  bool de_nombre[256] = {};
+  constexpr TCaracteresNombre() {
+    for (int c = '!' ; c < 256; ++c) de_nombre[c] = true;
+    for (char c : {'"', '\'', '<', '>', '=', '&', '?', '!', '/'}) de_nombre[static_cast<unsigned char>(c)] = false;
+  }
+};
+constexpr TCaracteresNombre kCaracteresNombre;
+
+bool Caracter_De_Nombre(char c) { return kCaracteresNombre.de_nombre[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+// The next item of element content taken whole from the read block: a text
+// run, a closing tag, or a start tag with attributes name="value" apart by
+// blanks. Anything else (other markup, blanks around "=" or before the name,
+// a zero byte, a tag running past the block) answers No and leaves the input
+// as it was, for the token reader, which gives the same result for what is
+// taken here. A start tag is checked whole before its callback is made.
+TLectorXML::Atajo TLectorXML::Lee_Atajo(std::vector<TItemXML*>& abiertos) {
+  const char* const inicio = entrada_.data() + pos_entrada_;
+  const char* const fin = entrada_.data() + fin_entrada_;
+  const char* q = inicio;
+  while (q < fin && Es_Blanco(*q)) ++q;
+  if (q == fin) return Atajo::No;
+  TItemXML& item = *abiertos.back();
+  // The monitor hears the position before each item, as before each token.
+  auto cancelado = [this]() {
+    TMonitorProc* monitor = opciones_->monitor;
+    if (!monitor) return false;
+    monitor->Pon_Hechos(static_cast<int32_t>(Posicion()));
+    if (!monitor->Cancelado()) return false;
+    Falla("Canceled!");
+    return true;
+  };
+
+  if (*q != '<') {
+    // Element text: blank runs become one space, up to the next "<".
+    const char* r = q;
+    while (r < fin && *r != '<' && *r != 0 && !Es_Blanco(*r)) ++r;
+    if (r < fin && *r == '<') {
+      if (cancelado()) return Atajo::Fallo;
+      pos_entrada_ = static_cast<size_t>(r - entrada_.data());
+      Decodifica_Tramo(q, static_cast<size_t>(r - q), item.valor);
+      return Atajo::Hecho;
+    }
+    std::string& texto = palabra_;
+    texto.clear();
+    r = q;
+    while (r < fin && *r != '<') {
+      if (*r == 0) return Atajo::No;
+      if (Es_Blanco(*r)) {
+        while (r < fin && Es_Blanco(*r)) ++r;
+        texto += ' ';
+        continue;
+      }
+      const char* s = r;
+      while (r < fin && *r != '<' && *r != 0 && !Es_Blanco(*r)) ++r;
+      texto.append(s, static_cast<size_t>(r - s));
+    }
+    if (r == fin) return Atajo::No;
+    if (cancelado()) return Atajo::Fallo;
+    pos_entrada_ = static_cast<size_t>(r - entrada_.data());
+    Decodifica_Tramo(texto.data(), texto.size(), item.valor);
+    return Atajo::Hecho;
+  }
+
+  const char* r = q + 1;
+  if (r < fin && *r == '/') {
+    // "</name>" closing the open element, blanks allowed before ">".
+    const char* nombre = ++r;
+    while (r < fin && Caracter_De_Nombre(*r)) ++r;
+    const size_t n = static_cast<size_t>(r - nombre);
+    while (r < fin && Es_Blanco(*r)) ++r;
+    if (r == fin || *r != '>' || n == 0) return Atajo::No;
+    if (static_cast<size_t>(item.nombre.Longitud()) != n || std::memcmp(item.nombre.Cadena(), nombre, n) != 0)
+      return Atajo::No;
+    if (cancelado()) return Atajo::Fallo;
+    pos_entrada_ = static_cast<size_t>(r + 1 - entrada_.data());
+    TItemXML* terminado = abiertos.back();
+    abiertos.pop_back();
+    if (!abiertos.empty()) Coloca_Hijo(*abiertos.back(), terminado);
+    return Atajo::Hecho;
+  }
+
+  // "<name a="v" b='w'>" or the same closed by "/>".
+  if (abiertos.size() >= static_cast<size_t>(Profundidad_Maxima_XML)) return Atajo::No;
+  const char* nombre = r;
+  while (r < fin && Caracter_De_Nombre(*r)) ++r;
+  const size_t n = static_cast<size_t>(r - nombre);
+  if (n == 0) return Atajo::No;
+  struct Tramo {
+    const char* p;
+    size_t n;
+  };
+  constexpr int kAtributos = 16;
+  Tramo nombres[kAtributos], valores[kAtributos];
+  int atributos = 0;
+  bool completo = false;
+  for (;;) {
+    const char* antes = r;
+    while (r < fin && Es_Blanco(*r)) ++r;
+    if (r == fin) return Atajo::No;
+    if (*r == '>') break;
+    if (*r == '/') {
+      if (r + 1 == fin || r[1] != '>') return Atajo::No;
+      completo = true;
+      ++r;
+      break;
+    }
+    if (r == antes || atributos == kAtributos || !Caracter_De_Nombre(*r)) return Atajo::No;
+    const char* a = r;
+    while (r < fin && Caracter_De_Nombre(*r)) ++r;
+    if (r + 1 >= fin || *r != '=' || (r[1] != '"' && r[1] != '\'')) return Atajo::No;
+    nombres[atributos] = {a, static_cast<size_t>(r - a)};
+    const char comilla = r[1];
+    r += 2;
+    const char* v = r;
+    while (r < fin && *r != comilla && *r != 0) ++r;
+    if (r == fin || *r != comilla) return Atajo::No;
+    valores[atributos++] = {v, static_cast<size_t>(r - v)};
+    ++r;
+    // A closing quote runs into the word when anything but a blank or the
+    // tag's end follows it.
+    if (r == fin || !(Es_Blanco(*r) || *r == '>' || *r == '/')) return Atajo::No;
+  }
+  if (cancelado()) return Atajo::Fallo;
+  pos_entrada_ = static_cast<size_t>(r + 1 - entrada_.data());
+  std::unique_ptr<TItemXML> hijo(Nuevo_Item());
+  hijo->nombre.Copia_N(nombre, static_cast<int>(n));
+  if (opciones_->Comienzo) hijo->handle = opciones_->Comienzo(opciones_->contexto, item.handle, hijo->nombre.Cadena());
+  for (int i = 0; i < atributos; ++i) {
+    Entrega_Atributo(*hijo, nombres[i].p, nombres[i].n, valores[i].p, valores[i].n);
+  }
+  if (completo) {
+    Coloca_Hijo(item, hijo.release());
+  } else {
+    abiertos.push_back(hijo.get());
+    hijo.release();
+  }
+  return Atajo::Hecho;
 }
 
 // A finished child: to the child callback when the parent has a handle, to
@@ -556,7 +730,13 @@ bool TLectorXML::Lee_Elemento(TItemXML& raiz, intptr_t padre) {
   // A callback that throws leaves through here: the unfinished elements are freed.
   try {
     Token t, sig;
+    const bool atajos = opciones_->etiquetas_enteras && por_bloques_;
     while (!abiertos.empty()) {
+      if (atajos && caracteres_.empty() && tokens_.empty()) {
+        const Atajo a = Lee_Atajo(abiertos);
+        if (a == Atajo::Hecho) continue;
+        if (a == Atajo::Fallo) return falla();
+      }
       TItemXML& item = *abiertos.back();
       if (!Lee_Token(t, Modo::Contenido)) return falla();
       if (t.clase == Clase::Palabra) {

@@ -65,6 +65,9 @@ class TParamLecturaXML {
   void* contexto_escritura = nullptr;
   // Code page of the file's text.
   int32_t pagina_codigos = 65001;
+  // Plain tags and texts that lie whole in the read block are taken in one
+  // scan; off, every token is read on its own (the same result, slower).
+  bool etiquetas_enteras = true;
 };
 
 class TLectorXML {
@@ -125,9 +128,13 @@ class TLectorXML {
   bool Lee_Elemento(TItemXML& raiz, intptr_t padre);
   Inicio Inicia_Elemento(TItemXML& item, intptr_t padre);
   bool Lee_Atributo(TItemXML& item, Token& t);
+  void Entrega_Atributo(TItemXML& item, const char* nombre, size_t longitud, const char* valor, size_t n_valor);
+  enum class Atajo : uint8_t { No, Hecho, Fallo };
+  Atajo Lee_Atajo(std::vector<TItemXML*>& abiertos);
   void Coloca_Hijo(TItemXML& padre, TItemXML* hijo);
   void Decodifica(const DString& texto, DString& destino) const;
   void Convierte(const DString& texto, DString& destino) const;
+  void Decodifica_Tramo(const char* texto, size_t n, DString& destino);
   TItemXML* Nuevo_Item();
   void Devuelve_Item(TItemXML* item);
 
@@ -145,7 +152,7 @@ class TLectorXML {
   std::string caracteres_;       // pushed-back characters, the next one last
   std::vector<Token> tokens_;    // pushed-back tokens, the next one last
   std::string palabra_;          // work area of Lee_Palabra
-  DString crudo_;                // work area of Lee_Atributo
+  DString crudo_;                // work area of Decodifica_Tramo
   Token token_, token_nombre_;   // work tokens of Inicia_Elemento
   TItemXML atributo_;            // the attribute handed to the child callback
   std::vector<std::unique_ptr<TItemXML>> libres_;  // discarded items for reuse

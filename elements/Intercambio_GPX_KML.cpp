@@ -197,11 +197,22 @@ void Anyade_Placemark_KML(TItemXML& padre, const TBaliza& baliza) {
 
 // ---------------------------------------------------------------- GPX reading
 
+namespace {
+
+// Equal texts, compared in line: the names tested here are short and the
+// test is made for every element of a large file.
+inline bool Es_Nombre(const char* a, const char* b) {
+  while (*b && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+}  // namespace
+
 intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre) {
   auto* c = static_cast<TContextoLecturaGPX*>(contexto);
   auto* objeto = reinterpret_cast<TElementoGPS*>(padre);
   const TPiezasGPXTracks* p = piezas_tracks;
-  if (std::strcmp(nombre, "wpt") == 0) {
+  if (nombre[0] == 'w' && Es_Nombre(nombre, "wpt")) {
     if (!c->Fichero_Balizas) {
       c->Fichero_Balizas = new TBalizas(nullptr, BALIZAS_NORMAL);
       c->Documentos->Anyade(c->Fichero_Balizas);
@@ -213,29 +224,31 @@ intptr_t GPX_Inicio_Elemento(void* contexto, intptr_t padre, const char* nombre)
     return reinterpret_cast<intptr_t>(b);
   }
   if (!p) return 0;
-  if (std::strcmp(nombre, "trk") == 0) {
+  // Every name below starts with "t" or "r".
+  if (nombre[0] != 't' && nombre[0] != 'r') return 0;
+  if (Es_Nombre(nombre, "trk")) {
     TElementoGPS* t = p->Nuevo_Track();
     c->Documentos->Anyade(t);
     return reinterpret_cast<intptr_t>(t);
   }
-  if (std::strcmp(nombre, "rte") == 0) {
+  if (Es_Nombre(nombre, "rte")) {
     TElementoGPS* r = p->Nueva_Ruta();
     c->Documentos->Anyade(r);
     return reinterpret_cast<intptr_t>(r);
   }
   // Nothing inside a trkpt has an object (its parent is a point, not an element).
   if (!objeto || reinterpret_cast<void*>(padre) == c->Punto_Track) return 0;
-  if (std::strcmp(nombre, "trkseg") == 0 && objeto->Tipo == ELEMENTO_TRACK) {
+  if (Es_Nombre(nombre, "trkseg") && objeto->Tipo == ELEMENTO_TRACK) {
     c->Nuevo_Tramo = p->Num_Puntos(objeto) > 0 ? 1 : 0;
     return padre;
   }
-  if (std::strcmp(nombre, "trkpt") == 0 && objeto->Tipo == ELEMENTO_TRACK) {
+  if (Es_Nombre(nombre, "trkpt") && objeto->Tipo == ELEMENTO_TRACK) {
     c->Punto_Track = p->Nuevo_Punto(objeto, c->Nuevo_Tramo, c->Lector ? c->Lector->Fraccion_Leida() : 0.0);
     c->Nuevo_Tramo = 0;
     c->Encontrados = 0;
     return reinterpret_cast<intptr_t>(c->Punto_Track);
   }
-  if (std::strcmp(nombre, "rtept") == 0 && objeto->Tipo == ELEMENTO_RUTA) {
+  if (Es_Nombre(nombre, "rtept") && objeto->Tipo == ELEMENTO_RUTA) {
     auto* ruta = static_cast<TBalizasBase*>(objeto);
     auto* b = new TBaliza(ruta);
     TRegistrosBaliza::Comienza_Item_GPX(*b);

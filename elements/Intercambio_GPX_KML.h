@@ -12,14 +12,16 @@
 // is read whole and walked afterwards.
 //
 // Measured (bench/tracks/gpx.cpp, release build, on a machine shared with
-// other builds): a 200,000-point track (26 MB of GPX) read in 0.22 s of
-// processor time with a peak of 1.10 times the track's own storage (its
-// points, 38.4 MB), and written in 0.07 s. Over six runs, read and write
-// together took 3.7 to 5.3 times less processor time than gpsbabel
-// converting the same file (3.7 to 4.6 times on the wall clock). The
-// reader takes its input in blocks and reuses its items; the track's points
-// grow as one array foreseen from the part of the file read; the trkseg is
-// written point by point without items.
+// other builds at load 25): a 200,000-point track (26 MB of GPX) read in
+// 0.08 to 0.13 s of processor time with a peak of 1.10 times the track's own
+// storage (its points, 38.4 MB), and written in 0.05 to 0.07 s. Over six
+// runs, read and write together took 5.7 to 7.4 times less processor time
+// than the converter the benchmark runs on the same file (5.1 to 6.2 times
+// on the wall clock). Read right after that program, the read is slower by up to
+// 0.2 s, all of it the kernel clearing the fresh pages of the points. The
+// reader takes plain tags and texts whole from its input block and reuses
+// its items; the track's points grow as one array foreseen from the part of
+// the file read; the trkseg is written point by point without items.
 #pragma once
 #include <cstdint>
 

@@ -25,7 +25,44 @@ namespace {
 
 constexpr float kSinAltitud = -999.0f;
 
+// Equal texts, compared in line: the names tested here are short and the
+// test is made for every element of a large file.
+inline bool Es_Nombre(const char* a, const char* b) {
+  while (*b && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 int Modo_Altitud() { return Config_Global ? Config_Global->Tracks_Altitude_Mode_Baro_GPS.Valor() : 0; }
+
+// What "%.6f" writes. A value whose millionths lie clearly off a half is
+// written from its rounded count of millionths; the rest (halves, huge and
+// non-finite values) goes to to_chars, which rounds the exact value too.
+char* Fijo_Seis(char* q, char* fin, double v) {
+  if (std::fabs(v) < 1e9) {
+    const double k = std::nearbyint(v * 1e6);
+    // The exact v x 1e6 - k, rounded once: k is the nearest count when it is under a half.
+    if (std::fabs(std::fma(v, 1e6, -k)) < 0.499) {
+      const auto n = static_cast<uint64_t>(std::fabs(k));
+      auto entero = static_cast<uint32_t>(n / 1000000);
+      auto millonesimas = static_cast<uint32_t>(n % 1000000);
+      if (std::signbit(v)) *q++ = '-';
+      char cifras[10];
+      int c = 0;
+      do {
+        cifras[c++] = static_cast<char>('0' + entero % 10);
+        entero /= 10;
+      } while (entero);
+      while (c > 0) *q++ = cifras[--c];
+      *q++ = '.';
+      for (int i = 5; i >= 0; --i) {
+        q[i] = static_cast<char>('0' + millonesimas % 10);
+        millonesimas /= 10;
+      }
+      return q + 6;
+    }
+  }
+  return std::to_chars(q, fin, v, std::chars_format::fixed, 6).ptr;
+}
 
 }  // namespace
 
@@ -321,17 +358,19 @@ void TPuntVol::Lee_Linea_Tramo(const DString& linea) {
 // ---------------------------------------------------------------- GPX
 
 void TPuntVol::Lee_Atributo_GPX(const char* nombre, const DString& valor, int& encontrados) {
-  if (std::strcmp(nombre, "lat") == 0) {
+  // Every name below starts with "l", "e" or "t".
+  if (nombre[0] != 'l' && nombre[0] != 'e' && nombre[0] != 't') return;
+  if (Es_Nombre(nombre, "lat")) {
     Posicion.y = valor.A_Real();
     encontrados |= 1;
-  } else if (std::strcmp(nombre, "lon") == 0) {
+  } else if (Es_Nombre(nombre, "lon")) {
     Posicion.x = valor.A_Real();
     encontrados |= 2;
-  } else if (std::strcmp(nombre, "ele") == 0) {
+  } else if (Es_Nombre(nombre, "ele")) {
     // The GPS altitude too, so that the track knows it carries altitudes.
     Posicion.altitud = static_cast<float>(valor.A_Real());
     Altitud_GPS = Posicion.altitud;
-  } else if (std::strcmp(nombre, "time") == 0) {
+  } else if (Es_Nombre(nombre, "time")) {
     Lee_Hora_GPX(valor, Hora);
   }
 }
@@ -363,13 +402,12 @@ void TPuntVol::Escribe_Texto_GPX(TLectorXML& escritor, int profundidad, DString&
   TPuntoGrados p(Posicion.x, Posicion.y, Posicion.altitud);
   DString error;
   Transforma_Grados_Datum(p, -1, 0, error);
-  // to_chars with a precision gives what "%.6f" gives, without the formatter.
   char numeros[400];
   char* q = numeros;
   auto anyade = [&q](const char* t) {
     while (*t) *q++ = *t++;
   };
-  auto numero = [&q, &numeros](double v) { q = std::to_chars(q, numeros + sizeof numeros, v, std::chars_format::fixed, 6).ptr; };
+  auto numero = [&q, &numeros](double v) { q = Fijo_Seis(q, numeros + sizeof numeros, v); };
   anyade("<trkpt lat=\"");
   numero(p.y);
   anyade("\" lon=\"");

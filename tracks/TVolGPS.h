@@ -381,6 +381,8 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Editing.
   int32_t Inserta_Punto(const TPuntVol& punto, int32_t posicion, bool actualiza);
   void Copia(TVolGPS& origen, int32_t primero, int32_t ultimo);
+  // Everything Copia takes from the source but the points.
+  void Copia_Datos(const TVolGPS& origen);
   void Puntos_Aberrantes(VectorO<int>& lista);
   void Limpia_Puntos_Aberrantes();
   void Pon_Horas_Velocidad(const TTemps& inicio, double velocidad);

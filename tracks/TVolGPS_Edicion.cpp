@@ -138,6 +138,19 @@ void TVolGPS::Copia(TVolGPS& o, int32_t primero, int32_t ultimo) {
     TThreadBlockElem guarda(this, true);
     Puntos.Vacia();
   }
+  Copia_Datos(o);
+  const int32_t n = o.Puntos.Numero();
+  if (n > 0) {
+    const int32_t a = primero < n - 1 ? (primero > 0 ? primero : 0) : n - 1;
+    const int32_t b = (ultimo > 0 ? ultimo : 0) < n - 1 ? (ultimo > 0 ? ultimo : 0) : n - 1;
+    TThreadBlockElem guarda(this, true);
+    for (int32_t i = a; i <= b; ++i) Puntos.Anyade(new TPuntVol(o.Puntos[i]));
+  }
+  Pon_Estado_Firma(2);
+  Fin_Edicion(*this);
+}
+
+void TVolGPS::Copia_Datos(const TVolGPS& o) {
   Ruta = o.Ruta;
   Nombre_Corto = o.Nombre_Corto;
   Piloto = o.Piloto;
@@ -191,15 +204,6 @@ void TVolGPS::Copia(TVolGPS& o, int32_t primero, int32_t ultimo) {
   Coeficiente_Aire = o.Coeficiente_Aire;
   Campos_Extra = o.Campos_Extra;
   Area = o.Area;
-  const int32_t n = o.Puntos.Numero();
-  if (n > 0) {
-    const int32_t a = primero < n - 1 ? (primero > 0 ? primero : 0) : n - 1;
-    const int32_t b = (ultimo > 0 ? ultimo : 0) < n - 1 ? (ultimo > 0 ? ultimo : 0) : n - 1;
-    TThreadBlockElem guarda(this, true);
-    for (int32_t i = a; i <= b; ++i) Puntos.Anyade(new TPuntVol(o.Puntos[i]));
-  }
-  Pon_Estado_Firma(2);
-  Fin_Edicion(*this);
 }
 
 void TVolGPS::Limpia_Puntos_Aberrantes() {

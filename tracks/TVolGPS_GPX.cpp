@@ -236,6 +236,14 @@ int TVolGPS::Lee_GPX_KML(const DString& ruta, DString& error, TMonitorProc* moni
     error = "No trk sections in this file!";
     return 0;
   }
+  // A copy of the file's first track over all its points; the points are
+  // moved rather than copied, as the source is dropped with the list, so
+  // that a large track is not held twice.
+  {
+    TThreadBlockElem guarda(this, true);
+    Puntos.Vacia();
+  }
+  Copia_Datos(*primero);
   {
     TThreadBlockElem guarda(this, true);
     Puntos.Intercambia(primero->Puntos);
@@ -243,10 +251,10 @@ int TVolGPS::Lee_GPX_KML(const DString& ruta, DString& error, TMonitorProc* moni
   // The file's track name is the short name; the path stays the file's, so
   // that a later save writes back where the track came from.
   Nombre_Corto = primero->Ruta;
-  Descripcion = primero->Descripcion;
-  Color = primero->Color;
   Ruta = ruta;
-  Estadisticas_Pendientes = 1;
-  Calcula_Area();
+  Pon_Estado_Firma(2);
+  // Marked modified with the statistics stale; a load through Lee_Opciones
+  // recalculates them.
+  Marca_Modificado();
   return 1;
 }

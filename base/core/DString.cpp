@@ -329,14 +329,36 @@ double Texto_a_Real(const char* texto, bool coma) {
     ++texto;
   }
   errno = 0;
-  double valor = static_cast<double>(std::strtoll(texto, nullptr, 10));
-  const char* punto = std::strpbrk(texto, coma ? ".," : ".");
+  // Up to 18 digits followed by the decimal mark or the end are read here
+  // (no overflow, and the mark found is the first one); the rest as strtoll
+  // and strpbrk read it.
+  int64_t entero = 0;
+  const char* q = texto;
+  while (Es_Digito(*q) && q - texto < 18) entero = entero * 10 + (*q++ - '0');
+  double valor;
+  const char* punto;
+  if (q > texto && (*q == 0 || *q == '.' || (coma && *q == ','))) {
+    valor = static_cast<double>(entero);
+    punto = *q ? q : nullptr;
+  } else {
+    valor = static_cast<double>(std::strtoll(texto, nullptr, 10));
+    punto = std::strpbrk(texto, coma ? ".," : ".");
+  }
   if (punto) {
-    double decimales = 0;
-    double divisor = 1;
-    for (const char* q = punto + 1; Es_Digito(*q); ++q) {
+    // The first 15 decimals as an integer: the same value the sum of
+    // doubles below gives them, as every step of it is exact.
+    const char* d = punto + 1;
+    int64_t cifras = 0;
+    int64_t potencia = 1;
+    for (; Es_Digito(*d) && potencia < 1000000000000000; ++d) {
+      cifras = cifras * 10 + (*d - '0');
+      potencia *= 10;
+    }
+    double decimales = static_cast<double>(cifras);
+    double divisor = static_cast<double>(potencia);
+    for (; Es_Digito(*d); ++d) {
       if (divisor < 1e300) {  // further digits no longer change a double
-        decimales = decimales * 10 + (*q - '0');
+        decimales = decimales * 10 + (*d - '0');
         divisor *= 10;
       }
     }
@@ -421,10 +443,19 @@ DString& DString::Copia_N(const char* texto, int n) {
     Vacia();
     return *this;
   }
-  std::string copia(texto, strnlen(texto, static_cast<size_t>(n)));
-  n = static_cast<int>(copia.size());
+  const size_t longitud = strnlen(texto, static_cast<size_t>(n));
+  if (p_ && texto >= p_ && texto < p_ + Capacidad() + 2) {
+    // The source lies in this buffer, which may move while growing.
+    std::string copia(texto, longitud);
+    n = static_cast<int>(copia.size());
+    Reserva(n);
+    std::memcpy(p_, copia.data(), static_cast<size_t>(n));
+    p_[n] = 0;
+    return *this;
+  }
+  n = static_cast<int>(longitud);
   Reserva(n);
-  std::memcpy(p_, copia.data(), static_cast<size_t>(n));
+  std::memcpy(p_, texto, static_cast<size_t>(n));
   p_[n] = 0;
   return *this;
 }

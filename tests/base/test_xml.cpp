@@ -300,6 +300,60 @@ TEST_F(XmlTest, TokensAcrossTheInputBlocksReadTheSame) {
   EXPECT_EQ(fichero.Retorna_Posicion(), static_cast<int64_t>(documento.size()));
 }
 
+// Plain tags and texts are taken whole from the read block; every document
+// reads to the tree, callbacks and error that the token reader gives.
+TEST_F(XmlTest, WholeTagsReadAsTheTokenReaderReadsThem) {
+  const std::string documentos[] = {
+      "<gpx a=\"1\" b='2'><wpt lat=\"1.5\" lon='-2'><name>A &amp; B</name></wpt><trk/></gpx>",
+      "<a x = \"1\"><wpt x= '2'/><wpt x =\"3\"></wpt ></a>",
+      "<a><wpt x=\"1\"y=\"2\"/></a>",
+      "<a><wpt x=\"1\"/ ></a>",
+      "<a>< wpt/></a>",
+      "<a><wpt></ wpt></a>",
+      "<a>\r\n  x \t y  <b/>z  </a>",
+      "<a><wpt v=\"&lt;&quot;&#233; v>w/x it's\" w='say \"hi\"'/></a>",
+      "<a><wpt x=\"1\"?></wpt></a>",
+      "<a><wpt?x/></a>",
+      "<a><b x=\"1\" x=\"2\" x=\"3\" x=\"4\" x=\"5\" x=\"6\" x=\"7\" x=\"8\" x=\"9\" x=\"10\" x=\"11\" x=\"12\" x=\"13\" "
+      "x=\"14\" x=\"15\" x=\"16\" x=\"17\"/></a>",
+      "<a>t<![CDATA[c]]>u<!-- n --><?p q?>v</a>",
+      "<a>caf\xC3\xA9 <wpt n=\"\xC3\xA9\"/></a>",
+      std::string("<a><wpt n=\"x\0y\"/>t\0u</a>", 24),
+      "<a><b></c></a>",
+      "<a><wpt x=1/></a>",
+      "<a><wpt x/></a>",
+      "<a><wpt =\"1\"/></a>",
+      "<a><b>open",
+      "<a><wpt x=\"1",
+      "<a></a>",
+  };
+  for (const std::string& documento : documentos) {
+    for (bool con_llamadas : {false, true}) {
+      Receptor receptores[2];
+      TItemXML raices[2];
+      DString errores[2];
+      bool leidos[2];
+      for (int enteras = 0; enteras < 2; ++enteras) {
+        TParamLecturaXML opciones;
+        opciones.etiquetas_enteras = enteras == 1;
+        if (con_llamadas) {
+          opciones.contexto = &receptores[enteras];
+          opciones.Comienzo = &Receptor::Comienzo;
+          opciones.Hijo = &Receptor::Hijo;
+          opciones.Fin = &Receptor::Fin;
+        }
+        TLectorXML lector;
+        leidos[enteras] = lector.Lee_Fichero(opciones, Escribe(documento), raices[enteras], errores[enteras]);
+      }
+      SCOPED_TRACE(documento + (con_llamadas ? " (callbacks)" : ""));
+      EXPECT_EQ(leidos[1], leidos[0]);
+      EXPECT_EQ(S(errores[1]), S(errores[0]));
+      EXPECT_EQ(receptores[1].sucesos, receptores[0].sucesos);
+      Compara_Arboles(raices[1], raices[0]);
+    }
+  }
+}
+
 TEST_F(XmlTest, CallbacksReceiveElementsAsTheyAreRead) {
   Receptor receptor;
   TParamLecturaXML opciones;

@@ -174,6 +174,10 @@ TEST_F(IntercambioTest, StreamedTrackPointsGiveTheBytesOfTheTree) {
   TVolGPS t;
   Punto(t, 2.5, 41.25, 7);
   Punto(t, -0.0000004, -33.9999996, 59);
+  // Millionths exactly on a half (1/128, 3/128), next to one, and past 1e9.
+  Punto(t, -0.0234375, 0.0078125, 1);
+  Punto(t, 123456789.1234565, 0.12345650000000001, 2);
+  Punto(t, -1e10, -0.0, 3);
   t.Puntos.Inserta_Nuevo().Posicion = TPuntoCoord(179.9999995, -89.5, -9999);  // no altitude, no time
   TPuntVol& solo_altitud = t.Puntos.Inserta_Nuevo();
   solo_altitud.Posicion = TPuntoCoord(-120.123456789, 12.3456785, -12.75f);
@@ -213,11 +217,19 @@ TEST_F(IntercambioTest, TracksReadTheFirstTrkAndKeepTheFilesPath) {
                               "</trkseg></trk><trk><name>Evening</name><trkseg><trkpt lat=\"3\" lon=\"4\"/>"
                               "<trkpt lat=\"3\" lon=\"4.1\"/></trkseg></trk></gpx>");
   TVolGPS t;
+  // The loaded track is a copy of the file's: what this track held before goes.
+  t.Piloto = "old pilot";
+  t.Texto_IGC_Fuente = "A old record";
+  Punto(t, 5, 6, 0);
   ASSERT_EQ(t.Lee_GPX_KML(dos, error), 1) << error.Cadena();
   EXPECT_EQ(t.Puntos.Numero(), 1);
+  EXPECT_DOUBLE_EQ(t.Puntos[0].Posicion.y, 1.0);
   EXPECT_STREQ(t.Ruta.Cadena(), dos.Cadena());
   EXPECT_STREQ(t.Nombre_Corto.Cadena(), "Morning");
   EXPECT_STREQ(t.Descripcion.Cadena(), "run");
+  EXPECT_STREQ(t.Piloto.Cadena(), "");
+  EXPECT_STREQ(t.Texto_IGC_Fuente.Cadena(), "");
+  EXPECT_TRUE(t.Flags & FLAG_ELEM_MODIFICADO);
 
   struct Caso {
     const char* nombre;

@@ -262,6 +262,11 @@ TEST(DString, NumberParsing) {
       {"-0.5", false, -0.5}, {"3,25", true, 3.25}, {"3,25", false, 3.0}, {"1e3", false, 1.0},
       {" -3.5", false, -3.5}, {"12", false, 12.0}, {"-2.125xyz", false, -2.125}, {"", false, 0.0},
       {"7.000000000000000000000000000000000000001", false, 7.0},
+      // The first decimal mark anywhere counts; a second sign is read by strtoll.
+      {"12abc.5", false, 12.5}, {"2,5.5", false, 2.5}, {"2,5.5", true, 2.5}, {"--2.5", false, 1.5},
+      {"+4.5", false, 4.5}, {"3.", false, 3.0}, {".5", false, 0.5}, {"-0.1234567890123456789", false, -0.1234567890123456789},
+      // 18 digits are read whole; more saturate as strtoll does.
+      {"123456789012345678.5", false, 123456789012345678.5}, {"12345678901234567890", false, 9223372036854775807.0},
   };
   for (const Real& r : reales) {
     EXPECT_DOUBLE_EQ(Texto_a_Real(r.texto, r.coma), r.valor) << r.texto;

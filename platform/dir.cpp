@@ -94,6 +94,8 @@ std::vector<DirEntry> list_directory(std::string_view pattern) {
     entry.is_directory = S_ISDIR(st.st_mode);
     entry.size = entry.is_directory ? 0 : static_cast<uint64_t>(st.st_size);
     entry.mtime_utc = static_cast<int64_t>(st.st_mtime);
+    struct stat lst;
+    entry.is_symlink = e->d_type == DT_LNK || (e->d_type == DT_UNKNOWN && lstat(full.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode));
     out.push_back(std::move(entry));
   }
   closedir(d);

@@ -12,6 +12,7 @@ struct DirEntry {
   bool is_directory = false;
   uint64_t size = 0;      // 0 for a folder
   int64_t mtime_utc = 0;  // last write, seconds since 1970 (UTC)
+  bool is_symlink = false;  // the name is a symbolic link (the fields above are its target's)
 };
 
 // Whether a name matches a wildcard pattern, without regard to case:

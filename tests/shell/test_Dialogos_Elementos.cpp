@@ -7,12 +7,15 @@
 
 #include "base/Nombres_Fichero.h"
 #include "base/TMonitorProc.h"
+#include "elements/TBalizas.h"
+#include "geodesy/TListaDatums.h"
 #include "elements/TElementoGPS.h"
 #include "ficheros_prueba.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "platform/carpeta_temporal.h"
 #include "shell/Dialogo_Mensaje.h"
 #include "shell/Dialogos_Elementos.h"
+#include "tracks/TVolGPS.h"
 
 namespace {
 
@@ -239,6 +242,67 @@ TEST_F(DialogosElementos, OpenDialogLoadsTheChosenFileAndAVanishedOneFails) {
   EXPECT_FALSE(Abre_Elemento(canal, &e));
   ASSERT_FALSE(preguntas.empty());
   EXPECT_EQ(preguntas.back().texto, "cannot read");
+}
+
+}  // namespace
+
+namespace {
+
+// Real files: the open dialogs of tracks and waypoints on a copy of the
+// shared fixture folder.
+class FicherosReales : public DialogosElementos {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path fuente = kRaizFuentesFicheros.parent_path() / "shared" / "fixtures" / "gpsbabel";
+    if (!std::filesystem::is_directory(fuente)) GTEST_SKIP() << "no fixture folder " << fuente;
+    for (const auto& e : std::filesystem::directory_iterator(fuente))
+      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), carpeta.en(e.path().filename().string()));
+  }
+  // Every filter of the dialog: its description and the names it lists.
+  std::vector<std::pair<std::string, std::string>> Filtros(int tipo_elemento) {
+    std::vector<std::pair<std::string, std::string>> v;
+    auto& entrada = script.on_dialog(156).run([&](Hwnd h) {
+      plat::ListControl* combo = plat::list_control(h, ID_EXPLORADOR_FILTRO);
+      for (int i = 0; i < combo->count(); ++i) {
+        combo->choose(i);
+        const std::u16string texto = combo->text(i);
+        v.emplace_back(std::string(texto.begin(), texto.end()), Filas(h));
+      }
+    });
+    entrada.click(plat::kIdCancel);
+    ElementoPrueba e(static_cast<uint8_t>(tipo_elemento));
+    config.Directorios_Vuelos.Asigna(carpeta.sistema().c_str());
+    config.Directorios_Balizas.Asigna(carpeta.sistema().c_str());
+    EXPECT_FALSE(Abre_Elemento(canal, &e));
+    return v;
+  }
+  static bool Lista(const std::vector<std::pair<std::string, std::string>>& filtros, const std::string& nombre) {
+    for (const auto& [descripcion, filas] : filtros)
+      if ((" " + filas + " ").find(" " + nombre + " ") != std::string::npos &&
+          descripcion.find("*.*") == std::string::npos)
+        return true;
+    return false;
+  }
+};
+
+TEST_F(FicherosReales, EachFileUnderItsKindsFilterAndTheLoadsWork) {
+  const auto tracks = Filtros(ELEMENTO_TRACK);
+  for (const char* f : {"92GV66G1.igc", "igc2.igc", "20070813_short.plt"}) EXPECT_TRUE(Lista(tracks, f)) << f;
+  const auto balizas = Filtros(ELEMENTO_BALIZAS);
+  for (const char* f : {"ozi.wpt"}) EXPECT_TRUE(Lista(balizas, f)) << f;
+
+  TVolGPS track;
+  script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"92GV66G1.igc")); });
+  ASSERT_TRUE(Abre_Elemento(canal, &track));
+  EXPECT_GT(track.Numero_Puntos(), 100);
+  TBalizas balizas_leidas;
+  // Waypoint files name their datum.
+  Lista_Datums.Vacia();
+  DString error;
+  ASSERT_TRUE(Lista_Datums.Lee_Fichero((kRaizFuentesFicheros / "geodesy" / "data" / "datumsb.dat").c_str(), error));
+  script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"ozi.wpt")); });
+  ASSERT_TRUE(Abre_Elemento(canal, &balizas_leidas)) << (preguntas.empty() ? "" : preguntas.back().texto);
+  EXPECT_GT(balizas_leidas.Numero(), 0);
 }
 
 }  // namespace

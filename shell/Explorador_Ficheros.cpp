@@ -75,17 +75,7 @@ void Separa_Filtro(const char* filtro, Vector<DString>& descripciones, Vector<DS
 plat::ListView* Vista(plat::Hwnd h) { return plat::list_view(h, ID_EXPLORADOR_LISTA); }
 
 void Pinta_Entradas(plat::Hwnd h) {
-  plat::ListView* vista = Vista(h);
-  if (!vista) return;
-  vista->delete_all_items();
-  DString texto;
-  for (int i = 0; i < entradas.Numero(); ++i) {
-    const TFileItems& e = entradas[i];
-    const int icono = e.Es_Directorio ? 0 : Categoria_Fichero(e.Extension);
-    const int fila = vista->insert_item(-1, U16(e.Nombre), icono, i);
-    if (!e.Es_Directorio) vista->set_item_text(fila, 1, U16(Texto_Tamanyo(e.Tamanyo)));
-    vista->set_item_text(fila, 2, U16(e.Fecha.Texto_Fecha_Hora_ISO(texto)));
-  }
+  if (plat::ListView* vista = Vista(h)) Llena_Vista(*vista, entradas);
 }
 
 void Rellena(plat::Hwnd h) {
@@ -356,6 +346,18 @@ void Lista_Entradas(const DString& carpeta, const DString& patrones, VectorP<TFi
   filtro(contexto, rutas);
   for (int i = std::min(salida.Numero(), rutas.Numero()) - 1; i >= 0; --i)
     if (rutas[i].Longitud() > 0 && rutas[i][0] == '*') salida.Borra_Elem(i);
+}
+
+void Llena_Vista(plat::ListView& vista, const VectorP<TFileItems>& lista) {
+  vista.delete_all_items();
+  DString texto;
+  for (int i = 0; i < lista.Numero(); ++i) {
+    const TFileItems& e = lista[i];
+    const int icono = e.Es_Directorio ? 0 : Categoria_Fichero(e.Extension);
+    const int fila = vista.insert_item(-1, U16(e.Nombre), icono, i);
+    if (!e.Es_Directorio) vista.set_item_text(fila, 1, U16(Texto_Tamanyo(e.Tamanyo)));
+    vista.set_item_text(fila, 2, U16(e.Fecha.Texto_Fecha_Hora_ISO(texto)));
+  }
 }
 
 void Ordena_Entradas(VectorP<TFileItems>& lista, int columna) {

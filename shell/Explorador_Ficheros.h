@@ -17,6 +17,9 @@
 #include "platform/windows.h"
 
 class TVecDatosSubtipo;
+namespace plat {
+class ListView;
+}
 
 // Control ids of dialog 156.
 constexpr int32_t ID_EXPLORADOR_LISTA = 1045, ID_EXPLORADOR_FILTRO = 1017, ID_EXPLORADOR_NOMBRE = 1053,
@@ -85,6 +88,9 @@ DString Directorio_Superior(const DString& carpeta);
 // then every folder once; the filter callback may hide entries.
 void Lista_Entradas(const DString& carpeta, const DString& patrones, VectorP<TFileItems>& entradas,
                     TFuncionFiltroFicheros filtro = nullptr, void* contexto = nullptr);
+// The list items of the entries in order: the name with the icon of its
+// category (folders 0), the size text (files), the date; item data = index.
+void Llena_Vista(plat::ListView& vista, const VectorP<TFileItems>& entradas);
 // Sorts by column (0 name, byte-wise; 1 size; 2 date): an entry goes after
 // the next one when the column says so; a stable merge, so any comparison
 // (the size order counts equal sizes as "after") ends.

@@ -1,6 +1,5 @@
 #include "shell/Dialogo_Directorio.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "base/TConfig.h"
 #include "base/TDirectoriosMapas.h"
 #include "base/TIdiomaDefGPS.h"
+#include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "platform/dialogs.h"
 #include "platform/dir.h"
@@ -21,8 +21,6 @@
 TIndiceMapas* Indice_Mapas_Opciones = nullptr;
 
 namespace {
-
-std::atomic<TRefrescoIndiceMapas> refresco_indice{nullptr};
 
 // The full path of every folder item of the tree, emptied at each opening;
 // an item's data points to its text (the root has none).
@@ -71,7 +69,7 @@ void Lista_Hijos(plat::TreeView& arbol, plat::TreeItem item) {
   DString patron;
   Une_Directorio(patron, *ruta, DString("*.*"));
   for (const plat::DirEntry& e : plat::list_directory(Texto_A_UTF8(patron.Cadena()))) {
-    if (!e.is_directory || e.is_symlink) continue;
+    if (!e.is_directory || e.is_link) continue;
     const DString nombre = Texto_De_UTF8(e.name);
     DString completa;
     Une_Directorio(completa, *ruta, nombre);
@@ -184,8 +182,7 @@ void Rellena_Lista(plat::Hwnd h, int seleccion) {
 }
 
 bool Trabajo_Refresco(void*, DString&, TMonitorProc& monitor) {
-  TRefrescoIndiceMapas refresco = refresco_indice.load();
-  if (Indice_Mapas_Opciones && refresco) refresco(*Indice_Mapas_Opciones, monitor);
+  if (Indice_Mapas_Opciones) Indice_Mapas_Opciones->Actualiza_Indice(&monitor);
   return true;
 }
 
@@ -288,10 +285,6 @@ bool Dialogo_Directorio(const DString& titulo, DString& carpeta) {
   if (fin != 1) return false;
   carpeta = e.carpeta;
   return true;
-}
-
-TRefrescoIndiceMapas Pon_Refresco_Indice_Mapas(TRefrescoIndiceMapas refresco) {
-  return refresco_indice.exchange(refresco);
 }
 
 intptr_t Proc_Pagina_Directorios(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {

@@ -15,7 +15,6 @@
 #include "platform/windows.h"
 
 class TIndiceMapas;
-class TMonitorProc;
 
 constexpr int32_t ID_ARBOL_DIRECTORIOS = 1076;
 constexpr int32_t ID_DIRECTORIOS_VUELOS = 1078, ID_DIRECTORIOS_ETIQUETA_VUELOS = 1079,
@@ -34,13 +33,9 @@ bool Dialogo_Directorio(const DString& titulo, DString& carpeta);
 void Carpetas_Raiz(Vector<DString>& carpetas);
 
 // ---- The folders page
-// The map index that a rebuild rescans; published by the options dialog
-// (none: the rebuild job does nothing).
+// The map index that leaving the page rescans when the map folders
+// changed; published by the options dialog (none: the job does nothing).
 extern TIndiceMapas* Indice_Mapas_Opciones;
-// Rescans the map folders into the index, reporting to the monitor; the map
-// index installs it at start-up. Returns the previous one.
-using TRefrescoIndiceMapas = void (*)(TIndiceMapas& indice, TMonitorProc& monitor);
-TRefrescoIndiceMapas Pon_Refresco_Indice_Mapas(TRefrescoIndiceMapas refresco);
 // The procedure of page 151 (WM_INITDIALOG, WM_COMMAND, and WM_NOTIFY with
 // PSN_SETACTIVE / PSN_KILLACTIVE).
 intptr_t Proc_Pagina_Directorios(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l);

@@ -8,7 +8,7 @@
 #include "base/TDirectoriosMapas.h"
 #include "base/TMonitorProc.h"
 #include "ficheros_prueba.h"
-#include "maps/raster/TIndiceMapas.h"
+#include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "platform/carpeta_temporal.h"
 #include "shell/Dialogo_Directorio.h"
@@ -33,8 +33,6 @@ bool Ejecutor(TFuncionLenta funcion, void* contexto, DString& error, const DStri
   TMonitorProc monitor;
   return funcion(contexto, error, monitor);
 }
-int refrescos = 0;
-void Refresca(TIndiceMapas&, TMonitorProc&) { ++refrescos; }
 
 class Directorios : public PruebaFicheros {
  protected:
@@ -46,14 +44,11 @@ class Directorios : public PruebaFicheros {
     std::filesystem::create_directory_symlink(entorno.documentos.ruta(), entorno.documentos.en("loop"));
     docs = entorno.documentos.sistema();
     trabajos.clear();
-    refrescos = 0;
     ejecutor_antes = Pon_Ejecutor_Proceso_Lento(Ejecutor);
-    Pon_Refresco_Indice_Mapas(Refresca);
   }
   ~Directorios() override {
     setenv("HOME", casa_antes.c_str(), 1);
     Pon_Ejecutor_Proceso_Lento(ejecutor_antes);
-    Pon_Refresco_Indice_Mapas(nullptr);
     Pon_Funcion_Tarjetas(nullptr);
     Indice_Mapas_Opciones = nullptr;
   }
@@ -194,7 +189,7 @@ TEST_F(PaginaDirectorios, EditsThenLeavingRebuildsTheIndexOnce) {
   EXPECT_EQ(Mapas(), std::vector<std::string>{docs + "\\Maps"});
   EXPECT_EQ(std::string(config.Directorios_Mapas.Directorios_Maps2.Valor().Cadena()), docs + "\\Maps");
   EXPECT_EQ(trabajos, std::vector<std::string>{"Reading maps"});
-  EXPECT_EQ(refrescos, 1);
+  EXPECT_TRUE(entorno.programa.existe("indexmap.dat"));  // the index was rebuilt
   EXPECT_STREQ(config.Directorios_Vuelos.Valor().Cadena(), "\\flights");
 }
 
@@ -203,14 +198,13 @@ TEST_F(PaginaDirectorios, CardsInsideAConfiguredFolderOrTheFileStoreAreNotAdded)
   script.on_dialog(151).click(ID_DIRECTORIOS_TARJETAS).click(ID_DIRECTORIOS_TARJETAS).run(Deja).run(Cierra);
   Ejecuta();
   EXPECT_EQ(Mapas(), (std::vector<std::string>{"\\Storage\\maps", "\\SD Card"}));
-  EXPECT_EQ(refrescos, 1);
+  EXPECT_EQ(trabajos.size(), 1u);
   // Without a map index the job runs and does nothing.
   Indice_Mapas_Opciones = nullptr;
   script.on_dialog(151).click(ID_DIRECTORIOS_ANYADE).run(Deja).run(Cierra);
   script.on_dialog(150).run([&](Hwnd h) { Arbol(h).select(Arbol(h).children(Arbol(h).children(plat::kTreeRoot).at(0)).at(0)); }).click(plat::kIdOk);
   Ejecuta();
   EXPECT_EQ(trabajos.size(), 2u);
-  EXPECT_EQ(refrescos, 1);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <ctime>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "base/Nombres_Fichero.h"
 #include "base/TCadenaW.h"
@@ -322,23 +322,27 @@ void Lista_Entradas(const DString& carpeta, const DString& patrones, VectorP<TFi
     }
     salida.Anyade(e);
   };
-  // Each pattern in turn; a file that an earlier pattern took is not listed again.
-  std::unordered_set<std::string> vistos;
+  // The folder is read once; each pattern in turn takes its files from that
+  // listing (as a search for it would, in name order), a file that an
+  // earlier pattern took is not listed again; then the folders.
+  DString todas = base;
+  todas += "*.*";
+  const std::vector<plat::DirEntry> listado = plat::list_directory(Texto_A_UTF8(todas.Cadena()));
+  std::vector<bool> tomado(listado.size(), false);
   const std::string lista(patrones.Cadena());
   for (size_t desde = 0; desde <= lista.size();) {
     size_t hasta = lista.find(';', desde);
     if (hasta == std::string::npos) hasta = lista.size();
-    const std::string patron = lista.substr(desde, hasta - desde);
+    const std::string patron = Texto_A_UTF8(lista.substr(desde, hasta - desde).c_str());
     desde = hasta + 1;
     if (patron.empty()) continue;
-    DString busca = base;
-    busca += patron.c_str();
-    for (const plat::DirEntry& d : plat::list_directory(Texto_A_UTF8(busca.Cadena())))
-      if (!d.is_directory && vistos.insert(d.name).second) entrada(d);
+    for (size_t i = 0; i < listado.size(); ++i)
+      if (!listado[i].is_directory && !tomado[i] && plat::wildcard_match(patron, listado[i].name)) {
+        tomado[i] = true;
+        entrada(listado[i]);
+      }
   }
-  DString todas = base;
-  todas += "*.*";
-  for (const plat::DirEntry& d : plat::list_directory(Texto_A_UTF8(todas.Cadena())))
+  for (const plat::DirEntry& d : listado)
     if (d.is_directory) entrada(d);
   if (!filtro) return;
   Vector<TStringNomFitx> rutas(salida.Numero() + 1, 10);

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,10 +38,15 @@ const Carpeta& Fixture() {
   return c;
 }
 
-double Segundos(const std::function<void()>& f, int veces) {
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < veces; ++i) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / veces;
+// The shortest of a few runs of f.
+double Segundos(const std::function<void()>& f) {
+  double mejor = 1e30;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    mejor = std::min(mejor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return mejor;
 }
 
 void BM_FileChooserFill(benchmark::State& state) {
@@ -54,7 +61,7 @@ void BM_FileChooserFill(benchmark::State& state) {
   };
   auto lista = [&] { benchmark::DoNotOptimize(plat::list_directory(c.ruta + "/*.*").size()); };
   for (auto _ : state) llena();
-  const double ours = Segundos(llena, 3), bare = Segundos(lista, 3);
+  const double ours = Segundos(llena), bare = Segundos(lista);
   state.counters["ratio"] = ours / bare;
   state.counters["items"] = vista.count();
 }

@@ -625,6 +625,8 @@ std::function<void(std::string_view)> set_dialog_log(std::function<void(std::str
   return log;
 }
 
+void fill_rect(DeviceContext* dc, const Rect& r, ColorRef color) { fill(dc, r, color); }
+
 int32_t screen_scale() {
   WindowSystem* ws = window_system();
   const int dpi = ws ? ws->presenter().dpi() : 96;

@@ -203,4 +203,6 @@ std::function<void(std::string_view)> set_dialog_log(std::function<void(std::str
 bool dialog_client_rect(Hwnd dialog, Rect& rect);
 // The screen's integer scale (dpi / 96, at least 1).
 int32_t screen_scale();
+// Fills a rectangle (both edges included) with a colour, as controls paint.
+void fill_rect(DeviceContext* dc, const Rect& r, ColorRef color);
 }  // namespace plat

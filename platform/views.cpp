@@ -12,16 +12,6 @@ namespace {
 constexpr ColorRef kWhite = 0x00FFFFFF, kBlack = 0, kHeaderFace = 0x00E0E0E0, kSelected = 0x00D77800,
                    kDrop = 0x00F0C080, kLine = 0x00808080;
 
-void fill_rect(DeviceContext* dc, const Rect& r, ColorRef color) {
-  Brush* brush = gdi().create_solid_brush(color);
-  GdiObject* old_brush = gdi().select_object(dc, brush);
-  GdiObject* old_pen = gdi().select_object(dc, gdi().stock_object(kNullPen));
-  gdi().rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1);
-  gdi().select_object(dc, old_pen);
-  gdi().select_object(dc, old_brush);
-  gdi().delete_object(brush);
-}
-
 void outline(DeviceContext* dc, const Rect& r) {
   GdiObject* old_brush = gdi().select_object(dc, gdi().stock_object(kNullBrush));
   GdiObject* old_pen = gdi().select_object(dc, gdi().stock_object(kBlackPen));

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -44,15 +43,7 @@ std::u16string U16(const DString& texto) { return std::u16string(TCadenaW(texto.
 
 TTemps Fecha_UTC(int64_t segundos) {
   TTemps fecha;
-  std::time_t t = static_cast<std::time_t>(segundos);
-  std::tm partes;
-  if (!gmtime_r(&t, &partes)) return fecha;
-  fecha.dia = partes.tm_mday;
-  fecha.mes = partes.tm_mon + 1;
-  fecha.anyo = partes.tm_year + 1900;
-  fecha.hora = partes.tm_hour;
-  fecha.minuto = partes.tm_min;
-  fecha.segundos = static_cast<float>(partes.tm_sec);
+  fecha.Fija_Segundos_Desde_1970(static_cast<double>(segundos));
   return fecha;
 }
 

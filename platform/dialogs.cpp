@@ -380,7 +380,13 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
         if (row >= 0 && row < c->list->count()) notify_parent(h, kLbnDblClk);
       }
       return 0;
+    case kWmMouseMove:
+      if (c->list_view) c->list_view->mouse(h, m, l);
+      if (c->tree_view) c->tree_view->mouse(h, m, l);
+      return 0;
     case kWmLButtonUp: {
+      if (c->list_view) c->list_view->mouse(h, m, l);
+      if (c->tree_view) c->tree_view->mouse(h, m, l);
       if (!c->pressed) return 0;
       c->pressed = false;
       if (ws->capture() == h) ws->release_capture();

@@ -49,6 +49,26 @@ int32_t client_height(Hwnd h) {
   return ws && h && ws->client_rect(h, r) ? r.bottom : 0;
 }
 
+// A press in the rows starts a drag; moves with the button held scroll by
+// whole rows; the release ends it. The new first row (at least 0), or -1
+// when the message moves nothing.
+int drag_rows(Hwnd h, uint32_t message, Point p, int32_t row, int top, int32_t& drag_y, int& drag_top) {
+  WindowSystem* ws = window_system();
+  if (message == kWmLButtonDown) {
+    drag_y = p.y;
+    drag_top = top;
+    if (ws) ws->set_capture(h);
+    return -1;
+  }
+  if (message == kWmLButtonUp) {
+    drag_y = -1;
+    if (ws && ws->capture() == h) ws->release_capture();
+    return -1;
+  }
+  if (message != kWmMouseMove || drag_y < 0 || row <= 0) return -1;
+  return std::max(0, drag_top + (drag_y - p.y) / row);
+}
+
 }  // namespace
 
 // ---- ImageList
@@ -265,7 +285,13 @@ void ListView::notify(Hwnd h, uint32_t code, int item, int sub_item, Point p) co
 bool ListView::mouse(Hwnd h, uint32_t message, intptr_t lparam) {
   const Point p = lparam_point(lparam);
   WindowSystem* ws = window_system();
+  if (message == kWmMouseMove || message == kWmLButtonUp) {
+    const int top = drag_rows(h, message, p, row_height(), top_, drag_y_, drag_top_);
+    if (top >= 0 && top != top_) scroll_to(top);
+    return true;
+  }
   if (message == kWmLButtonDown) {
+    if (p.y >= header_height()) drag_rows(h, message, p, row_height(), top_, drag_y_, drag_top_);
     if (p.y < header_height()) {
       const int column = column_at(p.x);
       if (column >= 0) notify(h, kLvnColumnClick, -1, column, p);
@@ -500,10 +526,20 @@ void TreeView::paint(DeviceContext* dc, const Rect& client, Font* font) const {
   }
 }
 
-bool TreeView::mouse(Hwnd, uint32_t message, intptr_t lparam) {
+bool TreeView::mouse(Hwnd h, uint32_t message, intptr_t lparam) {
   const Point p = lparam_point(lparam);
+  if (message == kWmMouseMove || message == kWmLButtonUp) {
+    const int top = drag_rows(h, message, p, row_height(), top_, drag_y_, drag_top_);
+    const int rows = static_cast<int>(visible_items().size());
+    if (top >= 0 && std::min(top, std::max(0, rows - 1)) != top_) {
+      top_ = std::min(top, std::max(0, rows - 1));
+      invalidate();
+    }
+    return true;
+  }
   const TreeItem item = item_at(p);
   if (message == kWmLButtonDown) {
+    drag_rows(h, message, p, row_height(), top_, drag_y_, drag_top_);
     if (!item) return true;
     const Node* n = find(item);
     const int32_t box_right = n->depth * 16 * screen_scale();

@@ -12,12 +12,14 @@
 // a tap on a row selects it and is a click; a second tap within the double
 // click time is a double click; a tap held still for the hold time is
 // a tap-and-hold (code 1000) and neither click nor selection change follows.
+// Dragging the stylus up or down the rows scrolls them.
 //
 // The tree view shows items under a hidden root, each with an icon (its
 // selected icon while it is the selection), a [+]/[-] box for items that have
 // or may have children, indented 16 pixels per level. An item inserted with
 // `may_have_children` asks its dialog for its children when it is first
 // expanded (TVN_ITEMEXPANDING, before the expansion, whoever expands it).
+// Dragging the stylus up or down scrolls the rows as in the list view.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -146,6 +148,8 @@ class ListView {
 
   std::shared_ptr<const ImageList> images_;
   bool full_row_ = false;
+  int32_t drag_y_ = -1;  // where a press in the rows began (-1: none)
+  int drag_top_ = 0;
   std::vector<Column> columns_;
   std::vector<Item> items_;
   int selection_ = -1;
@@ -220,6 +224,8 @@ class TreeView {
   TreeItem next_ = 1;
   TreeItem selection_ = 0, drop_ = 0;
   int top_ = 0;
+  int32_t drag_y_ = -1;
+  int drag_top_ = 0;
 };
 
 // The views of dialog controls; nullptr for other windows.

@@ -244,3 +244,31 @@ TEST(ImageList, CutsAStripAndSkipsTheMask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Vistas, DraggingTheRowsScrolls) {
+  list->insert_column(0, u"Name", 100);
+  for (int i = 0; i < 40; ++i) list->insert_item(-1, u"row", 0, i);
+  const plat::Hwnd c = plat::dialog_item(dialog, kList);
+  const int32_t row = list->row_height();
+  auto at = [&](int32_t y) { return ws.client_to_screen(c, plat::Point{20, y}); };
+  const plat::Point a = at(list->header_height() + 5 * row), b = at(list->header_height() + 2 * row);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::down, a.x, a.y);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::move, b.x, b.y);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::up, b.x, b.y);
+  ws.pump_until_idle();
+  EXPECT_EQ(list->top_index(), 3);
+  EXPECT_EQ(list->item_at(plat::Point{20, list->header_height() + 1}), 3);
+  // Dragging down past the top stops at the first row.
+  fake_clock.advance_ms(2000);
+  const plat::Point e = at(list->header_height() + row), d = at(list->header_height() + 7 * row);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::down, e.x, e.y);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::move, d.x, d.y);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::up, d.x, d.y);
+  ws.pump_until_idle();
+  EXPECT_EQ(list->top_index(), 0);
+  EXPECT_EQ(ws.capture(), 0u);
+}
+
+}  // namespace

@@ -21,8 +21,9 @@ class TServiciosShell : public TServiciosDocumento {
   TCanalPreguntas Canal;
 };
 
-// Start-up: the services above for the document, and the remembered folder
-// of each file kind stored in the document's table. Quita_ puts the
-// defaults back.
+// Start-up: the services above for the document, the shell's dialogs behind
+// the controller's hooks (app/Ganchos_Shell.h; a null channel there is this
+// object's channel), and the remembered folder of each file kind stored in
+// the document's table. Quita_ puts the defaults back.
 TServiciosShell& Instala_Servicios_Shell();
 void Quita_Servicios_Shell();

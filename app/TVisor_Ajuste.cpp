@@ -13,10 +13,7 @@ namespace {
 
 constexpr double kEscalaMinima = 1e-8;
 
-TMapa* Mapa_Arriba(TCjtoCharts& cjto) {
-  VectorP<TElementoGPS>& m = cjto.Mapas;
-  return m.Numero() ? dynamic_cast<TMapa*>(m.Puntero(m.Base() + m.Numero() - 1)) : nullptr;
-}
+TMapa* Mapa_Arriba(TCjtoCharts& cjto) { return cjto.Ultimo_Mapa(); }
 
 }  // namespace
 
@@ -101,9 +98,10 @@ void TVisor_LurmaGPS_Comun::Cierra_Mapa_Vista(TElementoGPS* mapa) {
   TRectCoord visible;
   Rectangulo_Visible(visible, 1.0);
   const double escala = Interfaz_Vista->escala;
-  if (!cjto.Mapas.Quita(mapa)) return;
-  delete mapa;
-  cjto.Rehace_Lista_Dibujo();
+  TMapa* calibrado = dynamic_cast<TMapa*>(mapa);
+  if (!calibrado || !cjto.Mapas.Quita(calibrado)) return;
+  delete calibrado;
+  cjto.Actualiza_Lista_Dibujo();
   Interfaz_Vista->Borra_Proyeccion();
   Insercion_Activa = 0;
   if (cjto.Num_Mapas() == 0)
@@ -118,9 +116,10 @@ void TVisor_LurmaGPS_Comun::Muestra_Mapa(TElementoGPS* mapa) {
   TRectCoord visible;
   Rectangulo_Visible(visible, 1.0);
   const double escala = Interfaz_Vista->escala;
-  if (cjto.Mapas.Quita(mapa)) {
-    cjto.Mapas.Anyade(mapa);
-    cjto.Rehace_Lista_Dibujo();
+  TMapa* calibrado = dynamic_cast<TMapa*>(mapa);
+  if (calibrado && cjto.Mapas.Quita(calibrado)) {
+    cjto.Mapas.Anyade(calibrado);
+    cjto.Actualiza_Lista_Dibujo();
   }
   Reinicia_Vista(true, visible, escala);
 }

@@ -16,12 +16,7 @@ constexpr double kPasoAleja = 0.8;
 constexpr int kMargenCursor = 10;
 
 // The last loaded map of the set, when it is a calibrated map.
-TMapa* Ultimo_Mapa(TDatos_LurmaGPS* datos) {
-  if (!datos) return nullptr;
-  VectorP<TElementoGPS>& mapas = datos->Cjto_Mapas.Mapas;
-  if (mapas.Numero() == 0) return nullptr;
-  return dynamic_cast<TMapa*>(mapas.Puntero(mapas.Base() + mapas.Numero() - 1));
-}
+TMapa* Ultimo_Mapa(TDatos_LurmaGPS* datos) { return datos ? datos->Cjto_Mapas.Ultimo_Mapa() : nullptr; }
 
 bool Hay_Mapas(TDatos_LurmaGPS* datos) { return datos && datos->Cjto_Mapas.Num_Mapas() > 0; }
 
@@ -107,8 +102,11 @@ bool TVisor_LurmaGPS_Comun::Crea_Mapa_Ventana(const TRectCoord& rect, const TPro
     delete mapa;
     return false;
   }
-  Datos->Cjto_Mapas.Anyade_Mapa(mapa);
-  Datos->Cjto_Mapas.Resolucion_Ultimo = mapa->Metros_Pixel();
+  if (!Datos->Cjto_Mapas.Anyade_Mapa(mapa)) {
+    delete mapa;  // the set did not take it
+    Interfaz_Vista->Borra_Proyeccion();
+    return false;
+  }
   // One screen pixel per map pixel: the map fills the client area.
   TMatriz3 base;
   double angulo = 0;

@@ -28,7 +28,7 @@ void Anyade_Fichero_Reciente(const DString& ruta) {
   if (Config_Global) Config_Global->Ficheros_Recientes.Anyade_Fichero(ruta);
 }
 
-bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vector<DString>* lista,
+bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, VectorP<DString>* lista,
                      const char* carpeta_inicial, int32_t* tipo_fichero, TFuncionFiltroFicheros filtro,
                      void* contexto) {
   const bool guardar = modo == 2 || modo == 3 || modo == 4;
@@ -105,7 +105,7 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
   if (tipo == 42 && Config_Global) Config_Global->Windows_Last_Open_Format.Asigna(indice);
   if (Extension(ruta).Es_Vacia() && !extension.Es_Vacia()) Pon_Extension_Por_Defecto(ruta, extension.Cadena());
   if (TGuardaCarpetaTipo guarda = guarda_carpeta.load()) guarda(tipo, Directorio_De(ruta));
-  if (modo == 1 && lista) lista->Inserta(ruta);
+  if (modo == 1 && lista) lista->Anyade(new DString(ruta));
   Anyade_Fichero_Reciente(ruta);
   return true;
 }

@@ -10,9 +10,10 @@
 #include "base/core/Vector.h"
 #include "shell/Explorador_Ficheros.h"
 
-// Modes: 0 open; 1 open, the path appended to the caller's list; 2, 3, 4
+// Modes: 0 open; 1 open, a copy of the path appended to the caller's list
+// (which should own its texts); 2, 3, 4
 // save kinds (the chooser is in save mode for 3 only).
-bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vector<DString>* lista = nullptr,
+bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, VectorP<DString>* lista = nullptr,
                      const char* carpeta_inicial = nullptr, int32_t* tipo_fichero = nullptr,
                      TFuncionFiltroFicheros filtro = nullptr, void* contexto = nullptr);
 

@@ -51,6 +51,7 @@ struct TTrabajoCarga {
   TElementoGPS* elemento;
   DString ruta;
   const char* opciones;
+  int muestras;
 };
 
 bool Trabajo_Carga(void* contexto, DString& error, TMonitorProc& monitor) {
@@ -62,7 +63,7 @@ bool Trabajo_Carga(void* contexto, DString& error, TMonitorProc& monitor) {
     return false;
   }
   try {
-    return t.elemento->Lee_Opciones(t.ruta, error, &monitor, 0, t.opciones) != 0;
+    return t.elemento->Lee_Opciones(t.ruta, error, &monitor, t.muestras, t.opciones) != 0;
   } catch (...) {
     error = "Undefined Exception reading ";
     error += t.ruta;
@@ -129,7 +130,7 @@ bool Abre_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento) {
 }
 
 bool Carga_Con_Progreso(TCanalPreguntas& canal, TElementoGPS* elemento, const DString& ruta, DString& error,
-                        int64_t tamanyo, bool hilo, const char* opciones) {
+                        int64_t tamanyo, bool hilo, const char* opciones, int muestras) {
   if (!elemento) return false;
   const int64_t presupuesto = Presupuesto_Efectivo(Presupuesto_Mapas);
   if (tamanyo >= 0 && presupuesto > 0 && tamanyo >= presupuesto) {
@@ -141,7 +142,7 @@ bool Carga_Con_Progreso(TCanalPreguntas& canal, TElementoGPS* elemento, const DS
         plat::kIdNo)
       return false;
   }
-  TTrabajoCarga trabajo{elemento, ruta, opciones};
+  TTrabajoCarga trabajo{elemento, ruta, opciones, muestras};
   if (!hilo) {
     TMonitorProc monitor;
     return Trabajo_Carga(&trabajo, error, monitor);
@@ -152,9 +153,9 @@ bool Carga_Con_Progreso(TCanalPreguntas& canal, TElementoGPS* elemento, const DS
 }
 
 bool Carga_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento, const DString& ruta, int64_t tamanyo, bool hilo,
-                    const char* opciones) {
+                    const char* opciones, int muestras) {
   DString error;
-  if (Carga_Con_Progreso(canal, elemento, ruta, error, tamanyo, hilo, opciones)) return true;
+  if (Carga_Con_Progreso(canal, elemento, ruta, error, tamanyo, hilo, opciones, muestras)) return true;
   // A load the user declined has no text: no empty error box.
   if (!error.Es_Vacia()) Pregunta(canal, error.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbIconStop);
   return false;

@@ -40,13 +40,14 @@ bool Abre_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento);
 // `tamanyo` is the caller's estimate of the bytes the element needs, -1
 // when unknown.
 bool Carga_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento, const DString& ruta, int64_t tamanyo, bool hilo,
-                    const char* opciones);
+                    const char* opciones, int muestras = 0);
 // The load as a slow job (a worker thread with its progress dialog when
 // `hilo`, else on this thread without a dialog). A known size not below the
 // maps' memory budget asks first whether to go on. A path starting with
-// "http://" fails with the text of a file that cannot be opened.
+// "http://" fails with the text of a file that cannot be opened. The
+// element reads with the options text and the samples flag of Lee_Opciones.
 bool Carga_Con_Progreso(TCanalPreguntas& canal, TElementoGPS* elemento, const DString& ruta, DString& error,
-                        int64_t tamanyo, bool hilo, const char* opciones);
+                        int64_t tamanyo, bool hilo, const char* opciones, int muestras = 0);
 bool Guarda_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento);
 // `tipo` -1: the file kind of the element's type. A failed save, and a
 // save in a format that cannot be read back (an export), leave the

@@ -103,7 +103,19 @@ class VisorTest : public EntornoApp {
     auto* m = new TMapa(&documento.Cjto_Mapas);
     EXPECT_TRUE(m->Calibra_Desde_Rectangulo(r, 240, 320, &p));
     documento.Cjto_Mapas.Anyade_Mapa(m);
-    documento.Cjto_Mapas.Resolucion_Ultimo = m->Metros_Pixel();
+    return m;
+  }
+  // A map of two calibration points whose resolution is `metros` per pixel
+  // (the plane distance scaled once by what the projection's factors make of it).
+  TMapa* Mapa_De_Resolucion(double metros) {
+    auto* m = new TMapa(&documento.Cjto_Mapas);
+    for (int i = 0; i < 2; ++i) {
+      m->Puntos.Punto(i).Pixel = vector2D(100.0 * i / metros, 0);
+      m->Puntos.Punto(i).Plano = vector2D(100.0 * i, 0);
+    }
+    const double visto = m->Metros_Pixel();
+    if (visto > 0)
+      for (int i = 0; i < 2; ++i) m->Puntos.Punto(i).Plano = vector2D(100.0 * i * metros / visto, 0);
     return m;
   }
   double Metros_Pixel() {
@@ -217,8 +229,8 @@ TEST_F(VisorTest, ZoomToMapScale) {
     SCOPED_TRACE(c.que);
     documento.Cjto_Mapas.Vacia();
     if (c.mapas) {
-      documento.Cjto_Mapas.Anyade_Mapa(new TMapa(&documento.Cjto_Mapas));
-      documento.Cjto_Mapas.Resolucion_Ultimo = c.metros_mapa;
+      documento.Cjto_Mapas.Anyade_Mapa(Mapa_De_Resolucion(c.metros_mapa));
+      EXPECT_NEAR(documento.Cjto_Mapas.Metros_Pixel_Ultimo_Mapa(), c.metros_mapa, c.metros_mapa * 1e-6);
     }
     vista.Centra(vista.Punto_UTM(500000, 4500000), 0.5);
     const double antes = Metros_Pixel();

@@ -87,7 +87,7 @@ TEST_F(DialogoFichero, SaveStartsFromThePathAndGivesTheExtensionBack) {
 }
 
 TEST_F(DialogoFichero, OpenRecordsRecentAppendsInModeOneAndStoresTheFormatOfKind42) {
-  Vector<DString> lista(4, 4);
+  VectorP<DString> lista(4, 4, true);
   script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"t.trk")); });
   DString ruta;
   const std::string inicial = carpeta.sistema();

@@ -87,6 +87,10 @@ bool Nombre_Elegido(plat::Hwnd h, DString& nombre, bool& carpeta, bool de_la_lis
   if (estado.guardar && !de_la_lista) {
     std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
     if (texto.size() > 250) texto.resize(250);
+    // A typed name is a bare file name: one with a folder separator, or a
+    // folder reference, would land outside the folder shown; such a name
+    // is not usable and the dialog stays open.
+    if (texto.find_first_of(u"\\/") != std::u16string::npos || texto == u"." || texto == u"..") return false;
     nombre = DString(texto.c_str());
     return !nombre.Es_Vacia();
   }

@@ -260,6 +260,12 @@ TEST_F(Explorador, SaveModeTakesATypedNameAndColumnClicksSort) {
   EXPECT_EQ(por_nombre, "a.trk b.igc otra sub");
   EXPECT_EQ(std::string(fichero), inicial + "\\new.trk");
 
+  // A typed name with a folder separator or a folder reference is refused.
+  for (const char* nombre : {"..\\up.trk", "a/b.trk", "..", "\\root.trk"}) {
+    script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, nombre).click(plat::kIdOk).expect_open().click(plat::kIdCancel);
+    EXPECT_FALSE(Explorador_Guardar(peticion, nullptr, nullptr, nullptr)) << nombre;
+  }
+
   // In open mode OK with nothing chosen keeps the dialog open.
   script.on_dialog(156).click(plat::kIdOk).expect_open().click(plat::kIdCancel);
   EXPECT_FALSE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));

@@ -15,6 +15,7 @@
 #include "platform/shell_services.h"
 #include "platform/ui.h"
 #include "platform/views.h"
+#include "shell/Dialogo_Fichero.h"
 #include "shell/TLibreriasShell.h"
 #include "shell/TRecursosShell.h"
 
@@ -32,13 +33,6 @@ struct TEstadoArbol {
 };
 
 std::u16string U16(const DString& texto) { return std::u16string(TCadenaW(texto.Cadena()).Cadena()); }
-
-DString Sin_Ampersand(const DString& texto) {
-  std::string s(texto.Cadena());
-  const size_t i = s.find('&');
-  if (i != std::string::npos) s.erase(i, 1);
-  return DString(s.c_str());
-}
 
 bool Iguales(const DString& a, const DString& b) { return Nombres_Iguales(a.Cadena(), b.Cadena()); }
 

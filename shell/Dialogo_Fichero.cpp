@@ -13,14 +13,14 @@ namespace {
 
 std::atomic<TGuardaCarpetaTipo> guarda_carpeta{nullptr};
 
-std::string Sin_Ampersand(const char* texto) {
-  std::string s(texto ? texto : "");
+}  // namespace
+
+DString Sin_Ampersand(const DString& texto) {
+  std::string s(texto.Cadena());
   const size_t i = s.find('&');
   if (i != std::string::npos) s.erase(i, 1);
-  return s;
+  return DString(s.c_str());
 }
-
-}  // namespace
 
 TGuardaCarpetaTipo Pon_Guarda_Carpeta_Tipo(TGuardaCarpetaTipo guarda) { return guarda_carpeta.exchange(guarda); }
 
@@ -76,7 +76,7 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
   char fichero[300] = {};
   char titulo_fichero[300] = {};
   nombre.copy(fichero, sizeof fichero - 1);
-  const std::string titulo_limpio = Sin_Ampersand(titulo);
+  const DString titulo_limpio = Sin_Ampersand(DString(titulo ? titulo : ""));
   TOpenFileName peticion;
   peticion.hwndOwner = Ventana_Dialogo_Actual;
   peticion.lpstrFilter = filtro_ceros.c_str();
@@ -86,7 +86,7 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
   peticion.lpstrFileTitle = titulo_fichero;
   peticion.nMaxFileTitle = sizeof titulo_fichero;
   peticion.lpstrInitialDir = carpeta.Cadena();
-  peticion.lpstrTitle = titulo_limpio.c_str();
+  peticion.lpstrTitle = titulo_limpio.Cadena();
   const bool elegido = modo == 3 ? Explorador_Guardar(peticion, &tipos, filtro, contexto)
                                  : Explorador_Abrir(peticion, &tipos, filtro, contexto);
   if (!elegido) return false;

@@ -17,6 +17,9 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
                      const char* carpeta_inicial = nullptr, int32_t* tipo_fichero = nullptr,
                      TFuncionFiltroFicheros filtro = nullptr, void* contexto = nullptr);
 
+// A title without its first "&" (menu texts carry one).
+DString Sin_Ampersand(const DString& texto);
+
 // Records the path among the recent files of the configuration.
 void Anyade_Fichero_Reciente(const DString& ruta);
 

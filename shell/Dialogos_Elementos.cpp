@@ -19,13 +19,6 @@ namespace {
 // Whether the message dialog of a question is open (interface thread only).
 bool mensaje_abierto = false;
 
-DString Sin_Ampersand(const DString& texto) {
-  std::string s(texto.Cadena());
-  const size_t i = s.find('&');
-  if (i != std::string::npos) s.erase(i, 1);
-  return DString(s.c_str());
-}
-
 DString Titulo_Abrir(int tipo) {
   switch (tipo) {
     case 0: return Idioma_Menu.Texto(6);

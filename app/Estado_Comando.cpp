@@ -53,16 +53,7 @@ class TContexto {
   }
   // Maps drawn now: the shown draw-list entries, a hyper map counting its layers.
   int Mapas_Visibles() {
-    if (!doc_) return 0;
-    int n = 0;
-    VectorP<TElementoGPS>& lista = doc_->Cjto_Mapas.Lista_Dibujo;
-    for (int i = 0; i < lista.Numero(); ++i) {
-      TElementoGPS* e = lista.Puntero(i);
-      if (!e || !e->Visible()) continue;
-      auto* m = dynamic_cast<TChartBase*>(e);
-      n += m && m->Capas && m->Capas->Mapas.Numero() > 0 ? m->Capas->Mapas.Numero() : 1;
-    }
-    return n;
+    return doc_ ? doc_->Cjto_Mapas.Num_Mapas_Visibles() : 0;
   }
   bool Hay_Mapa_Vectorial() {
     return Algun_Mapa([](TChartBase& m) {
@@ -117,9 +108,9 @@ class TContexto {
   template <class F>
   bool Algun_Mapa(F f) {
     if (!doc_) return false;
-    VectorP<TElementoGPS>& mapas = doc_->Cjto_Mapas.Mapas;
+    VectorP<TMapa>& mapas = doc_->Cjto_Mapas.Mapas;
     for (int i = 0; i < mapas.Numero(); ++i)
-      if (auto* m = dynamic_cast<TChartBase*>(mapas.Puntero(i)); m && f(*m)) return true;
+      if (TChartBase* m = mapas.Puntero(i); m && f(*m)) return true;
     return false;
   }
 

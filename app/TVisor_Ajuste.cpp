@@ -13,10 +13,7 @@ namespace {
 
 constexpr double kEscalaMinima = 1e-8;
 
-TMapa* Mapa_Arriba(TCjtoCharts& cjto) {
-  VectorP<TElementoGPS>& m = cjto.Mapas;
-  return m.Numero() ? dynamic_cast<TMapa*>(m.Puntero(m.Base() + m.Numero() - 1)) : nullptr;
-}
+TMapa* Mapa_Arriba(TCjtoCharts& cjto) { return cjto.Ultimo_Mapa(); }
 
 }  // namespace
 
@@ -95,15 +92,13 @@ void TVisor_LurmaGPS_Comun::Reinicia_Vista(bool mantiene, const TRectCoord& exte
   if (!mantiene) Vista_Completa();
 }
 
-void TVisor_LurmaGPS_Comun::Cierra_Mapa_Vista(TElementoGPS* mapa) {
+void TVisor_LurmaGPS_Comun::Cierra_Mapa_Vista(TMapa* mapa) {
   if (!Datos || !mapa) return;
   TCjtoCharts& cjto = Datos->Cjto_Mapas;
   TRectCoord visible;
   Rectangulo_Visible(visible, 1.0);
   const double escala = Interfaz_Vista->escala;
-  if (!cjto.Mapas.Quita(mapa)) return;
-  delete mapa;
-  cjto.Rehace_Lista_Dibujo();
+  if (!cjto.Cierra_Mapa(mapa, true)) return;
   Interfaz_Vista->Borra_Proyeccion();
   Insercion_Activa = 0;
   if (cjto.Num_Mapas() == 0)
@@ -112,16 +107,15 @@ void TVisor_LurmaGPS_Comun::Cierra_Mapa_Vista(TElementoGPS* mapa) {
     Reinicia_Vista(true, visible, escala);
 }
 
-void TVisor_LurmaGPS_Comun::Muestra_Mapa(TElementoGPS* mapa) {
+void TVisor_LurmaGPS_Comun::Muestra_Mapa(TMapa* mapa) {
   if (!Datos || !mapa || Datos->Cjto_Mapas.Num_Mapas() == 0) return;
   TCjtoCharts& cjto = Datos->Cjto_Mapas;
   TRectCoord visible;
   Rectangulo_Visible(visible, 1.0);
   const double escala = Interfaz_Vista->escala;
-  if (cjto.Mapas.Quita(mapa)) {
-    cjto.Mapas.Anyade(mapa);
-    cjto.Rehace_Lista_Dibujo();
-  }
+  // On top of the drawing order, and the map the view is rebuilt from.
+  cjto.Mapa_Al_Frente(mapa);
+  cjto.Hace_Ultimo(mapa);
   Reinicia_Vista(true, visible, escala);
 }
 

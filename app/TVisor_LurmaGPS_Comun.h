@@ -150,8 +150,8 @@ class TVisor_LurmaGPS_Comun {
   void Ajusta_Vista_Documento(bool ajusta, uintptr_t palabra);
   void Ajusta_Vista(const TRectCoord& rect, bool ajusta, uintptr_t palabra);
   void Reinicia_Vista(bool mantiene, const TRectCoord& extension, double escala);
-  void Cierra_Mapa_Vista(TElementoGPS* mapa);
-  void Muestra_Mapa(TElementoGPS* mapa);
+  void Cierra_Mapa_Vista(TMapa* mapa);
+  void Muestra_Mapa(TMapa* mapa);
   bool Proyecta_Calibracion_Vista(TMapa* mapa);
 
   // ---- fields, in order

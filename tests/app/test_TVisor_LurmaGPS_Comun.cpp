@@ -13,6 +13,7 @@
 #include "entorno_app.h"
 #include "geodesy/TProyeccion.h"
 #include "graphics/vista_memoria.h"
+#include "maps/raster/catalogo/mapas_prueba.h"
 #include "maps/raster/mapa/TMapa.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TVolGPS.h"
@@ -102,8 +103,7 @@ class VisorTest : public EntornoApp {
   TMapa* Blanco(const TRectCoord& r, const TProyeccion& p) {
     auto* m = new TMapa(&documento.Cjto_Mapas);
     EXPECT_TRUE(m->Calibra_Desde_Rectangulo(r, 240, 320, &p));
-    documento.Cjto_Mapas.Anyade_Mapa(m);
-    documento.Cjto_Mapas.Resolucion_Ultimo = m->Metros_Pixel();
+    EXPECT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(m));
     return m;
   }
   double Metros_Pixel() {
@@ -217,8 +217,10 @@ TEST_F(VisorTest, ZoomToMapScale) {
     SCOPED_TRACE(c.que);
     documento.Cjto_Mapas.Vacia();
     if (c.mapas) {
-      documento.Cjto_Mapas.Anyade_Mapa(new TMapa(&documento.Cjto_Mapas));
-      documento.Cjto_Mapas.Resolucion_Ultimo = c.metros_mapa;
+      TMapa* m = Mapa_UTM("a", 499000, 4501000, 2000, c.metros_mapa > 1e-3 ? c.metros_mapa : 1.0);
+      if (c.metros_mapa < 1e-3) m->Vectorial = new VectorialPrueba(c.metros_mapa);
+      ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(m));
+      ASSERT_DOUBLE_EQ(documento.Cjto_Mapas.Metros_Pixel_Ultimo_Mapa(), c.metros_mapa);
     }
     vista.Centra(vista.Punto_UTM(500000, 4500000), 0.5);
     const double antes = Metros_Pixel();
@@ -361,17 +363,30 @@ TEST_F(VisorTest, FirstDocumentWithoutAMapGetsABlankMapOfItsArea) {
 }
 
 TEST_F(VisorTest, TrackAddedOverAMapKeepsCentreAndScale) {
-  Track({{2.10, 41.30}, {2.20, 41.40}});
-  vista.Borra_Proyeccion();
-  visor->Ajusta_Vista_Documento(true, 0);
-  ASSERT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(Mapa_UTM("a", 499000, 4501000, 2000, 2.0)));
+  vista.Centra(vista.Punto_UTM(500000, 4500000), 0.5);
   const TPuntoCoord centro = Bajo(TPuntoIG(120, 160));
   const double metros = Metros_Pixel();
-  Track({{3.0, 42.0}, {3.1, 42.1}});
-  visor->Ajusta_Vista_Documento(false, 0);
-  EXPECT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
-  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), metros);
-  EXPECT_NEAR(Metros_Pixel(), metros, metros * 1e-6);
+  struct Caso {
+    const char* que;
+    TPuntoCoord a, b;
+    bool ajusta;
+  } casos[] = {
+      {"far away, no fit", vista.Punto_UTM(600000, 4600000), vista.Punto_UTM(601000, 4601000), false},
+      {"inside the view, fit", vista.Punto_UTM(499950, 4499950), vista.Punto_UTM(500050, 4500050), true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    TRectCoord r;
+    r.Anyade_Punto(c.a);
+    r.Anyade_Punto(c.b);
+    visor->listas.clear();
+    visor->Ajusta_Vista(r, c.ajusta, 5);
+    EXPECT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
+    EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), metros);
+    EXPECT_NEAR(Metros_Pixel(), metros, metros * 1e-6);
+    EXPECT_EQ(visor->listas, std::vector<uintptr_t>{5});
+  }
 }
 
 TEST_F(VisorTest, BlankPlaceholderOfAnotherProjectionIsReplaced) {

@@ -39,9 +39,13 @@ void TVisor_LurmaGPS_Comun::Ajusta_Vista(const TRectCoord& rect, bool ajusta, ui
   v.Actualiza_Scrolls();
   Repinta_Vista();
 
-  // The reference projection: geographic.
+  // The reference projection: geographic, or that of the first DEM shown
+  // as a map.
   TProyeccion referencia;
   referencia.Crea_Proyeccion(2);
+  if (Datos && Datos->Relieves.Num_Relieves_Propios() > 0)
+    if (TMapa* dem = Datos->Relieves.Relieve_Propio(0); dem && dem->Proyeccion.Retorna_Tipo() >= 0)
+      referencia = dem->Proyeccion;
 
   if (Datos && Datos->Cjto_Mapas.Num_Mapas() > 0) {
     TCjtoCharts& cjto = Datos->Cjto_Mapas;

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/TValoresAplicacion.h"
 #include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
@@ -34,6 +35,29 @@ class TVolGPS;
 
 // The request of every repaint "with the default options" (a full repaint).
 extern const TPeticionRepintado Opciones_Repintado;
+
+class TVisor_LurmaGPS_Comun;
+
+// What the command states read of the controller: the view's readiness,
+// mode and vector-layer value, the tilt speed, and the selection. The handheld's
+// application object answers the rest (operation mode, full screen, marks).
+class TValoresVisor : public TValoresAplicacion {
+ public:
+  explicit TValoresVisor(TVisor_LurmaGPS_Comun& visor) : visor_(visor) {}
+  bool Vista_Preparada() const override;
+  TElementoGPS* Elemento_Seleccionado() const override;
+  int32_t Modo_Vista() const override;
+  int32_t Modo_Operacion() const override { return 0; }
+  int32_t Valor_Capas_Vectoriales() const override;
+  double Angulo_Vista() const override;
+  bool Opcion_Recentrar() const override { return false; }
+  bool Herramienta_Ruta() const override { return false; }
+  // 269: the perspective view is on.
+  bool Interruptor(int32_t comando) const override;
+
+ private:
+  TVisor_LurmaGPS_Comun& visor_;
+};
 
 class TVisor_LurmaGPS_Comun {
  public:
@@ -190,6 +214,8 @@ class TVisor_LurmaGPS_Comun {
   bool Pintado_Lento = false;
   DString Ultima_Sentencia;
   VectorP<TElemPilaDlgStats> Pila_Operaciones{10, 10, true};
+  // Handed to the command states (Estado_Comando).
+  TValoresVisor Valores{*this};
 
  protected:
   // The view's metres per pixel (0 without a scale).

@@ -251,7 +251,8 @@ TEST_F(EstadoComandos, KnownNumbersKeepTheDefaults) {
 
 TEST_F(EstadoComandos, MapsLoaded) {
   app.Vista = true;
-  doc.Cjto_Mapas.Anyade_Mapa(Mapa_Prueba());
+  TMapa* primero = Mapa_Prueba();
+  doc.Cjto_Mapas.Anyade_Mapa(primero);
   Comprueba({{101, 0, false, true, true}, {106, 2, false, true, true}, {302, 0, false, true, true},
              {307, 1, false, true, true}, {355, 1, false, true, false}, {333, 1, false, true, false},
              {356, 1, false, true, false}, {359, 1, false, true, true},
@@ -261,6 +262,9 @@ TEST_F(EstadoComandos, MapsLoaded) {
              {1904, 1, false, true, true}},
             &app, &doc, "one map");
   // A second map; the selection carrying flag bit 16 (a hyper-map layer).
+  // The first one gets a file, or the map set would take it for the blank
+  // placeholder and let it give way.
+  primero->Ruta = "a.imp";
   auto* vectorial = Mapa_Prueba();
   vectorial->Nombre_Vectorial = "roads.mpvf";
   vectorial->Marca_Fuente_Vectorial = 1;

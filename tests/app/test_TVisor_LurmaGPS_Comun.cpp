@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Catalogo_Comandos.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "app/Utilidades_Mapa.h"
 #include "documento_prueba.h"
@@ -343,6 +344,76 @@ TEST_F(VisorTest, CursorToggleNeedsAView) {
   EXPECT_EQ(vista.repintados, (std::vector<const TPeticionRepintado*>{nullptr, nullptr}));
 }
 
+TEST_F(VisorTest, ArrowKeysScrollTheViewOrMoveTheCursor) {
+  const TPuntoCoord derecha = Bajo(TPuntoIG(180, 160));
+  EXPECT_TRUE(visor->Tecla_Cursor(0x27));  // inactive cursor: the view pages right
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(derecha, 0), 3.0);
+  EXPECT_EQ(vista.repintados.back(), nullptr);
+  const TPuntoCoord centro = Bajo(TPuntoIG(120, 160));
+  EXPECT_TRUE(visor->Tecla_Cursor(0x41));  // another key: nothing moves
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), 0.01);
+
+  visor->Cursor->Activo = true;
+  EXPECT_FALSE(visor->Tecla_Cursor(0x27));  // an empty view
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(Mapa_UTM("a", 499000, 4501000, 2000, 2.0)));
+  struct Caso {
+    const char* que;
+    TPuntoIG desde;
+    int tecla;
+    bool resultado;
+    TPuntoIG hasta;       // the cursor after
+    TPuntoIG bajo_antes;  // the pixel, before, of the place under the cursor after
+  } casos[] = {
+      {"right, inside", {100, 100}, 0x27, true, {105, 100}, {105, 100}},
+      {"not an arrow", {100, 100}, 0x41, false, {100, 100}, {100, 100}},
+      {"right, at the edge", {232, 100}, 0x27, true, {227, 100}, {237, 100}},
+      {"up, at the edge", {100, 12}, 0x26, true, {100, 17}, {100, 7}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    visor->Cursor->x = c.desde.x;
+    visor->Cursor->y = c.desde.y;
+    const TPuntoCoord lugar = Bajo(c.bajo_antes);
+    EXPECT_EQ(visor->Tecla_Cursor(c.tecla), c.resultado);
+    EXPECT_EQ(visor->Cursor->x, c.hasta.x);
+    EXPECT_EQ(visor->Cursor->y, c.hasta.y);
+    EXPECT_LT(Bajo(c.hasta).Distancia(lugar, 0), 3.0);
+    if (c.resultado) EXPECT_EQ(visor->Punto_Toque.x, c.bajo_antes.x);
+  }
+}
+
+TEST_F(VisorTest, CommandStatesReadTheControllersView) {
+  struct Caso {
+    const char* que;
+    int comando;
+    double velocidad;
+    int perspectiva;
+    int32_t modo;
+    bool marcado;
+  } casos[] = {
+      {"269 still and flat", 269, 0, 0, 0, false},
+      {"269 tilted", 269, 0, 1, 0, true},
+      {"269 tilting up", 269, 0.1, 0, 0, true},
+      {"269 tilting back", 269, -0.1, 1, 0, false},
+      {"142 rotating mode", 142, 0, 0, 5, true},
+      {"142 other mode", 142, 0, 0, 1, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    visor->Velocidad_Inclinacion = c.velocidad;
+    vista.perspectiva = c.perspectiva;
+    vista.modo = c.modo;
+    int32_t tipo = 0;
+    bool marcado = !c.marcado, disponible = false, habilitado = false;
+    Estado_Comando(c.comando, tipo, marcado, disponible, habilitado, &visor->Valores, &documento);
+    EXPECT_EQ(marcado, c.marcado);
+  }
+  EXPECT_TRUE(visor->Valores.Vista_Preparada());
+  TVolGPS t;
+  visor->Elemento_Seleccionado = &t;
+  EXPECT_EQ(visor->Valores.Elemento_Seleccionado(), &t);
+}
+
 // ---- fitting the view
 
 TEST_F(VisorTest, FirstDocumentWithoutAMapGetsABlankMapOfItsArea) {
@@ -431,6 +502,28 @@ TEST_F(VisorTest, ResetWithoutAUsableScaleOnlyFits) {
       EXPECT_GT(d, 5000.0);
     }
   }
+}
+
+TEST_F(VisorTest, ShowingOrReprojectingAMapKeepsThePlaceInView) {
+  TMapa* a = Mapa_UTM("a", 499000, 4501000, 2000, 2.0);
+  TMapa* b = Mapa_UTM("b", 498000, 4502000, 4000, 4.0);
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(a));
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(b));
+  vista.Centra(vista.Punto_UTM(500000, 4500000), 0.5);
+  const TPuntoCoord centro = Bajo(TPuntoIG(120, 160));
+  visor->Muestra_Mapa(a);
+  EXPECT_EQ(documento.Cjto_Mapas.Ultimo_Mapa(), a);
+  EXPECT_EQ(documento.Cjto_Mapas.Primer_Mapa_Dibujo(), a);
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), 10.0);
+
+  a->Borra_Modificado();
+  EXPECT_TRUE(visor->Proyecta_Calibracion_Vista(a));
+  EXPECT_TRUE(a->Modificado());
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), 10.0);
+
+  visor->Cierra_Mapa_Vista(b);
+  EXPECT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
+  EXPECT_EQ(visor->Insercion_Activa, 0u);
 }
 
 }  // namespace

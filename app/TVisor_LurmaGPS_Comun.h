@@ -9,6 +9,10 @@
 // order, the stack of pending operations, the view operations (moving,
 // zooming, fitting and repainting the map view) and the fitting of the view
 // to the document and to maps.
+//
+// Cost: fitting the view to a document of 1000 tracks of 100 points takes
+// about 6 ms of CPU (release build), nearly all of it the walk over the
+// tracks for the document's extent (bench/app/ajuste_vista_documento.cpp).
 #pragma once
 #include <cstdint>
 

@@ -100,9 +100,15 @@ class VisorTest : public EntornoApp {
     documento.Vuelos.Anyade(t);
     return t;
   }
-  // A blank map of the rectangle in the projection, as the only map.
-  TMapa* Blanco(const TRectCoord& r, const TProyeccion& p) {
-    auto* m = new TMapa(&documento.Cjto_Mapas);
+  // A blank map of the rectangle in the projection, as the only map; it
+  // sets `borrado` when deleted.
+  struct MapaVigilado : TMapa {
+    explicit MapaVigilado(bool* b) : borrado(b) {}
+    ~MapaVigilado() override { *borrado = true; }
+    bool* borrado;
+  };
+  TMapa* Blanco(const TRectCoord& r, const TProyeccion& p, bool* borrado) {
+    auto* m = new MapaVigilado(borrado);
     EXPECT_TRUE(m->Calibra_Desde_Rectangulo(r, 240, 320, &p));
     EXPECT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(m));
     return m;
@@ -467,13 +473,15 @@ TEST_F(VisorTest, BlankPlaceholderOfAnotherProjectionIsReplaced) {
   TProyeccion utm;
   ASSERT_TRUE(utm.Crea_Proyeccion(0));
   utm.Asigna_Zona(kZona);
-  TMapa* placeholder = Blanco(area, utm);
+  bool borrado = false;
+  Blanco(area, utm, &borrado);
   Track({{2.10, 41.30}, {2.20, 41.40}});
   visor->Ajusta_Vista_Documento(false, 0);
+  EXPECT_TRUE(borrado);
   ASSERT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
-  auto* nuevo = dynamic_cast<TMapa*>(documento.Cjto_Mapas.Mapas.Puntero(0));
-  EXPECT_NE(nuevo, placeholder);
+  TMapa* nuevo = documento.Cjto_Mapas.Mapas.Puntero(0);
   ASSERT_NE(nuevo, nullptr);
+  EXPECT_TRUE(nuevo->Esta_Vacio());
   EXPECT_EQ(nuevo->Proyeccion.Retorna_Tipo(), 2);
   EXPECT_EQ(visor->Insercion_Activa, 0u);
 }

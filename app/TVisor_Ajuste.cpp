@@ -39,9 +39,13 @@ void TVisor_LurmaGPS_Comun::Ajusta_Vista(const TRectCoord& rect, bool ajusta, ui
   v.Actualiza_Scrolls();
   Repinta_Vista();
 
-  // The reference projection: geographic.
+  // The reference projection: geographic, or that of the first DEM shown
+  // as a map.
   TProyeccion referencia;
   referencia.Crea_Proyeccion(2);
+  if (Datos && Datos->Relieves.Num_Relieves_Propios() > 0)
+    if (TMapa* dem = Datos->Relieves.Relieve_Propio(0); dem && dem->Proyeccion.Retorna_Tipo() >= 0)
+      referencia = dem->Proyeccion;
 
   if (Datos && Datos->Cjto_Mapas.Num_Mapas() > 0) {
     TCjtoCharts& cjto = Datos->Cjto_Mapas;
@@ -92,16 +96,13 @@ void TVisor_LurmaGPS_Comun::Reinicia_Vista(bool mantiene, const TRectCoord& exte
   if (!mantiene) Vista_Completa();
 }
 
-void TVisor_LurmaGPS_Comun::Cierra_Mapa_Vista(TElementoGPS* mapa) {
+void TVisor_LurmaGPS_Comun::Cierra_Mapa_Vista(TMapa* mapa) {
   if (!Datos || !mapa) return;
   TCjtoCharts& cjto = Datos->Cjto_Mapas;
   TRectCoord visible;
   Rectangulo_Visible(visible, 1.0);
   const double escala = Interfaz_Vista->escala;
-  TMapa* calibrado = dynamic_cast<TMapa*>(mapa);
-  if (!calibrado || !cjto.Mapas.Quita(calibrado)) return;
-  delete calibrado;
-  cjto.Actualiza_Lista_Dibujo();
+  if (!cjto.Cierra_Mapa(mapa, true)) return;
   Interfaz_Vista->Borra_Proyeccion();
   Insercion_Activa = 0;
   if (cjto.Num_Mapas() == 0)
@@ -110,17 +111,15 @@ void TVisor_LurmaGPS_Comun::Cierra_Mapa_Vista(TElementoGPS* mapa) {
     Reinicia_Vista(true, visible, escala);
 }
 
-void TVisor_LurmaGPS_Comun::Muestra_Mapa(TElementoGPS* mapa) {
+void TVisor_LurmaGPS_Comun::Muestra_Mapa(TMapa* mapa) {
   if (!Datos || !mapa || Datos->Cjto_Mapas.Num_Mapas() == 0) return;
   TCjtoCharts& cjto = Datos->Cjto_Mapas;
   TRectCoord visible;
   Rectangulo_Visible(visible, 1.0);
   const double escala = Interfaz_Vista->escala;
-  TMapa* calibrado = dynamic_cast<TMapa*>(mapa);
-  if (calibrado && cjto.Mapas.Quita(calibrado)) {
-    cjto.Mapas.Anyade(calibrado);
-    cjto.Actualiza_Lista_Dibujo();
-  }
+  // On top of the drawing order, and the map the view is rebuilt from.
+  cjto.Mapa_Al_Frente(mapa);
+  cjto.Hace_Ultimo(mapa);
   Reinicia_Vista(true, visible, escala);
 }
 

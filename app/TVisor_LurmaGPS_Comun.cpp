@@ -99,3 +99,18 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* 
 bool TVisor_LurmaGPS_Comun::Pregunta_Guardar_Todo(bool /*pregunta*/) { return true; }
 
 int TVisor_LurmaGPS_Comun::MsgTiempoReal(int /*tipo*/, intptr_t /*datos*/) { return 0; }
+
+// ---- what the command states read
+
+bool TValoresVisor::Vista_Preparada() const {
+  return visor_.Interfaz_Vista && visor_.Interfaz_Vista->Retorna_Proyeccion() != nullptr;
+}
+TElementoGPS* TValoresVisor::Elemento_Seleccionado() const { return visor_.Elemento_Seleccionado; }
+int32_t TValoresVisor::Modo_Vista() const { return visor_.Interfaz_Vista ? visor_.Interfaz_Vista->modo : 0; }
+int32_t TValoresVisor::Valor_Capas_Vectoriales() const {
+  return visor_.Interfaz_Vista ? visor_.Interfaz_Vista->modo_vectorial : 0;
+}
+double TValoresVisor::Angulo_Vista() const { return visor_.Velocidad_Inclinacion; }
+bool TValoresVisor::Interruptor(int32_t comando) const {
+  return comando == 269 && visor_.Interfaz_Vista && visor_.Interfaz_Vista->perspectiva != 0;
+}

@@ -9,9 +9,14 @@
 // order, the stack of pending operations, the view operations (moving,
 // zooming, fitting and repainting the map view) and the fitting of the view
 // to the document and to maps.
+//
+// Cost: fitting the view to a document of 1000 tracks of 100 points takes
+// about 6 ms of CPU (release build), nearly all of it the walk over the
+// tracks for the document's extent (bench/app/ajuste_vista_documento.cpp).
 #pragma once
 #include <cstdint>
 
+#include "app/TValoresAplicacion.h"
 #include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
@@ -34,6 +39,29 @@ class TVolGPS;
 
 // The request of every repaint "with the default options" (a full repaint).
 extern const TPeticionRepintado Opciones_Repintado;
+
+class TVisor_LurmaGPS_Comun;
+
+// What the command states read of the controller: the view's readiness,
+// mode and vector-layer value, the tilt speed, and the selection. The handheld's
+// application object answers the rest (operation mode, full screen, marks).
+class TValoresVisor : public TValoresAplicacion {
+ public:
+  explicit TValoresVisor(TVisor_LurmaGPS_Comun& visor) : visor_(visor) {}
+  bool Vista_Preparada() const override;
+  TElementoGPS* Elemento_Seleccionado() const override;
+  int32_t Modo_Vista() const override;
+  int32_t Modo_Operacion() const override { return 0; }
+  int32_t Valor_Capas_Vectoriales() const override;
+  double Angulo_Vista() const override;
+  bool Opcion_Recentrar() const override { return false; }
+  bool Herramienta_Ruta() const override { return false; }
+  // 269: the perspective view is on.
+  bool Interruptor(int32_t comando) const override;
+
+ private:
+  TVisor_LurmaGPS_Comun& visor_;
+};
 
 class TVisor_LurmaGPS_Comun {
  public:
@@ -150,8 +178,8 @@ class TVisor_LurmaGPS_Comun {
   void Ajusta_Vista_Documento(bool ajusta, uintptr_t palabra);
   void Ajusta_Vista(const TRectCoord& rect, bool ajusta, uintptr_t palabra);
   void Reinicia_Vista(bool mantiene, const TRectCoord& extension, double escala);
-  void Cierra_Mapa_Vista(TElementoGPS* mapa);
-  void Muestra_Mapa(TElementoGPS* mapa);
+  void Cierra_Mapa_Vista(TMapa* mapa);
+  void Muestra_Mapa(TMapa* mapa);
   bool Proyecta_Calibracion_Vista(TMapa* mapa);
 
   // ---- fields, in order
@@ -190,6 +218,8 @@ class TVisor_LurmaGPS_Comun {
   bool Pintado_Lento = false;
   DString Ultima_Sentencia;
   VectorP<TElemPilaDlgStats> Pila_Operaciones{10, 10, true};
+  // Handed to the command states (Estado_Comando).
+  TValoresVisor Valores{*this};
 
  protected:
   // The view's metres per pixel (0 without a scale).

@@ -15,7 +15,6 @@ constexpr double kPasoAcerca = 1.25;  // Zoom_Factor(1.25): the scale grows by 1
 constexpr double kPasoAleja = 0.8;
 constexpr int kMargenCursor = 10;
 
-// The last loaded map of the set, when it is a calibrated map.
 TMapa* Ultimo_Mapa(TDatos_LurmaGPS* datos) { return datos ? datos->Cjto_Mapas.Ultimo_Mapa() : nullptr; }
 
 bool Hay_Mapas(TDatos_LurmaGPS* datos) { return datos && datos->Cjto_Mapas.Num_Mapas() > 0; }
@@ -103,8 +102,8 @@ bool TVisor_LurmaGPS_Comun::Crea_Mapa_Ventana(const TRectCoord& rect, const TPro
     return false;
   }
   if (!Datos->Cjto_Mapas.Anyade_Mapa(mapa)) {
-    delete mapa;  // the set did not take it
     Interfaz_Vista->Borra_Proyeccion();
+    delete mapa;
     return false;
   }
   // One screen pixel per map pixel: the map fills the client area.
@@ -233,6 +232,7 @@ void TVisor_LurmaGPS_Comun::Conmuta_Vision_Nocturna() {
 
 void TVisor_LurmaGPS_Comun::Conmuta_Transparencia() {
   // The maps carry no blending yet: only the repaint remains.
+  if (!Datos || !Datos->Cjto_Mapas.Primer_Mapa_Dibujo()) return;
   Repinta_Vista();
 }
 

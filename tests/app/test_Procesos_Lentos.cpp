@@ -237,6 +237,40 @@ TEST_F(ProcesoLentoRace, CallersContextIsKeptUntilTheJobEndsWhenNotResponding) {
   EXPECT_EQ(Recoge_Procesos_Abandonados(0), 0u);
 }
 
+TEST_F(ProcesoLentoRace, AbandonedSharedJobLeavesTheNextOneAFreshSlot) {
+  cancela_cuando_se_vea();
+  std::atomic<bool> suelta{false};
+  TMonitorProc* primero = nullptr;
+  DString error;
+  EXPECT_FALSE(Lanza(
+      [&](DString&, TMonitorProc& m) {
+        primero = &m;
+        m.Inicia(10);
+        m.Avanza(1);
+        while (!suelta) Duerme(1);
+        m.Avanza(1);
+        return true;
+      },
+      error, false));
+  EXPECT_STREQ(error.Cadena(), "The thread does not respond");
+  EXPECT_FALSE(Hay_Proceso_Lento());
+  // The next shared job runs at once, on a monitor of its own that nobody cancelled.
+  al_esperar = nullptr;
+  TMonitorProc* segundo = nullptr;
+  bool limpio = false;
+  EXPECT_TRUE(Lanza(
+      [&](DString&, TMonitorProc& m) {
+        segundo = &m;
+        limpio = !m.Cancelado() && m.Hechos() < 0;
+        return true;
+      },
+      error, false));
+  EXPECT_NE(segundo, primero);
+  EXPECT_TRUE(limpio);
+  suelta = true;
+  EXPECT_EQ(Recoge_Procesos_Abandonados(10000), 0u);
+}
+
 TEST_F(ProcesoLentoRace, SharedSlotTakesOneJobAtATime) {
   DString segundo_error;
   bool segundo = true, ocupado = false;

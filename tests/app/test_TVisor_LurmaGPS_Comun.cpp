@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/Catalogo_Comandos.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "app/Utilidades_Mapa.h"
 #include "documento_prueba.h"
 #include "entorno_app.h"
 #include "geodesy/TProyeccion.h"
 #include "graphics/vista_memoria.h"
+#include "maps/raster/catalogo/mapas_prueba.h"
 #include "maps/raster/mapa/TMapa.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TVolGPS.h"
@@ -98,24 +100,17 @@ class VisorTest : public EntornoApp {
     documento.Vuelos.Anyade(t);
     return t;
   }
-  // A blank map of the rectangle in the projection, as the only map.
-  TMapa* Blanco(const TRectCoord& r, const TProyeccion& p) {
-    auto* m = new TMapa(&documento.Cjto_Mapas);
+  // A blank map of the rectangle in the projection, as the only map; it
+  // sets `borrado` when deleted.
+  struct MapaVigilado : TMapa {
+    explicit MapaVigilado(bool* b) : borrado(b) {}
+    ~MapaVigilado() override { *borrado = true; }
+    bool* borrado;
+  };
+  TMapa* Blanco(const TRectCoord& r, const TProyeccion& p, bool* borrado) {
+    auto* m = new MapaVigilado(borrado);
     EXPECT_TRUE(m->Calibra_Desde_Rectangulo(r, 240, 320, &p));
-    documento.Cjto_Mapas.Anyade_Mapa(m);
-    return m;
-  }
-  // A map of two calibration points whose resolution is `metros` per pixel
-  // (the plane distance scaled once by what the projection's factors make of it).
-  TMapa* Mapa_De_Resolucion(double metros) {
-    auto* m = new TMapa(&documento.Cjto_Mapas);
-    for (int i = 0; i < 2; ++i) {
-      m->Puntos.Punto(i).Pixel = vector2D(100.0 * i / metros, 0);
-      m->Puntos.Punto(i).Plano = vector2D(100.0 * i, 0);
-    }
-    const double visto = m->Metros_Pixel();
-    if (visto > 0)
-      for (int i = 0; i < 2; ++i) m->Puntos.Punto(i).Plano = vector2D(100.0 * i * metros / visto, 0);
+    EXPECT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(m));
     return m;
   }
   double Metros_Pixel() {
@@ -229,8 +224,10 @@ TEST_F(VisorTest, ZoomToMapScale) {
     SCOPED_TRACE(c.que);
     documento.Cjto_Mapas.Vacia();
     if (c.mapas) {
-      documento.Cjto_Mapas.Anyade_Mapa(Mapa_De_Resolucion(c.metros_mapa));
-      EXPECT_NEAR(documento.Cjto_Mapas.Metros_Pixel_Ultimo_Mapa(), c.metros_mapa, c.metros_mapa * 1e-6);
+      TMapa* m = Mapa_UTM("a", 499000, 4501000, 2000, c.metros_mapa > 1e-3 ? c.metros_mapa : 1.0);
+      if (c.metros_mapa < 1e-3) m->Vectorial = new VectorialPrueba(c.metros_mapa);
+      ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(m));
+      ASSERT_DOUBLE_EQ(documento.Cjto_Mapas.Metros_Pixel_Ultimo_Mapa(), c.metros_mapa);
     }
     vista.Centra(vista.Punto_UTM(500000, 4500000), 0.5);
     const double antes = Metros_Pixel();
@@ -353,6 +350,76 @@ TEST_F(VisorTest, CursorToggleNeedsAView) {
   EXPECT_EQ(vista.repintados, (std::vector<const TPeticionRepintado*>{nullptr, nullptr}));
 }
 
+TEST_F(VisorTest, ArrowKeysScrollTheViewOrMoveTheCursor) {
+  const TPuntoCoord derecha = Bajo(TPuntoIG(180, 160));
+  EXPECT_TRUE(visor->Tecla_Cursor(0x27));  // inactive cursor: the view pages right
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(derecha, 0), 3.0);
+  EXPECT_EQ(vista.repintados.back(), nullptr);
+  const TPuntoCoord centro = Bajo(TPuntoIG(120, 160));
+  EXPECT_TRUE(visor->Tecla_Cursor(0x41));  // another key: nothing moves
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), 0.01);
+
+  visor->Cursor->Activo = true;
+  EXPECT_FALSE(visor->Tecla_Cursor(0x27));  // an empty view
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(Mapa_UTM("a", 499000, 4501000, 2000, 2.0)));
+  struct Caso {
+    const char* que;
+    TPuntoIG desde;
+    int tecla;
+    bool resultado;
+    TPuntoIG hasta;       // the cursor after
+    TPuntoIG bajo_antes;  // the pixel, before, of the place under the cursor after
+  } casos[] = {
+      {"right, inside", {100, 100}, 0x27, true, {105, 100}, {105, 100}},
+      {"not an arrow", {100, 100}, 0x41, false, {100, 100}, {100, 100}},
+      {"right, at the edge", {232, 100}, 0x27, true, {227, 100}, {237, 100}},
+      {"up, at the edge", {100, 12}, 0x26, true, {100, 17}, {100, 7}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    visor->Cursor->x = c.desde.x;
+    visor->Cursor->y = c.desde.y;
+    const TPuntoCoord lugar = Bajo(c.bajo_antes);
+    EXPECT_EQ(visor->Tecla_Cursor(c.tecla), c.resultado);
+    EXPECT_EQ(visor->Cursor->x, c.hasta.x);
+    EXPECT_EQ(visor->Cursor->y, c.hasta.y);
+    EXPECT_LT(Bajo(c.hasta).Distancia(lugar, 0), 3.0);
+    if (c.resultado) EXPECT_EQ(visor->Punto_Toque.x, c.bajo_antes.x);
+  }
+}
+
+TEST_F(VisorTest, CommandStatesReadTheControllersView) {
+  struct Caso {
+    const char* que;
+    int comando;
+    double velocidad;
+    int perspectiva;
+    int32_t modo;
+    bool marcado;
+  } casos[] = {
+      {"269 still and flat", 269, 0, 0, 0, false},
+      {"269 tilted", 269, 0, 1, 0, true},
+      {"269 tilting up", 269, 0.1, 0, 0, true},
+      {"269 tilting back", 269, -0.1, 1, 0, false},
+      {"142 rotating mode", 142, 0, 0, 5, true},
+      {"142 other mode", 142, 0, 0, 1, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    visor->Velocidad_Inclinacion = c.velocidad;
+    vista.perspectiva = c.perspectiva;
+    vista.modo = c.modo;
+    int32_t tipo = 0;
+    bool marcado = !c.marcado, disponible = false, habilitado = false;
+    Estado_Comando(c.comando, tipo, marcado, disponible, habilitado, &visor->Valores, &documento);
+    EXPECT_EQ(marcado, c.marcado);
+  }
+  EXPECT_TRUE(visor->Valores.Vista_Preparada());
+  TVolGPS t;
+  visor->Elemento_Seleccionado = &t;
+  EXPECT_EQ(visor->Valores.Elemento_Seleccionado(), &t);
+}
+
 // ---- fitting the view
 
 TEST_F(VisorTest, FirstDocumentWithoutAMapGetsABlankMapOfItsArea) {
@@ -373,17 +440,30 @@ TEST_F(VisorTest, FirstDocumentWithoutAMapGetsABlankMapOfItsArea) {
 }
 
 TEST_F(VisorTest, TrackAddedOverAMapKeepsCentreAndScale) {
-  Track({{2.10, 41.30}, {2.20, 41.40}});
-  vista.Borra_Proyeccion();
-  visor->Ajusta_Vista_Documento(true, 0);
-  ASSERT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(Mapa_UTM("a", 499000, 4501000, 2000, 2.0)));
+  vista.Centra(vista.Punto_UTM(500000, 4500000), 0.5);
   const TPuntoCoord centro = Bajo(TPuntoIG(120, 160));
   const double metros = Metros_Pixel();
-  Track({{3.0, 42.0}, {3.1, 42.1}});
-  visor->Ajusta_Vista_Documento(false, 0);
-  EXPECT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
-  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), metros);
-  EXPECT_NEAR(Metros_Pixel(), metros, metros * 1e-6);
+  struct Caso {
+    const char* que;
+    TPuntoCoord a, b;
+    bool ajusta;
+  } casos[] = {
+      {"far away, no fit", vista.Punto_UTM(600000, 4600000), vista.Punto_UTM(601000, 4601000), false},
+      {"inside the view, fit", vista.Punto_UTM(499950, 4499950), vista.Punto_UTM(500050, 4500050), true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    TRectCoord r;
+    r.Anyade_Punto(c.a);
+    r.Anyade_Punto(c.b);
+    visor->listas.clear();
+    visor->Ajusta_Vista(r, c.ajusta, 5);
+    EXPECT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
+    EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), metros);
+    EXPECT_NEAR(Metros_Pixel(), metros, metros * 1e-6);
+    EXPECT_EQ(visor->listas, std::vector<uintptr_t>{5});
+  }
 }
 
 TEST_F(VisorTest, BlankPlaceholderOfAnotherProjectionIsReplaced) {
@@ -393,13 +473,15 @@ TEST_F(VisorTest, BlankPlaceholderOfAnotherProjectionIsReplaced) {
   TProyeccion utm;
   ASSERT_TRUE(utm.Crea_Proyeccion(0));
   utm.Asigna_Zona(kZona);
-  TMapa* placeholder = Blanco(area, utm);
+  bool borrado = false;
+  Blanco(area, utm, &borrado);
   Track({{2.10, 41.30}, {2.20, 41.40}});
   visor->Ajusta_Vista_Documento(false, 0);
+  EXPECT_TRUE(borrado);
   ASSERT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
-  auto* nuevo = dynamic_cast<TMapa*>(documento.Cjto_Mapas.Mapas.Puntero(0));
-  EXPECT_NE(nuevo, placeholder);
+  TMapa* nuevo = documento.Cjto_Mapas.Mapas.Puntero(0);
   ASSERT_NE(nuevo, nullptr);
+  EXPECT_TRUE(nuevo->Esta_Vacio());
   EXPECT_EQ(nuevo->Proyeccion.Retorna_Tipo(), 2);
   EXPECT_EQ(visor->Insercion_Activa, 0u);
 }
@@ -428,6 +510,28 @@ TEST_F(VisorTest, ResetWithoutAUsableScaleOnlyFits) {
       EXPECT_GT(d, 5000.0);
     }
   }
+}
+
+TEST_F(VisorTest, ShowingOrReprojectingAMapKeepsThePlaceInView) {
+  TMapa* a = Mapa_UTM("a", 499000, 4501000, 2000, 2.0);
+  TMapa* b = Mapa_UTM("b", 498000, 4502000, 4000, 4.0);
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(a));
+  ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(b));
+  vista.Centra(vista.Punto_UTM(500000, 4500000), 0.5);
+  const TPuntoCoord centro = Bajo(TPuntoIG(120, 160));
+  visor->Muestra_Mapa(a);
+  EXPECT_EQ(documento.Cjto_Mapas.Ultimo_Mapa(), a);
+  EXPECT_EQ(documento.Cjto_Mapas.Primer_Mapa_Dibujo(), a);
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), 10.0);
+
+  a->Borra_Modificado();
+  EXPECT_TRUE(visor->Proyecta_Calibracion_Vista(a));
+  EXPECT_TRUE(a->Modificado());
+  EXPECT_LT(Bajo(TPuntoIG(120, 160)).Distancia(centro, 0), 10.0);
+
+  visor->Cierra_Mapa_Vista(b);
+  EXPECT_EQ(documento.Cjto_Mapas.Num_Mapas(), 1);
+  EXPECT_EQ(visor->Insercion_Activa, 0u);
 }
 
 }  // namespace

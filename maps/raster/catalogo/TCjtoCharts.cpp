@@ -11,7 +11,7 @@
 #include "graphics/IDC_LurmaGPS.h"
 #include "maps/raster/TCacheCeldas.h"
 #include "maps/raster/TCacheCeldas_GENERAL.h"
-#include "maps/raster/TRelieves.h"
+#include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
 #include "maps/vector/TCacheCeldasVect.h"
@@ -139,9 +139,8 @@ void TCjtoCharts::Actualiza_Lista_Dibujo() {
   }
   // The DEMs of the relief set that show as maps (elevation models drawn
   // through a map of their own) go to the end: under every map.
-  for (int i = 0; i < Relieves->Num_Relieves(); ++i)
-    if (TMapa* dem = dynamic_cast<TMapa*>(static_cast<TElementoGPS*>(Relieves->Relieve(i))))
-      Lista_Dibujo.Anyade(dem);
+  for (int i = 0; i < Relieves->Num_Relieves_Propios(); ++i)
+    if (TMapa* dem = Relieves->Relieve_Propio(i)) Lista_Dibujo.Anyade(dem);
 }
 
 void TCjtoCharts::Deja_Mapa_Vacio() {

@@ -17,7 +17,7 @@
 
 class TGeoCode;
 class TPuntoCoord;
-class TRelieves;
+class TInterfazRelieves;
 class TRectCoord;
 struct TInfoPuntoVect;
 struct TObjetoMapaVect;
@@ -125,7 +125,7 @@ class TCjtoCharts : public TElementoGPS {
   // Drawing order (not owned).
   VectorP<TMapa> Lista_Dibujo{5, 5, false};
   // The document's DEM list, whose models may show as maps; may be null.
-  TRelieves* Relieves = nullptr;
+  TInterfazRelieves* Relieves = nullptr;
   // Deleted with the set.
   TElementoGPS* Adjunto = nullptr;
   // The Yes/No/Cancel question before a modified map closes (Yes saves):

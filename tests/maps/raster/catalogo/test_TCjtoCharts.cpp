@@ -9,7 +9,7 @@
 
 #include "../../../graphics/vista_memoria.h"
 #include "mapas_prueba.h"
-#include "maps/raster/TRelieves.h"
+#include "terrain/TRelieves.h"
 #include "maps/raster/catalogo/TCjtoCharts.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
 #include "base/TVectorComandas.h"

@@ -8,11 +8,9 @@
 // readers run). Encola is called from real-time reader threads and must only
 // queue; the profile is asked on the interface thread.
 #pragma once
+#include "base/core/Vector.h"
 #include "geodesy/TPuntoCoord.h"
 #include "tracks/Instrucciones_Giro.h"
-
-class TDatos_LurmaGPS;
-class TPolilineaCoords;
 
 // The program-wide sound player: plays queued lists of sound files (WAV, or
 // OGG decoded first) one list after another, starting on first use.
@@ -30,13 +28,15 @@ TReproductorSonidos* Reproductor_Sonidos();
 void Encola_Sonidos(const TColaSonidos& sonidos);
 
 // The terrain between two positions sampled every `paso` metres by the
-// document's elevation models: `perfil` receives the samples from `desde` to
-// `hasta`, each point's altitude the terrain's (metres). False (and the
-// polyline left empty) where no model answers.
-using TPerfilTerreno = bool (*)(TDatos_LurmaGPS* documento, const TPuntoCoord& desde, const TPuntoCoord& hasta,
-                                double paso, TPolilineaCoords& perfil);
-// Installs the profile (null removes it); returns the previous one.
-TPerfilTerreno Pon_Perfil_Terreno(TPerfilTerreno perfil);
-// The installed profile; false without one.
-bool Perfil_Terreno(TDatos_LurmaGPS* documento, const TPuntoCoord& desde, const TPuntoCoord& hasta, double paso,
-                    TPolilineaCoords& perfil);
+// document's elevation models, as the DEM list's Perfil gives it: `puntos`
+// receives the samples from `desde` to `hasta`, each point's altitude the
+// terrain's (metres; `techo`: the highest of the cells crossed). Nothing is
+// added where no model answers. `contexto` is the one given at installation
+// (the DEM list).
+using TPerfilTerreno = void (*)(void* contexto, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                                VectorP<TPuntoCoord>& puntos, double paso, bool techo);
+// Installs the profile with its context (null removes it); returns the previous one.
+TPerfilTerreno Pon_Perfil_Terreno(TPerfilTerreno perfil, void* contexto = nullptr);
+// Asks the installed profile; false (nothing added) without one.
+bool Perfil_Terreno(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
+                    bool techo = false);

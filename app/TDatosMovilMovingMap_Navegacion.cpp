@@ -426,7 +426,11 @@ void TDatosMovilMovingMap::Calcula_Perfil_Delante() {
   ruta->Anyade_Punto(desde, "");
   ruta->Anyade_Punto(hasta, "");
   auto perfil = std::make_unique<TPolilineaCoords>();
-  if (Perfil_Terreno(Documento, desde, hasta, kPasoPerfil, *perfil) && perfil->Num_Puntos() > 2) {
+  VectorP<TPuntoCoord> muestras(0, 64, true);
+  Perfil_Terreno(desde, hasta, muestras, kPasoPerfil);
+  for (int i = 0; i < muestras.Numero(); ++i)
+    if (const TPuntoCoord* p = muestras.Puntero(i)) perfil->Anyade_Punto(*p);
+  if (perfil->Num_Puntos() > 2) {
     ruta->Baliza(0)->Posicion_Baliza.altitud = perfil->Puntos[0].altitud;
     ruta->Baliza(1)->Posicion_Baliza = perfil->Puntos[perfil->Num_Puntos() - 1];
     ruta->Pon_Tramo(perfil.release(), 0);

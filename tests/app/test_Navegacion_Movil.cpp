@@ -202,17 +202,16 @@ TEST_F(NavegacionTest, GlideRatio) {
 // Terrain 1000 m high between these northings, 0 elsewhere.
 double cresta_desde = 5000, cresta_hasta = 5400;
 
-bool Perfil_Cresta(TDatos_LurmaGPS*, const TPuntoCoord& desde, const TPuntoCoord& hasta, double paso,
-                   TPolilineaCoords& perfil) {
+void Perfil_Cresta(void*, const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& perfil,
+                   double paso, bool) {
   const double d = desde.Distancia(hasta, 1), az = desde.Azimut(hasta);
   for (double s = 0; s <= d + 0.5; s += paso) {
     TPuntoCoord p;
     desde.Desplaza_Rumbo(p, az, s);
     const double norte = (p.y - kLatBase) * 6371000.0 * 3.14159265358979323846 / 180;
     p.altitud = norte >= cresta_desde && norte <= cresta_hasta ? 1000.0f : 0.0f;
-    perfil.Anyade_Punto(p);
+    perfil.Anyade(new TPuntoCoord(p));
   }
-  return true;
 }
 
 class ColisionTest : public NavegacionTest {

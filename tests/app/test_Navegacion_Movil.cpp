@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "base/TConfig.h"
 #include "geodesy/Angulos.h"
@@ -305,6 +306,73 @@ TEST_F(ColisionTest, StraightFlightPastHalfTheProfileRebuildsIt) {
   EXPECT_NE(m().Ruta_Perfil.get(), primero);
   ASSERT_TRUE(Comprueba(planeo, bajo, aviso));
   EXPECT_NEAR(m().Distancia_Contacto, 14000 - 8020, 260);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- a real route
+
+namespace {
+
+// The waypoints of every route of an OziExplorer route file, in file order:
+// "W" lines with the latitude and longitude in fields 5 and 6 (0-based).
+std::vector<TPuntoCoord> Puntos_Ozi(const std::string& ruta) {
+  std::vector<TPuntoCoord> puntos;
+  std::ifstream f(ruta);
+  for (std::string linea; std::getline(f, linea);) {
+    if (linea.rfind("W,", 0) != 0) continue;
+    std::vector<std::string> campos;
+    std::stringstream s(linea);
+    for (std::string c; std::getline(s, c, ',');) campos.push_back(c);
+    if (campos.size() > 6) puntos.emplace_back(std::stod(campos[6]), std::stod(campos[5]));
+  }
+  return puntos;
+}
+
+TEST_F(NavegacionTest, AnOziExplorerRouteFollowedAlongItsLegs) {
+  const std::string fichero = std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/ozi.rte";
+  if (!std::filesystem::exists(fichero)) GTEST_SKIP() << "no " << fichero;
+  const std::vector<TPuntoCoord> puntos = Puntos_Ozi(fichero);
+  ASSERT_EQ(puntos.size(), 4u);
+  TRuta ruta;
+  std::vector<TBaliza*> balizas;
+  for (size_t i = 0; i < puntos.size(); ++i) {
+    ruta.Anyade_Punto(puntos[i], "w");
+    TBaliza* b = ruta.Baliza(static_cast<int>(i));
+    b->Crea_Lista_Fitx();
+    b->Lista_Fitx()->Anyade(DString(("w" + std::to_string(i) + ".wav").c_str()), DString(), 0);
+    balizas.push_back(b);
+  }
+  m().Pon_Ruta_a_Seguir(&ruta, 0, 0);
+  // Fixes every 50 m along the legs, one a second, from 200 m before the first point.
+  std::vector<TBaliza*> destinos;
+  double t = 0;
+  auto fix = [&](const TPuntoCoord& p) {
+    TDatosGPSActual f = Fix_En(0, 0, t, 20, "GPGGA,", 50);
+    f.Posicion = p;
+    m().Anyade(true, f);
+    reloj.advance_ms(1000);
+    t += 1;
+    TBaliza* d = m().Baliza_Destino;
+    if (d && (destinos.empty() || destinos.back() != d)) destinos.push_back(d);
+  };
+  TPuntoCoord inicio;
+  puntos[0].Desplaza_Rumbo(inicio, puntos[1].Azimut(puntos[0]), 200);
+  std::vector<TPuntoCoord> camino = {inicio};
+  camino.insert(camino.end(), puntos.begin(), puntos.end());
+  for (size_t k = 0; k + 1 < camino.size(); ++k) {
+    const TPuntoCoord &a = camino[k], &b = camino[k + 1];
+    const int pasos = static_cast<int>(a.Distancia(b, 1) / 50);
+    for (int j = 0; j < pasos; ++j) {
+      const double f = static_cast<double>(j) / pasos;
+      fix(TPuntoCoord(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)));
+    }
+  }
+  fix(puntos.back());
+  fix(puntos.back());
+  EXPECT_EQ(destinos, balizas);
+  for (size_t i = 0; i < balizas.size(); ++i) EXPECT_EQ(cola.Con_Final("w" + std::to_string(i) + ".wav"), 1) << i;
+  EXPECT_EQ(m().Elemento_Seguido, nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 // Cost (bench/app/intake.cpp, release, loaded machine): 2 to 3 us a fix
 // with the jump filter and recording on (330,000 to 500,000 fixes a second
 // over 100,000 fixes of the gpsd captures).
+// Drawing (bench/app/pinta_moviles.cpp, release): a 480 x 640 frame of 50
+// objects with every aid on in 1.8 to 1.9 ms, 97 to 100 times a memcpy of
+// the frame's pixels.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -204,6 +207,8 @@ class TDatosMovilMovingMap : public TElementoGPS {
   int Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error) override;
   int Comandos_Menu(TVectorComandas& lista, int argumento, int flag, int64_t indice = -1) override;
   void Aplica_Comando_Campo(const DString& texto);
+  // The stored text of field 611, 612, 905 or 907 (under Cerrojo).
+  DString& Texto_Campo(int32_t campo);
   // How many objects the fleet of the document holds (1 without one).
   int Moviles_En_Flota();
 

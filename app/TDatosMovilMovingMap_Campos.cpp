@@ -52,6 +52,10 @@ DString Texto_Hora_Corta(const TTemps& t) {
 
 }  // namespace
 
+DString& TDatosMovilMovingMap::Texto_Campo(int32_t campo) {
+  return campo == 611 ? Texto_Canal : campo == 612 ? Texto_Flota : campo == 905 ? Matricula : Correo;
+}
+
 int TDatosMovilMovingMap::Moviles_En_Flota() { return Documento ? Documento->Flota.Numero_Moviles() : 1; }
 
 void TDatosMovilMovingMap::Nombre_Fichero(DString& texto) {
@@ -460,7 +464,7 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
       case 905:
       case 907: {
         TBloqueo b(Cerrojo);
-        texto(campo == 611 ? Texto_Canal : campo == 612 ? Texto_Flota : campo == 905 ? Matricula : Correo);
+        texto(Texto_Campo(campo));
         break;
       }
       case 903:
@@ -481,17 +485,21 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         valor.valor = track->Color.Valor();
         break;
       case 2601:
-        valor.valor = fix.Validos[kValidoVelocidadAgua] ? fix.Velocidad_Agua : 0;
-        break;
       case 2602:
-        valor.valor = fix.Validos[kValidoTemperaturaAgua] ? fix.Temperatura_Agua : 0;
-        break;
       case 2603:
-        valor.valor = fix.Validos[kValidoProfundidad] ? fix.Profundidad : 0;
+      case 2604: {
+        // Water speed, water temperature, depth, relative wind speed: each when flagged.
+        static constexpr struct {
+          int valido;
+          float TDatosGPSActual::*dato;
+        } kMarinos[] = {{kValidoVelocidadAgua, &TDatosGPSActual::Velocidad_Agua},
+                        {kValidoTemperaturaAgua, &TDatosGPSActual::Temperatura_Agua},
+                        {kValidoProfundidad, &TDatosGPSActual::Profundidad},
+                        {kValidoVientoRelativo, &TDatosGPSActual::Velocidad_Viento_Relativo}};
+        const auto& k = kMarinos[campo - 2601];
+        valor.valor = fix.Validos[k.valido] ? fix.*k.dato : 0;
         break;
-      case 2604:
-        valor.valor = fix.Validos[kValidoVientoRelativo] ? fix.Velocidad_Viento_Relativo : 0;
-        break;
+      }
       case 2605:
         valor.valor = fix.Validos[kValidoVientoRelativo] ? fix.Angulo_Viento_Relativo - Rumbo_Icono() : 0;
         break;
@@ -572,7 +580,7 @@ int TDatosMovilMovingMap::Pon_Val_Campo(int32_t campo, const TValCampo& valor, D
     case 905:
     case 907: {
       TBloqueo b(Cerrojo);
-      (campo == 611 ? Texto_Canal : campo == 612 ? Texto_Flota : campo == 905 ? Matricula : Correo) = valor.texto;
+      Texto_Campo(campo) = valor.texto;
       break;
     }
     case 904: {
@@ -615,7 +623,7 @@ void TDatosMovilMovingMap::Aplica_Comando_Campo(const DString& texto) {
     case 905:
     case 907: {
       TBloqueo b(Cerrojo);
-      (campo == 611 ? Texto_Canal : campo == 612 ? Texto_Flota : campo == 905 ? Matricula : Correo) = valor;
+      Texto_Campo(campo) = valor;
       break;
     }
     case 904: {

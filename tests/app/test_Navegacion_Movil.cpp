@@ -184,6 +184,27 @@ TEST_F(NavegacionTest, StepsHomeAndTargets) {
   EXPECT_FALSE(m().Navegando());
 }
 
+TEST_F(NavegacionTest, TheOnRoadTargetIsAnimatedBetweenFixes) {
+  TRuta ruta;
+  Punto_Ruta(ruta, 0, "A");
+  Punto_Ruta(ruta, 2000, "B");
+  Pon_Tramos_Rectos(ruta);
+  m().Pon_Ruta_a_Seguir(&ruta, 0, 0);
+  vuelo.Recta(0, 500);
+  EXPECT_FALSE(m().Posicion_En_Ruta());  // on-road mode off
+  config.TiempoReal_XX_OffRoadOnRoadMode.Asigna(1);
+  vuelo.Fix(510);
+  const double norte = m().Baliza_En_Ruta.Posicion_Baliza.y;
+  // 1.5 s after the route computation, at 10 m/s: 15 m further along.
+  reloj.advance_ms(500);
+  ASSERT_TRUE(m().Posicion_En_Ruta());
+  EXPECT_NEAR((m().Baliza_En_Ruta.Posicion_Baliza.y - norte) * 111194.9, 15, 1.5);
+  EXPECT_STREQ(m().Baliza_En_Ruta.Nombre_Baliza.Cadena(), "B");
+  // Over 2.5 s after it: no animation.
+  reloj.advance_ms(1500);
+  EXPECT_FALSE(m().Posicion_En_Ruta());
+}
+
 TEST_F(NavegacionTest, GlideRatio) {
   struct Caso {
     const char* que;

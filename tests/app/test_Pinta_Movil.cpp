@@ -78,6 +78,23 @@ TEST_F(PintaMovilTest, NothingWithoutAPointOrWhenHidden) {
   EXPECT_TRUE(m().Pinta(&vista, false, false));
 }
 
+TEST_F(PintaMovilTest, TheNewestPartOfTheRecordedTrack) {
+  config.TiempoReal_GravarTrack_MovingMap.Asigna(true);
+  TVolGPS* track = Track_De_Prueba(m());
+  track->Color = TColorIG::Verde();
+  track->Ancho_Linea = 3;
+  Vuela(10, 30);
+  const int n = track->Puntos.Numero();
+  ASSERT_GT(n, 4);
+  Limpia();
+  m().Pinta_Tramo_Actual(&vista);
+  EXPECT_EQ(track->Indice_Pintado, n - 2);
+  // The first point of the segment is drawn: green where the track starts.
+  TPuntoIG p;
+  vista.Coord_a_Pixel(track->Puntos[1].Posicion, p);
+  EXPECT_TRUE(Cerca(0x00FC00, p.x, p.y));
+}
+
 TEST_F(PintaMovilTest, IconsAndCrossesOfFreshAndStaleFriends) {
   Vuela();
   TDatosMovilMovingMap& amigo = *doc.Flota.Movil(doc.Flota.Busca_o_Crea_Movil(1, DString("amigo")));

@@ -152,7 +152,7 @@ int TDatosMovilMovingMap::Anyade_a_Rectangulo(TRectCoord& rect, int) {
 
 int TDatosMovilMovingMap::Icono(int& icono, DString& nombre) {
   icono = -1;
-  nombre = Fichero_Icono;
+  nombre = Icono_Configurado();
   return 0;
 }
 

@@ -207,6 +207,8 @@ class TDatosMovilMovingMap : public TElementoGPS {
   int Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error) override;
   int Comandos_Menu(TVectorComandas& lista, int argumento, int flag, int64_t indice = -1) override;
   void Aplica_Comando_Campo(const DString& texto);
+  // The icon file (field 903), read under Cerrojo.
+  DString Icono_Configurado();
   // The stored text of field 611, 612, 905 or 907 (under Cerrojo).
   DString& Texto_Campo(int32_t campo);
   // How many objects the fleet of the document holds (1 without one).
@@ -232,7 +234,7 @@ class TDatosMovilMovingMap : public TElementoGPS {
   TVolGPS* Track_Secundario = nullptr;  // not owned
   DString Nombre;          // empty for the own object; set before the object is shared
   DString Etiqueta;        // under Cerrojo
-  DString Fichero_Icono;
+  DString Fichero_Icono;  // under Cerrojo once shared (field commands set it)
   TVolGPS Ventana;         // the last 8 accepted points
   TPuntoCoord Punto_Ajustado;
   TPuntoCoord Punto_Referencia;

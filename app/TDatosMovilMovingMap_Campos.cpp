@@ -44,6 +44,20 @@ bool Nombre_Desnudo(const DString& nombre) {
   return true;
 }
 
+// The recorded track's pilot and colour change under its exclusive guard:
+// field commands arrive on the reader thread while the interface draws it.
+void Pon_Piloto_Track(TVolGPS* track, const DString& piloto) {
+  if (!track) return;
+  TThreadBlockElem g(track, true);
+  track->Piloto = piloto;
+}
+
+void Pon_Color_Track(TVolGPS* track, uint32_t color) {
+  if (!track) return;
+  TThreadBlockElem g(track, true);
+  track->Color = TColorIG(color);
+}
+
 DString Texto_Hora_Corta(const TTemps& t) {
   DString texto;
   t.Texto_Hora(texto);
@@ -51,6 +65,11 @@ DString Texto_Hora_Corta(const TTemps& t) {
 }
 
 }  // namespace
+
+DString TDatosMovilMovingMap::Icono_Configurado() {
+  TBloqueo b(Cerrojo);
+  return Fichero_Icono;
+}
 
 DString& TDatosMovilMovingMap::Texto_Campo(int32_t campo) {
   return campo == 611 ? Texto_Canal : campo == 612 ? Texto_Flota : campo == 905 ? Matricula : Correo;
@@ -293,10 +312,12 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         if (!track) return texto(DString("")), true;
         tiempo(std::max(0.0, track->Duracion().segundos - track->Est_Tiempo_Parado.segundos));
         break;
-      case 87:
+      case 87: {
+        TBloqueo b(Cerrojo);
         texto(Fichero_Imagen);
         valor.adjunto1 = reinterpret_cast<uintptr_t>(Imagen.get());
         break;
+      }
       case 89:
         texto(DString(fix.Diferencial ? "YES" : "NO"));
         break;
@@ -468,7 +489,7 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         break;
       }
       case 903:
-        texto(Fichero_Icono);
+        texto(Icono_Configurado());
         valor.adjunto1 = reinterpret_cast<uintptr_t>(Simbolo_Icono);
         break;
       case 904: {
@@ -559,14 +580,20 @@ int TDatosMovilMovingMap::Pon_Val_Campo(int32_t campo, const TValCampo& valor, D
   TVolGPS* track = Track();
   switch (campo) {
     case 903:
-      Fichero_Icono = valor.texto;
+      {
+        TBloqueo b(Cerrojo);
+        Fichero_Icono = valor.texto;
+      }
       Carga_Icono();
       break;
     case 87: {
-      Fichero_Imagen = valor.texto;
+      // Loaded outside the lock; the interface may be showing the old one.
       auto imagen = std::make_unique<TDibIGformat>();
       DString fallo;
-      if (!valor.texto.Es_Vacia() && imagen->Lee_Fichero(valor.texto, fallo))
+      const bool leida = !valor.texto.Es_Vacia() && imagen->Lee_Fichero(valor.texto, fallo);
+      TBloqueo b(Cerrojo);
+      Fichero_Imagen = valor.texto;
+      if (leida)
         Imagen = std::move(imagen);
       else
         Imagen.reset();
@@ -590,11 +617,11 @@ int TDatosMovilMovingMap::Pon_Val_Campo(int32_t campo, const TValCampo& valor, D
         Apodo = valor.texto;
       }
       if (escribe && Config_Global) Config_Global->GPRS_GPRS_Sending_Nick.Asigna(valor.texto);
-      if (track) track->Piloto = valor.texto;
+      Pon_Piloto_Track(track, valor.texto);
       break;
     }
     case 906:
-      if (track) track->Color = TColorIG(static_cast<uint32_t>(static_cast<int64_t>(valor.valor)));
+      Pon_Color_Track(track, static_cast<uint32_t>(static_cast<int64_t>(valor.valor)));
       break;
     default:
       break;
@@ -609,7 +636,10 @@ void TDatosMovilMovingMap::Aplica_Comando_Campo(const DString& texto) {
   TVolGPS* track = Track();
   switch (campo) {
     case 903:
-      if (Nombre_Desnudo(valor)) Fichero_Icono = valor;
+      if (Nombre_Desnudo(valor)) {
+        TBloqueo b(Cerrojo);
+        Fichero_Icono = valor;
+      }
       break;
     case 87:
       // Only a bare name, and never a download.
@@ -631,11 +661,11 @@ void TDatosMovilMovingMap::Aplica_Comando_Campo(const DString& texto) {
         TBloqueo b(Cerrojo);
         Apodo = valor;
       }
-      if (track) track->Piloto = valor;
+      Pon_Piloto_Track(track, valor);
       break;
     }
     case 906:
-      if (track) track->Color = TColorIG(static_cast<uint32_t>(valor.A_Entero()));
+      Pon_Color_Track(track, static_cast<uint32_t>(valor.A_Entero()));
       break;
     default:
       break;

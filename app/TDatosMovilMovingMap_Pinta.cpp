@@ -64,10 +64,14 @@ void Pinta_Centrado(IDC_LurmaGPS* vista, TSimboloIG& simbolo, const TPuntoIG& p,
 void TDatosMovilMovingMap::Carga_Icono() {
   Angulo_Girado = 0;
   Simbolo_Icono = nullptr;
-  if (Fichero_Icono.Es_Vacia() || Es_Propio())
-    Fichero_Icono = Ajuste([](TConfig& c) { return c.TiempoReal_Nom_Bitmap_MovingMap.Valor(); }, DString("A1_red.bmp"));
-  Fichero_Icono_Cargado = Fichero_Icono;
-  DString ruta = Fichero_Icono.Es_Vacia() ? DString("arrow.bmp") : Fichero_Icono;
+  DString icono = Icono_Configurado();
+  if (icono.Es_Vacia() || Es_Propio()) {
+    icono = Ajuste([](TConfig& c) { return c.TiempoReal_Nom_Bitmap_MovingMap.Valor(); }, DString("A1_red.bmp"));
+    TBloqueo b(Cerrojo);
+    Fichero_Icono = icono;
+  }
+  Fichero_Icono_Cargado = icono;
+  DString ruta = icono.Es_Vacia() ? DString("arrow.bmp") : icono;
   if (!Es_Absoluto(ruta)) {
     DString archivo = Directorio_Programa();
     archivo += "\\symbols\\movingmap.zip";
@@ -177,9 +181,10 @@ bool TDatosMovilMovingMap::Pinta(IDC_LurmaGPS* vista, bool seleccionado, bool va
     paso = 6;
     const bool valido = fix.Estado_Enlace != 0 && fix.Posicion_Valida;
     const bool caducado = !valido || (!Es_Propio() && Edad_Ultimo_Punto() > kEdadAmigo);
+    const DString propio = Icono_Configurado();
     const DString configurado =
-        !Es_Propio() && !Fichero_Icono.Es_Vacia()
-            ? Fichero_Icono
+        !Es_Propio() && !propio.Es_Vacia()
+            ? propio
             : Ajuste([](TConfig& c) { return c.TiempoReal_Nom_Bitmap_MovingMap.Valor(); }, DString("A1_red.bmp"));
     if (!Icono_Cargado || configurado.Compara(Fichero_Icono_Cargado.Cadena()) != 0) Carga_Icono();
     int lado_mayor = 0;

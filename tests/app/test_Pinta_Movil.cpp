@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "../graphics/vista_memoria.h"
 #include "base/TConfig.h"
@@ -252,6 +254,53 @@ TEST_F(PintaMovilTest, TheInvertingPenRestoresEveryPixelWhenDrawnTwice) {
   for (int y = 0; y < kLado; ++y)
     for (int x = 0; x < kLado; ++x) distintos += std::hypot(x - p.x, y - p.y) > 30 && vista.ventana.pixel(x, y) != fondo;
   EXPECT_EQ(distintos, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A reader thread feeds fixes with field commands to a friend following a
+// route while the interface thread draws it, reads its values, rebuilds its
+// terrain profile and changes its target.
+class NavegacionRace : public PintaMovilTest {};
+
+TEST_F(NavegacionRace, IntakeAgainstDrawingAndValues) {
+  ColaGrabada cola;
+  TRuta ruta;
+  Punto_Ruta(ruta, 0, "A", "a.wav");
+  Punto_Ruta(ruta, 3000, "B", "b.wav", {1000, 500});
+  Punto_Ruta(ruta, 6000, "C", "c.wav");
+  TDatosMovilMovingMap& amigo = *doc.Flota.Movil(doc.Flota.Busca_o_Crea_Movil(1, DString("amigo")));
+  amigo.Pon_Ruta_a_Seguir(&ruta, 0, 0);
+  amigo.Colision_Pedida = true;
+  amigo.Anyade(true, Fix_En(0, 0, 0));
+  std::atomic<bool> fin{false};
+  std::thread lector([&] {
+    const char* comandos[] = {"PRMLP:X903=a.bmp", "PRMLP:X904=uno", "PRMLP:X906=255", "PRMLP:X905=EC", ""};
+    for (int i = 1; i < 400; ++i) {
+      TDatosGPSActual f = Fix_En(10.0 * i, 0, i, 100, "GPGGA,", 10);
+      f.Mensaje = comandos[i % 5];
+      amigo.Anyade(true, f);
+    }
+    fin = true;
+  });
+  TBaliza otra;
+  otra.Posicion_Baliza = Punto_En(100);
+  Centra(0.2);
+  for (int vuelta = 0; !fin; ++vuelta) {
+    amigo.Pinta(&vista, vuelta % 2 == 0, true);
+    TValCampo v;
+    for (int32_t c : {300, 301, 302, 307, 308, 310, 313, 315, 316, 317, 903, 904, 605, 63})
+      amigo.Retorna_Val_Campo_Global(c, v, 0, 0);
+    DString nombre;
+    amigo.Nombre_Fichero(nombre);
+    amigo.Actualiza_Perfil_Delante();
+    if (vuelta % 50 == 25) amigo.Pon_Baliza_Destino(&otra);
+    if (vuelta % 50 == 0) amigo.Pon_Ruta_a_Seguir(&ruta, 0, 0);
+  }
+  lector.join();
+  EXPECT_TRUE(amigo.Hay_Posicion());
 }
 
 }  // namespace

@@ -457,14 +457,10 @@ void TControlFlota::Quita_Referencias(TElementoGPS* elemento) {
   for (int i = 0; i < Moviles.Numero(); ++i) {
     TDatosMovilMovingMap* m = Moviles.Puntero(i);
     if (!m) continue;
-    if (m->Baliza_Destino == elemento) {
-      m->Baliza_Destino = nullptr;
-      m->Reinicia_Navegacion();
-    }
-    if (m->Elemento_Seguido == elemento) {
-      m->Elemento_Seguido = nullptr;
-      m->Baliza_Destino = nullptr;
-      m->Reinicia_Navegacion();
+    {
+      TBloqueo n(m->Cerrojo_Navegacion);
+      if (m->Baliza_Destino == elemento || m->Elemento_Seguido == elemento) m->Reinicia_Navegacion();
+      if (m->Baliza_Destino_Anterior == elemento) m->Baliza_Destino_Anterior = nullptr;
     }
     if (m->Track() == elemento) m->Suelta_Track();
   }
@@ -517,18 +513,12 @@ TDatosMovilMovingMap* TControlFlota::Objeto_Navegacion() {
   return Retorna_Movil_Actual();
 }
 
-void TControlFlota::Pon_Ruta_a_Seguir(TElementoGPS* elemento, int, int) {
-  if (TDatosMovilMovingMap* m = Objeto_Navegacion()) {
-    m->Elemento_Seguido = elemento;
-    m->Reinicia_Navegacion();
-  }
+void TControlFlota::Pon_Ruta_a_Seguir(TElementoGPS* elemento, int inicio, int flag) {
+  if (TDatosMovilMovingMap* m = Objeto_Navegacion()) m->Pon_Ruta_a_Seguir(elemento, inicio, static_cast<uint8_t>(flag));
 }
 
 void TControlFlota::Pon_Baliza_Destino(TBaliza* baliza) {
-  if (TDatosMovilMovingMap* m = Objeto_Navegacion()) {
-    m->Baliza_Destino = baliza;
-    m->Reinicia_Navegacion();
-  }
+  if (TDatosMovilMovingMap* m = Objeto_Navegacion()) m->Pon_Baliza_Destino(baliza);
 }
 
 // ---------------------------------------------------------------- activity
@@ -571,7 +561,7 @@ bool TControlFlota::Estado_Comando_Flota(int comando) {
   if (!Hay_Movil_Con_Posicion()) return false;
   TDatosMovilMovingMap* m = Retorna_Movil_Actual();
   if (!m) return false;
-  if (comando >= 300 && comando <= 399) return m->Elemento_Seguido || m->Baliza_Destino;
+  if (comando >= 300 && comando <= 399) return m->Navegando();
   return true;
 }
 

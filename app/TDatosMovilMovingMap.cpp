@@ -18,6 +18,7 @@
 #include "platform/surface.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TEstimaViento.h"
+#include "tracks/TRuta.h"
 
 namespace {
 
@@ -141,11 +142,6 @@ TDatosMovilMovingMap::~TDatosMovilMovingMap() {
   if (TVolGPS* t = Track_Grabacion.load(); t && t->Movil == this) t->Movil = nullptr;
 }
 
-void TDatosMovilMovingMap::Nombre_Fichero(DString& texto) {
-  TBloqueo b(Cerrojo);
-  texto = Nombre.Es_Vacia() ? DString("MyGPS") : Nombre;
-}
-
 int TDatosMovilMovingMap::Anyade_a_Rectangulo(TRectCoord& rect, int) {
   if (!Hay_Posicion() || !Tiene_Primer_Punto()) return 0;
   const TPuntoCoord p = Posicion_Actual();
@@ -156,17 +152,18 @@ int TDatosMovilMovingMap::Anyade_a_Rectangulo(TRectCoord& rect, int) {
 
 int TDatosMovilMovingMap::Icono(int& icono, DString& nombre) {
   icono = -1;
-  nombre = Fichero_Icono;
+  nombre = Icono_Configurado();
   return 0;
 }
 
-int TDatosMovilMovingMap::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int, int) {
+int TDatosMovilMovingMap::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) {
   TServiciosMovil s;
   {
     std::lock_guard<std::mutex> l(cerrojo_servicios);
     s = servicios;
   }
-  return s.Retorna_Val_Campo && s.Retorna_Val_Campo(*this, campo, valor) ? 1 : 0;
+  if (s.Retorna_Val_Campo) return s.Retorna_Val_Campo(*this, campo, valor) ? 1 : 0;
+  return Valor_Campo(campo, valor, bruto, unidad) ? 1 : 0;
 }
 
 void TDatosMovilMovingMap::Reinicia(int canal, TVolGPS* track) {
@@ -317,7 +314,10 @@ void TDatosMovilMovingMap::Pinta_Movil(IDC_LurmaGPS* vista, bool seleccionado, b
     std::lock_guard<std::mutex> l(cerrojo_servicios);
     s = servicios;
   }
-  if (s.Pinta) s.Pinta(*this, vista, seleccionado, varios);
+  if (s.Pinta)
+    s.Pinta(*this, vista, seleccionado, varios);
+  else
+    Pinta(vista, seleccionado, varios);
   Marca_Pintado();
 }
 
@@ -360,8 +360,6 @@ void TDatosMovilMovingMap::Reinicia_Velocidad_Maxima() {
   TBloqueo b(Cerrojo);
   Velocidad_Maxima = 0;
 }
-
-void TDatosMovilMovingMap::Reinicia_Navegacion() { Punto_Ajustado = TPuntoCoord(); }
 
 // ---------------------------------------------------------------- segments
 
@@ -638,7 +636,12 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
       std::lock_guard<std::mutex> l(cerrojo_servicios);
       return servicios;
     }();
-    if (!fix.Mensaje.Es_Vacia() && s.Aplica_Comando_Campo) s.Aplica_Comando_Campo(*this, fix.Mensaje);
+    if (!fix.Mensaje.Es_Vacia()) {
+      if (s.Aplica_Comando_Campo)
+        s.Aplica_Comando_Campo(*this, fix.Mensaje);
+      else
+        Aplica_Comando_Campo(fix.Mensaje);
+    }
     // 4. Acceptance.
     Paso = 4;
     if (!Acepta_Punto(*punto, fix)) return false;
@@ -695,9 +698,12 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
         const TPuntoCoord p = Posicion_Actual();
         Baliza_Enlazada->Posicion_Baliza = p;
       }
-      if (!Baliza_Casa && Ajuste([](TConfig& c) { return c.TiempoReal_Mark_Home_WPT.Valor(); }, false) &&
-          s.Marca_Casa)
-        s.Marca_Casa(*this);
+      if (!Baliza_Casa && Ajuste([](TConfig& c) { return c.TiempoReal_Mark_Home_WPT.Valor(); }, false)) {
+        if (s.Marca_Casa)
+          s.Marca_Casa(*this);
+        else
+          Marca_Casa();
+      }
     } else if (grabando) {
       std::lock_guard<std::mutex> l(cerrojo_grabacion);
       TThreadBlockElem g(track, true);
@@ -797,7 +803,10 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
     }
     // 17. Navigation.
     Paso = 17;
-    if (s.Calcula_Navegacion) s.Calcula_Navegacion(*this);
+    if (s.Calcula_Navegacion)
+      s.Calcula_Navegacion(*this);
+    else
+      Calcula_Navegacion();
     // 18.
     if (duplicado) return resultado;
     // 19.

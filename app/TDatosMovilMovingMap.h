@@ -17,6 +17,9 @@
 // Cost (bench/app/intake.cpp, release, loaded machine): 2 to 3 us a fix
 // with the jump filter and recording on (330,000 to 500,000 fixes a second
 // over 100,000 fixes of the gpsd captures).
+// Drawing (bench/app/pinta_moviles.cpp, release): a 480 x 640 frame of 50
+// objects with every aid on in 1.8 to 1.9 ms, 97 to 100 times a memcpy of
+// the frame's pixels.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -24,15 +27,21 @@
 
 #include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "elements/TBaliza.h"
 #include "base/core/TSeccionCritica.h"
 #include "elements/TElementoGPS.h"
+#include "base/vector2D.h"
 #include "geodesy/TProyeccion.h"
+#include "graphics/TDibIG.h"
+#include "graphics/values/TRectIG.h"
 #include "geodesy/TPuntoCoord.h"
 #include "gps/TDatosGPSActual.h"
 #include "tracks/TVolGPS.h"
 
-class TBaliza;
 class TDatos_LurmaGPS;
+class TRuta;
+class TSimboloIG;
+class TTrackRutaBase;
 class TEstimaViento;
 class TGeoCode;
 class IDC_LurmaGPS;
@@ -56,8 +65,9 @@ class TOdometro {
   bool Descontando = false;
 };
 
-// What the navigation, field and drawing work of the moving object answer;
-// installed by those parts at start-up (each entry may stay null).
+// Replacements of the moving object's own navigation, field-command, home,
+// field-value and drawing work (tests install them); a null entry leaves
+// the object's own operation in place.
 struct TServiciosMovil {
   // After every accepted fix, on the intake's thread.
   void (*Calcula_Navegacion)(TDatosMovilMovingMap& movil) = nullptr;
@@ -150,8 +160,67 @@ class TDatosMovilMovingMap : public TElementoGPS {
   void Reinicia_Odometro(int k);
   void Reinicia_Altitud_Maxima();
   void Reinicia_Velocidad_Maxima();
-  // Navigation values back to their start (the navigation work fills them).
+  // ---- navigation (TDatosMovilMovingMap_Navegacion.cpp)
+  // The update after each accepted fix: progress along the followed route
+  // or track, the target, distances and times to go, announcements.
+  void Calcula_Navegacion();
+  // Follows the element from waypoint `inicio` (null: nothing followed and
+  // no target); the object's own recorded track is refused.
+  void Pon_Ruta_a_Seguir(TElementoGPS* elemento, int32_t inicio, uint8_t flag);
+  // Aims at the waypoint; a followed element that does not hold it is dropped.
+  void Pon_Baliza_Destino(TBaliza* baliza);
+  // Navigation values back to -1, nothing followed, no target.
   void Reinicia_Navegacion();
+  bool Navegando();
+  bool Siguiendo_Ruta();
+  bool Antes_De_Ultima_Baliza();
+  // The home waypoint ("Home", symbol "Residence 2") at the current position
+  // becomes the target.
+  void Marca_Casa();
+  // Moves the progress by n waypoints (not below -1).
+  void Avanza_Baliza(int n);
+  void Avisa_Siguiente_Baliza(bool ahora);
+  // The waypoint's sound (with the distance before it and a near next
+  // waypoint after it) queued on the sound player.
+  void Avisa_Baliza(TBaliza* baliza, bool ahora, double distancia);
+  // The position on the followed element animated since the last fix, into
+  // the on-road target; whether it was made.
+  bool Posicion_En_Ruta();
+  // ---- terrain clearance
+  void Actualiza_Perfil_Delante();
+  void Calcula_Perfil_Delante();
+  void Calcula_Colision();
+  // Runs the check; with the warning on gives its glide ratio and distances.
+  bool Retorna_Colision(double& planeo, double& bajo_300, double& aviso);
+  // Glide ratio over the window's last point; 0 when not gliding.
+  double Retorna_Planeo();
+  // The waypoint that follows the target in the followed element, or null.
+  TBaliza* Baliza_Tras_Destino();
+  // The followed element as a route or track (null when none).
+  TTrackRutaBase* Seguido();
+
+  // ---- field values, fields and commands (TDatosMovilMovingMap_Campos.cpp)
+  // Retorna_Val_Campo_Global's answer (true: answered).
+  bool Valor_Campo(int32_t campo, TValCampo& valor, int bruto, int unidad);
+  void Lista_Campos(VectorP<TDatosCampo>& lista) override;
+  int Campo_Modificable(int32_t campo) override;
+  int Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error) override;
+  int Comandos_Menu(TVectorComandas& lista, int argumento, int flag, int64_t indice = -1) override;
+  void Aplica_Comando_Campo(const DString& texto);
+  // The icon file (field 903), read under Cerrojo.
+  DString Icono_Configurado();
+  // The stored text of field 611, 612, 905 or 907 (under Cerrojo).
+  DString& Texto_Campo(int32_t campo);
+  // How many objects the fleet of the document holds (1 without one).
+  int Moviles_En_Flota();
+
+  // ---- drawing (TDatosMovilMovingMap_Pinta.cpp)
+  bool Pinta(IDC_LurmaGPS* vista, bool seleccionado, bool varios);
+  void Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion = -1) override;
+  void Pinta_Nuevo_Punto(IDC_LurmaGPS* vista, bool seleccionado, bool varios);
+  void Carga_Icono();
+  void Calcula_Bitmap_Girado(double rumbo_pantalla);
+  void Pinta_Tramo_Actual(IDC_LurmaGPS* vista);
 
   // ---- geocoding, on the interface thread
   // Whether an accepted fix asked for an address since the last call; the
@@ -165,19 +234,63 @@ class TDatosMovilMovingMap : public TElementoGPS {
   TVolGPS* Track_Secundario = nullptr;  // not owned
   DString Nombre;          // empty for the own object; set before the object is shared
   DString Etiqueta;        // under Cerrojo
-  DString Fichero_Icono;
+  DString Fichero_Icono;  // under Cerrojo once shared (field commands set it)
   TVolGPS Ventana;         // the last 8 accepted points
   TPuntoCoord Punto_Ajustado;
   TPuntoCoord Punto_Referencia;
   TOdometro Odometros[3];
   // Navigation: what the object follows and aims at (not owned), and the
   // waypoints it owns (the one that follows it and the home waypoint).
-  TElementoGPS* Elemento_Seguido = nullptr;
-  TBaliza* Baliza_Destino = nullptr;
+  TElementoGPS* Elemento_Seguido = nullptr;  // under Cerrojo_Navegacion
+  TBaliza* Baliza_Destino = nullptr;          // under Cerrojo_Navegacion
   TBaliza* Baliza_Enlazada = nullptr;
   TBaliza* Baliza_Casa = nullptr;
   TDatos_LurmaGPS* Documento;
   TProyeccion Proyeccion;
+
+  // Navigation state, under Cerrojo_Navegacion (the intake writes it on the
+  // reader thread, the interface reads and sets it).
+  TSeccionCritica Cerrojo_Navegacion;
+  TBaliza* Baliza_Destino_Anterior = nullptr;
+  TBaliza Baliza_En_Ruta;  // the nearest point of the followed leg, named as the next waypoint
+  uint8_t Flag_Ruta = 0;
+  double Progreso_Ruta = -1;
+  double Distancia_Recorrida = -1;  // along the followed element
+  int32_t Cuenta_Fuera_Ruta = 0;
+  TTemps Hora_Fuera_Ruta;
+  double Distancia_Fuera_Ruta = -1;
+  double Distancia_Siguiente = -1, Distancia_Final = -1;
+  double Tiempo_Siguiente = -1, Tiempo_Final = -1;  // seconds
+  double Rumbo_Siguiente = -1;                       // radians
+  uint32_t Tick_Ruta = 0;
+  // Terrain clearance.
+  std::unique_ptr<TRuta> Ruta_Perfil;
+  double Paso_Perfil = 100, Rumbo_Perfil = -1, Distancia_Perfil = -1;
+  double Planeo_Colision = 100, Distancia_Aviso = -1, Distancia_Contacto = -1, Distancia_Bajo_300 = -1;
+  bool Aviso_Colision = false;
+  bool Punto_Nuevo_Colision = false;
+  std::atomic<bool> Colision_Pedida{false};  // set by the route-profile panel
+  TPuntoCoord Punto_Colision;
+  TTempsUTC Hora_Ultima_Comprobacion, Hora_Ultimo_Perfil;
+
+  // Field texts and pictures.
+  DString Texto_Canal, Texto_Flota, Apodo, Matricula, Correo;  // 611, 612, 904, 905, 907
+  DString Fichero_Imagen;                                       // 87
+  std::unique_ptr<TDibIG> Imagen;
+  int32_t Tiempo_Proceso = 0;  // 73
+  TElementoGPS* Campos_Extra = nullptr;  // not owned; none is set by the program
+
+  // Drawing state (interface thread).
+  TPuntoIG Punto_Pantalla;
+  vector3D Punto_Pantalla_3D{0, 0, 0};
+  DString Fichero_Icono_Cargado;
+  TSimboloIG* Simbolo_Icono = nullptr;  // the icon cache's
+  bool Gira_Icono = true;
+  double Angulo_Girado = 0;
+  TSimboloIG* Simbolo_Colision = nullptr;  // the icon cache's
+  bool Icono_Cargado = false;
+  TPuntoIG Punto_Elastico;
+  TTemps Hora_Pintado;
   // Guards the values of TValoresMovil, the label and the last fix.
   TSeccionCritica Cerrojo;
   // Uses by reader threads in progress (the fleet frees a replaced object

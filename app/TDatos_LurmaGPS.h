@@ -21,9 +21,11 @@
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "terrain/TRelieves.h"
 
+class IDC_LurmaGPS;
 class TBaliza;
 class TBalizas;
 class TBalizasBase;
+class TPuntoIG;
 
 class TGeoCode;
 class TMonitorProc;
@@ -146,6 +148,27 @@ class TDatos_LurmaGPS {
   // The text requests "4" to "7": waypoint count, one waypoint, add, delete.
   void Ejecuta_Peticion_API_Texto(const DString& parametro, DString& respuesta);
 
+  // ---- Drawing and hit tests (TDatos_LurmaGPS_Pinta.cpp); pixel distances
+  // are Manhattan distances, the hit tolerance Tolerancia_Pixels.
+  // The DEM grid, the maps, routes, tracks, waypoint files and (not partial)
+  // the map frames of the index.
+  void Pinta_Documento(IDC_LurmaGPS* vista, bool parcial);
+  void Pinta_Rutas(IDC_LurmaGPS* vista);
+  void Pinta_Relieves(IDC_LurmaGPS* vista);
+  void Pinta_Marcos_Mapas(IDC_LurmaGPS* vista);
+  // The list's waypoint nearest the coordinate when its pixel is nearer the
+  // tap than `mejor` (negative: none yet, then any); -1 otherwise.
+  int Baliza_Cercana_Lista(TBalizasBase& lista, const TPuntoCoord& c, double& mejor, const TPuntoIG& pixel,
+                           IDC_LurmaGPS* vista);
+  // The waypoint of a shown route, waypoint file or moving object under the tap.
+  TBaliza* Busca_Baliza_Cercana(const TPuntoCoord& c, double& mejor, const TPuntoIG& pixel, IDC_LurmaGPS* vista);
+  // A shown route's waypoint under the tap (leg -1), else its nearest leg
+  // (waypoint -1); every output -1 when no route is shown.
+  void Busca_Tramo_Cercano(const TPuntoCoord& c, double& distancia, int& ruta, int& tramo, int& baliza,
+                           IDC_LurmaGPS* vista);
+  // The index map whose frame is nearest the tap (corners count one more).
+  void Busca_Marco_Cercano(const TPuntoIG& pixel, double& distancia, int& mapa, IDC_LurmaGPS* vista);
+
   // ---- Start-up and small services
   void Pon_Nombres_Listas();
   int Fichero_Guardado(const DString&) { return 0; }
@@ -199,6 +222,10 @@ TTrackARuta Pon_Conversor_Track_Ruta(TTrackARuta conversor);
 // 604): empty until the device catalogue installs its reader.
 using TTextoDispositivo = DString (*)(int cual);
 TTextoDispositivo Pon_Textos_Dispositivo(TTextoDispositivo lector);
+// Draws one DEM of the list as a grid, told how many the list holds (the
+// terrain subsystem installs it; until then DEMs draw nothing).
+using TPintaRelieve = void (*)(TElementoGPS* relieve, IDC_LurmaGPS* vista, int numero);
+TPintaRelieve Pon_Pintor_Relieves(TPintaRelieve pintor);
 // Free physical memory in bytes (sysinfo until set).
 using TMemoriaLibre = uint64_t (*)();
 TMemoriaLibre Pon_Lector_Memoria(TMemoriaLibre lector);

@@ -288,6 +288,9 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   Vector<TCampoPuntVol> Campos_Extra;  // field 171
   int32_t Ancho_Linea = 2;          // pixels, field 160
   double Ancho_Linea_Metros = -1;   // field 172
+  // The index of the last point drawn (-1 none): the document and the
+  // moving map draw a recorded track's newest part from there on.
+  int32_t Indice_Pintado = -1;
   // Values of a file's statistics line.
   float Ascenso_Max_Guardado = 0, Descenso_Max_Guardado = 0;  // fields 104, 105
   int32_t Altitud_Min_Guardada = 0, Altitud_Max_Guardada = 0;  // fields 121, 119

@@ -73,7 +73,7 @@ TEST_F(FlotaTest, ANewFleetShowsTheOwnObjectAtTheStoredPosition) {
   EXPECT_NEAR(p.y, 45.5, 1e-7);
   DString nombre;
   propio->Nombre_Fichero(nombre);
-  EXPECT_STREQ(nombre.Cadena(), "MyGPS");
+  EXPECT_STREQ(nombre.Cadena(), "GPS");  // alone in its fleet
   EXPECT_FALSE(d.Flota.Activo());
   // Emptied, it holds the own object again; emptied at quit, nothing.
   d.Flota.Vacia();

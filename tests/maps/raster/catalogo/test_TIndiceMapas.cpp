@@ -482,3 +482,33 @@ TEST_F(IndiceRace, ARefreshWhileTheInterfaceLooksUpAndDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cheap box test never refuses a point the full test accepts: points on
+// a grid over and around a UTM map (its edges are curves in degrees) and a
+// turned one.
+TEST_F(IndiceMapas, TheQuickBoxNeverRefusesAPointOfTheMap) {
+  std::unique_ptr<TChartIndex> recto(Mapa_UTM<TChartIndex>("r", 500000, 4600000, 200000, 100, TColorIG(0u), false));
+  std::unique_ptr<TChartIndex> girado(Mapa_UTM<TChartIndex>("g", 400000, 4600000, 50000, 50, TColorIG(0u), false));
+  // Turn the second one by a third of a right angle.
+  girado->Puntos.Punto(1).Coordenada.Asigna_UTM(TPuntoUTM(400000 + 50000 * 0.866 + 50000 * 0.5,
+                                                          4600000 - 50000 * 0.866 + 50000 * 0.5, kZonaPrueba, 0));
+  DString error;
+  ASSERT_TRUE(girado->Proyecta_Calibracion(error));
+  ASSERT_TRUE(girado->Calcula_Transformacion());
+  int dentro = 0, rechazados = 0;
+  for (TChartIndex* m : {recto.get(), girado.get()})
+    for (double x = 0; x <= 4.5; x += 0.05)
+      for (double y = 40.5; y <= 42.5; y += 0.05) {
+        const TPuntoCoord p(x, y);
+        const bool contiene = m->Contiene_Coordenada(p);
+        EXPECT_EQ(m->Contiene_Rapido(p), contiene) << x << "," << y;
+        dentro += contiene;
+        rechazados += !m->Puede_Contener(p);
+      }
+  EXPECT_GT(dentro, 200);
+  EXPECT_GT(rechazados, 2000);  // the box does reject
+}
+
+}  // namespace

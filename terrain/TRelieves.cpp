@@ -145,6 +145,15 @@ void TRelieves::Pon_Alturas(VectorP<TPuntoCoord>& puntos) const {
   if (TRelieve* r = En_Uso().Puntero(0)) r->Pon_Alturas(puntos);
 }
 
+int TRelieves::Pinta_Relieves(IDC_LurmaGPS* vista, bool semitransparencia_permitida) const {
+  std::shared_lock guarda(cerrojo_);
+  const VectorP<TRelieve>& lista = En_Uso();
+  int n = 0;
+  for (int i = lista.Numero() - 1; i >= 0; --i)
+    if (TRelieve* r = lista.Puntero(i)) n += r->Pinta_Relieve(vista, semitransparencia_permitida) ? 1 : 0;
+  return n;
+}
+
 // ---- changes of the main list
 
 bool TRelieves::Anyade_Relieve(TRelieve* relieve, int posicion) {

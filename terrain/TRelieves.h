@@ -59,6 +59,9 @@ class TRelieves : public TElementoGPS, public TInterfazRelieves {
   void Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
               bool techo) const;
   void Pon_Alturas(VectorP<TPuntoCoord>& puntos) const;
+  // The document's drawing of its DEMs: each DEM of the list in use from
+  // the last to the first (TRelieve::Pinta_Relieve). Returns how many drew.
+  int Pinta_Relieves(IDC_LurmaGPS* vista, bool semitransparencia_permitida = true) const;
 
   // ---- changes of the main list
   // Takes the DEM over (owner: this list), at the position (-1, or past the

@@ -30,17 +30,6 @@ const TZonaUTM kZona(31, 'T');
 constexpr int kLado = 80;
 constexpr plat::ColorRef kBlanco = 0xF8FCF8;
 
-// 10 x 10 cells of 30 m in UTM 31N rising to the south-east.
-const std::string kCabecera =
-    "BYTEORDER I\nLAYOUT BIL\nNROWS 10\nNCOLS 10\nNBANDS 1\nNBITS 16\n"
-    "ULXMAP 431000\nULYMAP 4582000\nXDIM 30\nYDIM 30\nNODATA -9999\n";
-
-std::vector<int16_t> Muestras() {
-  std::vector<int16_t> v;
-  for (int f = 0; f < 10; ++f)
-    for (int c = 0; c < 10; ++c) v.push_back(static_cast<int16_t>(100 + 40 * c + 60 * f));
-  return v;
-}
 
 class PintaRelieve : public prueba_dem::EntornoDem {
  protected:
@@ -50,7 +39,7 @@ class PintaRelieve : public prueba_dem::EntornoDem {
     Instala_Piezas_Relieve();
     config.Mapa_Dems_as_Maps.Asigna(false);
     config.Mapa_Pintar_mapas_halftone.Asigna(false);
-    Escribe("a", {{"hdr", kCabecera}, {"bil", Muestras16(Muestras(), true)}, {"prj", kPrjUTM}});
+    Escribe("a", {{"hdr", prueba_dem::kCabecera10x10}, {"bil", Muestras16(prueba_dem::Muestras10x10(40, 60), true)}, {"prj", kPrjUTM}});
     v = std::make_unique<VistaMemoria>(kLado, kLado, kZona);
     v->Centra(v->Punto_UTM(431135, 4581865), 0.25);
     r = new TRelieve(&lista);

@@ -62,8 +62,7 @@ void TRelieves::Reconstruye() {
       if (TRelieve* r = lista->Puntero(i)) combinada_.Anyade(r);
 }
 
-int TRelieves::Busca_Cubre(const TPuntoCoord& posicion, bool incluir_ocultos) const {
-  const VectorP<TRelieve>& lista = En_Uso();
+int TRelieves::Busca_Cubre(const VectorP<TRelieve>& lista, const TPuntoCoord& posicion, bool incluir_ocultos) {
   const bool con_datos = lista.Numero() > 1;
   for (int i = 0; i < lista.Numero(); ++i) {
     TRelieve* r = lista.Puntero(i);
@@ -119,7 +118,7 @@ TRelieve* TRelieves::Busca_Relieve_Nombre(const DString& ruta) const {
 
 int TRelieves::Busca_Relieve_Cubre(const TPuntoCoord& posicion, bool incluir_ocultos) const {
   std::shared_lock guarda(cerrojo_);
-  return Busca_Cubre(posicion, incluir_ocultos);
+  return Busca_Cubre(En_Uso(), posicion, incluir_ocultos);
 }
 
 double TRelieves::Retorna_Altura(const TPuntoCoord& posicion, double defecto) const {
@@ -130,7 +129,7 @@ double TRelieves::Retorna_Altura(const TPuntoCoord& posicion, double defecto) co
     TRelieve* r = lista.Puntero(0);
     return r ? r->Retorna_Altura(posicion, defecto) : defecto;
   }
-  const int i = Busca_Cubre(posicion, true);
+  const int i = Busca_Cubre(lista, posicion, true);
   return i < 0 ? defecto : lista.Puntero(i)->Retorna_Altura(posicion, defecto);
 }
 

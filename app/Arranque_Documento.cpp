@@ -1,7 +1,6 @@
 #include "app/Arranque_Documento.h"
 
 #include "app/TDatos_LurmaGPS.h"
-#include "app/TRelieveDem.h"
 #include "app/Tipos_Fichero.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/Listas_Documentos.h"
@@ -54,7 +53,6 @@ void Instala_Piezas_Documento() {
   Pon_Caminos_Ruta(Tramo_TRuta, Camino_TRuta);
   Pon_Conversor_Track_Ruta(Track_a_TRuta);
   Pon_Texto_Tramo(Escribe_Texto_Tramo);
-  Pon_Creador_Relieves(Crea_Relieve_Dem);
   Instala_GPX_Tracks();
   Instala_Lector_Balizas_PlugIn();
   Instala_Piezas_Vectoriales();
@@ -68,7 +66,6 @@ void Quita_Piezas_Documento() {
   Quita_Piezas_Vectoriales();
   Quita_Lector_Balizas_PlugIn();
   Instala_Piezas_GPX_Tracks(nullptr);
-  Pon_Creador_Relieves(nullptr);
   Pon_Texto_Tramo(nullptr);
   Pon_Conversor_Track_Ruta(nullptr);
   Pon_Caminos_Ruta(nullptr, nullptr);

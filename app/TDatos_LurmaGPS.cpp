@@ -86,7 +86,13 @@ TDatos_LurmaGPS::TDatos_LurmaGPS(TElementoGPS* aplicacion) : Flota(this), Indice
   Pon_Carpetas_Recordadas(Directorio_Tipo);
 }
 
-TDatos_LurmaGPS::~TDatos_LurmaGPS() { Indice_Mapas.reset(); }
+TDatos_LurmaGPS::~TDatos_LurmaGPS() {
+  // The maps go while the DEM list they registered their layers in still
+  // stands (it is destroyed before the map set).
+  Cjto_Mapas.Vacia();
+  Cjto_Mapas.Relieves = nullptr;
+  Indice_Mapas.reset();
+}
 
 // ---- Messages
 
@@ -142,12 +148,13 @@ TElementoGPS* TDatos_LurmaGPS::Busca_Ruta(TElementoGPS* elemento) {
 
 TElementoGPS* TDatos_LurmaGPS::Busca_Mapa(TElementoGPS* elemento) { return Cjto_Mapas.Busca_Mapa(elemento); }
 
-TRelieveBase* TDatos_LurmaGPS::Busca_Relieve(TElementoGPS* elemento) {
-  return Relieves.Existe_Relieve(elemento) ? static_cast<TRelieveBase*>(elemento) : nullptr;
+TRelieve* TDatos_LurmaGPS::Busca_Relieve(TElementoGPS* elemento) {
+  return Relieves.Existe_Relieve(elemento) ? static_cast<TRelieve*>(elemento) : nullptr;
 }
 
-TRelieveBase* TDatos_LurmaGPS::Relieve_En_Punto(const TPuntoCoord& p, TRelieveBase** salida) {
-  TRelieveBase* r = Relieves.Relieve_En_Punto(p);
+TRelieve* TDatos_LurmaGPS::Relieve_En_Punto(const TPuntoCoord& p, TRelieve** salida) {
+  const int i = Relieves.Busca_Relieve_Cubre(p, true);
+  TRelieve* r = i < 0 ? nullptr : Relieves.Relieve(i);
   if (salida) *salida = r;
   return r;
 }
@@ -176,11 +183,11 @@ TBalizas* TDatos_LurmaGPS::Retorna_Balizas_Activas() {
 
 // ---- Loaders
 
-TRelieveBase* TDatos_LurmaGPS::Abre_Relieve(const DString& ruta, TMonitorProc* monitor, bool informa,
-                                            const DString& opciones) {
-  if (TRelieveBase* ya = Relieves.Busca_Relieve_Nombre(ruta)) return ya;
+TRelieve* TDatos_LurmaGPS::Abre_Relieve(const DString& ruta, TMonitorProc* monitor, bool informa,
+                                        const DString& opciones) {
+  if (TRelieve* ya = Relieves.Busca_Relieve_Nombre(ruta)) return ya;
   TCursorEspera espera;
-  TRelieveBase* nuevo = Crea_Relieve(&Relieves);
+  TRelieve* nuevo = Crea_Relieve(&Relieves);
   if (!nuevo) return nullptr;
   const bool hilo = !Flota.Activo() && !strstr(opciones.Cadena(), "/nothread");
   const bool bien = informa ? Servicios_Documento().Carga_Elemento(nuevo, ruta, -1, hilo, opciones, true, nullptr)
@@ -189,7 +196,10 @@ TRelieveBase* TDatos_LurmaGPS::Abre_Relieve(const DString& ruta, TMonitorProc* m
     delete nuevo;
     return nullptr;
   }
-  Relieves.Anyade(nuevo);
+  if (!Relieves.Anyade_Relieve(nuevo)) {
+    delete nuevo;
+    return nullptr;
+  }
   Cjto_Mapas.Actualiza_Lista_Dibujo();
   Ajusta_Vista(0, 0);
   return nuevo;

@@ -19,7 +19,7 @@
 #include "geodesy/TPuntoCoord.h"
 #include "maps/raster/catalogo/TCjtoCharts.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
-#include "maps/raster/TRelieves.h"
+#include "terrain/TRelieves.h"
 
 class TBaliza;
 class TBalizas;
@@ -74,8 +74,8 @@ class TDatos_LurmaGPS {
   TBalizas* Busca_Balizas(TElementoGPS* elemento);
   TElementoGPS* Busca_Ruta(TElementoGPS* elemento);
   TElementoGPS* Busca_Mapa(TElementoGPS* elemento);
-  TRelieveBase* Busca_Relieve(TElementoGPS* elemento);
-  TRelieveBase* Relieve_En_Punto(const TPuntoCoord& p, TRelieveBase** salida = nullptr);
+  TRelieve* Busca_Relieve(TElementoGPS* elemento);
+  TRelieve* Relieve_En_Punto(const TPuntoCoord& p, TRelieve** salida = nullptr);
   double Retorna_Altura(const TPuntoCoord& p, double defecto);
   // The address at a coordinate through the map set; any exception is
   // logged (error 12001) and answers false.
@@ -85,7 +85,7 @@ class TDatos_LurmaGPS {
   TBalizas* Retorna_Balizas_Activas();
 
   // ---- Loaders
-  TRelieveBase* Abre_Relieve(const DString& ruta, TMonitorProc* monitor, bool informa, const DString& opciones);
+  TRelieve* Abre_Relieve(const DString& ruta, TMonitorProc* monitor, bool informa, const DString& opciones);
   TElementoGPS* Abre_Ruta(const DString& ruta);
   TVolGPS* Busca_o_Crea_Track(const DString& ruta);
   bool Anyade_Balizas(TBalizas* fichero);

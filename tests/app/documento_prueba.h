@@ -1,5 +1,5 @@
 // Pieces of the data-document tests: a document bound to a recording
-// application, an elevation model that reads a one-line text file, an
+// application, a DEM that reads a one-line text file, an
 // element with a signature state and extent, and a user interface that
 // answers a chosen button.
 #pragma once
@@ -12,6 +12,7 @@
 #include "base/Nombres_Fichero.h"
 #include "geodesy/TRectCoord.h"
 #include "platform/ui.h"
+#include "tests/terrain/rejilla_geografica.h"
 
 class AplicacionPrueba : public TAplicacionDocumento {
  public:
@@ -31,28 +32,30 @@ class DocumentoPrueba : public TDatos_LurmaGPS_Pocket {
   AplicacionPrueba aplicacion;
 };
 
-// A model read from a text file holding "height west south east north"
-// (degrees); a file that does not exist fails.
-class RelievePrueba : public TRelieveBase {
+// A DEM read from a text file holding "height west south east north"
+// (degrees): a grid of 11 x 11 samples of that height over the rectangle;
+// a file that does not exist fails.
+class RelievePrueba : public TRelieve {
  public:
-  explicit RelievePrueba(TElementoGPS* padre) : TRelieveBase(padre) {}
+  explicit RelievePrueba(TElementoGPS* padre) : TRelieve(padre) {}
   int Lee(const DString& ruta, DString& error, TMonitorProc*) override {
     hilo = std::this_thread::get_id();
     ++lecturas;
     std::ifstream f(Ruta_Nativa_Prueba(ruta));
+    double altura = 0, oeste = 0, sur = 0, este = 0, norte = 0;
     if (!(f >> altura >> oeste >> sur >> este >> norte)) {
       error = "cannot read the test DEM";
       return 0;
     }
+    delete Dem;
+    Dem = new Tdem(this, this);
+    prueba_dem::Rejilla_Geografica(*Dem, oeste, norte, (este - oeste) / 10, (norte - sur) / 10, 11, 11,
+                                   {static_cast<int16_t>(altura)}, 90);
     Ruta = ruta;
     return 1;
   }
-  bool Cubre(const TPuntoCoord& p) override { return p.x >= oeste && p.x <= este && p.y >= sur && p.y <= norte; }
-  double Altura(const TPuntoCoord& p, double defecto) override { return Cubre(p) ? altura : defecto; }
-  int Anyade_a_Rectangulo(TRectCoord& rect, int) override {
-    rect.Anyade_Punto(TPuntoCoord(oeste, sur));
-    rect.Anyade_Punto(TPuntoCoord(este, norte));
-    return 1;
+  int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int, const char*) override {
+    return Lee(ruta, error, monitor);
   }
   static std::string Ruta_Nativa_Prueba(const DString& ruta) {
     std::string s = ruta.Cadena();
@@ -62,10 +65,9 @@ class RelievePrueba : public TRelieveBase {
   }
   static inline int lecturas = 0;
   static inline std::thread::id hilo;
-  double altura = 0, oeste = 0, sur = 0, este = 0, norte = 0;
 };
 
-inline TRelieveBase* Crea_Relieve_Prueba(TRelieves* lista) { return new RelievePrueba(lista); }
+inline TRelieve* Crea_Relieve_Prueba(TRelieves* lista) { return new RelievePrueba(lista); }
 
 // An element of any type with a signature state and a fixed extent.
 class ElementoPrueba : public TElementoGPS {

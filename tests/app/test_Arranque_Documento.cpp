@@ -5,7 +5,6 @@
 
 #include "app/Arranque_Documento.h"
 #include "app/Servicios_Documento.h"
-#include "app/TRelieveDem.h"
 #include "geodesy/TRectCoord.h"
 #include "app/Tipos_Fichero.h"
 #include "documento_prueba.h"
@@ -127,12 +126,13 @@ TEST_F(ArranqueTest, ATrackBecomesARouteOfTheList) {
 // sample of cell (3, 2) is 1011 m) opens into the DEM list and answers altitudes.
 TEST_F(ArranqueTest, ElevationGridsOpenIntoTheDemList) {
   const DString ruta((std::string(LURMA_TEST_DATA) + "/terrain/oracle/gdal_i16.hdr").c_str());
-  TRelieveDem* r = dynamic_cast<TRelieveDem*>(doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread")));
+  TRelieve* r = doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread"));
   ASSERT_NE(r, nullptr) << (plat::headless_ui().message_boxes().empty() ? "" : "message shown");
   EXPECT_EQ(doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread")), r);
   EXPECT_EQ(doc.Relieves.Num_Relieves(), 1);
   TPuntoCoord celda;
-  ASSERT_TRUE(r->Dem.Celda_a_Coord(3, 2, celda));
+  ASSERT_NE(r->Dem, nullptr);
+  ASSERT_TRUE(r->Dem->Celda_a_Coord(3, 2, celda));
   EXPECT_EQ(doc.Relieve_En_Punto(celda), r);
   EXPECT_NEAR(doc.Retorna_Altura(celda, -9999), 1011, 1e-3);
   const TPuntoCoord lejos(10.0, 10.0, 0);

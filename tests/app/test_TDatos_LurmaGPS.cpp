@@ -78,7 +78,7 @@ TEST_F(DocumentoTest, TheActiveWaypointFileIsCreatedOnceThenTheFirstShownOne) {
 
 TEST_F(DocumentoTest, ADemLoadedTwiceComesBackWithoutALoadOrARefit) {
   const DString ruta = Fichero_Relieve("a.dem", "812 0 40 1 41");
-  TRelieveBase* r = doc.Abre_Relieve(ruta, nullptr, true, DString());
+  TRelieve* r = doc.Abre_Relieve(ruta, nullptr, true, DString());
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(doc.aplicacion.ajustes, 1);
   EXPECT_EQ(RelievePrueba::lecturas, 1);
@@ -115,7 +115,7 @@ TEST_F(DocumentoTest, AFailedDemLoadLeavesTheListAndShowsTheError) {
   // The plain loader shows nothing.
   EXPECT_EQ(doc.Abre_Relieve(DString("\\no\\such.dem"), nullptr, false, DString()), nullptr);
   EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
-  // No creator installed: nothing can be loaded.
+  // Without the test creator the document's own DEM class refuses the file kind.
   Pon_Creador_Relieves(nullptr);
   EXPECT_EQ(doc.Abre_Relieve(Fichero_Relieve("b.dem", "1 0 0 1 1"), nullptr, true, DString()), nullptr);
 }
@@ -203,7 +203,7 @@ TEST_F(DocumentoTest, AnEmptyDocumentTable) {
          d.Cjto_Mapas.Anyade_Mapa(new TMapa());
        },
        false},
-      {"dem", [](DocumentoPrueba& d) { d.Relieves.Anyade(new RelievePrueba(nullptr)); }, false},
+      {"dem", [](DocumentoPrueba& d) { d.Relieves.Anyade_Relieve(new RelievePrueba(nullptr)); }, false},
       {"fleet", [](DocumentoPrueba& d) { d.Flota.Lectores_Activos = 1; }, false},
   };
   for (const Caso& c : casos) {
@@ -551,8 +551,8 @@ TEST_F(DocumentoTest, WhatTheDocumentHolds) {
   doc.Vuelos.Anyade(track_movil);
   movil->Pon_Track_Grabacion(track_movil);
   doc.Flota.Moviles.Anyade(movil);
-  TRelieveBase* dem = new RelievePrueba(nullptr);
-  doc.Relieves.Anyade(dem);
+  TRelieve* dem = new RelievePrueba(nullptr);
+  doc.Relieves.Anyade_Relieve(dem);
   ElementoPrueba ajeno(ELEMENTO_TRACK);
   TBaliza baliza_ajena;
   struct Caso {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "base/TIdiomaDefGPS.h"
 #include "base/TVectorComandas.h"
@@ -11,7 +12,7 @@
 #include "graphics/IDC_LurmaGPS.h"
 #include "maps/raster/TCacheCeldas.h"
 #include "maps/raster/TCacheCeldas_GENERAL.h"
-#include "maps/raster/TRelieves.h"
+#include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
 #include "maps/vector/TCacheCeldasVect.h"
@@ -44,7 +45,18 @@ TCjtoCharts::~TCjtoCharts() {
   delete Adjunto;
   Adjunto = nullptr;
   Lista_Dibujo.Vacia(false);
-  Mapas.Vacia(true);
+  while (Mapas.Numero() > 0) {
+    TMapa* m = Mapas.Puntero(Mapas.Numero() - 1);
+    Mapas.Quita(m);
+    Borra_Mapa(m);
+  }
+}
+
+void TCjtoCharts::Borra_Mapa(TMapa* mapa) {
+  // A reader thread may be asking altitudes of the map's DEM layers: they
+  // leave the DEM list before the map goes.
+  if (Relieves) Relieves->Quita_Relieves_Mapa(mapa);
+  delete mapa;
 }
 
 // ---------------------------------------------------------------- opening
@@ -98,7 +110,7 @@ bool TCjtoCharts::Cierra_Mapa(TMapa* mapa, bool pregunta) {
   if (!mapa) return false;
   if (pregunta && mapa->Modificado() && Pregunta_Guardar && !Pregunta_Guardar(mapa)) return false;
   Lista_Dibujo.Quita(mapa);
-  if (Mapas.Quita(mapa)) delete mapa;
+  if (Mapas.Quita(mapa)) Borra_Mapa(mapa);
   Actualiza_Lista_Dibujo();
   return true;
 }
@@ -137,11 +149,19 @@ void TCjtoCharts::Actualiza_Lista_Dibujo() {
     for (int k = 0; k < Mapas.Numero() && !cargado; ++k) cargado = Mapas.Puntero(k) == m;
     if (!cargado) Lista_Dibujo.Quita(m);
   }
-  // The DEMs of the relief set that show as maps (elevation models drawn
-  // through a map of their own) go to the end: under every map.
-  for (int i = 0; i < Relieves->Num_Relieves(); ++i)
-    if (TMapa* dem = dynamic_cast<TMapa*>(static_cast<TElementoGPS*>(Relieves->Relieve(i))))
-      Lista_Dibujo.Anyade(dem);
+  // The DEM layers of the drawn maps join the DEM list (replacing the
+  // previous ones, and the combined list rebuilt in the same step).
+  std::vector<TMapa*> capas;
+  for (int i = 0; i < Lista_Dibujo.Numero(); ++i) {
+    TMapa* m = Lista_Dibujo.Puntero(i);
+    if (!m || !m->Capas) continue;
+    for (int k = 0; k < m->Capas->Mapas.Numero(); ++k)
+      if (TMapa* capa = m->Capas->Mapas.Puntero(k); capa && capa->Es_Relieve()) capas.push_back(capa);
+  }
+  Relieves->Pon_Relieves_Mapas(capas.data(), static_cast<int>(capas.size()));
+  // The document's own DEMs go to the end: under every map.
+  for (int i = 0; i < Relieves->Num_Relieves_Propios(); ++i)
+    if (TMapa* dem = Relieves->Relieve_Propio(i)) Lista_Dibujo.Anyade(dem);
 }
 
 void TCjtoCharts::Deja_Mapa_Vacio() {
@@ -149,10 +169,11 @@ void TCjtoCharts::Deja_Mapa_Vacio() {
   while (Mapas.Numero() > 1) {
     TMapa* m = Mapas.Puntero(0);
     Mapas.Quita(m);
-    delete m;
+    Borra_Mapa(m);
   }
   if (TMapa* m = Mapas.Puntero(0)) {
     Lista_Dibujo.Anyade(m);
+    if (Relieves) Relieves->Quita_Relieves_Mapa(m);  // its layers go with the reset
     m->Reinicia();
     m->Ruta = Texto_Mapa_Vacio();
     m->Mapa_Vacio = 1;
@@ -354,7 +375,11 @@ bool TCjtoCharts::Calcula_Giro_Mapas(IDC_LurmaGPS* vista, double delta, double& 
 
 void TCjtoCharts::Vacia() {
   Lista_Dibujo.Vacia(false);
-  Mapas.Vacia(true);
+  while (Mapas.Numero() > 0) {
+    TMapa* m = Mapas.Puntero(0);
+    Mapas.Quita(m);
+    Borra_Mapa(m);
+  }
   Actualiza_Lista_Dibujo();
 }
 

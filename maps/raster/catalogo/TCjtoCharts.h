@@ -17,7 +17,7 @@
 
 class TGeoCode;
 class TPuntoCoord;
-class TRelieves;
+class TInterfazRelieves;
 class TRectCoord;
 struct TInfoPuntoVect;
 struct TObjetoMapaVect;
@@ -124,8 +124,9 @@ class TCjtoCharts : public TElementoGPS {
   VectorP<TMapa> Mapas{5, 5, true};
   // Drawing order (not owned).
   VectorP<TMapa> Lista_Dibujo{5, 5, false};
-  // The document's DEM list, whose models may show as maps; may be null.
-  TRelieves* Relieves = nullptr;
+  // The document's DEM list: its models may show as maps, and the set
+  // registers there the DEMs of its maps' layers; may be null.
+  TInterfazRelieves* Relieves = nullptr;
   // Deleted with the set.
   TElementoGPS* Adjunto = nullptr;
   // The Yes/No/Cancel question before a modified map closes (Yes saves):
@@ -136,5 +137,7 @@ class TCjtoCharts : public TElementoGPS {
 
  private:
   void Inserta_En_Dibujo(TMapa* mapa);
+  // Unregisters the map's DEMs from the DEM list, then deletes it.
+  void Borra_Mapa(TMapa* mapa);
   bool Cierra_Primero(int32_t tipo);
 };

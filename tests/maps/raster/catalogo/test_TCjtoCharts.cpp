@@ -3,13 +3,18 @@
 // a point, reordering, the fields and the rotation query.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "../../../graphics/vista_memoria.h"
 #include "mapas_prueba.h"
-#include "maps/raster/TRelieves.h"
+#include "terrain/TRelieve.h"
+#include "terrain/TRelieves.h"
+#include "terrain/rejilla_geografica.h"
 #include "maps/raster/catalogo/TCjtoCharts.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
 #include "base/TVectorComandas.h"
@@ -303,14 +308,104 @@ TEST_F(CjtoMapas, DrawingOrderByPixels) {
   EXPECT_TRUE(cjto.Hay_Imagen_Abierta());
 }
 
+// A DEM over a square of degrees, 11 x 11 samples of one height.
+TRelieve* Dem(const char* ruta, double oeste, double sur, double lado, int16_t altura, double celda_m,
+              TElementoGPS* padre = nullptr) {
+  auto* r = new TRelieve(padre);
+  r->Ruta = ruta;
+  r->Dem = new Tdem(r, r);
+  prueba_dem::Rejilla_Geografica(*r->Dem, oeste, sur + lado, lado / 10, lado / 10, 11, 11, {altura}, celda_m);
+  return r;
+}
+
+// A hyper map whose one layer is a DEM.
+TMapa* Hipermapa_Con_Dem(const char* ruta, int16_t altura) {
+  auto* m = new TMapa();
+  m->Ruta = ruta;
+  m->Capas = new TCapasHipermapa;
+  m->Capas->Mapas.Anyade(Dem("capa.ldem", 0, 40, 1, altura, 30, m));
+  return m;
+}
+
+TEST_F(CjtoMapas, DemsInTheDrawListAndTheDemList) {
+  config.Mapa_Num_Max_Mapas.Asigna(0);
+  TRelieves relieves;
+  ASSERT_TRUE(relieves.Anyade_Relieve(Dem("propio.ldem", 0, 40, 1, 500, 90)));
+  {
+    TCjtoCharts cjto;
+    cjto.Relieves = &relieves;
+    cjto.Anyade_Mapa(Con_Tipo("a", 1));
+    TMapa* h = Hipermapa_Con_Dem("h.hmap", 700);
+    cjto.Anyade_Mapa(h);
+    // The document's DEM is drawn under the maps; the layer is registered.
+    EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "h.hmap", "propio.ldem"}));
+    EXPECT_EQ(relieves.Num_Relieves(), 2);
+    EXPECT_TRUE(relieves.Existe_Relieve(h->Capas->Mapas.Puntero(0)));
+    // Closing the map takes its DEM out of the list first.
+    EXPECT_TRUE(cjto.Cierra_Mapa(h, false));
+    EXPECT_EQ(relieves.Num_Relieves(), 1);
+    EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "propio.ldem"}));
+    cjto.Anyade_Mapa(Hipermapa_Con_Dem("h2.hmap", 700));
+    EXPECT_EQ(relieves.Num_Relieves(), 2);
+    // Off: nothing changes on the next rebuild.
+    config.Mapa_Dems_as_Maps.Asigna(false);
+    cjto.Anyade_Mapa(Con_Tipo("b", 1));
+    EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "h2.hmap", "propio.ldem", "b"}));
+    config.Mapa_Dems_as_Maps.Asigna(true);
+  }
+  // The set's end unregistered its maps' DEMs.
+  EXPECT_EQ(relieves.Num_Relieves(), 1);
+}
+
 TEST_F(CjtoMapas, DemsStayOutOfTheDrawListWithTheSettingOff) {
   TRelieves relieves;
+  ASSERT_TRUE(relieves.Anyade_Relieve(Dem("propio.ldem", 0, 40, 1, 500, 90)));
   TCjtoCharts cjto;
   cjto.Relieves = &relieves;
   config.Mapa_Dems_as_Maps.Asigna(false);
   cjto.Anyade_Mapa(Con_Tipo("a", 1));
+  cjto.Anyade_Mapa(Hipermapa_Con_Dem("h.hmap", 700));
   cjto.Actualiza_Lista_Dibujo();
-  EXPECT_EQ(Rutas(cjto.Lista_Dibujo), std::vector<std::string>{"a"});
+  EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "h.hmap"}));
+  EXPECT_EQ(relieves.Num_Relieves(), 1);
+}
+
+// A reader thread asks altitudes while the interface thread opens and
+// closes maps whose layers are DEMs (their DEMs registered, then taken out
+// before the maps are deleted).
+class CjtoMapasRace : public CjtoMapas {};
+
+TEST_F(CjtoMapasRace, AltitudesAskedWhileTheSetClosesMaps) {
+  config.Mapa_Num_Max_Mapas.Asigna(2);
+  TRelieves relieves;
+  ASSERT_TRUE(relieves.Anyade_Relieve(Dem("propio.ldem", 0, 40, 1, 500, 90)));
+  TCjtoCharts cjto;
+  cjto.Relieves = &relieves;
+  std::atomic<bool> fin{false};
+  std::atomic<long> consultas{0}, extranyas{0};
+  std::thread lector([&] {
+    while (!fin.load()) {
+      const double h = relieves.Retorna_Altura(TPuntoCoord(0.5, 40.5), -1);
+      if (h != 500 && h != 700) ++extranyas;
+      ++consultas;
+    }
+  });
+  const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int vueltas = 0;
+  while (std::chrono::steady_clock::now() < hasta) {
+    // The third map closes the first for the count; every few turns the
+    // whole set goes.
+    cjto.Anyade_Mapa(Hipermapa_Con_Dem("h.hmap", 700));
+    if (++vueltas % 5 == 0) cjto.Vacia();
+    std::this_thread::yield();
+  }
+  fin = true;
+  lector.join();
+  EXPECT_GT(consultas.load(), 1000);
+  EXPECT_GT(vueltas, 100);
+  EXPECT_EQ(extranyas.load(), 0);
+  cjto.Vacia();
+  EXPECT_EQ(relieves.Num_Relieves(), 1);
 }
 
 TEST_F(CjtoMapas, MapAnglesForATurnedView) {

@@ -10,8 +10,11 @@
 #include "elements/Campos.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/IDC_LurmaGPS.h"
+#include "elements/TGeoCode.h"
 #include "maps/raster/TCacheCeldas.h"
 #include "maps/raster/TCacheCeldas_GENERAL.h"
+#include "maps/raster/TDibIGformat.h"
+#include "maps/raster/TVisorGrandesBitmaps.h"
 #include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -352,7 +355,17 @@ bool TCjtoCharts::Busca_Vectorial(const TPuntoCoord& punto, TObjetoMapaVect& res
   return false;
 }
 
-bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord&, TGeoCode&) { return false; }
+bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& direccion) {
+  // The address comes from the source behind the picture of the map shown
+  // there (a plug-in raster answers it; other sources have none).
+  TMapa* m = Busca_Mapa_Punto(punto);
+  if (!m || !m->Imagen || !m->Imagen->Delegado()) return false;
+  DString calle;
+  if (!m->Imagen->Delegado()->Localizacion(punto.x, punto.y, calle)) return false;
+  static_cast<TPuntoCoord&>(direccion) = punto;
+  direccion.Calle = calle;
+  return true;
+}
 
 bool TCjtoCharts::Calcula_Giro_Mapas(IDC_LurmaGPS* vista, double delta, double& giro, double& nulo) {
   if (!vista) return false;

@@ -95,7 +95,8 @@ class TCjtoCharts : public TElementoGPS {
   // ---- vector queries, forwarded unchanged
   bool Info_Vectorial_Punto(const TPuntoCoord& punto, TInfoPuntoVect& info, double escala, double rumbo);
   bool Busca_Vectorial(const TPuntoCoord& punto, TObjetoMapaVect& resultado, double valor, double q);
-  // The address at a coordinate from the vector map under it.
+  // The address at a coordinate, from the source behind the picture of the
+  // map shown there (Busca_Mapa_Punto); false when it has none.
   virtual bool Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& direccion);
 
   // The on-screen angle of every loaded map for the view turned by `delta`:

@@ -17,6 +17,8 @@
 #include "terrain/rejilla_geografica.h"
 #include "maps/raster/catalogo/TCjtoCharts.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
+#include "elements/TGeoCode.h"
+#include "maps/raster/TVisorGrandesBitmaps.h"
 #include "base/TVectorComandas.h"
 #include "graphics/TElementoGrafica.h"
 
@@ -433,6 +435,44 @@ TEST_F(CjtoMapas, ModeOneRefusesAMapWhoseDataDoNotOpen) {
   ASSERT_TRUE(cjto.Anyade_Mapa(m.get(), 2));
   EXPECT_TRUE(m.release()->Abriendo_Segundo_Plano);
   EXPECT_EQ(cjto.Num_Mapas(), 1);
+}
+
+// A picture source that knows the addresses east of 500050.
+class VisorDirecciones : public TVisorGrandesBitmaps {
+ public:
+  VisorDirecciones() { Pon_Delegado(true); }
+  void Cierra() override {}
+  bool Abre(const DString&, DString&, bool) override { return true; }
+  int Retorna_Bits_Pixel() override { return 16; }
+  int Localizacion(double x, double y, DString& direccion) override {
+    preguntado_x = x;
+    preguntado_y = y;
+    if (x < este_minimo) return 0;
+    direccion = "Carrer Major 1";
+    return 1;
+  }
+  double este_minimo = 0, preguntado_x = 0, preguntado_y = 0;
+};
+
+TEST_F(CjtoMapas, AnAddressFromTheSourceOfTheMapThere) {
+  TCjtoCharts cjto;
+  TMapa* m = Mapa_UTM("a", 500000, 4500100, 100, 1, TColorIG(0u), false);
+  auto* dib = new TDibIGformat;
+  auto visor = std::make_unique<VisorDirecciones>();
+  VisorDirecciones* v = visor.get();
+  dib->Pon_Delegado(std::move(visor));
+  m->Imagen = m->Imagen_Rotada = dib;
+  cjto.Anyade_Mapa(m);
+  const TPuntoCoord p = Punto_UTM(500060, 4500050);
+  v->este_minimo = p.x;
+  TGeoCode d;
+  ASSERT_TRUE(cjto.Coords_a_Geocode(p, d));
+  EXPECT_STREQ(d.Calle.Cadena(), "Carrer Major 1");
+  EXPECT_DOUBLE_EQ(d.x, p.x);
+  EXPECT_DOUBLE_EQ(v->preguntado_y, p.y);
+  TGeoCode otra;
+  EXPECT_FALSE(cjto.Coords_a_Geocode(Punto_UTM(500040, 4500050), otra));  // the source has none there
+  EXPECT_FALSE(cjto.Coords_a_Geocode(Punto_UTM(510000, 4500050), otra));  // no map there
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "maps/raster/TCacheCeldas_GENERAL.h"
 #include "maps/raster/TDibIGformat.h"
 #include "maps/raster/TVisorGrandesBitmaps.h"
+#include "maps/raster/catalogo/Orden_Resolucion.h"
 #include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -48,8 +49,12 @@ TCjtoCharts::~TCjtoCharts() {
   delete Adjunto;
   Adjunto = nullptr;
   Lista_Dibujo.Vacia(false);
-  while (Mapas.Numero() > 0) {
-    TMapa* m = Mapas.Puntero(Mapas.Numero() - 1);
+  Borra_Desde(0);
+}
+
+void TCjtoCharts::Borra_Desde(int queda) {
+  while (Mapas.Numero() > queda) {
+    TMapa* m = Mapas.Puntero(0);
     Mapas.Quita(m);
     Borra_Mapa(m);
   }
@@ -65,18 +70,8 @@ void TCjtoCharts::Borra_Mapa(TMapa* mapa) {
 // ---------------------------------------------------------------- opening
 
 void TCjtoCharts::Inserta_En_Dibujo(TMapa* mapa) {
-  // Before the first map of a smaller ordering value: the finest on top;
-  // equal values go after the maps already there.
-  const double v = mapa->Pixeles_Por_Metro_Datos();
-  int posicion = -1;
-  for (int i = 0; i < Lista_Dibujo.Numero(); ++i) {
-    TMapa* m = Lista_Dibujo.Puntero(i);
-    if (m && m->Pixeles_Por_Metro_Datos() < v) {
-      posicion = i;
-      break;
-    }
-  }
-  Lista_Dibujo.Anyade(mapa, posicion);
+  // The finest on top; equal values go after the maps already there.
+  Inserta_Por_Valor(Lista_Dibujo, mapa, [](const TMapa* m) { return m->Pixeles_Por_Metro_Datos(); });
 }
 
 bool TCjtoCharts::Anyade_Mapa(TMapa* mapa, int modo) {
@@ -169,11 +164,7 @@ void TCjtoCharts::Actualiza_Lista_Dibujo() {
 
 void TCjtoCharts::Deja_Mapa_Vacio() {
   Lista_Dibujo.Vacia(false);
-  while (Mapas.Numero() > 1) {
-    TMapa* m = Mapas.Puntero(0);
-    Mapas.Quita(m);
-    Borra_Mapa(m);
-  }
+  Borra_Desde(1);
   if (TMapa* m = Mapas.Puntero(0)) {
     Lista_Dibujo.Anyade(m);
     if (Relieves) Relieves->Quita_Relieves_Mapa(m);  // its layers go with the reset
@@ -388,11 +379,7 @@ bool TCjtoCharts::Calcula_Giro_Mapas(IDC_LurmaGPS* vista, double delta, double& 
 
 void TCjtoCharts::Vacia() {
   Lista_Dibujo.Vacia(false);
-  while (Mapas.Numero() > 0) {
-    TMapa* m = Mapas.Puntero(0);
-    Mapas.Quita(m);
-    Borra_Mapa(m);
-  }
+  Borra_Desde(0);
   Actualiza_Lista_Dibujo();
 }
 
@@ -476,19 +463,7 @@ int TCjtoCharts::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) 
   return 1;
 }
 
-int TCjtoCharts::Mueve_Hijo(TElementoGPS* hijo, int paso) {
-  if (paso == 0) return Lista_Dibujo.Numero() >= 2;
-  for (int i = 0; i < Lista_Dibujo.Numero(); ++i) {
-    if (Lista_Dibujo.Puntero(i) != hijo) continue;
-    const int destino = i + paso;
-    if (destino < 0 || destino >= Lista_Dibujo.Numero()) return 0;
-    TMapa* m = Lista_Dibujo.Puntero(i);
-    Lista_Dibujo.Quita(m);
-    Lista_Dibujo.Anyade(m, destino);
-    return 1;
-  }
-  return 0;
-}
+int TCjtoCharts::Mueve_Hijo(TElementoGPS* hijo, int paso) { return Mueve_Mapa_En_Lista(Lista_Dibujo, hijo, paso); }
 
 int TCjtoCharts::Contiene(TElementoGPS* elemento) { return Busca_Mapa(elemento) ? 1 : 0; }
 

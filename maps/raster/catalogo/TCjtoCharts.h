@@ -140,5 +140,7 @@ class TCjtoCharts : public TElementoGPS {
   void Inserta_En_Dibujo(TMapa* mapa);
   // Unregisters the map's DEMs from the DEM list, then deletes it.
   void Borra_Mapa(TMapa* mapa);
+  // Deletes loaded maps from the front until `queda` remain.
+  void Borra_Desde(int queda);
   bool Cierra_Primero(int32_t tipo);
 };

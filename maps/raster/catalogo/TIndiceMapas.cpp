@@ -15,6 +15,7 @@
 #include "base/TConfig.h"
 #include "base/core/Registro.h"
 #include "geodesy/TListaDatums.h"
+#include "maps/raster/catalogo/Orden_Resolucion.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -405,7 +406,7 @@ bool TIndiceMapas::Actualiza_Indice_Lento(DString& error) {
   auto trabajo = [](void* contexto, DString&, TMonitorProc& monitor) {
     return static_cast<TIndiceMapas*>(contexto)->Actualiza_Indice(&monitor);
   };
-  return Ejecuta_Proceso_Lento(trabajo, this, error, Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps"),
+  return Ejecuta_Proceso_Lento(trabajo, this, error, Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps "),
                                DString(), 0);
 }
 
@@ -538,7 +539,7 @@ bool TIndiceMapas::Explora_Fichero(const DString& carpeta, const DString& ruta, 
     if (Indexa_DEM(candidato_dem.Es_Vacia() ? ruta : candidato_dem, cambiado)) tratado = true;
   }
   if (tratado && progreso) {
-    DString texto = Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps");
+    DString texto = Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps ");
     texto += progreso->Hechos();
     texto += "/";
     texto += progreso->Total();
@@ -662,14 +663,7 @@ void TIndiceMapas::Mapas_En_Punto(const TPuntoCoord& punto, VectorP<TMapa>& list
     if (!todos && !m->Contiene_Rapido(punto)) continue;
     if (m->Remoto && !incluye) continue;
     if (!Pasa_Filtro(m->Ruta, f)) continue;
-    const double v = m->Pixeles_Por_Metro_Datos();
-    int posicion = -1;
-    for (int k = 0; k < lista.Numero(); ++k)
-      if (lista.Puntero(k)->Pixeles_Por_Metro_Datos() < v) {
-        posicion = k;
-        break;
-      }
-    lista.Anyade(m, posicion);
+    Inserta_Por_Valor<TMapa>(lista, m, [](const TMapa* e) { return e->Pixeles_Por_Metro_Datos(); });
   }
 }
 
@@ -679,14 +673,7 @@ void TIndiceMapas::DEMs_En_Punto(const TPuntoCoord& punto, VectorP<Tdem>& lista,
   for (int i = 0; i < Dems.Numero(); ++i) {
     TDemIndice* d = Dems.Puntero(i);
     if (!d->Cubre(punto, false, false) || !Pasa_Filtro(d->Ruta, f)) continue;
-    const double v = d->Resolucion();
-    int posicion = -1;
-    for (int k = 0; k < lista.Numero(); ++k)
-      if (lista.Puntero(k)->Resolucion() < v) {
-        posicion = k;
-        break;
-      }
-    lista.Anyade(d, posicion);
+    Inserta_Por_Valor<Tdem>(lista, d, [](const Tdem* e) { return e->Resolucion(); });
   }
 }
 

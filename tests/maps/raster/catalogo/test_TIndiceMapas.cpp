@@ -20,6 +20,7 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TMonitorProc.h"
+#include "base/TVectorComandas.h"
 #include "mapas_prueba.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -509,6 +510,43 @@ TEST_F(IndiceMapas, TheQuickBoxNeverRefusesAPointOfTheMap) {
       }
   EXPECT_GT(dentro, 200);
   EXPECT_GT(rechazados, 2000);  // the box does reject
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IndiceMapas, OneMapIndexedNowAndTheEntryAsAnElement) {
+  carpeta.escribe("m/a.imp", Texto_IMP("a.bmp", 400));
+  config.Mapa_Scan_forMaps_NextTime.Asigna(false);
+  ASSERT_TRUE(indice.Actualiza_Mapa(Ruta("m/a.imp")));
+  EXPECT_TRUE(config.Mapa_Scan_forMaps_NextTime.Valor());
+  ASSERT_EQ(indice.Num_Mapas(), 1);
+  // Again under another case of the path: the entry is replaced, not doubled.
+  carpeta.escribe("m/a.imp", Texto_IMP("a.bmp", 500));
+  DString otra = Ruta("m/a.imp");
+  otra.Mayusculas();
+  std::filesystem::rename(carpeta.en("m"), carpeta.en("M"));
+  std::filesystem::rename(carpeta.en("M/a.imp"), carpeta.en("M/A.IMP"));
+  ASSERT_TRUE(indice.Actualiza_Mapa(Ruta("M/A.IMP")));
+  ASSERT_EQ(indice.Num_Mapas(), 1);
+  EXPECT_EQ(indice.Mapa(0)->Ancho, 500);
+  EXPECT_FALSE(indice.Actualiza_Mapa(Ruta("M/falta.imp")));
+  EXPECT_EQ(indice.Num_Mapas(), 1);
+  TChartIndex* e = indice.Mapa(0);
+  EXPECT_EQ(e->Tipo, ELEMENTO_INDICE_MAPAS);
+  EXPECT_TRUE(e->Es_Indice());
+  DString nombre;
+  e->Nombre(nombre);
+  EXPECT_STREQ(nombre.Cadena(), "A.IMP");
+  TVectorComandas menu;
+  e->Comandos_Menu(menu, 0, 0);
+  ASSERT_EQ(menu.Numero(), 3);
+  EXPECT_EQ(menu[0].Comando, 361);
+  EXPECT_TRUE(menu[0].Seleccionado);
+  EXPECT_NE(std::string(menu[0].Titulo.Cadena()).find(": \"A.IMP\""), std::string::npos) << menu[0].Titulo.Cadena();
+  EXPECT_EQ(menu[1].Comando, 367);
+  EXPECT_EQ(menu[2].Comando, 329);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "geodesy/TRectCoord.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "graphics/TElementoGrafica.h"
+#include "maps/vector/TCapasPolilineas.h"
 #include "platform/paths.h"
 #include "plugins/host/Ganchos_PlugIns.h"
 #include "shell/TRecursosShell.h"
+#include "terrain/TRelieve.h"
 #include "tracks/TVolGPS.h"
 
 // ---- Hooks
@@ -86,7 +88,13 @@ TDatos_LurmaGPS::TDatos_LurmaGPS(TElementoGPS* aplicacion) : Flota(this), Indice
   Pon_Carpetas_Recordadas(Directorio_Tipo);
 }
 
-TDatos_LurmaGPS::~TDatos_LurmaGPS() { Indice_Mapas.reset(); }
+TDatos_LurmaGPS::~TDatos_LurmaGPS() {
+  // The maps go while the DEM list they registered their layers in still
+  // stands (it is destroyed before the map set).
+  Cjto_Mapas.Vacia();
+  Cjto_Mapas.Relieves = nullptr;
+  Indice_Mapas.reset();
+}
 
 // ---- Messages
 
@@ -365,7 +373,12 @@ bool TDatos_LurmaGPS::Contiene_Elemento(TElementoGPS* elemento) {
   if (Busca_Baliza(elemento) || Busca_Ruta(elemento) || Relieves.Existe_Relieve(elemento)) return true;
   // The moving objects, their recorded tracks and their position waypoints.
   if (Flota.Contiene(elemento)) return true;
+  // The grid of a DEM of the list, and the map it is shown through.
+  for (int i = 0; i < Relieves.Num_Relieves(); ++i)
+    if (TRelieve* r = Relieves.Relieve(i); r && r->Dem && (elemento == r->Dem || elemento == r->Dem->Mapa_Imagen()))
+      return true;
   if (Cjto_Mapas.Contiene(elemento) || (Indice_Mapas && Indice_Mapas->Contiene_Entrada(elemento))) return true;
+  if (Capas_Polilineas_Global.Contiene(elemento)) return true;
   return elemento == &Cjto_Mapas || elemento == &Ficheros_Balizas || elemento == &Relieves || elemento == &Rutas ||
          elemento == &Vuelos;
 }

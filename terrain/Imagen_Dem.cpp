@@ -34,6 +34,16 @@ bool Calibra_Mapa_Dem(const Tdem& dem, TMapa& mapa) {
   return mapa.Proyecta_Calibracion(error) && mapa.Calcula_Transformacion();
 }
 
+void Tras_Abrir_Mapa_Dem(TMapa& mapa) {
+  mapa.Poligono_Coords.Puntos.Vacia();
+  mapa.Poligono_Bitmap.Vacia();
+  mapa.Poligono_Por_Defecto();
+  mapa.Marca_Mundo();
+  mapa.Actualiza_Flags();
+  mapa.Mapa_Vacio = 0;
+  mapa.Datos_Abiertos = 1;
+}
+
 void Crea_Imagen_Dem(Tdem& dem, bool forzar, TMonitorProc* monitor) {
   TMapa* mapa = dynamic_cast<TMapa*>(dem.Mapa_Imagen());
   if (dem.Mapa_Imagen() && !forzar) return;
@@ -69,10 +79,13 @@ void Crea_Imagen_Dem(Tdem& dem, bool forzar, TMonitorProc* monitor) {
     delete mapa->Imagen;
     mapa->Imagen = imagen.release();
   } else {
+    // The map's own data source (the reader's file), not a map's override:
+    // a DEM shown as a map rebuilds its picture from its Abre_Datos.
     DString error;
     bool falta = false;
-    if (!mapa->Abre_Datos(0, error, falta, 0, monitor, 0)) return;
+    if (!mapa->TMapa::Abre_Datos(0, error, falta, 0, monitor, 0)) return;
   }
+  Tras_Abrir_Mapa_Dem(*mapa);
   if (!dem.Filtro())
     dem.Pon_Filtro(std::make_unique<TFiltroDibDem>(dem.Little_Endian,
                                                    static_cast<int32_t>(2 * dem.Tamanyo_Celda_Medio), dem.Nodata));

@@ -17,3 +17,7 @@ void Crea_Imagen_Dem(Tdem& dem, bool forzar, TMonitorProc* monitor);
 // 10 % and 90 % of its columns and rows, the configured datum, then the
 // fit; false when the fit fails.
 bool Calibra_Mapa_Dem(const Tdem& dem, TMapa& mapa);
+// What a map does once it has its data, for a grid's picture: the outline
+// anew from the picture's corners, the whole-world mark, the kind bits, and
+// the map marked as filled and opened.
+void Tras_Abrir_Mapa_Dem(TMapa& mapa);

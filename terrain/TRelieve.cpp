@@ -151,6 +151,16 @@ int TRelieve::Abre_Datos(int, DString&, bool&, int, TMonitorProc*, int) {
   return 1;
 }
 
+void TRelieve::Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion) {
+  if (Dem) TMapa::Pinta(vista, pasada, seleccion);
+}
+
+bool TRelieve::Pinta_Relieve(IDC_LurmaGPS* vista, bool semitransparencia_permitida) {
+  if (!Visible() || !Dem) return false;
+  TThreadBlockElem guarda(this, false);
+  return Dem->Pinta_Imagen(vista, nullptr, semitransparencia_permitida);
+}
+
 double TRelieve::Retorna_Altura(const TPuntoCoord& posicion, double defecto) {
   return Dem ? Dem->Retorna_Altura(posicion, 0, defecto) : defecto;
 }

@@ -50,6 +50,8 @@ class TRelieve : public TMapa {
   int Abre_Datos(int flags, DString& error, bool& falta_fichero, int flag_trabajo, TMonitorProc* monitor,
                  int opcion_imagen) override;
   int Es_Relieve() override { return 1; }
+  // The picture through the map drawing; nothing without a grid.
+  void Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion = -1) override;
 
   // ---- what the DEM list and the document ask
   // The altitude at a position in the user's altitude unit, truncated, and
@@ -61,6 +63,9 @@ class TRelieve : public TMapa {
   void Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
               bool techo);
   void Pon_Alturas(VectorP<TPuntoCoord>& puntos);
+  // The grid's picture as the document draws its DEMs (Tdem::Pinta_Imagen),
+  // when this DEM is shown and has a grid.
+  bool Pinta_Relieve(IDC_LurmaGPS* vista, bool semitransparencia_permitida = true);
   int64_t Tamanyo_Datos() const { return Dem ? Dem->Tamanyo_Datos() : 0; }
   // The grid's mean cell size; 0 without a grid (the list's sort order).
   double Tamanyo_Celda() const { return Dem ? Dem->Tamanyo_Celda_Medio : 0; }

@@ -62,8 +62,7 @@ void TRelieves::Reconstruye() {
       if (TRelieve* r = lista->Puntero(i)) combinada_.Anyade(r);
 }
 
-int TRelieves::Busca_Cubre(const TPuntoCoord& posicion, bool incluir_ocultos) const {
-  const VectorP<TRelieve>& lista = En_Uso();
+int TRelieves::Busca_Cubre(const VectorP<TRelieve>& lista, const TPuntoCoord& posicion, bool incluir_ocultos) {
   const bool con_datos = lista.Numero() > 1;
   for (int i = 0; i < lista.Numero(); ++i) {
     TRelieve* r = lista.Puntero(i);
@@ -119,7 +118,7 @@ TRelieve* TRelieves::Busca_Relieve_Nombre(const DString& ruta) const {
 
 int TRelieves::Busca_Relieve_Cubre(const TPuntoCoord& posicion, bool incluir_ocultos) const {
   std::shared_lock guarda(cerrojo_);
-  return Busca_Cubre(posicion, incluir_ocultos);
+  return Busca_Cubre(En_Uso(), posicion, incluir_ocultos);
 }
 
 double TRelieves::Retorna_Altura(const TPuntoCoord& posicion, double defecto) const {
@@ -130,7 +129,7 @@ double TRelieves::Retorna_Altura(const TPuntoCoord& posicion, double defecto) co
     TRelieve* r = lista.Puntero(0);
     return r ? r->Retorna_Altura(posicion, defecto) : defecto;
   }
-  const int i = Busca_Cubre(posicion, true);
+  const int i = Busca_Cubre(lista, posicion, true);
   return i < 0 ? defecto : lista.Puntero(i)->Retorna_Altura(posicion, defecto);
 }
 
@@ -143,6 +142,15 @@ void TRelieves::Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, Vecto
 void TRelieves::Pon_Alturas(VectorP<TPuntoCoord>& puntos) const {
   std::shared_lock guarda(cerrojo_);
   if (TRelieve* r = En_Uso().Puntero(0)) r->Pon_Alturas(puntos);
+}
+
+int TRelieves::Pinta_Relieves(IDC_LurmaGPS* vista, bool semitransparencia_permitida) const {
+  std::shared_lock guarda(cerrojo_);
+  const VectorP<TRelieve>& lista = En_Uso();
+  int n = 0;
+  for (int i = lista.Numero() - 1; i >= 0; --i)
+    if (TRelieve* r = lista.Puntero(i)) n += r->Pinta_Relieve(vista, semitransparencia_permitida) ? 1 : 0;
+  return n;
 }
 
 // ---- changes of the main list

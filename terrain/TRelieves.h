@@ -59,6 +59,9 @@ class TRelieves : public TElementoGPS, public TInterfazRelieves {
   void Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
               bool techo) const;
   void Pon_Alturas(VectorP<TPuntoCoord>& puntos) const;
+  // The document's drawing of its DEMs: each DEM of the list in use from
+  // the last to the first (TRelieve::Pinta_Relieve). Returns how many drew.
+  int Pinta_Relieves(IDC_LurmaGPS* vista, bool semitransparencia_permitida = true) const;
 
   // ---- changes of the main list
   // Takes the DEM over (owner: this list), at the position (-1, or past the
@@ -92,11 +95,12 @@ class TRelieves : public TElementoGPS, public TInterfazRelieves {
   int Comandos_Menu(TVectorComandas& lista, int en_edicion, int solo_elemento, int64_t indice = -1) override;
 
  private:
-  // Helpers that expect the lock to be held.
+  // Helpers that expect the lock to be held. A query asks for the list in
+  // use once and keeps it: the setting may change meanwhile.
   const VectorP<TRelieve>& En_Uso() const;
   void Ordena();
   void Reconstruye();
-  int Busca_Cubre(const TPuntoCoord& posicion, bool incluir_ocultos) const;
+  static int Busca_Cubre(const VectorP<TRelieve>& lista, const TPuntoCoord& posicion, bool incluir_ocultos);
   bool Registra(TMapa* dem);
 
   mutable std::shared_mutex cerrojo_;

@@ -123,6 +123,11 @@ class Tdem : public TElementoGPS {
   // The picture of the grid (built by the DEM pictures when installed).
   void Crea_Imagen(bool forzar, TMonitorProc* monitor);
   TElementoGPS* Mapa_Imagen() const { return mapa_; }
+  // Draws the picture (built when missing) into the view while DEMs are not
+  // shown as maps and DEM/Pintar_Grid_Todo__DEM is on; half-transparent
+  // when Mapa/Pintar_mapas_halftone is on and the caller's view allows it.
+  // False when nothing was drawn (Tdem_Pinta.cpp).
+  bool Pinta_Imagen(IDC_LurmaGPS* vista, TMonitorProc* monitor = nullptr, bool semitransparencia_permitida = true);
   // Takes a picture map that the grid made for itself (freed with the grid).
   void Pon_Mapa_Propio(TElementoGPS* mapa);
   TFiltroDib* Filtro() const { return filtro_.get(); }

@@ -9,6 +9,8 @@
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
+#include "maps/vector/TCapaPolilineas.h"
+#include "maps/vector/TCapasPolilineas.h"
 #include "entorno_app.h"
 #include "platform/shell_services.h"
 #include "platform/ui_queue.h"
@@ -552,7 +554,14 @@ TEST_F(DocumentoTest, WhatTheDocumentHolds) {
   movil->Pon_Track_Grabacion(track_movil);
   doc.Flota.Moviles.Anyade(movil);
   TRelieve* dem = new RelievePrueba(nullptr);
+  // The grid is shown through a map of its own.
+  TMapa imagen_dem, otra_imagen;
+  dem->Dem = new Tdem(dem, &imagen_dem);
   doc.Relieves.Anyade_Relieve(dem);
+  // A layer of the program-wide layer set.
+  auto* capa = new TCapaPolilineas(&Capas_Polilineas_Global);
+  Capas_Polilineas_Global.Capas.Anyade(capa);
+  TCapaPolilineas capa_ajena;
   ElementoPrueba ajeno(ELEMENTO_TRACK);
   TBaliza baliza_ajena;
   struct Caso {
@@ -560,8 +569,11 @@ TEST_F(DocumentoTest, WhatTheDocumentHolds) {
     bool contiene;
   } casos[] = {{track, true}, {f, true},         {b, true},      {ruta, true},   {mapa, true},
                {indexado, true}, {movil, true},  {dem, true},    {&doc.Vuelos, true}, {&doc.Cjto_Mapas, true},
-               {&doc.Relieves, true}, {&ajeno, false}, {&baliza_ajena, false}, {nullptr, false}};
+               {&doc.Relieves, true}, {&ajeno, false}, {&baliza_ajena, false}, {nullptr, false},
+               {dem->Dem, true}, {&imagen_dem, true}, {&otra_imagen, false}, {capa, true}, {&capa_ajena, false}};
   for (const Caso& c : casos) EXPECT_EQ(doc.Contiene_Elemento(c.e), c.contiene) << static_cast<void*>(c.e);
+  Capas_Polilineas_Global.Capas.Quita(capa);
+  delete capa;
   EXPECT_EQ(doc.Busca_Vuelo(movil), track_movil);
   EXPECT_EQ(doc.Busca_Movil(track_movil), movil);
   EXPECT_EQ(doc.Busca_Baliza(b), b);

@@ -65,6 +65,18 @@ inline std::string Muestras16(const std::vector<int16_t>& v, bool little) {
 
 inline const char* kPrjUTM = "Projection UTM\nZone 31\nDatum WGS84\n";
 
+// A grid of 10 x 10 cells of 30 m in UTM 31N (with kPrjUTM) and its samples
+// 100 + a column + b row.
+inline const char* kCabecera10x10 =
+    "BYTEORDER I\nLAYOUT BIL\nNROWS 10\nNCOLS 10\nNBANDS 1\nNBITS 16\n"
+    "ULXMAP 431000\nULYMAP 4582000\nXDIM 30\nYDIM 30\nNODATA -9999\n";
+inline std::vector<int16_t> Muestras10x10(int a, int b) {
+  std::vector<int16_t> v;
+  for (int f = 0; f < 10; ++f)
+    for (int c = 0; c < 10; ++c) v.push_back(static_cast<int16_t>(100 + a * c + b * f));
+  return v;
+}
+
 // A grid placed at plane (0, 0) for cell (0, 0), rows going south, with
 // 16-bit samples held in memory (no projection needed for plane queries).
 inline void Rejilla(Tdem& d, int32_t columnas, int32_t filas, double celda, const std::vector<int16_t>& v,

@@ -25,17 +25,6 @@ using prueba_dem::kPrjUTM;
 using prueba_dem::Muestras16;
 using prueba_dem::S;
 
-// 10 x 10 cells of 30 m in UTM 31N; samples 100 + column + 10 x row.
-const std::string kCabecera =
-    "BYTEORDER I\nLAYOUT BIL\nNROWS 10\nNCOLS 10\nNBANDS 1\nNBITS 16\n"
-    "ULXMAP 431000\nULYMAP 4582000\nXDIM 30\nYDIM 30\nNODATA -9999\n";
-
-std::vector<int16_t> Muestras() {
-  std::vector<int16_t> v;
-  for (int f = 0; f < 10; ++f)
-    for (int c = 0; c < 10; ++c) v.push_back(static_cast<int16_t>(100 + c + 10 * f));
-  return v;
-}
 
 class RelieveTest : public prueba_dem::EntornoDem {
  protected:
@@ -43,7 +32,7 @@ class RelieveTest : public prueba_dem::EntornoDem {
     EntornoDem::SetUp();
     config.Inicializa();
     Instala_Piezas_Relieve();
-    Escribe("a", {{"hdr", kCabecera}, {"bil", Muestras16(Muestras(), true)}, {"prj", kPrjUTM}});
+    Escribe("a", {{"hdr", prueba_dem::kCabecera10x10}, {"bil", Muestras16(prueba_dem::Muestras10x10(1, 10), true)}, {"prj", kPrjUTM}});
   }
   void TearDown() override {
     Quita_Piezas_Relieve();

@@ -255,9 +255,10 @@ TEST_F(RelievesTest, TheListAsAnElement) {
 }
 
 // The real-time reader asks altitudes for 5 s while the interface thread
-// adds and removes the document's DEMs and the map set registers the DEMs of
-// a map, unregisters them and deletes the map. Every answer is one of the
-// heights in play or the default; ASan reports any use of a freed DEM.
+// adds and removes the document's DEMs, the map set registers the DEMs of a
+// map, unregisters them and deletes the map, and Mapa/Dems_as_Maps turns.
+// Every answer is one of the heights in play or the default; ASan reports
+// any use of a freed DEM.
 using RelievesRace = RelievesTest;
 
 TEST_F(RelievesRace, ReaderAsksAltitudesWhileTheListsChange) {
@@ -291,8 +292,10 @@ TEST_F(RelievesRace, ReaderAsksAltitudesWhileTheListsChange) {
     lista.Quita_Relieves_Mapa(mapa);
     delete capa;
     delete mapa;
-    ++cambios;
+    // The list in use changes under the reader too.
+    config.Mapa_Dems_as_Maps.Asigna(++cambios % 3 != 0);
   }
+  config.Mapa_Dems_as_Maps.Asigna(true);
   fin = true;
   lector.join();
   EXPECT_GT(consultas.load(), 1000);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "../maps/raster/escritor_rmap.h"
 #include "../plugins/entorno_plugins.h"
 #include "base/TFicheroJVQdatos.h"
 #include "entorno_dem.h"
+#include "ldem_prueba.h"
 #include "geodesy/TProyeccionVirtual.h"
 #include "maps/raster/TVisorLurmaGPSFormat.h"
 #include "terrain/Tdem.h"
@@ -16,36 +16,11 @@
 namespace {
 
 using prueba_dem::kPrjUTM;
+using prueba_dem::Ldem;
 using prueba_dem::Muestras16;
 using prueba_dem::S;
 
 const char* kCabecera = "BYTEORDER I\nNROWS 2\nNCOLS 3\nNBITS 16\nULXMAP 431000\nULYMAP 4582000\nXDIM 30\nYDIM 30\n";
-
-// An .ldem of 3 x 2 samples (sample = 100 (x + 1) + 1000 y) with the extra text.
-std::string Ldem(const std::string& extra) {
-  rmap::Fichero f;
-  f.ancho = 3;
-  f.alto = 2;
-  f.ancho_celda = f.alto_celda = 64;
-  rmap::Capa capa;
-  capa.ancho = 3;
-  capa.alto = 2;
-  capa.columnas = capa.filas = 1;
-  const int32_t paso = rmap::Bytes_Fila(3, 16);
-  rmap::Bytes filas(static_cast<size_t>(paso * 2), 0);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) {
-      const uint16_t v = static_cast<uint16_t>(100 * (x + 1) + 1000 * y);
-      filas[y * paso + 2 * x] = static_cast<uint8_t>(v);
-      filas[y * paso + 2 * x + 1] = static_cast<uint8_t>(v >> 8);
-    }
-  capa.celdas.push_back(rmap::Celda_Zlib(2, 3, 2, filas));
-  f.capas.push_back(capa);
-  f.con_extra = true;
-  f.extra = extra;
-  const rmap::Bytes b = rmap::Escribe(f);
-  return std::string(b.begin(), b.end());
-}
 
 class DemSources : public prueba_dem::EntornoDem {};
 

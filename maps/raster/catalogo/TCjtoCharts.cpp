@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "base/TIdiomaDefGPS.h"
 #include "base/TVectorComandas.h"
@@ -9,8 +10,12 @@
 #include "elements/Campos.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/IDC_LurmaGPS.h"
+#include "elements/TGeoCode.h"
 #include "maps/raster/TCacheCeldas.h"
 #include "maps/raster/TCacheCeldas_GENERAL.h"
+#include "maps/raster/TDibIGformat.h"
+#include "maps/raster/TVisorGrandesBitmaps.h"
+#include "maps/raster/catalogo/Orden_Resolucion.h"
 #include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -44,24 +49,29 @@ TCjtoCharts::~TCjtoCharts() {
   delete Adjunto;
   Adjunto = nullptr;
   Lista_Dibujo.Vacia(false);
-  Mapas.Vacia(true);
+  Borra_Desde(0);
+}
+
+void TCjtoCharts::Borra_Desde(int queda) {
+  while (Mapas.Numero() > queda) {
+    TMapa* m = Mapas.Puntero(0);
+    Mapas.Quita(m);
+    Borra_Mapa(m);
+  }
+}
+
+void TCjtoCharts::Borra_Mapa(TMapa* mapa) {
+  // A reader thread may be asking altitudes of the map's DEM layers: they
+  // leave the DEM list before the map goes.
+  if (Relieves) Relieves->Quita_Relieves_Mapa(mapa);
+  delete mapa;
 }
 
 // ---------------------------------------------------------------- opening
 
 void TCjtoCharts::Inserta_En_Dibujo(TMapa* mapa) {
-  // Before the first map of a smaller ordering value: the finest on top;
-  // equal values go after the maps already there.
-  const double v = mapa->Pixeles_Por_Metro_Datos();
-  int posicion = -1;
-  for (int i = 0; i < Lista_Dibujo.Numero(); ++i) {
-    TMapa* m = Lista_Dibujo.Puntero(i);
-    if (m && m->Pixeles_Por_Metro_Datos() < v) {
-      posicion = i;
-      break;
-    }
-  }
-  Lista_Dibujo.Anyade(mapa, posicion);
+  // The finest on top; equal values go after the maps already there.
+  Inserta_Por_Valor(Lista_Dibujo, mapa, [](const TMapa* m) { return m->Pixeles_Por_Metro_Datos(); });
 }
 
 bool TCjtoCharts::Anyade_Mapa(TMapa* mapa, int modo) {
@@ -98,7 +108,7 @@ bool TCjtoCharts::Cierra_Mapa(TMapa* mapa, bool pregunta) {
   if (!mapa) return false;
   if (pregunta && mapa->Modificado() && Pregunta_Guardar && !Pregunta_Guardar(mapa)) return false;
   Lista_Dibujo.Quita(mapa);
-  if (Mapas.Quita(mapa)) delete mapa;
+  if (Mapas.Quita(mapa)) Borra_Mapa(mapa);
   Actualiza_Lista_Dibujo();
   return true;
 }
@@ -137,21 +147,27 @@ void TCjtoCharts::Actualiza_Lista_Dibujo() {
     for (int k = 0; k < Mapas.Numero() && !cargado; ++k) cargado = Mapas.Puntero(k) == m;
     if (!cargado) Lista_Dibujo.Quita(m);
   }
-  // The DEMs of the relief set that show as maps (elevation models drawn
-  // through a map of their own) go to the end: under every map.
+  // The DEM layers of the drawn maps join the DEM list (replacing the
+  // previous ones, and the combined list rebuilt in the same step).
+  std::vector<TMapa*> capas;
+  for (int i = 0; i < Lista_Dibujo.Numero(); ++i) {
+    TMapa* m = Lista_Dibujo.Puntero(i);
+    if (!m || !m->Capas) continue;
+    for (int k = 0; k < m->Capas->Mapas.Numero(); ++k)
+      if (TMapa* capa = m->Capas->Mapas.Puntero(k); capa && capa->Es_Relieve()) capas.push_back(capa);
+  }
+  Relieves->Pon_Relieves_Mapas(capas.data(), static_cast<int>(capas.size()));
+  // The document's own DEMs go to the end: under every map.
   for (int i = 0; i < Relieves->Num_Relieves_Propios(); ++i)
     if (TMapa* dem = Relieves->Relieve_Propio(i)) Lista_Dibujo.Anyade(dem);
 }
 
 void TCjtoCharts::Deja_Mapa_Vacio() {
   Lista_Dibujo.Vacia(false);
-  while (Mapas.Numero() > 1) {
-    TMapa* m = Mapas.Puntero(0);
-    Mapas.Quita(m);
-    delete m;
-  }
+  Borra_Desde(1);
   if (TMapa* m = Mapas.Puntero(0)) {
     Lista_Dibujo.Anyade(m);
+    if (Relieves) Relieves->Quita_Relieves_Mapa(m);  // its layers go with the reset
     m->Reinicia();
     m->Ruta = Texto_Mapa_Vacio();
     m->Mapa_Vacio = 1;
@@ -330,7 +346,17 @@ bool TCjtoCharts::Busca_Vectorial(const TPuntoCoord& punto, TObjetoMapaVect& res
   return false;
 }
 
-bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord&, TGeoCode&) { return false; }
+bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& direccion) {
+  // The address comes from the source behind the picture of the map shown
+  // there (a plug-in raster answers it; other sources have none).
+  TMapa* m = Busca_Mapa_Punto(punto);
+  if (!m || !m->Imagen || !m->Imagen->Delegado()) return false;
+  DString calle;
+  if (!m->Imagen->Delegado()->Localizacion(punto.x, punto.y, calle)) return false;
+  static_cast<TPuntoCoord&>(direccion) = punto;
+  direccion.Calle = calle;
+  return true;
+}
 
 bool TCjtoCharts::Calcula_Giro_Mapas(IDC_LurmaGPS* vista, double delta, double& giro, double& nulo) {
   if (!vista) return false;
@@ -353,7 +379,7 @@ bool TCjtoCharts::Calcula_Giro_Mapas(IDC_LurmaGPS* vista, double delta, double& 
 
 void TCjtoCharts::Vacia() {
   Lista_Dibujo.Vacia(false);
-  Mapas.Vacia(true);
+  Borra_Desde(0);
   Actualiza_Lista_Dibujo();
 }
 
@@ -437,19 +463,7 @@ int TCjtoCharts::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) 
   return 1;
 }
 
-int TCjtoCharts::Mueve_Hijo(TElementoGPS* hijo, int paso) {
-  if (paso == 0) return Lista_Dibujo.Numero() >= 2;
-  for (int i = 0; i < Lista_Dibujo.Numero(); ++i) {
-    if (Lista_Dibujo.Puntero(i) != hijo) continue;
-    const int destino = i + paso;
-    if (destino < 0 || destino >= Lista_Dibujo.Numero()) return 0;
-    TMapa* m = Lista_Dibujo.Puntero(i);
-    Lista_Dibujo.Quita(m);
-    Lista_Dibujo.Anyade(m, destino);
-    return 1;
-  }
-  return 0;
-}
+int TCjtoCharts::Mueve_Hijo(TElementoGPS* hijo, int paso) { return Mueve_Mapa_En_Lista(Lista_Dibujo, hijo, paso); }
 
 int TCjtoCharts::Contiene(TElementoGPS* elemento) { return Busca_Mapa(elemento) ? 1 : 0; }
 

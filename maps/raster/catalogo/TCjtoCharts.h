@@ -95,7 +95,8 @@ class TCjtoCharts : public TElementoGPS {
   // ---- vector queries, forwarded unchanged
   bool Info_Vectorial_Punto(const TPuntoCoord& punto, TInfoPuntoVect& info, double escala, double rumbo);
   bool Busca_Vectorial(const TPuntoCoord& punto, TObjetoMapaVect& resultado, double valor, double q);
-  // The address at a coordinate from the vector map under it.
+  // The address at a coordinate, from the source behind the picture of the
+  // map shown there (Busca_Mapa_Punto); false when it has none.
   virtual bool Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& direccion);
 
   // The on-screen angle of every loaded map for the view turned by `delta`:
@@ -124,7 +125,8 @@ class TCjtoCharts : public TElementoGPS {
   VectorP<TMapa> Mapas{5, 5, true};
   // Drawing order (not owned).
   VectorP<TMapa> Lista_Dibujo{5, 5, false};
-  // The document's DEM list, whose models may show as maps; may be null.
+  // The document's DEM list: its models may show as maps, and the set
+  // registers there the DEMs of its maps' layers; may be null.
   TInterfazRelieves* Relieves = nullptr;
   // Deleted with the set.
   TElementoGPS* Adjunto = nullptr;
@@ -136,5 +138,9 @@ class TCjtoCharts : public TElementoGPS {
 
  private:
   void Inserta_En_Dibujo(TMapa* mapa);
+  // Unregisters the map's DEMs from the DEM list, then deletes it.
+  void Borra_Mapa(TMapa* mapa);
+  // Deletes loaded maps from the front until `queda` remain.
+  void Borra_Desde(int queda);
   bool Cierra_Primero(int32_t tipo);
 };

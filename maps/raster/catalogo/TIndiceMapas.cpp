@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "base/TConfig.h"
 #include "base/core/Registro.h"
 #include "geodesy/TListaDatums.h"
+#include "maps/raster/catalogo/Orden_Resolucion.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -131,6 +133,43 @@ int TChartIndex::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
   return 1;
 }
 
+void TChartIndex::Cambia_Datum(int desde, int hasta) {
+  TMapa::Cambia_Datum(desde, hasta);
+  caja_calculada_ = false;
+}
+
+void TChartIndex::Calcula_Caja() {
+  caja_calculada_ = true;
+  caja_valida_ = false;
+  if (Ancho <= 0 || Alto <= 0 || Es_Hipermapa() || Vectorial || Mundo || Pixel_Propio) return;
+  double o = 1e300, e = -1e300, s = 1e300, n = -1e300;
+  constexpr int kPasos = 4;
+  for (int i = 0; i <= kPasos; ++i)
+    for (int j = 0; j <= kPasos; ++j) {
+      TPuntoCoord c;
+      if (!Pixel_a_Coord(vector2D(double(Ancho) * i / kPasos, double(Alto) * j / kPasos), c)) return;
+      o = std::min(o, c.x);
+      e = std::max(e, c.x);
+      s = std::min(s, c.y);
+      n = std::max(n, c.y);
+    }
+  // Maps of a quarter of the world or more, or across the date line, are
+  // always tested in full.
+  if (!(e - o < 90) || !(n - s < 45)) return;
+  const double mx = (e - o) / 10 + 1e-6, my = (n - s) / 10 + 1e-6;
+  caja_[0] = o - mx;
+  caja_[1] = e + mx;
+  caja_[2] = s - my;
+  caja_[3] = n + my;
+  caja_valida_ = true;
+}
+
+bool TChartIndex::Puede_Contener(const TPuntoCoord& p) {
+  if (!caja_calculada_) Calcula_Caja();
+  if (!caja_valida_) return true;
+  return p.x >= caja_[0] && p.x <= caja_[1] && p.y >= caja_[2] && p.y <= caja_[3];
+}
+
 // ---------------------------------------------------------------- lists
 
 TIndiceMapas::TIndiceMapas() = default;
@@ -186,6 +225,7 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
   TFicheroIndice f;
   if (!f.Abre(Ruta_Indice, FJVQ_LECTURA | FJVQ_BINARIO)) return false;
   f.Pon_Ancho_Longitud(2);
+  f.Activa_Buffer(true);
   // Fixed-size values are read only when their bytes are there.
   auto entero = [&](int32_t& v) {
     if (f.Quedan() < 4) return false;
@@ -215,7 +255,8 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
         m->Poligono_Coords_Desde_Bitmap();
       if (!fecha(m->Fecha_Fichero)) return false;
       m->Visto = 0;
-      Inserta_Mapa(m.release());
+      Guarda g(bloqueo_);
+      Inserta_Ordenado(Mapas, m.release());
     }
     if (!cuenta(n)) return false;
     for (int32_t i = 0; i < n; ++i) {
@@ -225,7 +266,8 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
       TTempsUTC leida;
       if (!fecha(leida)) return false;
       d->Visto = 0;
-      Inserta_DEM(d.release());
+      Guarda g(bloqueo_);
+      Inserta_Ordenado(Dems, d.release());
     }
     if (!cuenta(n)) return false;
     for (int32_t i = 0; i < n; ++i) {
@@ -364,7 +406,7 @@ bool TIndiceMapas::Actualiza_Indice_Lento(DString& error) {
   auto trabajo = [](void* contexto, DString&, TMonitorProc& monitor) {
     return static_cast<TIndiceMapas*>(contexto)->Actualiza_Indice(&monitor);
   };
-  return Ejecuta_Proceso_Lento(trabajo, this, error, Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps"),
+  return Ejecuta_Proceso_Lento(trabajo, this, error, Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps "),
                                DString(), 0);
 }
 
@@ -461,7 +503,9 @@ bool TIndiceMapas::Explora_Fichero(const DString& carpeta, const DString& ruta, 
         Guarda g(bloqueo_);
         bool guarda = !Busca_Mapa(m->Ruta);
         if (guarda && !m->Nombre_Imagen.Es_Vacia()) {
-          if (TChartIndex* u = Busca_Mapa_Imagen(m->Ruta_Imagen())) {
+          DString imagen(m->Nombre_Imagen);
+          if (!Es_Absoluto(imagen)) Une_Directorio(imagen, Directorio_De(ruta), m->Nombre_Imagen);
+          if (TChartIndex* u = Busca_Mapa_Imagen(imagen)) {
             // A picture indexed alone gives way to the IMP that calibrates it.
             const bool es_imagen = Extension(u->Ruta).Compara_Sin_Mayusculas(Extension(m->Nombre_Imagen)) == 0;
             if (es_imagen && Extension_Es(ruta, "imp")) {
@@ -484,7 +528,7 @@ bool TIndiceMapas::Explora_Fichero(const DString& carpeta, const DString& ruta, 
                 candidato_dem = capa->Ruta;
                 break;
               }
-          Inserta_Mapa(m.release());
+          Inserta_Ordenado(Mapas, m.release());
           cambiado = true;
           tratado = true;
         }
@@ -495,7 +539,7 @@ bool TIndiceMapas::Explora_Fichero(const DString& carpeta, const DString& ruta, 
     if (Indexa_DEM(candidato_dem.Es_Vacia() ? ruta : candidato_dem, cambiado)) tratado = true;
   }
   if (tratado && progreso) {
-    DString texto = Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps");
+    DString texto = Texto_O_Literal(Idioma_Mapas.Texto(54), "Indexing maps ");
     texto += progreso->Hechos();
     texto += "/";
     texto += progreso->Total();
@@ -521,7 +565,9 @@ bool TIndiceMapas::Indexa_DEM(const DString& ruta, bool& cambiado) {
   if (!d->Lee_Cabecera(ruta, error)) return false;
   d->Ruta = ruta;
   d->Visto = 1;
-  Inserta_DEM(d.release());
+  Guarda g(bloqueo_);
+  if (Busca_DEM(ruta)) return true;  // indexed meanwhile
+  Inserta_Ordenado(Dems, d.release());
   cambiado = true;
   return true;
 }
@@ -582,8 +628,14 @@ TChartIndex* TIndiceMapas::Busca_Mapa_Imagen(const DString& ruta) {
     if (m->Nombre_Imagen.Es_Vacia()) continue;
     if (m->Nombre_Imagen.Compara_Sin_Mayusculas(ruta) == 0 || m->Nombre_Imagen.Compara_Sin_Mayusculas(nombre) == 0)
       return m;
-    // A picture named relative to its calibration file's folder.
-    if (!Es_Absoluto(m->Nombre_Imagen) && m->Ruta_Imagen().Compara_Sin_Mayusculas(ruta) == 0) return m;
+    // A picture named relative to its calibration file's folder (compared
+    // as text: the file system is not asked).
+    if (!Es_Absoluto(m->Nombre_Imagen) &&
+        ::Nombre_Fichero(m->Nombre_Imagen).Compara_Sin_Mayusculas(nombre) == 0) {
+      DString junta;
+      Une_Directorio(junta, Directorio_De(m->Ruta), m->Nombre_Imagen);
+      if (junta.Compara_Sin_Mayusculas(ruta) == 0) return m;
+    }
   }
   return nullptr;
 }
@@ -608,17 +660,10 @@ void TIndiceMapas::Mapas_En_Punto(const TPuntoCoord& punto, VectorP<TMapa>& list
   const DString f = Forma_Filtro(filtro);
   for (int i = 0; i < Mapas.Numero(); ++i) {
     TChartIndex* m = Mapas.Puntero(i);
-    if (!todos && !m->Contiene_Coordenada(punto)) continue;
+    if (!todos && !m->Contiene_Rapido(punto)) continue;
     if (m->Remoto && !incluye) continue;
     if (!Pasa_Filtro(m->Ruta, f)) continue;
-    const double v = m->Pixeles_Por_Metro_Datos();
-    int posicion = -1;
-    for (int k = 0; k < lista.Numero(); ++k)
-      if (lista.Puntero(k)->Pixeles_Por_Metro_Datos() < v) {
-        posicion = k;
-        break;
-      }
-    lista.Anyade(m, posicion);
+    Inserta_Por_Valor<TMapa>(lista, m, [](const TMapa* e) { return e->Pixeles_Por_Metro_Datos(); });
   }
 }
 
@@ -628,14 +673,7 @@ void TIndiceMapas::DEMs_En_Punto(const TPuntoCoord& punto, VectorP<Tdem>& lista,
   for (int i = 0; i < Dems.Numero(); ++i) {
     TDemIndice* d = Dems.Puntero(i);
     if (!d->Cubre(punto, false, false) || !Pasa_Filtro(d->Ruta, f)) continue;
-    const double v = d->Resolucion();
-    int posicion = -1;
-    for (int k = 0; k < lista.Numero(); ++k)
-      if (lista.Puntero(k)->Resolucion() < v) {
-        posicion = k;
-        break;
-      }
-    lista.Anyade(d, posicion);
+    Inserta_Por_Valor<Tdem>(lista, d, [](const Tdem* e) { return e->Resolucion(); });
   }
 }
 
@@ -668,7 +706,9 @@ int TIndiceMapas::Busca_Mejor_Mapa(const TPuntoCoord& punto, double t, int modo,
         break;
     }
     // The cheap tests first: containment and the budget only for a candidate.
-    if (!Memoria_Cabe(Presupuesto_Mapas, m->Memoria_Estimada()) || !m->Contiene_Coordenada(punto)) continue;
+    if (!m->Puede_Contener(punto) || !Memoria_Cabe(Presupuesto_Mapas, m->Memoria_Estimada()) ||
+        !m->Contiene_Coordenada(punto))
+      continue;
     mejor = i;
     valor = q;
   }
@@ -684,7 +724,7 @@ int TIndiceMapas::Mejor_Mapa_Dos_Puntos(const TPuntoCoord& a, const TPuntoCoord&
     const double v = m->Pixeles_Por_Metro_Datos();
     if (m->Remoto || (mejor >= 0 && v <= valor)) continue;
     if (!Memoria_Cabe(Presupuesto_Mapas, m->Memoria_Estimada())) continue;
-    if (!m->Contiene_Coordenada(a) || !m->Contiene_Coordenada(b)) continue;
+    if (!m->Contiene_Rapido(a) || !m->Contiene_Rapido(b)) continue;
     mejor = i;
     valor = v;
   }

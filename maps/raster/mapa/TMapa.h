@@ -406,6 +406,10 @@ DString Texto_Mapa_Vacio();
 // language's "datum not found" text followed by the name.
 DString Texto_Datum_No_Encontrado(const DString& nombre);
 
+// Moves a map of the list by a step (step 0: whether there are two to
+// order); false when the map is not there or the step leaves the list.
+int Mueve_Mapa_En_Lista(VectorP<TMapa>& mapas, TElementoGPS* hijo, int paso);
+
 // The binary record of the map index.
 bool Guarda_IMP_Binario(TMapa& mapa, TFicheroJVQ& fichero);
 bool Lee_IMP_Binario(TMapa& mapa, TFicheroJVQ& fichero, DString& error);

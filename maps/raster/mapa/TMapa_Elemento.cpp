@@ -210,9 +210,9 @@ int TMapa::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, 
   }
 }
 
-int TMapa::Mueve_Hijo(TElementoGPS* hijo, int paso) {
-  if (!Capas) return 0;
-  VectorP<TMapa>& mapas = Capas->Mapas;
+int TMapa::Mueve_Hijo(TElementoGPS* hijo, int paso) { return Capas ? Mueve_Mapa_En_Lista(Capas->Mapas, hijo, paso) : 0; }
+
+int Mueve_Mapa_En_Lista(VectorP<TMapa>& mapas, TElementoGPS* hijo, int paso) {
   if (paso == 0) return mapas.Numero() >= 2;
   for (int i = 0; i < mapas.Numero(); ++i) {
     if (mapas.Puntero(i) != hijo) continue;

@@ -3,15 +3,22 @@
 // a point, reordering, the fields and the rotation query.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "../../../graphics/vista_memoria.h"
 #include "mapas_prueba.h"
+#include "terrain/TRelieve.h"
 #include "terrain/TRelieves.h"
+#include "terrain/rejilla_geografica.h"
 #include "maps/raster/catalogo/TCjtoCharts.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
+#include "elements/TGeoCode.h"
+#include "maps/raster/TVisorGrandesBitmaps.h"
 #include "base/TVectorComandas.h"
 #include "graphics/TElementoGrafica.h"
 
@@ -303,14 +310,104 @@ TEST_F(CjtoMapas, DrawingOrderByPixels) {
   EXPECT_TRUE(cjto.Hay_Imagen_Abierta());
 }
 
+// A DEM over a square of degrees, 11 x 11 samples of one height.
+TRelieve* Dem(const char* ruta, double oeste, double sur, double lado, int16_t altura, double celda_m,
+              TElementoGPS* padre = nullptr) {
+  auto* r = new TRelieve(padre);
+  r->Ruta = ruta;
+  r->Dem = new Tdem(r, r);
+  prueba_dem::Rejilla_Geografica(*r->Dem, oeste, sur + lado, lado / 10, lado / 10, 11, 11, {altura}, celda_m);
+  return r;
+}
+
+// A hyper map whose one layer is a DEM.
+TMapa* Hipermapa_Con_Dem(const char* ruta, int16_t altura) {
+  auto* m = new TMapa();
+  m->Ruta = ruta;
+  m->Capas = new TCapasHipermapa;
+  m->Capas->Mapas.Anyade(Dem("capa.ldem", 0, 40, 1, altura, 30, m));
+  return m;
+}
+
+TEST_F(CjtoMapas, DemsInTheDrawListAndTheDemList) {
+  config.Mapa_Num_Max_Mapas.Asigna(0);
+  TRelieves relieves;
+  ASSERT_TRUE(relieves.Anyade_Relieve(Dem("propio.ldem", 0, 40, 1, 500, 90)));
+  {
+    TCjtoCharts cjto;
+    cjto.Relieves = &relieves;
+    cjto.Anyade_Mapa(Con_Tipo("a", 1));
+    TMapa* h = Hipermapa_Con_Dem("h.hmap", 700);
+    cjto.Anyade_Mapa(h);
+    // The document's DEM is drawn under the maps; the layer is registered.
+    EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "h.hmap", "propio.ldem"}));
+    EXPECT_EQ(relieves.Num_Relieves(), 2);
+    EXPECT_TRUE(relieves.Existe_Relieve(h->Capas->Mapas.Puntero(0)));
+    // Closing the map takes its DEM out of the list first.
+    EXPECT_TRUE(cjto.Cierra_Mapa(h, false));
+    EXPECT_EQ(relieves.Num_Relieves(), 1);
+    EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "propio.ldem"}));
+    cjto.Anyade_Mapa(Hipermapa_Con_Dem("h2.hmap", 700));
+    EXPECT_EQ(relieves.Num_Relieves(), 2);
+    // Off: nothing changes on the next rebuild.
+    config.Mapa_Dems_as_Maps.Asigna(false);
+    cjto.Anyade_Mapa(Con_Tipo("b", 1));
+    EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "h2.hmap", "propio.ldem", "b"}));
+    config.Mapa_Dems_as_Maps.Asigna(true);
+  }
+  // The set's end unregistered its maps' DEMs.
+  EXPECT_EQ(relieves.Num_Relieves(), 1);
+}
+
 TEST_F(CjtoMapas, DemsStayOutOfTheDrawListWithTheSettingOff) {
   TRelieves relieves;
+  ASSERT_TRUE(relieves.Anyade_Relieve(Dem("propio.ldem", 0, 40, 1, 500, 90)));
   TCjtoCharts cjto;
   cjto.Relieves = &relieves;
   config.Mapa_Dems_as_Maps.Asigna(false);
   cjto.Anyade_Mapa(Con_Tipo("a", 1));
+  cjto.Anyade_Mapa(Hipermapa_Con_Dem("h.hmap", 700));
   cjto.Actualiza_Lista_Dibujo();
-  EXPECT_EQ(Rutas(cjto.Lista_Dibujo), std::vector<std::string>{"a"});
+  EXPECT_EQ(Rutas(cjto.Lista_Dibujo), (std::vector<std::string>{"a", "h.hmap"}));
+  EXPECT_EQ(relieves.Num_Relieves(), 1);
+}
+
+// A reader thread asks altitudes while the interface thread opens and
+// closes maps whose layers are DEMs (their DEMs registered, then taken out
+// before the maps are deleted).
+class CjtoMapasRace : public CjtoMapas {};
+
+TEST_F(CjtoMapasRace, AltitudesAskedWhileTheSetClosesMaps) {
+  config.Mapa_Num_Max_Mapas.Asigna(2);
+  TRelieves relieves;
+  ASSERT_TRUE(relieves.Anyade_Relieve(Dem("propio.ldem", 0, 40, 1, 500, 90)));
+  TCjtoCharts cjto;
+  cjto.Relieves = &relieves;
+  std::atomic<bool> fin{false};
+  std::atomic<long> consultas{0}, extranyas{0};
+  std::thread lector([&] {
+    while (!fin.load()) {
+      const double h = relieves.Retorna_Altura(TPuntoCoord(0.5, 40.5), -1);
+      if (h != 500 && h != 700) ++extranyas;
+      ++consultas;
+    }
+  });
+  const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int vueltas = 0;
+  while (std::chrono::steady_clock::now() < hasta) {
+    // The third map closes the first for the count; every few turns the
+    // whole set goes.
+    cjto.Anyade_Mapa(Hipermapa_Con_Dem("h.hmap", 700));
+    if (++vueltas % 5 == 0) cjto.Vacia();
+    std::this_thread::yield();
+  }
+  fin = true;
+  lector.join();
+  EXPECT_GT(consultas.load(), 1000);
+  EXPECT_GT(vueltas, 100);
+  EXPECT_EQ(extranyas.load(), 0);
+  cjto.Vacia();
+  EXPECT_EQ(relieves.Num_Relieves(), 1);
 }
 
 TEST_F(CjtoMapas, MapAnglesForATurnedView) {
@@ -338,6 +435,44 @@ TEST_F(CjtoMapas, ModeOneRefusesAMapWhoseDataDoNotOpen) {
   ASSERT_TRUE(cjto.Anyade_Mapa(m.get(), 2));
   EXPECT_TRUE(m.release()->Abriendo_Segundo_Plano);
   EXPECT_EQ(cjto.Num_Mapas(), 1);
+}
+
+// A picture source that knows the addresses east of 500050.
+class VisorDirecciones : public TVisorGrandesBitmaps {
+ public:
+  VisorDirecciones() { Pon_Delegado(true); }
+  void Cierra() override {}
+  bool Abre(const DString&, DString&, bool) override { return true; }
+  int Retorna_Bits_Pixel() override { return 16; }
+  int Localizacion(double x, double y, DString& direccion) override {
+    preguntado_x = x;
+    preguntado_y = y;
+    if (x < este_minimo) return 0;
+    direccion = "Carrer Major 1";
+    return 1;
+  }
+  double este_minimo = 0, preguntado_x = 0, preguntado_y = 0;
+};
+
+TEST_F(CjtoMapas, AnAddressFromTheSourceOfTheMapThere) {
+  TCjtoCharts cjto;
+  TMapa* m = Mapa_UTM("a", 500000, 4500100, 100, 1, TColorIG(0u), false);
+  auto* dib = new TDibIGformat;
+  auto visor = std::make_unique<VisorDirecciones>();
+  VisorDirecciones* v = visor.get();
+  dib->Pon_Delegado(std::move(visor));
+  m->Imagen = m->Imagen_Rotada = dib;
+  cjto.Anyade_Mapa(m);
+  const TPuntoCoord p = Punto_UTM(500060, 4500050);
+  v->este_minimo = p.x;
+  TGeoCode d;
+  ASSERT_TRUE(cjto.Coords_a_Geocode(p, d));
+  EXPECT_STREQ(d.Calle.Cadena(), "Carrer Major 1");
+  EXPECT_DOUBLE_EQ(d.x, p.x);
+  EXPECT_DOUBLE_EQ(v->preguntado_y, p.y);
+  TGeoCode otra;
+  EXPECT_FALSE(cjto.Coords_a_Geocode(Punto_UTM(500040, 4500050), otra));  // the source has none there
+  EXPECT_FALSE(cjto.Coords_a_Geocode(Punto_UTM(510000, 4500050), otra));  // no map there
 }
 
 }  // namespace

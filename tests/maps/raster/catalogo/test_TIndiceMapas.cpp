@@ -20,6 +20,7 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TMonitorProc.h"
+#include "base/TVectorComandas.h"
 #include "mapas_prueba.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -479,6 +480,73 @@ TEST_F(IndiceRace, ARefreshWhileTheInterfaceLooksUpAndDraws) {
   trabajo.join();
   EXPECT_EQ(indice.Num_Mapas(), 30);
   EXPECT_FALSE(TIndiceMapas::Refrescando());
+}
+
+}  // namespace
+
+namespace {
+
+// The cheap box test never refuses a point the full test accepts: points on
+// a grid over and around a UTM map (its edges are curves in degrees) and a
+// turned one.
+TEST_F(IndiceMapas, TheQuickBoxNeverRefusesAPointOfTheMap) {
+  std::unique_ptr<TChartIndex> recto(Mapa_UTM<TChartIndex>("r", 500000, 4600000, 200000, 100, TColorIG(0u), false));
+  std::unique_ptr<TChartIndex> girado(Mapa_UTM<TChartIndex>("g", 400000, 4600000, 50000, 50, TColorIG(0u), false));
+  // Turn the second one by a third of a right angle.
+  girado->Puntos.Punto(1).Coordenada.Asigna_UTM(TPuntoUTM(400000 + 50000 * 0.866 + 50000 * 0.5,
+                                                          4600000 - 50000 * 0.866 + 50000 * 0.5, kZonaPrueba, 0));
+  DString error;
+  ASSERT_TRUE(girado->Proyecta_Calibracion(error));
+  ASSERT_TRUE(girado->Calcula_Transformacion());
+  int dentro = 0, rechazados = 0;
+  for (TChartIndex* m : {recto.get(), girado.get()})
+    for (double x = 0; x <= 4.5; x += 0.05)
+      for (double y = 40.5; y <= 42.5; y += 0.05) {
+        const TPuntoCoord p(x, y);
+        const bool contiene = m->Contiene_Coordenada(p);
+        EXPECT_EQ(m->Contiene_Rapido(p), contiene) << x << "," << y;
+        dentro += contiene;
+        rechazados += !m->Puede_Contener(p);
+      }
+  EXPECT_GT(dentro, 200);
+  EXPECT_GT(rechazados, 2000);  // the box does reject
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IndiceMapas, OneMapIndexedNowAndTheEntryAsAnElement) {
+  carpeta.escribe("m/a.imp", Texto_IMP("a.bmp", 400));
+  config.Mapa_Scan_forMaps_NextTime.Asigna(false);
+  ASSERT_TRUE(indice.Actualiza_Mapa(Ruta("m/a.imp")));
+  EXPECT_TRUE(config.Mapa_Scan_forMaps_NextTime.Valor());
+  ASSERT_EQ(indice.Num_Mapas(), 1);
+  // Again under another case of the path: the entry is replaced, not doubled.
+  carpeta.escribe("m/a.imp", Texto_IMP("a.bmp", 500));
+  DString otra = Ruta("m/a.imp");
+  otra.Mayusculas();
+  std::filesystem::rename(carpeta.en("m"), carpeta.en("M"));
+  std::filesystem::rename(carpeta.en("M/a.imp"), carpeta.en("M/A.IMP"));
+  ASSERT_TRUE(indice.Actualiza_Mapa(Ruta("M/A.IMP")));
+  ASSERT_EQ(indice.Num_Mapas(), 1);
+  EXPECT_EQ(indice.Mapa(0)->Ancho, 500);
+  EXPECT_FALSE(indice.Actualiza_Mapa(Ruta("M/falta.imp")));
+  EXPECT_EQ(indice.Num_Mapas(), 1);
+  TChartIndex* e = indice.Mapa(0);
+  EXPECT_EQ(e->Tipo, ELEMENTO_INDICE_MAPAS);
+  EXPECT_TRUE(e->Es_Indice());
+  DString nombre;
+  e->Nombre(nombre);
+  EXPECT_STREQ(nombre.Cadena(), "A.IMP");
+  TVectorComandas menu;
+  e->Comandos_Menu(menu, 0, 0);
+  ASSERT_EQ(menu.Numero(), 3);
+  EXPECT_EQ(menu[0].Comando, 361);
+  EXPECT_TRUE(menu[0].Seleccionado);
+  EXPECT_NE(std::string(menu[0].Titulo.Cadena()).find(": \"A.IMP\""), std::string::npos) << menu[0].Titulo.Cadena();
+  EXPECT_EQ(menu[1].Comando, 367);
+  EXPECT_EQ(menu[2].Comando, 329);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/thread.h"
+
 namespace plat {
 
 namespace {
@@ -148,6 +150,15 @@ std::atomic<Clock*> g_installed{nullptr};
 }  // namespace
 
 Clock::~Clock() = default;
+
+void Clock::sleep(uint32_t ms) { sleep_ms(ms); }
+
+void clock_sleep(uint32_t ms) { clock().sleep(ms); }
+
+void FakeClock::sleep(uint32_t ms) {
+  advance_ms(ms);
+  sleep_ms(ms > 0 ? 1 : 0);
+}
 
 Clock& system_clock() {
   static SystemClock instance;

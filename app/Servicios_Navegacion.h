@@ -1,0 +1,42 @@
+// What the moving object's navigation asks of its neighbours: the sound
+// player that speaks waypoint announcements, and the terrain profile that the
+// clearance check walks. Both are installed at start-up by the parts that
+// build them; until then announcements are dropped and no profile is made.
+//
+// Threads: installation swaps an atomic pointer; the installed objects must
+// outlive every caller (they are program-wide and never removed while
+// readers run). Encola is called from real-time reader threads and must only
+// queue; the profile is asked on the interface thread.
+#pragma once
+#include "geodesy/TPuntoCoord.h"
+#include "tracks/Instrucciones_Giro.h"
+
+class TDatos_LurmaGPS;
+class TPolilineaCoords;
+
+// The program-wide sound player: plays queued lists of sound files (WAV, or
+// OGG decoded first) one list after another, starting on first use.
+class TReproductorSonidos {
+ public:
+  virtual ~TReproductorSonidos() = default;
+  // Queues the files, played in this order; returns at once.
+  virtual void Encola(const TColaSonidos& sonidos) = 0;
+};
+
+// Installs the player (not owned; null removes it); returns the previous one.
+TReproductorSonidos* Pon_Reproductor_Sonidos(TReproductorSonidos* reproductor);
+TReproductorSonidos* Reproductor_Sonidos();
+// Queues on the installed player; nothing when none is installed.
+void Encola_Sonidos(const TColaSonidos& sonidos);
+
+// The terrain between two positions sampled every `paso` metres by the
+// document's elevation models: `perfil` receives the samples from `desde` to
+// `hasta`, each point's altitude the terrain's (metres). False (and the
+// polyline left empty) where no model answers.
+using TPerfilTerreno = bool (*)(TDatos_LurmaGPS* documento, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                                double paso, TPolilineaCoords& perfil);
+// Installs the profile (null removes it); returns the previous one.
+TPerfilTerreno Pon_Perfil_Terreno(TPerfilTerreno perfil);
+// The installed profile; false without one.
+bool Perfil_Terreno(TDatos_LurmaGPS* documento, const TPuntoCoord& desde, const TPuntoCoord& hasta, double paso,
+                    TPolilineaCoords& perfil);

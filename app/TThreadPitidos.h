@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/Servicios_Navegacion.h"
 #include "base/TStringNomFitx.h"
 #include "base/TTemps.h"
 #include "base/core/TEvento.h"
@@ -23,7 +24,7 @@
 #include "base/core/TThreadJVQ.h"
 #include "base/core/Vector.h"
 
-class TThreadPitidos : public TThreadJVQ {
+class TThreadPitidos : public TThreadJVQ, public TReproductorSonidos {
  public:
   // Pause between two passes of a repeated request.
   static constexpr uint32_t Pausa_Repeticion_ms = 2000;
@@ -36,8 +37,8 @@ class TThreadPitidos : public TThreadJVQ {
   bool Reproduce(const DString& ruta, bool repite);
   // The request becomes a copy of the list, played in order.
   bool Reproduce_Lista(const Vector<TStringNomFitx>& lista, bool repite);
-  // The sound queue of the moving objects: the list, once.
-  void Encola(const Vector<TStringNomFitx>& lista) { Reproduce_Lista(lista, false); }
+  // The moving objects' sound player: the list, once.
+  void Encola(const TColaSonidos& lista) override { Reproduce_Lista(lista, false); }
 
   // A GPS status sound: 1 position acquired, 2 connected, 3 disconnected,
   // 4 position lost, 5 error. Played only when its file exists.

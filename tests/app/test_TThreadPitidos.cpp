@@ -102,7 +102,10 @@ TEST_F(PitidosRace, RepetitionListsAndBadFiles) {
   for (const char* n : {"malo.wav", "b.wav", "c.ogg"}) lista.Inserta(TStringNomFitx(n));
   sonido.fail_containing("malo");
   sonido.fail_containing(".ogg");
-  p.Encola(lista);
+  // As the moving objects queue their announcements.
+  TReproductorSonidos* antes = Pon_Reproductor_Sonidos(&p);
+  Encola_Sonidos(lista);
+  Pon_Reproductor_Sonidos(antes);
   ASSERT_TRUE(Espera([&] { return sonido.played().back() == "c.ogg"; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::vector<std::string> v = sonido.played();

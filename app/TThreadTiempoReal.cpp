@@ -219,7 +219,6 @@ int TThreadTiempoReal::Ejecuta() {
   while (!parar_.load()) {
     while (lote.Numero() > 1) lote.Borra_Elem(lote.Numero() - 1);
     estado_.store(2);
-    hora_ultima_lectura_.Ahora();
     const bool leido = Lee_Datos(lote);
     estado_.store(0);
     if (!leido) {
@@ -314,6 +313,11 @@ bool TThreadTiempoReal::Lee_Datos(VectorP<TDatosGPSActual>& lote) {
 }
 
 void TThreadTiempoReal::Marca_Recientes(VectorP<TDatosGPSActual>& lote) {
+  // The usual batch: the device's one fix.
+  if (lote.Numero() == 1 && lote.Existe(0)) {
+    lote[0].Mas_Reciente = lote[0].Entrada_Posicion ? 1 : 0;
+    return;
+  }
   std::vector<TPuntId> registros;
   registros.reserve(20);
   for (int i = lote.Numero() - 1; i >= 0; --i) {
@@ -350,11 +354,14 @@ void TThreadTiempoReal::Procesa_Datos(VectorP<TDatosGPSActual>& lote) {
     }
     monitor_.Avanza(1);
   }
-  const TDatosGPSActual anterior = Dato_Actual();
-  const bool antes_valida = anterior.Posicion_Valida != 0;
-  const bool antes_leido = anterior.Estado_Enlace == 1;
+  bool antes_valida, antes_leido;
+  {
+    std::lock_guard<std::mutex> l(cerrojo_dato_);
+    antes_valida = dato_.Posicion_Valida != 0;
+    antes_leido = dato_.Estado_Enlace == 1;
+  }
   estado_.store(0);
-  const TDatosGPSActual nuevo = lote.Ultimo();
+  const TDatosGPSActual& nuevo = lote.Ultimo();
   Pon_Dato(nuevo);
   const bool valida = nuevo.Posicion_Valida != 0;
   const bool leido = nuevo.Estado_Enlace == 1;

@@ -163,7 +163,6 @@ void TThreadTiempoReal::Termina_Con_Error(const DString& texto) {
   } catch (...) {
   }
   Cierra_Puerto();
-  acabado_.store(true);
 }
 
 // ---------------------------------------------------------------- the thread
@@ -177,6 +176,8 @@ void TThreadTiempoReal::Run() {
   } catch (...) {
     Termina_Con_Error(DString("Undefined error 2 in TThreadTiempoReal::Run"));
   }
+  // The result is in place before the ended mark that the stop waits for;
+  // every way out of the run ends here.
   resultado_.store(r);
   acabado_.store(true);
 }
@@ -222,7 +223,6 @@ int TThreadTiempoReal::Ejecuta() {
     const bool leido = Lee_Datos(lote);
     estado_.store(0);
     if (!leido) {
-      acabado_.store(true);
       return 0;
     }
     Procesa_Datos(lote);
@@ -236,7 +236,6 @@ int TThreadTiempoReal::Ejecuta() {
   }
   Cierra_Puerto();
   Registra_Global("EndThread3");
-  acabado_.store(true);
   return 1;
 }
 
@@ -277,7 +276,6 @@ bool TThreadTiempoReal::Lee_Datos(VectorP<TDatosGPSActual>& lote) {
       paso = 8;
       if (error.codigo != TErrorPr::kComunicacion && !parar_.load()) {
         Notifica_Error(error.mensaje);
-        acabado_.store(true);
         return false;
       }
       paso = 9;
@@ -299,13 +297,11 @@ bool TThreadTiempoReal::Lee_Datos(VectorP<TDatosGPSActual>& lote) {
     DString texto;
     e.Descripcion(texto);
     Notifica_Error(texto);
-    acabado_.store(true);
     return false;
   } catch (...) {
     DString texto("Undefined error 1 in TThreadTiempoReal::Run tr=");
     texto += paso;
     Notifica_Error(texto);
-    acabado_.store(true);
     return false;
   }
   if (!parar_.load()) Notifica_Error(ultimo_error_);

@@ -293,7 +293,9 @@ TEST_F(TiempoRealRace, StatusSounds) {
 
 // The cycle's display saving gets the settings; the idle timer is reset.
 TEST_F(TiempoRealRace, CycleKeepsTheDeviceAwake) {
-  static std::atomic<int> reinicios{0}, modo{-1}, segundos{-1};
+  static std::atomic<int> reinicios, modo, segundos;
+  reinicios = 0;
+  modo = segundos = -1;
   TGanchosCiclo g;
   g.Reinicia_Inactividad = [] { ++reinicios; };
   g.Ahorro_Pantalla = [](int m, int s) {

@@ -203,6 +203,12 @@ class EntornoLector : public EntornoMovil {
     p.Velocidad = velocidad;
     config.Puertos.Pon_Puerto_Unico(p);
   }
+  // Starts the reader and waits until it has ended (fin) or has played the
+  // script out; false when it did not start or did not get there.
+  bool Corre(TThreadTiempoReal& lector, NotificadorCola& notificador, bool fin) {
+    if (!lector.Inicia(&notificador)) return false;
+    return fin ? Espera([&] { return lector.Acabado(); }) : Espera([] { return Guion::agotado.load(); });
+  }
   // Waits (real time) until the condition holds, at most 20 s.
   template <class F>
   static bool Espera(F condicion) {

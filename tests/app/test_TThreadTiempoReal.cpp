@@ -66,8 +66,7 @@ TEST_F(TiempoRealRace, FailuresEndTheReader) {
     sonido.clear();
     NotificadorCola notificador;
     TThreadTiempoReal lector(0, &doc.Flota, &lista);
-    ASSERT_TRUE(lector.Inicia(&notificador));
-    ASSERT_TRUE(Espera([&] { return lector.Acabado(); }));
+    ASSERT_TRUE(Corre(lector, notificador, true));
     lector.Parate();
     EXPECT_EQ(lector.Resultado(), 0);
     EXPECT_EQ(Guion::lecturas.load(), c.lecturas);
@@ -98,8 +97,7 @@ TEST_F(TiempoRealRace, ConnectingAndStopping) {
     Guion::error_conexion = "no device here";
     NotificadorCola notificador;
     TThreadTiempoReal lector(0, &doc.Flota, &lista);
-    ASSERT_TRUE(lector.Inicia(&notificador));
-    ASSERT_TRUE(Espera([&] { return lector.Acabado(); }));
+    ASSERT_TRUE(Corre(lector, notificador, true));
     lector.Parate();
     EXPECT_EQ(lector.Resultado(), 0);
     EXPECT_EQ(notificador.Cuenta(1), 1);
@@ -111,8 +109,7 @@ TEST_F(TiempoRealRace, ConnectingAndStopping) {
     Guion::Reinicia(std::vector<PasoGuion>(5, Fallo(TErrorPr::kComunicacion, "no data")));
     NotificadorCola notificador;
     TThreadTiempoReal lector(0, &doc.Flota, &lista);
-    ASSERT_TRUE(lector.Inicia(&notificador));
-    ASSERT_TRUE(Espera([] { return Guion::agotado.load(); }));
+    ASSERT_TRUE(Corre(lector, notificador, false));
     lector.Parate();
     EXPECT_TRUE(lector.Acabado());
     EXPECT_EQ(lector.Resultado(), 0);
@@ -124,8 +121,7 @@ TEST_F(TiempoRealRace, ConnectingAndStopping) {
     registro.entradas.clear();
     NotificadorCola notificador;
     TThreadTiempoReal lector(0, &doc.Flota, &lista);
-    ASSERT_TRUE(lector.Inicia(&notificador));
-    ASSERT_TRUE(Espera([] { return Guion::agotado.load(); }));
+    ASSERT_TRUE(Corre(lector, notificador, false));
     lector.Parate();
     EXPECT_EQ(lector.Resultado(), 1);
     EXPECT_EQ(notificador.Cuenta(1), 0);
@@ -150,8 +146,7 @@ TEST_F(TiempoRealRace, FixesWithoutPositionArePostedEveryOneAndAHalfSeconds) {
   NotificadorCola notificador;
   const int moviles = doc.Flota.Numero_Moviles();
   TThreadTiempoReal lector(0, &doc.Flota, &lista);
-  ASSERT_TRUE(lector.Inicia(&notificador));
-  ASSERT_TRUE(Espera([] { return Guion::agotado.load(); }));
+  ASSERT_TRUE(Corre(lector, notificador, false));
   EXPECT_NEAR(Segundos_Desde_Inicio(lector.Dato_Actual().Tiempo), 3.2, 1e-3);
   EXPECT_EQ(lector.Dato_Actual().Estado_Enlace, 1);
   lector.Parate();
@@ -171,8 +166,7 @@ TEST_F(TiempoRealRace, BatchesReachTheFleet) {
   Guion::Reinicia({Lectura({Fix_Tiempo(1), Fix_Tiempo(1, true, "EA1AA"), Fix_Tiempo(1, false, "EA2BB")})});
   NotificadorCola notificador;
   TThreadTiempoReal lector(0, &doc.Flota, &lista);
-  ASSERT_TRUE(lector.Inicia(&notificador));
-  ASSERT_TRUE(Espera([] { return Guion::agotado.load(); }));
+  ASSERT_TRUE(Corre(lector, notificador, false));
   EXPECT_EQ(lector.Dato_Actual().Nombre.Cadena(), std::string("EA2BB"));
   lector.Parate();
   std::set<std::string> nombres;
@@ -187,8 +181,7 @@ TEST_F(TiempoRealRace, ASecondErrorNoticeWaitsBehindTheFirst) {
   for (const char* texto : {"first", "second"}) {
     Guion::Reinicia({Fallo(TErrorPr::kOtro, texto)});
     TThreadTiempoReal lector(0, &doc.Flota, &lista);
-    ASSERT_TRUE(lector.Inicia(&notificador));
-    ASSERT_TRUE(Espera([&] { return lector.Acabado(); }));
+    ASSERT_TRUE(Corre(lector, notificador, true));
   }
   // The second reader's connecting notice and its error notice stay out.
   EXPECT_EQ(notificador.Cuenta(1), 1);
@@ -210,8 +203,7 @@ TEST_F(TiempoRealRace, ServiceProtocolsRetryTwoHundredTimesWithPauses) {
     NotificadorCola notificador;
     const uint32_t antes = reloj.tick_ms();
     TThreadTiempoReal lector(0, &doc.Flota, &lista);
-    ASSERT_TRUE(lector.Inicia(&notificador));
-    ASSERT_TRUE(Espera([&] { return lector.Acabado(); }));
+    ASSERT_TRUE(Corre(lector, notificador, true));
     EXPECT_EQ(Guion::lecturas.load(), 200);
     EXPECT_EQ(reloj.tick_ms() - antes, 200 * c.pausa);
     EXPECT_EQ(notificador.Cuenta(1), 1);

@@ -19,8 +19,10 @@
 // wins). Pauses go through the clock seam (plat::clock_sleep). A reader runs
 // once; the fleet makes a new one to restart a channel.
 //
-// Cost: on the simulated port the loop adds about a third to the NMEA
-// parser's own time (bench/bench_tiempo_real.cpp).
+// Cost (bench/app/tiempo_real.cpp, release, a loaded 8-core machine): on
+// the simulated port the reader takes 440k-710k GGA fixes a second, 1.5 to
+// 2.8 times the NMEA parser's own time on the same sentences; about two
+// thirds of it is the NMEA protocol's reading.
 #pragma once
 #include <atomic>
 #include <cstdint>

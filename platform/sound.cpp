@@ -68,8 +68,10 @@ SoundResult SdlSoundOutput::play_sync(std::string_view path) {
 }
 
 void SdlSoundOutput::beep() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!start()) return;
+  // While a sound plays the beep is dropped: a reader thread must not wait
+  // for a voice prompt to end.
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !start()) return;
   std::vector<int16_t> tone(kBeepRate * kBeepMs / 1000);
   for (size_t i = 0; i < tone.size(); ++i)
     tone[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979323846 * kBeepHz * i / kBeepRate));

@@ -23,7 +23,8 @@ class SoundOutput {
   virtual ~SoundOutput();
   // Returns once the sound has been played whole (or at once on a failure).
   virtual SoundResult play_sync(std::string_view path) = 0;
-  // The default system beep: a short tone (120 ms), played to its end.
+  // The default system beep: a short tone (120 ms), played to its end;
+  // dropped while another sound plays.
   virtual void beep() = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "app/TThreadPitidos.h"
@@ -132,4 +133,22 @@ TEST_F(PitidosRace, StoppingWaitsForTheSoundPlaying) {
   // A player never started stops at once.
   TThreadPitidos q;
   EXPECT_TRUE(q.Termina());
+}
+
+// A sound longer than the 10 s wait: the stop gives up (on the clock seam,
+// 10 s of fake time) and the destruction waits for the sound to end rather
+// than leave the thread playing on a freed object.
+TEST_F(PitidosRace, ASoundLongerThanTheWaitIsWaitedForAtDestruction) {
+  plat::FakeClock reloj;
+  plat::ScopedClock reloj_activo(reloj);
+  sonido.set_play_ms(1000);
+  auto p = std::make_unique<TThreadPitidos>();
+  p->Reproduce("largo.wav", false);
+  ASSERT_TRUE(Espera([&] { return sonido.started() == 1; }));
+  const uint32_t antes = reloj.tick_ms();
+  EXPECT_FALSE(p->Termina());
+  EXPECT_GE(reloj.tick_ms() - antes, 10000u);
+  EXPECT_FALSE(p->Acabado());
+  p.reset();
+  EXPECT_EQ(sonido.played(), std::vector<std::string>{"largo.wav"});
 }

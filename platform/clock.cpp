@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
-
-#include "platform/thread.h"
+#include <thread>
 
 namespace plat {
 
@@ -151,13 +151,14 @@ std::atomic<Clock*> g_installed{nullptr};
 
 Clock::~Clock() = default;
 
-void Clock::sleep(uint32_t ms) { sleep_ms(ms); }
+// Slept here, not through thread.h: the MP plug-in builds this file alone.
+void Clock::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void clock_sleep(uint32_t ms) { clock().sleep(ms); }
 
 void FakeClock::sleep(uint32_t ms) {
   advance_ms(ms);
-  sleep_ms(ms > 0 ? 1 : 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
 }
 
 Clock& system_clock() {

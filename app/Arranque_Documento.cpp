@@ -1,6 +1,8 @@
 #include "app/Arranque_Documento.h"
 
 #include "app/TDatos_LurmaGPS.h"
+#include "app/TThreadPitidos.h"
+#include "app/TThreadTiempoReal.h"
 #include "app/Tipos_Fichero.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/Listas_Documentos.h"
@@ -58,9 +60,13 @@ void Instala_Piezas_Documento() {
   Instala_Piezas_Vectoriales();
   Instala_Piezas_Relieve();
   Pon_Textos_Dispositivo(Texto_Dispositivo);
+  Instala_Lector_Tiempo_Real();
+  Pon_Reproductor_Sonidos(&Pitidos());
 }
 
 void Quita_Piezas_Documento() {
+  Pon_Reproductor_Sonidos(nullptr);
+  Pon_Creador_Lector(nullptr);
   Pon_Textos_Dispositivo(nullptr);
   Quita_Piezas_Relieve();
   Quita_Piezas_Vectoriales();

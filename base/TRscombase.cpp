@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/core/Registro.h"
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 DString Datos_Puerto_Simulado;
@@ -215,7 +216,8 @@ int32_t TRscombase::Recibe_Simulado(uint32_t timeout, DString& texto) {
         return texto.Longitud();
       }
     }
-    plat::sleep_ms(kEsperaSimulado);
+    // On the clock seam: a test or benchmark clock can feed the port here.
+    plat::clock_sleep(kEsperaSimulado);
   } while (Ms_Desde(inicio) < timeout);
   return 0;
 }

@@ -129,6 +129,12 @@ class TProtocolo {
   virtual void Retorna_Nombre(DString& salida) { salida = Nombre; }
   virtual void Retorna_Codigo(DString& salida) { salida = Codigo; }
   virtual bool Admite_USB() { return false; }
+  // Real-time reading: whether a failed read may be tried again at once
+  // (every device; a network service is paced instead), the text shown as
+  // the connected source, and the end of the reading (nothing to do).
+  virtual bool Reintento_Inmediato() { return true; }
+  virtual void Nombre_Conectado(DString& salida) { Retorna_Codigo(salida); }
+  virtual void Fin_Lectura(TPuertoCom&) {}
   virtual void Retorna_Identificador(DString& salida) { salida = Codigo; }
 
   // After an upload: downloads the device's waypoints (Descarga_Balizas)

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace plat {
 
@@ -148,6 +150,16 @@ std::atomic<Clock*> g_installed{nullptr};
 }  // namespace
 
 Clock::~Clock() = default;
+
+// Slept here, not through thread.h: the MP plug-in builds this file alone.
+void Clock::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void clock_sleep(uint32_t ms) { clock().sleep(ms); }
+
+void FakeClock::sleep(uint32_t ms) {
+  advance_ms(ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
+}
 
 Clock& system_clock() {
   static SystemClock instance;

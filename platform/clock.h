@@ -38,7 +38,13 @@ class Clock {
   // or the process may not set the clock.
   virtual bool set_local(const CivilTime& local) = 0;
   virtual bool set_utc(const CivilTime& utc) = 0;
+  // A pause of the system's code: the system clock sleeps; a fake clock
+  // moves its time on and yields, so tests run long pauses at once.
+  virtual void sleep(uint32_t ms);
 };
+
+// A pause through the clock in use.
+void clock_sleep(uint32_t ms);
 
 // The clock in use: the installed one, else the system clock.
 Clock& clock();
@@ -79,6 +85,8 @@ class FakeClock : public Clock {
   TimeZoneInfo time_zone() override;
   bool set_local(const CivilTime& local) override;
   bool set_utc(const CivilTime& utc) override;
+  // Advances the fake time by ms, then yields for a millisecond.
+  void sleep(uint32_t ms) override;
 
   // An invalid calendar time leaves the fake time unchanged.
   void set_now_utc(const CivilTime& utc);

@@ -65,6 +65,8 @@ class TProtocolo_ZRK : public TProtocolo {
   bool Puede_Posicion_Actual() override { return true; }
   bool Puede_Descargar_Tracks() override { return false; }
   bool Requiere_Login() override { return false; }
+  // A failed poll of the service is retried after a pause.
+  bool Reintento_Inmediato() override { return false; }
   bool Descarga_Balizas_Con_Tracks() override { return true; }
   // The login query: "?login=" and the user name (or BROADCAST).
   virtual std::string Texto_Login();

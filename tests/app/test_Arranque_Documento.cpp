@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/Arranque_Documento.h"
 #include "app/Servicios_Documento.h"
+#include "app/TThreadPitidos.h"
+#include "app/TThreadTiempoReal.h"
 #include "geodesy/TRectCoord.h"
 #include "app/Tipos_Fichero.h"
 #include "documento_prueba.h"
@@ -220,6 +223,18 @@ TEST_F(ArranqueTest, DeviceTextsComeFromTheLastIdentification) {
   doc.Retorna_Val_Campo_Global(604, v);
   EXPECT_STREQ(v.texto.Cadena(), "firmware 2.1");
   Lista_Protocolos.Guarda_Textos_Dispositivo(0, TProtocoloNMEA());
+}
+
+// The fleet's channels read through the real-time reader thread and the
+// moving objects' announcements go to the one sound thread.
+TEST_F(ArranqueTest, ReaderAndSoundPlayerAreInstalled) {
+  std::unique_ptr<TLectorTiempoReal> lector(Crea_Lector(0, &doc.Flota));
+  EXPECT_NE(dynamic_cast<TThreadTiempoReal*>(lector.get()), nullptr);
+  EXPECT_EQ(Reproductor_Sonidos(), &Pitidos());
+  Quita_Piezas_Documento();
+  EXPECT_EQ(Crea_Lector(0, &doc.Flota), nullptr);
+  EXPECT_EQ(Reproductor_Sonidos(), nullptr);
+  Instala_Piezas_Documento();
 }
 
 }  // namespace

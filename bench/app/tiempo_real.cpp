@@ -1,0 +1,157 @@
+// The real-time reader's loop on the simulated port: 100,000 GGA sentences
+// (fixes a second apart, each a little further north) read by a reader
+// thread through the NMEA protocol, each fix dispatched as a batch (marks,
+// newest fix, notices, cycle hooks), beside the NMEA parser called directly
+// on the same sentences (split and GGA read) in the same run. The port is
+// fed 100 sentences at a time, as a device's bursts arrive; the reader has
+// no fleet, so the moving objects' intake (bench/app/intake.cpp) is not in
+// the figure. Counter "ratio" = reader time / parser time (goal: at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/TThreadTiempoReal.h"
+#include "base/TConfig.h"
+#include "base/TConfigPuerto.h"
+#include "base/TErrorPr.h"
+#include "base/TRscombase.h"
+#include "gps/TListaProtocolos.h"
+#include "gps/TMensajeNMEA.h"
+#include "platform/clock.h"
+#include "platform/registry_store.h"
+
+namespace {
+
+constexpr int kSentencias = 100000;
+constexpr int kRafaga = 100;
+
+double Latitud(int i) { return 40.0 + i * 1e-5; }
+
+std::vector<std::string> Sentencias() {
+  std::vector<std::string> v;
+  v.reserve(kSentencias);
+  for (int i = 0; i < kSentencias; ++i) {
+    const int s = i % 86400;
+    const double lat = Latitud(i);
+    const int grados = static_cast<int>(lat);
+    char cuerpo[128];
+    std::snprintf(cuerpo, sizeof cuerpo, "GPGGA,%02d%02d%02d,%02d%09.6f,N,00330.000,E,1,08,0.9,545.4,M,46.9,M,,",
+                  s / 3600, s / 60 % 60, s % 60, grados, (lat - grados) * 60);
+    unsigned char x = 0;
+    for (const char* p = cuerpo; *p; ++p) x ^= static_cast<unsigned char>(*p);
+    char linea[160];
+    std::snprintf(linea, sizeof linea, "$%s*%02X\r\n", cuerpo, x);
+    v.emplace_back(linea);
+  }
+  return v;
+}
+
+double Segundos(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The system clock, except that a pause of the simulated port (which finds
+// nothing waiting) puts the next burst of sentences there at once: the
+// port is fed on the reader's own thread, as fast as it reads.
+class RelojAlimentador : public plat::Clock {
+ public:
+  explicit RelojAlimentador(const std::vector<std::string>& sentencias) : sentencias_(sentencias) {}
+  plat::CivilTime local_now() override { return plat::system_clock().local_now(); }
+  plat::CivilTime utc_now() override { return plat::system_clock().utc_now(); }
+  uint32_t tick_ms() override { return plat::system_clock().tick_ms(); }
+  plat::TimeZoneInfo time_zone() override { return plat::system_clock().time_zone(); }
+  bool set_local(const plat::CivilTime&) override { return false; }
+  bool set_utc(const plat::CivilTime&) override { return false; }
+  void sleep(uint32_t ms) override {
+    const size_t i = siguiente_.load();
+    if (i >= sentencias_.size()) return plat::system_clock().sleep(ms);
+    std::string rafaga;
+    size_t n = i;
+    for (; n < sentencias_.size() && n < i + kRafaga; ++n) rafaga += sentencias_[n];
+    siguiente_.store(n);
+    Pon_Datos_Simulados(DString(rafaga.c_str()));
+  }
+  void Reinicia() { siguiente_.store(0); }
+
+ private:
+  const std::vector<std::string>& sentencias_;
+  std::atomic<size_t> siguiente_{0};
+};
+
+// One run of the reader over every sentence; its seconds, or -1 (a reader
+// that ended or took more than 60 s), with the reason.
+double Lector(RelojAlimentador& reloj, TListaProtocolos& lista, std::string& razon) {
+  reloj.Reinicia();
+  Pon_Datos_Simulados(DString());
+  TThreadTiempoReal lector(0, nullptr, &lista);
+  const double ultima = Latitud(kSentencias - 1);
+  const auto t = std::chrono::steady_clock::now();
+  if (!lector.Inicia(nullptr)) return -1;
+  while (lector.Dato_Actual().Posicion.y < ultima - 1e-9) {
+    if (lector.Acabado() || Segundos(t) > 60) {
+      char texto[160];
+      std::snprintf(texto, sizeof texto, "the reader %s at sentence %.0f of %d", lector.Acabado() ? "ended" : "stalled",
+                    (lector.Dato_Actual().Posicion.y - 40.0) / 1e-5, kSentencias);
+      razon = texto;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const double s = Segundos(t);
+  lector.Parate();
+  return s;
+}
+
+double Parser(const std::vector<std::string>& sentencias, int64_t& leidas) {
+  TConfigPuerto perfil;
+  TDatosGPSActual fix;
+  const auto t = std::chrono::steady_clock::now();
+  for (const std::string& s : sentencias) {
+    TMensajeNMEA m;
+    TErrorPr error;
+    if (m.Separa(s.c_str(), error) && m.Lee_GGA(fix, perfil)) ++leidas;
+  }
+  benchmark::DoNotOptimize(fix);
+  return Segundos(t);
+}
+
+void BM_Lector_Simulado(benchmark::State& estado) {
+  plat::MemoryRegistryStore registro;
+  plat::ScopedRegistry activo(registro);
+  TConfig config;
+  // The end of the stream is found sooner.
+  config.Com_Comm_NNEA_Timeout.Asigna(300);
+  TConfigPuerto p(&config);
+  p.Puerto = TRscombase::Puerto_Simulado;
+  p.Nombre_Protocolo = "NMEA";
+  config.Puertos.Pon_Puerto_Unico(p);
+  TListaProtocolos lista;
+  lista.Crea_Lista_Protocolos();
+  const std::vector<std::string> sentencias = Sentencias();
+  RelojAlimentador reloj(sentencias);
+  plat::ScopedClock reloj_activo(reloj);
+  double mejor_lector = 1e30, mejor_parser = 1e30;
+  int64_t leidas = 0;
+  for (auto _ : estado) {
+    std::string razon;
+    const double l = Lector(reloj, lista, razon);
+    if (l < 0) return estado.SkipWithError(razon.c_str());
+    const double q = Parser(sentencias, leidas);
+    mejor_lector = std::min(mejor_lector, l);
+    mejor_parser = std::min(mejor_parser, q);
+    estado.SetIterationTime(l);
+  }
+  if (leidas != static_cast<int64_t>(estado.iterations()) * kSentencias)
+    return estado.SkipWithError("the parser refused sentences");
+  estado.counters["reader_fixes_per_s"] = kSentencias / mejor_lector;
+  estado.counters["parser_fixes_per_s"] = kSentencias / mejor_parser;
+  estado.counters["ratio"] = mejor_lector / mejor_parser;
+}
+BENCHMARK(BM_Lector_Simulado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The SDL sound output through SDL's disk driver (the samples written to a
+// file instead of a device): a WAV's samples reach the output whole; a file
+// that does not load and a driver that does not exist are told apart.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "carpeta_temporal.h"
+#include "platform/sound.h"
+
+namespace {
+
+bool Hay_Driver(const char* nombre) {
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    if (std::string(SDL_GetAudioDriver(i)) == nombre) return true;
+  return false;
+}
+
+void Pon16(std::string& s, uint16_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>(v >> 8);
+}
+void Pon32(std::string& s, uint32_t v) {
+  Pon16(s, static_cast<uint16_t>(v & 0xFFFF));
+  Pon16(s, static_cast<uint16_t>(v >> 16));
+}
+
+// A 16-bit mono PCM WAV of the samples.
+std::string Wav(const std::string& muestras, uint32_t frecuencia) {
+  std::string s = "RIFF";
+  Pon32(s, 36 + static_cast<uint32_t>(muestras.size()));
+  s += "WAVEfmt ";
+  Pon32(s, 16);
+  Pon16(s, 1);
+  Pon16(s, 1);
+  Pon32(s, frecuencia);
+  Pon32(s, frecuencia * 2);
+  Pon16(s, 2);
+  Pon16(s, 16);
+  s += "data";
+  Pon32(s, static_cast<uint32_t>(muestras.size()));
+  return s + muestras;
+}
+
+// Sets an environment variable for the scope.
+class Entorno {
+ public:
+  Entorno(const char* nombre, const std::string& valor) : nombre_(nombre) { setenv(nombre, valor.c_str(), 1); }
+  ~Entorno() { unsetenv(nombre_); }
+
+ private:
+  const char* nombre_;
+};
+
+}  // namespace
+
+TEST(SdlSound, TheDiskDriverReceivesTheSamples) {
+  if (!Hay_Driver("disk")) GTEST_SKIP() << "SDL has no disk audio driver";
+  CarpetaTemporal carpeta;
+  std::string muestras;
+  for (int i = 0; i < 4410; ++i) Pon16(muestras, static_cast<uint16_t>(i * 7 - 9000));
+  carpeta.escribe("tono.wav", Wav(muestras, 22050));
+  carpeta.escribe("roto.wav", "RIFF....WAVEjunk");
+  Entorno driver("SDL_AUDIODRIVER", "disk");
+  Entorno fichero("SDL_DISKAUDIOFILE", carpeta.en("salida.raw"));
+  {
+    plat::SdlSoundOutput salida;
+    EXPECT_EQ(salida.play_sync(carpeta.sistema("tono.wav")), plat::SoundResult::played);
+    EXPECT_EQ(salida.play_sync(carpeta.sistema("roto.wav")), plat::SoundResult::bad_file);
+    EXPECT_EQ(salida.play_sync(carpeta.sistema("no-such.wav")), plat::SoundResult::bad_file);
+  }
+  const std::string escrito = carpeta.lee("salida.raw");
+  ASSERT_GE(escrito.size(), muestras.size());
+  EXPECT_EQ(escrito.substr(0, muestras.size()), muestras);
+}
+
+TEST(SdlSound, WithoutADeviceNothingIsPlayed) {
+  CarpetaTemporal carpeta;
+  carpeta.escribe("tono.wav", Wav(std::string(200, '\0'), 22050));
+  Entorno driver("SDL_AUDIODRIVER", "no-such-driver");
+  plat::SdlSoundOutput salida;
+  EXPECT_EQ(salida.play_sync(carpeta.sistema("tono.wav")), plat::SoundResult::no_device);
+  salida.beep();
+}
+
+TEST(RecordingSound, RecordsPlaysBeepsAndFailures) {
+  plat::RecordingSoundOutput r;
+  plat::ScopedSoundOutput activo(r);
+  r.fail_containing(".ogg");
+  EXPECT_EQ(plat::sound_output().play_sync("a.wav"), plat::SoundResult::played);
+  EXPECT_EQ(plat::sound_output().play_sync("b.ogg"), plat::SoundResult::bad_file);
+  plat::sound_output().beep();
+  EXPECT_EQ(r.played(), (std::vector<std::string>{"a.wav", "b.ogg"}));
+  EXPECT_EQ(r.beeps(), 1);
+}

@@ -123,6 +123,7 @@ intptr_t sheet_proc(Sheet& s, Hwnd h, uint32_t m, uintptr_t w) {
   if (m == kWmInitDialog) {
     s.window = h;
     sheets()[{ws, h}] = &s;
+    ws->set_text(h, s.header.caption);
     if (s.header.flags & kPshMaximize) {
       Rect r;
       if (s.header.parent && ws->window_rect(s.header.parent, r)) {

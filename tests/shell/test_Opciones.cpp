@@ -597,3 +597,56 @@ TEST_F(Opciones, SendingValuesWithoutANumberOrBelowOneKeepTheStoredValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every page changed and the sheet closed with OK: the settings file that
+// the start-up of the next run reads gives the same values back.
+TEST_F(Opciones, SettingsRoundTripThroughTheSettingsFile) {
+  entorno.programa.escribe("gps.ini", "; settings\r\n");
+  TConfig ini;
+  ini.Inicializa();
+  script.on_dialog(plat::kPropertySheetNumber)
+      .run([&](Hwnd hoja) {
+        auto pagina = [&](int i) {
+          EXPECT_TRUE(plat::sheet_select_page(hoja, i)) << i;
+          return plat::sheet_page_window(hoja, i);
+        };
+        Elige(pagina(kMapas), 1017, 0);
+        plat::click_item(pagina(kVistas), 1136);
+        Hwnd com = pagina(kComunicaciones);
+        Elige(com, ID_COM_PUERTOS, Busca(com, ID_COM_PUERTOS, u"COM-SIMULATOR"));
+        Elige(pagina(kCoordenadas), 1023, 3);
+        plat::click_item(pagina(kMovingMap), 1084);
+        Elige(pagina(kIdioma), 1033, 1);
+        plat::click_item(pagina(kTracks), 1143);
+        plat::set_item_text(pagina(kBalizas), 1046, u"123");
+        plat::click_item(pagina(kRelieves), 1169);
+        plat::set_item_text(pagina(kEnvio), 1046, u"45");
+      })
+      .click(1);
+  const bool sombreado = ini.DEM_Sombreado_Todo_DEM.Valor();
+  Dialogo_Opciones(nullptr, 0);
+  ini.Guarda_Fichero_Ini();
+  const std::string texto = entorno.programa.lee("gps.ini");
+  for (const char* linea : {"Num_Max_Mapas=1", "WindowsMaximizeModePl=3", "Modo_Grados_Min_Seg=3",
+                            "Modo_Intervalo_Grabacion=2", "Modo_Pintar_Puntos_Track=1", "GPRS_Sending_Timing=45"})
+    EXPECT_NE(texto.find(linea), std::string::npos) << linea;
+
+  TConfig lee;
+  lee.Inicializa();
+  EXPECT_EQ(lee.Mapa_Num_Max_Mapas.Valor(), 1);
+  EXPECT_EQ(lee.Windows_WindowsMaximizeModePl.Valor(), 3);
+  EXPECT_EQ(lee.Puertos.Retorna_Puerto(0).Puerto, PUERTO_SIMULADO);
+  EXPECT_EQ(lee.Coordenadas_Modo_Grados_Min_Seg.Valor(), 3);
+  EXPECT_EQ(lee.TiempoReal_Modo_Intervalo_Grabacion.Valor(), 2);
+  EXPECT_EQ(lee.Units_Unidad_Alturas.Valor(), ini.Units_Unidad_Alturas.Valor());
+  EXPECT_EQ(TUnidades::Unidad_Usuario(MAGNITUD_ALTURA), UNIDAD_PIE);  // read from the new instance
+  EXPECT_EQ(lee.Tracks_Modo_Pintar_Puntos_Track.Valor(), 1);
+  EXPECT_DOUBLE_EQ(lee.Rutas_Radio_Default_Balizas_Ruta.Valor(), ini.Rutas_Radio_Default_Balizas_Ruta.Valor());
+  EXPECT_NE(lee.Rutas_Radio_Default_Balizas_Ruta.Valor(), 400.0);
+  EXPECT_EQ(lee.DEM_Sombreado_Todo_DEM.Valor(), !sombreado);
+  EXPECT_EQ(lee.GPRS_GPRS_Sending_Timing.Valor(), 45);
+}
+
+}  // namespace

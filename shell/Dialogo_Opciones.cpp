@@ -1,13 +1,12 @@
 #include "shell/Dialogo_Opciones.h"
 
 #include "base/TIdiomaDefGPS.h"
+#include "shell/Dialogo_Directorio.h"
 #include "shell/Pagina_Comunicaciones.h"
 #include "shell/Paginas_Opciones.h"
 #include "shell/TLibreriasShell.h"
 #include "shell/TRecursosShell.h"
 #include "shell/TSheetOpciones.h"
-
-TPaginaCarpetas Pagina_Carpetas_Opciones;
 
 namespace {
 
@@ -22,7 +21,7 @@ void Anyade(TSheetOpciones& hoja, int32_t plantilla, plat::DialogProc procedimie
 }  // namespace
 
 void Dialogo_Opciones(TIndiceMapas* indice, int modo) {
-  if (Pagina_Carpetas_Opciones.Publica_Indice) Pagina_Carpetas_Opciones.Publica_Indice(indice);
+  Indice_Mapas_Opciones = indice;
   TSheetOpciones hoja;
   if (modo == 0) {
     Anyade(hoja, 148, Proc_Pagina_Mapas, Idioma_Opciones.Texto(17));
@@ -30,7 +29,7 @@ void Dialogo_Opciones(TIndiceMapas* indice, int modo) {
     Anyade(hoja, 123, Proc_Pagina_Comunicaciones, Idioma_Menu.Texto(39));
     Anyade(hoja, 122, Proc_Pagina_Coordenadas, Idioma_Opciones.Texto(1));
     Anyade(hoja, 142, Proc_Pagina_Moving_Map, Idioma_Movingmap.Texto(53));
-    Anyade(hoja, PLANTILLA_CARPETAS, Pagina_Carpetas_Opciones.Procedimiento, Idioma_Opciones.Texto(13));
+    Anyade(hoja, PLANTILLA_CARPETAS, Proc_Pagina_Directorios, Idioma_Opciones.Texto(13));
     Anyade(hoja, 121, Proc_Pagina_Idioma, Idioma_Opciones.Texto(14));
     Anyade(hoja, 168, Proc_Pagina_Tracks, Idioma_Menu.Texto(42));
     Anyade(hoja, 154, Proc_Pagina_Balizas, Idioma_Menu.Texto(17));

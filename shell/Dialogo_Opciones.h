@@ -4,7 +4,6 @@
 // undoes nothing.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "platform/dialogs.h"
 
@@ -14,15 +13,7 @@ class TIndiceMapas;
 constexpr int32_t kPaginasOpciones[11] = {148, 153, 123, 122, 142, 151, 121, 168, 154, 182, 164};
 constexpr int32_t PLANTILLA_CARPETAS = 151;
 
-// The folders page comes from the file dialogs: its procedure and where it
-// takes the document's map index (for its refresh job). While empty the tab
-// stands in its place and cannot be shown.
-struct TPaginaCarpetas {
-  plat::DialogProc Procedimiento;
-  std::function<void(TIndiceMapas*)> Publica_Indice;
-};
-extern TPaginaCarpetas Pagina_Carpetas_Opciones;
-
 // Mode 0: all eleven pages; 1: the communications page; other modes an
-// empty sheet. The sheet is maximised, captioned "Opciones" text 0.
+// empty sheet. The sheet is maximised, captioned "Opciones" text 0. The map
+// index is handed to the folders page first (for its refresh job).
 void Dialogo_Opciones(TIndiceMapas* indice, int modo);

@@ -14,12 +14,15 @@
 #include "geodesy/TListaProyecciones.h"
 #include "platform/property_sheet.h"
 #include "shell/Dialogo_Color.h"
+#include "shell/Dialogo_Fichero.h"
 #include "shell/Dialogos_Entrada.h"
 #include "shell/TLibreriasShell.h"
 #include "shell/TRecursosShell.h"
 #include "shell/Textos_Ventana.h"
 
-TElectoresOpciones Electores_Opciones;
+// The alarm sound through the file dialog (file kind 39, open).
+TElectoresOpciones Electores_Opciones{
+    [](const DString& titulo, DString& ruta) { return Dialogo_Fichero(39, ruta, 0, titulo.Cadena()); }, nullptr};
 
 bool Lee_Numero(const DString& texto, double& valor) {
   const std::string t = std::string(texto.Cadena()).substr(0, 99);

@@ -20,8 +20,9 @@ intptr_t Proc_Pagina_Balizas(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l);
 intptr_t Proc_Pagina_Relieves(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l);     // 182
 intptr_t Proc_Pagina_Envio(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l);        // 164
 
-// Choosers the pages open that live elsewhere (the file dialog, the font
-// chooser), replaceable; while empty the choice counts as cancelled.
+// Choosers the pages open that live elsewhere, replaceable: the alarm sound
+// (the file dialog) and the font chooser (none yet). While empty the choice
+// counts as cancelled.
 struct TElectoresOpciones {
   // The alarm sound: `ruta` starts as the current name and receives the path.
   std::function<bool(const DString& titulo, DString& ruta)> Sonido;

@@ -61,7 +61,7 @@ class Opciones : public PantallaPrueba {
     Ventana_Dialogo_Actual = 0;
     plat::clear_dialog_templates();
     Operaciones_Comunicaciones.Detecta = nullptr;
-    Electores_Opciones = {};
+    Electores_Opciones = guardados;
   }
 
   // Opens the options sheet in `modo`, shows the tab and runs the steps on
@@ -93,6 +93,7 @@ class Opciones : public PantallaPrueba {
   TConfig config;
   Hwnd main_window = 0;
   ui::Script script{true};
+  const TElectoresOpciones guardados = Electores_Opciones;
 };
 
 // ---- The sheet
@@ -110,8 +111,15 @@ TEST_F(Opciones, ModeZeroShowsTheElevenTabsInOrderAndModeOneTheCommunicationsTab
   std::vector<std::u16string> titulos, solo;
   plat::Rect lugar;
   std::u16string titulo_hoja;
-  script.on_dialog(plat::kPropertySheetNumber).run([&](Hwnd h) { titulos = plat::sheet_tab_titles(h); }).click(1);
+  int mostradas = 0;
+  script.on_dialog(plat::kPropertySheetNumber)
+      .run([&](Hwnd h) {
+        titulos = plat::sheet_tab_titles(h);
+        for (int i = 0; i < plat::sheet_page_count(h); ++i) mostradas += plat::sheet_select_page(h, i) ? 1 : 0;
+      })
+      .click(1);
   Dialogo_Opciones(nullptr, 0);
+  EXPECT_EQ(mostradas, 11);  // the folders page among them
   script.on_dialog(plat::kPropertySheetNumber)
       .run([&](Hwnd h) {
         solo = plat::sheet_tab_titles(h);

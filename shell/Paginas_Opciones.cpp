@@ -226,9 +226,7 @@ constexpr int kTextosEtiquetasIdioma[8] = {3, 9, 45, 46, 62, 95, 47, 102};
 // A language's name as listed: cut at its first "|", without its first "&".
 DString Nombre_Idioma_Lista(const DString& nombre) {
   std::string t = nombre.Cadena();
-  t = t.substr(0, t.find('|'));
-  if (const size_t amp = t.find('&'); amp != std::string::npos) t.erase(amp, 1);
-  return DString(t.c_str());
+  return Sin_Ampersand(DString(t.substr(0, t.find('|')).c_str()));
 }
 
 intptr_t Proc_Pagina_Idioma(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) {

@@ -4,14 +4,13 @@
 
 #include "base/TCadenaW.h"
 #include "platform/property_sheet.h"
+#include "shell/Dialogo_Fichero.h"
 #include "shell/TRecursosShell.h"
 
 TPageOpciones& TSheetOpciones::Anyade_Pagina() { return Paginas.Inserta_Nuevo(); }
 
 DString Titulo_Pestanya(const char* titulo) {
-  std::string t = titulo ? titulo : "";
-  const size_t amp = t.find('&');
-  if (amp != std::string::npos) t.erase(amp, 1);
+  std::string t = Sin_Ampersand(DString(titulo ? titulo : "")).Cadena();
   const size_t primera = !t.empty() && t[0] == '&' ? 1 : 0;
   if (primera < t.size() && t[primera] >= 'a' && t[primera] <= 'z') t[primera] = static_cast<char>(t[primera] - 32);
   return DString(t.c_str());

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/dialogs_internal.h"
 #include "platform/fonts.h"
 #include "platform/views.h"
 
@@ -514,8 +515,10 @@ void register_classes(WindowSystem* ws) {
 }
 
 // Makes the window and its controls and sends WM_INITDIALOG; 0 on failure.
+// A child dialog (a property-sheet page) has no caption bar, sits at (x, y)
+// of its parent's client area and is not told to the open hook.
 Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_t param, bool modal,
-                 const DialogOpen* note) {
+                 const DialogOpen* note, bool child = false) {
   WindowSystem* ws = window_system();
   if (!ws || !ws->on_interface_thread()) return 0;
   register_classes(ws);
@@ -523,8 +526,8 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
   CreateWindowArgs a;
   a.class_name = kDialogClass;
   a.title = tpl.caption;
-  a.style = kWsPopup | kWsCaption;
-  a.ex_style = tpl.caption_ok ? kWsExCaptionOkButton : 0;
+  a.style = child ? kWsChild : kWsPopup | kWsCaption;
+  a.ex_style = tpl.caption_ok && !child ? kWsExCaptionOkButton : 0;
   a.x = tpl.x * s;
   a.y = tpl.y * s;
   a.width = tpl.width * s;
@@ -547,13 +550,16 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
     std::lock_guard<std::mutex> lock(t.mutex);
     t.dialogs[{ws, h}] = state;
   }
-  CreateWindowArgs cap;
-  cap.class_name = kCaptionClass;
-  cap.style = kWsChild | kWsVisible;
-  cap.width = a.width;
-  cap.height = kCaptionHeight * s;
-  cap.parent = h;
-  ws->create_window(cap);
+  if (!child) {
+    CreateWindowArgs cap;
+    cap.class_name = kCaptionClass;
+    cap.style = kWsChild | kWsVisible;
+    cap.width = a.width;
+    cap.height = kCaptionHeight * s;
+    cap.parent = h;
+    ws->create_window(cap);
+  }
+  const int32_t top = child ? 0 : kCaptionHeight;
   for (const ControlTemplate& ct : tpl.controls) {
     auto c = std::make_shared<ControlState>();
     c->kind = ct.kind;
@@ -562,7 +568,7 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
     ca.title = ct.text;
     ca.style = kWsChild | (ct.visible ? kWsVisible : 0);
     ca.x = ct.x * s;
-    ca.y = (ct.y + kCaptionHeight) * s;
+    ca.y = (ct.y + top) * s;
     ca.width = ct.width * s;
     ca.height = ct.height * s;
     ca.parent = h;
@@ -589,12 +595,16 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
   }
   if (state->proc) state->proc(h, kWmInitDialog, 0, param);
   if (!ws->is_window(h)) return 0;
+  if (child) return h;
   state->hook_pending = true;
   ws->post(h, kWmRunOpenHook);
   return h;
 }
 
 }  // namespace
+
+void dialog_frame(DeviceContext* dc, const Rect& r, ColorRef fill_color) { frame(dc, r, fill_color); }
+void dialog_text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format) { text(dc, s, r, format); }
 
 // ---- Templates and hooks
 
@@ -666,6 +676,21 @@ Hwnd create_dialog(int32_t number, Hwnd owner, DialogProc proc, intptr_t param) 
   const Hwnd h = make_dialog(tpl, owner, std::move(proc), param, false, nullptr);
   if (h) window_system()->show_window(h, true);
   return h;
+}
+
+Hwnd create_child_dialog(int32_t number, Hwnd parent, const Rect& area, DialogProc proc, intptr_t param) {
+  const DialogTemplate* found = find_dialog_template(number);
+  if (!found) {
+    log_line("create_child_dialog: no dialog template " + std::to_string(number));
+    return 0;
+  }
+  DialogTemplate tpl = *found;
+  const int32_t s = screen_scale();
+  tpl.x = area.left / s;
+  tpl.y = area.top / s;
+  tpl.width = (area.right - area.left) / s;
+  tpl.height = (area.bottom - area.top) / s;
+  return make_dialog(tpl, parent, std::move(proc), param, false, nullptr, true);
 }
 
 bool end_dialog(Hwnd dialog, intptr_t code) {

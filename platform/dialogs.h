@@ -111,6 +111,10 @@ intptr_t dialog_box(int32_t number, Hwnd owner, DialogProc proc, intptr_t param,
                     const DialogOpen* note = nullptr);
 // The same dialog made modeless; its handle, 0 on failure.
 Hwnd create_dialog(int32_t number, Hwnd owner, DialogProc proc, intptr_t param);
+// The dialog as a hidden child window of `parent` filling `area` (parent
+// client pixels), without a caption bar: a property-sheet page. Its handle,
+// 0 on failure.
+Hwnd create_child_dialog(int32_t number, Hwnd parent, const Rect& area, DialogProc proc, intptr_t param);
 // Ends a modal dialog with the code; a modeless one is destroyed.
 bool end_dialog(Hwnd dialog, intptr_t code);
 bool is_dialog(Hwnd h);

@@ -94,6 +94,7 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                {{1012, K::push_button, 10, 200, 105, 34, u"", false},
                 {1013, K::push_button, 125, 200, 105, 34, u"", false},
                 {1086, K::push_button, 10, 244, 105, 34, u"", false}}});
+  for (plat::DialogTemplate& pagina : Plantillas_Opciones()) t.push_back(std::move(pagina));
   return t;
 }
 

@@ -34,6 +34,24 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1038, K::edit, 6, 38, 224, 22, u""},
                 {1, K::push_button, 16, 66, 96, 26, u"OK"},
                 {2, K::push_button, 124, 66, 96, 26, u"Cancel"}}});
+  // 145: the coordinates of a position and its altitude.
+  t.push_back({145, u"", 0, 0, 240, 230, false, 1,
+               {{1091, K::static_text, 6, 4, 228, 16, u""},
+                {1025, K::static_text, 6, 22, 228, 16, u""},
+                {1056, K::static_text, 6, 46, 44, 18, u""},
+                {1055, K::edit, 52, 44, 60, 22, u""},
+                {1017, K::combo_list, 118, 44, 50, 22, u""},
+                {1062, K::static_text, 6, 76, 40, 18, u""},
+                {1060, K::edit, 48, 74, 150, 22, u""},
+                {1064, K::static_text, 202, 76, 32, 18, u""},
+                {1063, K::static_text, 6, 104, 40, 18, u""},
+                {1061, K::edit, 48, 102, 150, 22, u""},
+                {1065, K::static_text, 202, 104, 32, 18, u""},
+                {-1, K::static_text, 6, 132, 40, 18, u"Alt"},
+                {1058, K::edit, 48, 130, 150, 22, u""},
+                {1059, K::static_text, 202, 132, 32, 18, u""},
+                {1, K::push_button, 16, 166, 96, 26, u"OK"},
+                {2, K::push_button, 128, 166, 96, 26, u"Cancel"}}});
   // 159: the offset of a map.
   t.push_back({159, u"", 0, 0, 240, 130, false, 1,
                {{-1, K::static_text, 6, 8, 40, 18, u"X"},

@@ -82,6 +82,12 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                {{1012, K::push_button, 10, 200, 105, 34, u"", false},
                 {1013, K::push_button, 125, 200, 105, 34, u"", false},
                 {1086, K::push_button, 10, 244, 105, 34, u"", false}}});
+  // 187: a choice from a list of texts.
+  t.push_back({187, u"", 0, 0, 240, 130, false, 1,
+               {{1039, K::static_text, 6, 6, 228, 30, u""},
+                {1017, K::combo_list, 6, 40, 228, 22, u""},
+                {1, K::push_button, 16, 72, 96, 26, u"OK"},
+                {2, K::push_button, 128, 72, 96, 26, u"Cancel"}}});
   return t;
 }
 

@@ -133,6 +133,10 @@ bool is_control(Hwnd h);
 bool set_item_text(Hwnd dialog, int32_t id, std::u16string_view text);
 std::u16string item_text(Hwnd dialog, int32_t id);
 bool show_item(Hwnd dialog, int32_t id, bool show);
+// The font a control's text is drawn in (not owned: the caller keeps it
+// until it is replaced or the dialog ends); null: the dialog font.
+bool set_item_font(Hwnd dialog, int32_t id, Font* font);
+Font* item_font(Hwnd dialog, int32_t id);
 // Check and radio buttons.
 bool check_button(Hwnd dialog, int32_t id, int state);
 int button_state(Hwnd dialog, int32_t id);

@@ -82,6 +82,17 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                {{1012, K::push_button, 10, 200, 105, 34, u"", false},
                 {1013, K::push_button, 125, 200, 105, 34, u"", false},
                 {1086, K::push_button, 10, 244, 105, 34, u"", false}}});
+  // 186: the font chooser.
+  t.push_back({186, u"", 0, 0, 240, 260, false, 1,
+               {{1019, K::combo_edit, 6, 6, 228, 22, u""},
+                {1018, K::combo_edit, 6, 34, 80, 22, u""},
+                {1141, K::check_box, 6, 62, 110, 18, u"Bold"},
+                {1188, K::check_box, 122, 62, 110, 18, u"Italic"},
+                {1187, K::check_box, 6, 84, 110, 18, u"Underline"},
+                {1189, K::check_box, 122, 84, 110, 18, u"ClearType"},
+                {1192, K::static_text, 6, 108, 228, 70, u"AaBbYyZz 123"},
+                {1, K::push_button, 16, 190, 96, 26, u"OK"},
+                {2, K::push_button, 128, 190, 96, 26, u"Cancel"}}});
   // 187: a choice from a list of texts.
   t.push_back({187, u"", 0, 0, 240, 130, false, 1,
                {{1039, K::static_text, 6, 6, 228, 30, u""},

@@ -78,6 +78,11 @@ DString Directorio_Tipo(int tipo) {
 TDatos_LurmaGPS::TDatos_LurmaGPS(TElementoGPS* aplicacion) : Flota(this), Indice_Mapas(new TIndiceMapas) {
   Vuelos.Padre = aplicacion;
   Cjto_Mapas.Relieves = &Relieves;
+  Cjto_Mapas.Campo_Propietario = [this](int32_t campo, TValCampo& valor) {
+    return Retorna_Val_Campo_Global(campo, valor) ? 1 : 0;
+  };
+  // A map that gives way to a new one is offered for saving first.
+  Cjto_Mapas.Pregunta_Guardar = [](TMapa* mapa) { return Servicios_Documento().Pregunta_Guardar_Elemento(mapa, 0); };
   Pon_Carpetas_Recordadas(Directorio_Tipo);
 }
 
@@ -185,7 +190,7 @@ TRelieveBase* TDatos_LurmaGPS::Abre_Relieve(const DString& ruta, TMonitorProc* m
     return nullptr;
   }
   Relieves.Anyade(nuevo);
-  Cjto_Mapas.Rehace_Lista_Dibujo();
+  Cjto_Mapas.Actualiza_Lista_Dibujo();
   Ajusta_Vista(0, 0);
   return nuevo;
 }
@@ -356,7 +361,7 @@ bool TDatos_LurmaGPS::Contiene_Elemento(TElementoGPS* elemento) {
   if (Busca_Baliza(elemento) || Busca_Ruta(elemento) || Relieves.Existe_Relieve(elemento)) return true;
   // The moving objects, their recorded tracks and their position waypoints.
   if (Flota.Contiene(elemento)) return true;
-  if (Cjto_Mapas.Contiene(elemento) || (Indice_Mapas && Indice_Mapas->Contiene(elemento))) return true;
+  if (Cjto_Mapas.Contiene(elemento) || (Indice_Mapas && Indice_Mapas->Contiene_Entrada(elemento))) return true;
   return elemento == &Cjto_Mapas || elemento == &Ficheros_Balizas || elemento == &Relieves || elemento == &Rutas ||
          elemento == &Vuelos;
 }
@@ -380,7 +385,12 @@ bool TDatos_LurmaGPS::Pregunta_Guardar_Tracks(int flag) {
   return Pregunta_Lista(Vuelos.Tracks, flag);
 }
 bool TDatos_LurmaGPS::Pregunta_Guardar_Rutas(int flag) { return Pregunta_Lista(Rutas.Rutas, flag); }
-bool TDatos_LurmaGPS::Pregunta_Guardar_Mapas(int flag) { return Pregunta_Lista(Cjto_Mapas.Mapas, flag); }
+bool TDatos_LurmaGPS::Pregunta_Guardar_Mapas(int flag) {
+  for (int i = 0; i < Cjto_Mapas.Mapas.Numero(); ++i)
+    if (TMapa* m = Cjto_Mapas.Mapas.Puntero(i); m && m->Modificado())
+      if (!Servicios_Documento().Pregunta_Guardar_Elemento(m, flag)) return false;
+  return true;
+}
 
 bool TDatos_LurmaGPS::Pregunta_Guardar_Documento(int flag) {
   return Pregunta_Guardar_Balizas(flag) && Pregunta_Guardar_Tracks(flag) && Pregunta_Guardar_Rutas(flag) &&

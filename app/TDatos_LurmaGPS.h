@@ -17,8 +17,8 @@
 #include "elements/Listas_Documentos.h"
 #include "gps/TEventoGPS.h"
 #include "geodesy/TPuntoCoord.h"
-#include "maps/raster/TCjtoCharts.h"
-#include "maps/raster/TIndiceMapas.h"
+#include "maps/raster/catalogo/TCjtoCharts.h"
+#include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/TRelieves.h"
 
 class TBaliza;

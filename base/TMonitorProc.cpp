@@ -12,6 +12,7 @@ void TMonitorProc::Inicializa() {
   total_ = 10;
   texto_ = "";
   cancelado_ = false;
+  terminado_ = false;
   padre_ = nullptr;
   hijo_ = nullptr;
 }

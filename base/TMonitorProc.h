@@ -50,6 +50,10 @@ class TMonitorProc {
   void Pon_Hechos(int32_t n) { hechos_.store(n); }
   int32_t Total() const { return total_.load(); }
   bool Cancelado_Propio() const { return cancelado_.load(); }
+  // The operation has ended (set by whoever runs it, read by its progress
+  // display); cleared by Inicializa.
+  void Pon_Terminado(bool terminado = true) { terminado_.store(terminado); }
+  bool Terminado() const { return terminado_.load(); }
 
   // What the operation is doing now, and a second text shown after it.
   // Set them before handing the monitor to another thread or under the lock.
@@ -68,6 +72,7 @@ class TMonitorProc {
   std::atomic<int32_t> hechos_{-1};
   std::atomic<int32_t> total_{10};
   std::atomic<bool> cancelado_{false};
+  std::atomic<bool> terminado_{false};
   DString texto_;
   DString detalle_;
   TMonitorProc* padre_ = nullptr;

@@ -116,6 +116,8 @@ class IDC_LurmaGPS : public IDCcoord, public TZoomScrolls {
   int32_t modo_rotacion = 0;
   // Maps draw only what their caches already hold.
   bool solo_buscar = false;
+  // 2 while raster and vector maps are drawn together, else 0.
+  int32_t modo_mixto = 0;
 
  private:
   // One correction of the offset under the current transform: moves the

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/fonts.h"
+#include "platform/views.h"
 
 namespace plat {
 namespace {
@@ -36,6 +37,8 @@ struct ControlState {
   int32_t low = 0, high = 100, position = 0;
   size_t sel_start = 0, sel_end = 0;
   std::unique_ptr<ListControl> list;
+  std::unique_ptr<ListView> list_view;
+  std::unique_ptr<TreeView> tree_view;
   Hwnd drop = 0;  // the open drop-down list of a combo box
   Font* font = nullptr;  // set by set_item_font (not owned); null: the dialog font
 };
@@ -214,6 +217,12 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
       if (done > 0) fill(dc, Rect{1, 1, 1 + done, r.bottom - 2}, kSelectColor);
       break;
     }
+    case ControlKind::list_view:
+      c.list_view->paint(dc, r, dialog_font());
+      break;
+    case ControlKind::tree_view:
+      c.tree_view->paint(dc, r, dialog_font());
+      break;
     case ControlKind::list_box: {
       frame(dc, r, kWhite);
       const int32_t row = 14 * s;
@@ -354,18 +363,32 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
           }
           break;
         }
+        case ControlKind::list_view:
+          c->list_view->mouse(h, m, l);
+          break;
+        case ControlKind::tree_view:
+          c->tree_view->mouse(h, m, l);
+          break;
         case ControlKind::static_text:
         case ControlKind::progress_bar:
           break;
       }
       return 0;
     case kWmLButtonDblClk:
+      if (c->kind == ControlKind::list_view) c->list_view->mouse(h, m, l);
+      if (c->kind == ControlKind::tree_view) c->tree_view->mouse(h, m, l);
       if (c->kind == ControlKind::list_box) {
         const int row = (lparam_point(l).y - 1) / list_row();
         if (row >= 0 && row < c->list->count()) notify_parent(h, kLbnDblClk);
       }
       return 0;
+    case kWmMouseMove:
+      if (c->list_view) c->list_view->mouse(h, m, l);
+      if (c->tree_view) c->tree_view->mouse(h, m, l);
+      return 0;
     case kWmLButtonUp: {
+      if (c->list_view) c->list_view->mouse(h, m, l);
+      if (c->tree_view) c->tree_view->mouse(h, m, l);
       if (!c->pressed) return 0;
       c->pressed = false;
       if (ws->capture() == h) ws->release_capture();
@@ -554,6 +577,14 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
       c->list->window = ch;
       c->list->kind = ct.kind;
     }
+    if (ct.kind == ControlKind::list_view) {
+      c->list_view = std::make_unique<ListView>();
+      c->list_view->window = ch;
+    }
+    if (ct.kind == ControlKind::tree_view) {
+      c->tree_view = std::make_unique<TreeView>();
+      c->tree_view->window = ch;
+    }
     Tables& t = tables();
     std::lock_guard<std::mutex> lock(t.mutex);
     t.controls[{ws, ch}] = c;
@@ -601,6 +632,8 @@ std::function<void(std::string_view)> set_dialog_log(std::function<void(std::str
   std::swap(t.log, log);
   return log;
 }
+
+void fill_rect(DeviceContext* dc, const Rect& r, ColorRef color) { fill(dc, r, color); }
 
 int32_t screen_scale() {
   WindowSystem* ws = window_system();
@@ -789,6 +822,16 @@ bool click_item(Hwnd dialog, int32_t id) {
 ListControl* list_control(Hwnd dialog, int32_t id) {
   std::shared_ptr<ControlState> c = control_state(dialog_item(dialog, id));
   return c ? c->list.get() : nullptr;  // owned by the control, which outlives its callers' use
+}
+
+ListView* list_view(Hwnd dialog, int32_t id) {
+  std::shared_ptr<ControlState> c = control_state(dialog_item(dialog, id));
+  return c ? c->list_view.get() : nullptr;
+}
+
+TreeView* tree_view(Hwnd dialog, int32_t id) {
+  std::shared_ptr<ControlState> c = control_state(dialog_item(dialog, id));
+  return c ? c->tree_view.get() : nullptr;
 }
 
 // ---- ListControl

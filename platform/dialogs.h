@@ -12,7 +12,7 @@
 // px at 96 dpi, scaled by the screen's dpi); only the kinds the program uses
 // exist: static text, push, owner-drawn, check and radio buttons, a
 // single-line edit, the combo box (list and edit forms), the list box and
-// the progress bar.
+// the progress bar, and the list and tree views of platform/views.h.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -46,7 +46,9 @@ enum class ControlKind {
   combo_list,  // a drop-down list only
   combo_edit,  // a drop-down list with an edit field
   list_box,
-  progress_bar
+  progress_bar,
+  list_view,  // platform/views.h
+  tree_view
 };
 
 struct ControlTemplate {
@@ -205,4 +207,6 @@ std::function<void(std::string_view)> set_dialog_log(std::function<void(std::str
 bool dialog_client_rect(Hwnd dialog, Rect& rect);
 // The screen's integer scale (dpi / 96, at least 1).
 int32_t screen_scale();
+// Fills a rectangle (both edges included) with a colour, as controls paint.
+void fill_rect(DeviceContext* dc, const Rect& r, ColorRef color);
 }  // namespace plat

@@ -88,8 +88,12 @@ std::vector<DirEntry> list_directory(std::string_view pattern) {
     if (name == "." || name == ".." || !wildcard_match(mask, name)) continue;
     struct stat st;
     std::string full = base + std::string(name);
+    const bool link = e->d_type == DT_LNK || (e->d_type == DT_UNKNOWN && lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
     if (stat(full.c_str(), &st) != 0) continue;  // a dangling link
     DirEntry entry;
+    entry.is_link = link;
+    entry.device = static_cast<uint64_t>(st.st_dev);
+    entry.inode = static_cast<uint64_t>(st.st_ino);
     entry.name = std::string(name);
     entry.is_directory = S_ISDIR(st.st_mode);
     entry.size = entry.is_directory ? 0 : static_cast<uint64_t>(st.st_size);

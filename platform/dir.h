@@ -12,6 +12,9 @@ struct DirEntry {
   bool is_directory = false;
   uint64_t size = 0;      // 0 for a folder
   int64_t mtime_utc = 0;  // last write, seconds since 1970 (UTC)
+  bool is_link = false;   // the name is a symbolic link (the fields above are its target's)
+  uint64_t device = 0;    // the target's device and inode: one file or folder reached
+  uint64_t inode = 0;     // by two names (links) has one pair
 };
 
 // Whether a name matches a wildcard pattern, without regard to case:

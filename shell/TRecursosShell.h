@@ -7,9 +7,11 @@
 // and the opener puts the previous one back.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/views.h"
 
 // The window that owns modal dialogs (the main window once it exists).
 extern plat::Hwnd Ventana_Dialogo_Actual;
@@ -25,6 +27,10 @@ class TGuardaDialogoActual {
  private:
   plat::Hwnd anterior_;
 };
+
+// The pictures of a bitmap of ours as an image list of 16-pixel-wide
+// images (126: the file and folder icons); nullptr for another number.
+std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero);
 
 // Our dialog templates (shell/res).
 const std::vector<plat::DialogTemplate>& Plantillas_Dialogos();

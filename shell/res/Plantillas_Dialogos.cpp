@@ -52,6 +52,36 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1059, K::static_text, 202, 132, 32, 18, u""},
                 {1, K::push_button, 16, 166, 96, 26, u"OK"},
                 {2, K::push_button, 128, 166, 96, 26, u"Cancel"}}});
+  // 150: the folder chooser, a tree of the folders.
+  t.push_back({150, u"", 0, 0, 240, 294, true, 1,
+               {{1076, K::tree_view, 2, 2, 236, 232, u""},
+                {1, K::push_button, 16, 240, 96, 26, u"OK"},
+                {2, K::push_button, 128, 240, 96, 26, u"Cancel"}}});
+  // 151: the folders page of the options.
+  t.push_back({151, u"", 0, 0, 240, 294, false, 1,
+               {{1079, K::static_text, 6, 4, 228, 16, u""},
+                {1078, K::edit, 6, 22, 190, 22, u""},
+                {1012, K::push_button, 200, 22, 34, 22, u"..."},
+                {1089, K::static_text, 6, 50, 228, 16, u""},
+                {1008, K::list_box, 6, 68, 228, 130, u""},
+                {1013, K::push_button, 6, 204, 52, 26, u"..."},
+                {1087, K::push_button, 64, 204, 52, 26, u"+"},
+                {1088, K::push_button, 122, 204, 52, 26, u"-"},
+                {1172, K::push_button, 180, 204, 54, 26, u"SD"}}});
+  // 156: the file chooser.
+  t.push_back({156, u"", 0, 0, 240, 294, true, 1,
+               {{1046, K::static_text, 2, 2, 160, 16, u""},
+                {1104, K::push_button, 164, 2, 24, 18, u"^"},
+                {1100, K::push_button, 190, 2, 24, 18, u"..."},
+                {1193, K::push_button, 216, 2, 22, 18, u"#"},
+                {1045, K::list_view, 2, 22, 236, 150, u""},
+                {1102, K::static_text, 2, 178, 56, 16, u""},
+                {1053, K::edit, 60, 176, 178, 22, u""},
+                {1103, K::static_text, 2, 204, 56, 16, u""},
+                {1017, K::combo_list, 60, 202, 178, 22, u""},
+                {1101, K::static_text, 2, 228, 236, 16, u""},
+                {1, K::push_button, 16, 248, 96, 24, u"OK"},
+                {2, K::push_button, 128, 248, 96, 24, u"Cancel"}}});
   // 159: the offset of a map.
   t.push_back({159, u"", 0, 0, 240, 130, false, 1,
                {{-1, K::static_text, 6, 8, 40, 18, u"X"},

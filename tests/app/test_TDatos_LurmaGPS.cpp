@@ -8,6 +8,7 @@
 #include "documento_prueba.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
+#include "maps/raster/mapa/TInterfazVectorial.h"
 #include "entorno_app.h"
 #include "platform/shell_services.h"
 #include "platform/ui_queue.h"
@@ -15,6 +16,21 @@
 #include "tracks/TVolGPS.h"
 
 namespace {
+
+// A map named by a path (so not the empty placeholder).
+TMapa* Mapa_Con_Nombre(const char* ruta) {
+  auto* m = new TMapa();
+  m->Ruta = ruta;
+  return m;
+}
+
+// A stand-in vector map of a given pixel size (metres).
+struct VectorialResolucion : TInterfazVectorial {
+  explicit VectorialResolucion(double m) : TInterfazVectorial(ELEMENTO_MAPA), metros(m) {}
+  int Abre(const DString&, DString&, TMonitorProc*, bool) override { return 1; }
+  double Retorna_Tamanyo_Pixel() override { return metros; }
+  double metros;
+};
 
 class DocumentoTest : public EntornoApp {
  protected:
@@ -179,18 +195,12 @@ TEST_F(DocumentoTest, AnEmptyDocumentTable) {
       {"waypoint", [](DocumentoPrueba& d) { d.Retorna_Balizas_Activas()->Balizas.Anyade(new TBaliza()); }, false},
       {"track", [](DocumentoPrueba& d) { d.Vuelos.Anyade(new TVolGPS()); }, false},
       {"route", [](DocumentoPrueba& d) { d.Rutas.Anyade(new ElementoPrueba(ELEMENTO_RUTA)); }, false},
-      {"empty map", [](DocumentoPrueba& d) { d.Cjto_Mapas.Anyade_Mapa(new ElementoPrueba(ELEMENTO_MAPA)); }, true},
-      {"map",
-       [](DocumentoPrueba& d) {
-         ElementoPrueba* m = new ElementoPrueba(ELEMENTO_MAPA);
-         m->vacio = 0;
-         d.Cjto_Mapas.Anyade_Mapa(m);
-       },
-       false},
+      {"empty map", [](DocumentoPrueba& d) { d.Cjto_Mapas.Anyade_Mapa(new TMapa()); }, true},
+      {"map", [](DocumentoPrueba& d) { d.Cjto_Mapas.Anyade_Mapa(Mapa_Con_Nombre("\\m.imp")); }, false},
       {"two maps",
        [](DocumentoPrueba& d) {
-         d.Cjto_Mapas.Anyade_Mapa(new ElementoPrueba(ELEMENTO_MAPA));
-         d.Cjto_Mapas.Anyade_Mapa(new ElementoPrueba(ELEMENTO_MAPA));
+         d.Cjto_Mapas.Anyade_Mapa(Mapa_Con_Nombre("\\m.imp"));
+         d.Cjto_Mapas.Anyade_Mapa(new TMapa());
        },
        false},
       {"dem", [](DocumentoPrueba& d) { d.Relieves.Anyade(new RelievePrueba(nullptr)); }, false},
@@ -347,8 +357,9 @@ TEST_F(DocumentoTest, TheViewOperationsNeedTheApplication) {
     doc.aplicacion.zoom = c.zoom;
     doc.Cjto_Mapas.Vacia();
     if (c.resolucion != 1.0) {
-      doc.Cjto_Mapas.Anyade_Mapa(new TBalizas());
-      doc.Cjto_Mapas.Resolucion_Ultimo = c.resolucion;
+      TMapa* m = Mapa_Con_Nombre("\\v.mpvf");
+      m->Vectorial = new VectorialResolucion(c.resolucion);
+      ASSERT_TRUE(doc.Cjto_Mapas.Anyade_Mapa(m));
     }
     EXPECT_DOUBLE_EQ(doc.Retorna_Inversa_Escala(), c.inversa) << c.zoom;
   }
@@ -477,11 +488,11 @@ TEST_F(DocumentoTest, SaveQuestionsInListOrderStoppingAtACancel) {
   ElementoPrueba* t2 = new ElementoPrueba(ELEMENTO_TRACK);  // not modified: not asked
   ElementoPrueba* t3 = new ElementoPrueba(ELEMENTO_TRACK);
   ElementoPrueba* r = new ElementoPrueba(ELEMENTO_RUTA);
-  ElementoPrueba* m = new ElementoPrueba(ELEMENTO_MAPA);
+  TMapa* m = Mapa_Con_Nombre("\\m.imp");
   for (ElementoPrueba* e : {t1, t2, t3}) doc.Vuelos.Anyade(e);
   doc.Rutas.Anyade(r);
   doc.Cjto_Mapas.Anyade_Mapa(m);
-  for (ElementoPrueba* e : {t1, t3, r, m}) e->Marca_Modificado();
+  for (TElementoGPS* e : std::initializer_list<TElementoGPS*>{t1, t3, r, m}) e->Marca_Modificado();
   struct Caso {
     std::vector<bool> respuestas;
     bool resultado;
@@ -530,10 +541,11 @@ TEST_F(DocumentoTest, WhatTheDocumentHolds) {
   TBaliza* b = &f->Balizas[0];
   ElementoPrueba* ruta = new ElementoPrueba(ELEMENTO_RUTA);
   doc.Rutas.Anyade(ruta);
-  ElementoPrueba* mapa = new ElementoPrueba(ELEMENTO_MAPA);
+  TMapa* mapa = Mapa_Con_Nombre("\\m.imp");
   doc.Cjto_Mapas.Anyade_Mapa(mapa);
-  ElementoPrueba* indexado = new ElementoPrueba(ELEMENTO_MAPA);
-  doc.Indice_Mapas->Entradas.Anyade(indexado);
+  auto* indexado = new TChartIndex();
+  indexado->Ruta = "\\i.imp";
+  doc.Indice_Mapas->Inserta_Mapa(indexado);
   auto* movil = new TDatosMovilMovingMap(&doc, &doc.Flota);
   TVolGPS* track_movil = new TVolGPS();
   doc.Vuelos.Anyade(track_movil);
@@ -598,16 +610,22 @@ struct ElementoDatum : ElementoPrueba {
   void Cambia_Datum(int desde, int hasta) override { cambios += desde * 100 + hasta; }
   int cambios = 0;
 };
+struct MapaDatum : TChartIndex {
+  explicit MapaDatum(const char* ruta) { Ruta = ruta; }
+  void Cambia_Datum(int desde, int hasta) override { cambios += desde * 100 + hasta; }
+  int cambios = 0;
+};
 
 TEST_F(DocumentoTest, ADatumChangeReachesEveryList) {
-  ElementoDatum* e[] = {new ElementoDatum(ELEMENTO_TRACK), new ElementoDatum(ELEMENTO_RUTA),
-                        new ElementoDatum(ELEMENTO_MAPA), new ElementoDatum(ELEMENTO_MAPA)};
+  ElementoDatum* e[] = {new ElementoDatum(ELEMENTO_TRACK), new ElementoDatum(ELEMENTO_RUTA)};
+  MapaDatum* m[] = {new MapaDatum("\\a.imp"), new MapaDatum("\\b.imp")};
   doc.Vuelos.Anyade(e[0]);
   doc.Rutas.Anyade(e[1]);
-  doc.Cjto_Mapas.Anyade_Mapa(e[2]);
-  doc.Indice_Mapas->Entradas.Anyade(e[3]);
+  doc.Cjto_Mapas.Anyade_Mapa(m[0]);
+  doc.Indice_Mapas->Inserta_Mapa(m[1]);
   doc.Cambia_Datum_Documento(3, 7);
   for (ElementoDatum* d : e) EXPECT_EQ(d->cambios, 307);
+  for (MapaDatum* d : m) EXPECT_EQ(d->cambios, 307);
 }
 
 }  // namespace

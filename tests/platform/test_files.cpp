@@ -90,6 +90,26 @@ TEST(PlatDir, ListingIsSortedAndSkipsDots) {
   EXPECT_TRUE(plat::list_directory(t.en("falta/*.*")).empty());
 }
 
+TEST(PlatDir, LinksAndIdentity) {
+  CarpetaTemporal t;
+  t.escribe("f.txt", "x");
+  std::filesystem::create_directory(t.en("d"));
+  std::filesystem::create_directory_symlink(t.en("d"), t.en("enlace"));
+  std::filesystem::create_symlink(t.en("falta"), t.en("roto"));
+  auto todos = plat::list_directory(t.sistema("*.*"));
+  ASSERT_EQ(todos.size(), 3u);  // the dangling link is not listed
+  EXPECT_EQ(todos[0].name, "d");
+  EXPECT_EQ(todos[1].name, "enlace");
+  EXPECT_FALSE(todos[0].is_link);
+  EXPECT_TRUE(todos[1].is_link);
+  EXPECT_TRUE(todos[1].is_directory);
+  // The link and its target are one folder; the file is another.
+  EXPECT_EQ(todos[0].device, todos[1].device);
+  EXPECT_EQ(todos[0].inode, todos[1].inode);
+  EXPECT_NE(todos[0].inode, todos[2].inode);
+  EXPECT_FALSE(todos[2].is_link);
+}
+
 TEST(PlatFiles, CopyMoveReplaceDelete) {
   CarpetaTemporal t;
   t.escribe("a", "uno");

@@ -368,6 +368,9 @@ class TMapa : public TChartBase {
   TDibIGformat* Imagen = nullptr;  // owned
   TDibIGformat* Imagen_Rotada = nullptr;  // owned unless it is Imagen
   double Angulo_Rotada = 0;
+  // The map's on-screen angle for the view's next rotation (the map set's
+  // Calcula_Giro_Mapas).
+  double Angulo_Vista = 0;
   uint8_t Abriendo_Segundo_Plano = 0;
   int32_t Puntos_Plano = 0;
   TObservadorMapa* Observador = nullptr;  // not owned

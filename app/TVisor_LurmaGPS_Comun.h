@@ -1,0 +1,197 @@
+// The platform-neutral application controller: the one object through which
+// commands, popup menus, element commands, real-time messages and the
+// opening and closing of files reach the data document and the map view's
+// drawing interface. It owns no window: what needs the platform goes
+// through its virtual operations (the hooks below), which the handheld's
+// application object overrides. Only the interface thread enters it.
+//
+// This file holds the object, its fields, the forty operations in slot
+// order, the stack of pending operations, the view operations (moving,
+// zooming, fitting and repainting the map view) and the fitting of the view
+// to the document and to maps.
+#pragma once
+#include <cstdint>
+
+#include "base/TTemps.h"
+#include "base/core/DString.h"
+#include "base/core/Vector.h"
+#include "elements/TRangoValores.h"
+#include "geodesy/TPuntoCoord.h"
+#include "geodesy/TRectCoord.h"
+#include "graphics/TColorVariableParams.h"
+#include "graphics/TZoomScrolls.h"
+
+class IDC;
+class IDC_LurmaGPS;
+class TBaliza;
+class TCursorMapa;
+class TDatos_LurmaGPS;
+class TElementoGPS;
+class TMapa;
+class TProyeccion;
+class TVectorComandas;
+class TVolGPS;
+
+// The request of every repaint "with the default options" (a full repaint).
+extern const TPeticionRepintado Opciones_Repintado;
+
+class TVisor_LurmaGPS_Comun {
+ public:
+  // One pending operation: its code (table of Operacion_Pendiente) and element.
+  struct TElemPilaDlgStats {
+    int Codigo = 0;
+    TElementoGPS* Elemento = nullptr;  // not owned
+  };
+  // Operation codes of Operacion_Pendiente and Pila_Operaciones.
+  enum {
+    OP_SELECTOR_FICHERO = 9,
+    OP_PUNTOS_REDUCCION = 10,
+    OP_TOLERANCIA_SIMPLIFICA = 11,
+    OP_GUARDA = 17,
+    OP_PREGUNTA_Y_CIERRA = 18,
+    OP_GUARDA_COMO_Y_CIERRA = 19,
+    OP_CIERRA_TODO_CONJUNTO = 20,
+    OP_CIERRA_TODO = 21
+  };
+  // A callback slot: function and context word.
+  struct TCallback {
+    void* Funcion = nullptr;
+    uintptr_t Contexto = 0;
+  };
+
+  explicit TVisor_LurmaGPS_Comun(IDC_LurmaGPS* vista);
+  TVisor_LurmaGPS_Comun(const TVisor_LurmaGPS_Comun&) = delete;
+  TVisor_LurmaGPS_Comun& operator=(const TVisor_LurmaGPS_Comun&) = delete;
+
+  // ---- the forty operations, in slot order (0 is the destructor)
+  virtual ~TVisor_LurmaGPS_Comun();
+  virtual bool Cierra(bool escribe_conjunto);
+  virtual void Menu_Contextual(TVectorComandas& lista, TElementoGPS* elemento, int flags);
+  virtual bool Ejecuta_Comando(int comando);
+  virtual bool Ejecuta_Comando_Elemento(int comando, TElementoGPS* elemento);
+  virtual bool Cierra_Elemento(TElementoGPS* elemento) = 0;
+  virtual void Muestra_Error(const char* /*texto*/) {}
+  virtual void GPS_Desconectado() {}
+  virtual void Muestra_Aviso(TElementoGPS* /*elemento*/, const char* /*texto*/, uint32_t /*a*/, uint32_t /*b*/) {}
+  virtual void Borra_Aviso() {}
+  virtual bool Pregunta_Guardar_Todo(bool pregunta);
+  virtual bool Propiedades_Elemento(TElementoGPS* /*elemento*/) { return false; }
+  virtual bool Reservada_12(bool& salida) {
+    salida = false;
+    return false;
+  }
+  virtual void Reservada_13() {}
+  virtual bool Reservada_14() { return false; }
+  virtual bool Inicia_Timer() { return false; }
+  virtual void Inicia_Moving_Map() {}
+  virtual bool Reservada_17() { return false; }
+  virtual bool Edita_Campo(TElementoGPS* /*elemento*/, int32_t /*campo*/) { return false; }
+  virtual int Estado_Simulacion() { return 0; }
+  virtual void Reservada_20(uintptr_t /*palabra*/) {}
+  virtual bool Editando() { return false; }
+  virtual int MsgTiempoReal(int tipo, intptr_t datos);
+  virtual void Reanuda_Moving_Map() {}
+  virtual void Antes_De_Centrar() {}
+  // The element under a pixel: none in this program.
+  virtual bool Reservada_25(uintptr_t /*palabra*/, uintptr_t salida[2]) {
+    salida[0] = salida[1] = 0;
+    return false;
+  }
+  virtual void Reservada_26() {}
+  virtual void Antes_De_Guardar(TElementoGPS* /*elemento*/) {}
+  virtual void Tras_Reiniciar_Vista() {}
+  virtual void Antes_De_Cerrar() {}
+  virtual void Tras_Ajustar_Vista(uintptr_t /*a*/, uintptr_t /*b*/) {}
+  virtual void Tras_Ajustar_Vista_2() {}
+  virtual void Refresca_Lista_Mapas(uintptr_t /*palabra*/) {}
+  virtual void Refresca_Ventana() = 0;
+  virtual void Pinta_Vista(IDC* dispositivo) = 0;
+  virtual bool En_Primer_Plano() { return true; }
+  virtual void Antes_Vista_Completa() {}
+  virtual bool Marcando_Punto() { return false; }
+  virtual void Reservada_38() {}
+  virtual bool Reservada_39() { return false; }
+
+  // ---- the pending-operation stack (last in, first out)
+  void Apila_Operacion(int codigo, TElementoGPS* elemento);
+  // The last entry's element, its code in `codigo`; null and 0 when empty.
+  TElementoGPS* Desapila_Operacion(int& codigo);
+  void Vacia_Operaciones();
+
+  // ---- view operations
+  void Repinta_Vista(const TPeticionRepintado* opciones = &Opciones_Repintado);
+  void Pon_Rectangulo_Vista(TRectCoord& rect, bool segun_opciones);
+  void Vista_Completa();
+  void Ajusta_Vista_Rect(const TRectCoord& rect, double margen_metros);
+  bool Zoom_A_Elemento(TElementoGPS* elemento, double valor);
+  void Proyeccion_Ultimo_Mapa();
+  // A blank map of the rectangle in the projection (none: geographic), of
+  // the view's client size (500 x 500 when it has none); it joins the map
+  // set and the view is set from it. False when it could not be made.
+  bool Crea_Mapa_Ventana(const TRectCoord& rect, const TProyeccion* proyeccion);
+  bool Rectangulo_Visible(TRectCoord& rect, double fraccion);
+  bool Vista_Vacia();
+  bool Coordenadas_Centro(TPuntoCoord& punto);
+  double Relacion_Escala();
+  void Centra_Mapa_Zoom(const TPuntoIG* punto, bool gancho, double valor);
+  void Centra_Mapa_Escala(const TPuntoIG* punto, bool gancho, double valor);
+  void Centra_Mapa(int modo, const TPuntoIG& punto);
+  void Centra_En_Posicion(const TPuntoCoord& posicion);
+  void Zoom_Mapa(double pixeles_por_pixel);
+  void Cambia_Perspectiva();
+  void Conmuta_Vision_Nocturna();
+  void Conmuta_Transparencia();
+  void Conmuta_Cursor();
+  bool Tecla_Cursor(int tecla);
+  // Commands 101 and 102: one step out or in, about the active cursor.
+  void Zoom_Comando(int comando);
+
+  // ---- fitting the view to the document and to maps
+  void Ajusta_Vista_Documento(bool ajusta, uintptr_t palabra);
+  void Ajusta_Vista(const TRectCoord& rect, bool ajusta, uintptr_t palabra);
+  void Reinicia_Vista(bool mantiene, const TRectCoord& extension, double escala);
+  void Cierra_Mapa_Vista(TElementoGPS* mapa);
+  void Muestra_Mapa(TElementoGPS* mapa);
+  bool Proyecta_Calibracion_Vista(TMapa* mapa);
+
+  // ---- fields, in order
+  IDC_LurmaGPS* Interfaz_Vista;
+  TDatos_LurmaGPS* Datos = nullptr;
+  VectorP<TVolGPS> Vuelos_Descargados{1, 1, true};
+  DString Fichero_Conjunto;
+  double Tiempo_Pintado = 0;
+  double Tiempo_Lapiz = 0;
+  double Segundos_Fin_Pintado = 0;
+  TTempsUTC Hora_Referencia;
+  bool Rehacer_Miniatura = false;
+  bool Vista_Pintada = false;
+  double Velocidad_Inclinacion = 0;
+  TElementoGPS* Elemento_Seleccionado = nullptr;
+  TElementoGPS* Elemento_Editado = nullptr;
+  TElementoGPS* Elemento_Arrastrado = nullptr;
+  int64_t Indice_Punto_Seleccionado = 0;
+  int64_t Indice_Edicion = 0;
+  int32_t Indice_Punto_Arrastrado = 0;
+  TPuntoIG Punto_Toque;
+  TPuntoIG Punto_Lapiz;
+  bool Todos_Los_Mapas = false;
+  TBaliza* Baliza_Alarma = nullptr;
+  TCursorMapa* Cursor = nullptr;  // owned
+  TRangoValores Rango_Color{"Colorv"};
+  TColorVariableParams Colores_Campo;
+  bool Acepta_Sentencias = true;
+  TCallback Selector_Ficheros;
+  TCallback Pide_Texto;
+  TCallback Tras_Cerrar_Todo;
+  int Operacion_Pendiente = 0;
+  TElementoGPS* Elemento_Pendiente = nullptr;
+  int Modo_Insercion = 0;
+  uint32_t Insercion_Activa = 0;
+  bool Pintado_Lento = false;
+  DString Ultima_Sentencia;
+  VectorP<TElemPilaDlgStats> Pila_Operaciones{10, 10, true};
+
+ protected:
+  // The view's metres per pixel (0 without a scale).
+  double Metros_Pixel_Vista();
+};

@@ -1,0 +1,108 @@
+// Bitmap 126: our 16 x 16 icons, made from a few shapes each. 0 closed
+// folder, 1 open folder, 2 track, 3 map, 4 waypoints, 5 route, 6 elevation
+// model, 7 any other file, 8 a tick and 9 a cross for the list dialogs.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "shell/TRecursosShell.h"
+
+namespace {
+
+constexpr int32_t kLado = 16;
+constexpr plat::ColorRef kFondo = 0x00FFFFFF, kNegro = 0, kAmarillo = 0x0040D0F0, kClaro = 0x0080F0FF,
+                         kRojo = 0x000000D0, kVerde = 0x0040A040, kAzul = 0x00C04000, kMarron = 0x00206090,
+                         kGris = 0x00808080;
+
+using TDibujo = std::array<plat::ColorRef, kLado * kLado>;
+
+void Rect(TDibujo& d, int x0, int y0, int x1, int y1, plat::ColorRef c) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) d[static_cast<size_t>(y * kLado + x)] = c;
+}
+
+void Linea(TDibujo& d, int x0, int y0, int x1, int y1, plat::ColorRef c) {
+  const int pasos = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  for (int i = 0; i <= pasos; ++i) {
+    const int x = x0 + (pasos ? (x1 - x0) * i / pasos : 0), y = y0 + (pasos ? (y1 - y0) * i / pasos : 0);
+    d[static_cast<size_t>(y * kLado + x)] = c;
+  }
+}
+
+void Pagina(TDibujo& d) {
+  Rect(d, 3, 1, 12, 14, kNegro);
+  Rect(d, 4, 2, 11, 13, kFondo);
+}
+
+TDibujo Icono(int i) {
+  TDibujo d;
+  d.fill(kFondo);
+  switch (i) {
+    case 0:
+      Rect(d, 1, 3, 6, 4, kNegro);
+      Rect(d, 1, 4, 14, 13, kNegro);
+      Rect(d, 2, 5, 13, 12, kAmarillo);
+      break;
+    case 1:
+      Rect(d, 1, 3, 6, 4, kNegro);
+      Rect(d, 1, 4, 14, 13, kNegro);
+      Rect(d, 2, 5, 13, 12, kClaro);
+      Linea(d, 1, 13, 4, 7, kNegro);
+      Linea(d, 4, 7, 14, 7, kNegro);
+      break;
+    case 2:
+      Pagina(d);
+      Linea(d, 5, 11, 7, 5, kRojo);
+      Linea(d, 7, 5, 9, 10, kRojo);
+      Linea(d, 9, 10, 10, 4, kRojo);
+      break;
+    case 3:
+      Rect(d, 1, 2, 14, 13, kNegro);
+      Rect(d, 2, 3, 13, 12, kVerde);
+      Linea(d, 2, 10, 13, 5, kAzul);
+      break;
+    case 4:
+      Rect(d, 4, 2, 4, 14, kNegro);
+      Rect(d, 5, 2, 11, 7, kRojo);
+      break;
+    case 5:
+      Linea(d, 2, 13, 7, 4, kAzul);
+      Linea(d, 7, 4, 13, 10, kAzul);
+      Rect(d, 1, 12, 3, 14, kNegro);
+      Rect(d, 6, 3, 8, 5, kNegro);
+      Rect(d, 12, 9, 14, 11, kNegro);
+      break;
+    case 6:
+      for (int y = 4; y <= 13; ++y) Rect(d, 8 - (y - 4) * 7 / 9, y, 8 + (y - 4) * 7 / 9, y, kMarron);
+      Rect(d, 7, 4, 9, 5, kFondo);
+      break;
+    case 7:
+      Pagina(d);
+      for (int y = 4; y <= 11; y += 2) Rect(d, 5, y, 10, y, kGris);
+      break;
+    case 8:
+      Linea(d, 2, 8, 6, 12, kVerde);
+      Linea(d, 6, 12, 13, 3, kVerde);
+      break;
+    default:
+      Linea(d, 3, 3, 12, 12, kRojo);
+      Linea(d, 12, 3, 3, 12, kRojo);
+      break;
+  }
+  return d;
+}
+
+}  // namespace
+
+std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero) {
+  if (numero != 126) return nullptr;
+  static const std::shared_ptr<const plat::ImageList> iconos = [] {
+    auto lista = std::make_shared<plat::ImageList>(kLado, kLado);
+    for (int i = 0; i < 10; ++i) {
+      const TDibujo d = Icono(i);
+      lista->add(std::vector<plat::ColorRef>(d.begin(), d.end()));
+    }
+    return lista;
+  }();
+  return iconos;
+}

@@ -72,11 +72,14 @@ struct DialogTemplate {
 constexpr int32_t kCaptionHeight = 20;
 
 // WM_DRAWITEM's lParam.
+constexpr uint32_t kOdtButton = 4, kOdtListView = 102;
+constexpr uint32_t kOdsSelected = 1;
 struct DrawItem {
-  uint32_t control_type = 4;  // a button
+  uint32_t control_type = kOdtButton;
   int32_t control_id = 0;
+  int32_t item_id = -1;  // the row of an owner-drawn list view
   uint32_t action = 1;  // draw the whole item
-  uint32_t state = 0;   // 1: pressed
+  uint32_t state = 0;   // kOdsSelected: pressed, or the selected row
   Hwnd item = 0;
   DeviceContext* dc = nullptr;
   Rect rect;

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/draw.h"
 #include "platform/views.h"
+#include "shell/Dialogo_Fichero.h"
 #include "shell/TLibreriasShell.h"
 #include "shell/TRecursosShell.h"
 #include "shell/Textos_Control.h"
@@ -21,13 +22,6 @@ TElectorColor& Elector() {
 
 constexpr intptr_t kFilaAutomatica = -1;
 constexpr plat::ColorRef kFondoSeleccion = 0x770000, kBlanco = 0xFFFFFF, kNegro = 0;
-
-std::u16string Sin_Acelerador(const DString& texto) {
-  std::u16string s;
-  for (char16_t c : Texto_UTF16(texto))
-    if (c != u'&') s += c;
-  return s;
-}
 
 void Pinta_Fila(const plat::DrawItem& d, plat::ListView& lista) {
   const bool seleccionada = (d.state & plat::kOdsSelected) != 0;
@@ -74,7 +68,7 @@ bool Dialogo_Color_Paleta(uint32_t& color, bool* automatico) {
     plat::ListView* lista = plat::list_view(h, ID_COLOR_LISTA);
     if (m == plat::kWmInitDialog) {
       Dialogo_Boton_Done(h, SHDB_SHOW);
-      plat::window_system()->set_text(h, Sin_Acelerador(Idioma_Vuelos.Texto(21)));
+      plat::window_system()->set_text(h, Texto_UTF16(Sin_Ampersand(Idioma_Vuelos.Texto(21))));
       if (!lista) return 1;
       lista->set_owner_draw(true);
       lista->set_full_row_select(true);

@@ -6,29 +6,17 @@
 #include "base/TIdiomaDefGPS.h"
 #include "graphics/TElementoGrafica.h"
 #include "elements/TBibliotecaSimbolos.h"
+#include "shell/Dialogo_Fichero.h"
 #include "shell/TLibreriasShell.h"
 #include "shell/TRecursosShell.h"
 #include "shell/Textos_Control.h"
-
-namespace {
-
-// The text without its accelerator marks ("&OK" is "OK").
-std::u16string Sin_Acelerador(const DString& texto) {
-  std::u16string t = Texto_UTF16(texto);
-  std::u16string s;
-  for (char16_t c : t)
-    if (c != u'&') s += c;
-  return s;
-}
-
-}  // namespace
 
 int Dialogo_Lista(const char* titulo, const char* etiqueta, const Vector<DString>& textos, int inicial) {
   const intptr_t fin = Ejecuta_Dialogo(187, [&](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
     if (m == plat::kWmInitDialog) {
       Dialogo_Boton_Done(h, SHDB_SHOW);
-      plat::set_item_text(h, plat::kIdOk, Sin_Acelerador(Idioma_Windows.Texto(0)));
-      plat::set_item_text(h, plat::kIdCancel, Sin_Acelerador(Idioma_Windows.Texto(1)));
+      plat::set_item_text(h, plat::kIdOk, Texto_UTF16(Sin_Ampersand(Idioma_Windows.Texto(0))));
+      plat::set_item_text(h, plat::kIdCancel, Texto_UTF16(Sin_Ampersand(Idioma_Windows.Texto(1))));
       plat::window_system()->set_text(h, Texto_UTF16(titulo));
       plat::set_item_text(h, ID_LISTA_ETIQUETA, Texto_UTF16(etiqueta));
       if (plat::ListControl* combo = plat::list_control(h, ID_LISTA_COMBO)) {

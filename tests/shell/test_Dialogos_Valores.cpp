@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/TCadenaW.h"
+#include "base/TIdiomaDefGPS.h"
 #include "base/entorno_config.h"
 #include "platform/dialogs.h"
 #include "platform/ui_script.h"
@@ -69,6 +70,24 @@ TEST_F(DialogosValores, ChoiceOkWithNothingChosenKeepsTheDialogOpen) {
   EXPECT_EQ(etiqueta, u"Label");
   EXPECT_EQ(titulo, u"Title");
   EXPECT_EQ(cuenta, 1);
+}
+
+TEST_F(DialogosValores, ChoiceButtonsShowTheLanguagesAcceptAndCancelTexts) {
+  fs::copy_file(fs::path(LURMA_TEST_DATA).parent_path().parent_path() / "shell" / "res" / "idioma.def",
+                entorno.programa.en("idioma.def"));
+  TIdiomaDefGPS idioma;
+  DString error;
+  ASSERT_TRUE(idioma.Inicializa(0, error)) << error.Cadena();
+  std::u16string ok, cancelar;
+  script.on_dialog(187)
+      .run([&](Hwnd h) {
+        ok = plat::item_text(h, plat::kIdOk);
+        cancelar = plat::item_text(h, plat::kIdCancel);
+      })
+      .click(plat::kIdCancel);
+  Dialogo_Lista("", "", Vector<DString>(1, 1, true), -1);
+  EXPECT_EQ(ok, u"OK");  // "&OK" without its accelerator mark
+  EXPECT_EQ(cancelar, u"Cancel");
 }
 
 TEST_F(DialogosValores, SymbolComboListsTheSetAndSelectsTheNameWithoutExtension) {

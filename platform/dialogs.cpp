@@ -41,6 +41,7 @@ struct ControlState {
   std::unique_ptr<ListView> list_view;
   std::unique_ptr<TreeView> tree_view;
   Hwnd drop = 0;  // the open drop-down list of a combo box
+  Font* font = nullptr;  // set by set_item_font (not owned); null: the dialog font
 };
 
 // Window state by window system and handle (handles restart with every
@@ -137,9 +138,10 @@ void frame(DeviceContext* dc, const Rect& r, ColorRef fill_color) {
   gdi().delete_object(brush);
 }
 
-void text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format, ColorRef color = kBlack) {
+void text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format, ColorRef color = kBlack,
+          Font* font = nullptr) {
   GdiObject* old_font = nullptr;
-  if (Font* f = dialog_font()) old_font = gdi().select_object(dc, f);
+  if (Font* f = font ? font : dialog_font()) old_font = gdi().select_object(dc, f);
   gdi().set_bk_mode(dc, kTransparent);
   gdi().set_text_color(dc, color);
   gdi().draw_text(dc, s.data(), static_cast<int>(s.size()), &r, format | kDtNoPrefix);
@@ -157,7 +159,7 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
   switch (c.kind) {
     case ControlKind::static_text:
       fill(dc, r, kFace);
-      text(dc, label, r, kDtLeft | kDtWordBreak);
+      text(dc, label, r, kDtLeft | kDtWordBreak, kBlack, c.font);
       break;
     case ControlKind::push_button:
       frame(dc, r, c.pressed ? kBlack : kWhite);
@@ -759,6 +761,20 @@ bool show_item(Hwnd dialog, int32_t id, bool show) {
   if (!h) return false;
   window_system()->show_window(h, show);
   return true;
+}
+
+bool set_item_font(Hwnd dialog, int32_t id, Font* font) {
+  const Hwnd h = dialog_item(dialog, id);
+  std::shared_ptr<ControlState> c = control_state(h);
+  if (!c) return false;
+  c->font = font;
+  window_system()->invalidate(h);
+  return true;
+}
+
+Font* item_font(Hwnd dialog, int32_t id) {
+  std::shared_ptr<ControlState> c = control_state(dialog_item(dialog, id));
+  return c ? c->font : nullptr;
 }
 
 bool check_button(Hwnd dialog, int32_t id, int state) {

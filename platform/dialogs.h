@@ -72,11 +72,14 @@ struct DialogTemplate {
 constexpr int32_t kCaptionHeight = 20;
 
 // WM_DRAWITEM's lParam.
+constexpr uint32_t kOdtButton = 4, kOdtListView = 102;
+constexpr uint32_t kOdsSelected = 1;
 struct DrawItem {
-  uint32_t control_type = 4;  // a button
+  uint32_t control_type = kOdtButton;
   int32_t control_id = 0;
+  int32_t item_id = -1;  // the row of an owner-drawn list view
   uint32_t action = 1;  // draw the whole item
-  uint32_t state = 0;   // 1: pressed
+  uint32_t state = 0;   // kOdsSelected: pressed, or the selected row
   Hwnd item = 0;
   DeviceContext* dc = nullptr;
   Rect rect;
@@ -139,6 +142,10 @@ bool is_control(Hwnd h);
 bool set_item_text(Hwnd dialog, int32_t id, std::u16string_view text);
 std::u16string item_text(Hwnd dialog, int32_t id);
 bool show_item(Hwnd dialog, int32_t id, bool show);
+// The font a control's text is drawn in (not owned: the caller keeps it
+// until it is replaced or the dialog ends); null: the dialog font.
+bool set_item_font(Hwnd dialog, int32_t id, Font* font);
+Font* item_font(Hwnd dialog, int32_t id);
 // Check and radio buttons.
 bool check_button(Hwnd dialog, int32_t id, int state);
 int button_state(Hwnd dialog, int32_t id);

@@ -263,6 +263,29 @@ bool find_font_file(const std::string& family, bool bold, bool italic, std::stri
   return true;
 }
 
+std::vector<std::string> installed_font_families() {
+  Library& lib = library();
+  std::lock_guard<std::recursive_mutex> lock(lib.mutex);
+  std::vector<std::string> families;
+  if (!lib.fontconfig) return families;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* name = nullptr;
+      // A face may carry several family names (its localised or style-linked ones).
+      for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+        if (name && *name) families.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
+}
+
 namespace fontdetail {
 
 // Everything the text calls need of a font, under the library's lock.

@@ -13,6 +13,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/draw.h"
 
@@ -51,5 +52,9 @@ class Font : public DrawObject {
 // The font file fontconfig picks for a face name (UTF-8) and style; false
 // when none is found.
 bool find_font_file(const std::string& family, bool bold, bool italic, std::string* path, int* index);
+
+// The family names of the installed fonts (UTF-8), each once, in byte order
+// (which is code-point order); empty without fontconfig.
+std::vector<std::string> installed_font_families();
 
 }  // namespace plat

@@ -254,6 +254,19 @@ void ListView::paint(DeviceContext* dc, const Rect& client, Font* font) const {
     if (top >= client.bottom) break;
     const Item& item = items_[static_cast<size_t>(i)];
     const bool selected = i == selection_;
+    if (owner_draw_ && window) {
+      WindowSystem* ws = window_system();
+      DrawItem d;
+      d.control_type = kOdtListView;
+      d.control_id = static_cast<int32_t>(ws->get_long(window, WindowSystem::Field::id));
+      d.item_id = i;
+      d.state = selected ? kOdsSelected : 0;
+      d.item = window;
+      d.dc = dc;
+      d.rect = Rect{0, top, client.right, top + row_height()};
+      ws->send(ws->parent(window), kWmDrawItem, static_cast<uintptr_t>(d.control_id), reinterpret_cast<intptr_t>(&d));
+      continue;
+    }
     int32_t x = 0;
     for (int c = 0; c < column_count(); ++c) {
       const int32_t w = columns_[static_cast<size_t>(c)].width * s;

@@ -94,6 +94,11 @@ class ListView {
   // ---- Look
   void set_image_list(std::shared_ptr<const ImageList> images);
   void set_full_row_select(bool on) { full_row_ = on; }
+  // Rows drawn by the dialog: each shown row is sent to it as WM_DRAWITEM
+  // (kOdtListView, the row in item_id, kOdsSelected for the selection, the
+  // whole row's rectangle) in place of its texts and icon.
+  void set_owner_draw(bool on) { owner_draw_ = on; }
+  bool owner_draw() const { return owner_draw_; }
   bool full_row_select() const { return full_row_; }
   int32_t row_height() const;
   int32_t header_height() const;
@@ -148,6 +153,7 @@ class ListView {
 
   std::shared_ptr<const ImageList> images_;
   bool full_row_ = false;
+  bool owner_draw_ = false;
   int32_t drag_y_ = -1;  // where a press in the rows began (-1: none)
   int drag_top_ = 0;
   std::vector<Column> columns_;

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "base/core/Registro.h"
+#include "shell/Dialogo_Color.h"
 
 plat::Hwnd Ventana_Dialogo_Actual = 0;
 
 void Registra_Recursos_Shell() {
   plat::register_dialog_templates(Plantillas_Dialogos());
+  Instala_Dialogo_Color();
   plat::set_dialog_log([](std::string_view linea) { Registra_Global(std::string(linea).c_str()); });
 }
 

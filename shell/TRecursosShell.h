@@ -36,7 +36,8 @@ std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero);
 const std::vector<plat::DialogTemplate>& Plantillas_Dialogos();
 // The templates of the options pages (in the table above).
 std::vector<plat::DialogTemplate> Plantillas_Opciones();
-// Registers the templates with the dialog layer and sends its log lines to
+// Registers the templates with the dialog layer, installs the palette colour
+// chooser, and sends the dialog layer's log lines to
 // the program log.
 void Registra_Recursos_Shell();
 

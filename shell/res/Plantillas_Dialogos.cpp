@@ -34,6 +34,24 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1038, K::edit, 6, 38, 224, 22, u""},
                 {1, K::push_button, 16, 66, 96, 26, u"OK"},
                 {2, K::push_button, 124, 66, 96, 26, u"Cancel"}}});
+  // 145: the coordinates of a position and its altitude.
+  t.push_back({145, u"", 0, 0, 240, 230, false, 1,
+               {{1091, K::static_text, 6, 4, 228, 16, u""},
+                {1025, K::static_text, 6, 22, 228, 16, u""},
+                {1056, K::static_text, 6, 46, 44, 18, u""},
+                {1055, K::edit, 52, 44, 60, 22, u""},
+                {1017, K::combo_list, 118, 44, 50, 22, u""},
+                {1062, K::static_text, 6, 76, 40, 18, u""},
+                {1060, K::edit, 48, 74, 150, 22, u""},
+                {1064, K::static_text, 202, 76, 32, 18, u""},
+                {1063, K::static_text, 6, 104, 40, 18, u""},
+                {1061, K::edit, 48, 102, 150, 22, u""},
+                {1065, K::static_text, 202, 104, 32, 18, u""},
+                {-1, K::static_text, 6, 132, 40, 18, u"Alt"},
+                {1058, K::edit, 48, 130, 150, 22, u""},
+                {1059, K::static_text, 202, 132, 32, 18, u""},
+                {1, K::push_button, 16, 166, 96, 26, u"OK"},
+                {2, K::push_button, 128, 166, 96, 26, u"Cancel"}}});
   // 150: the folder chooser, a tree of the folders.
   t.push_back({150, u"", 0, 0, 240, 294, true, 1,
                {{1076, K::tree_view, 2, 2, 236, 232, u""},
@@ -94,6 +112,28 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                {{1012, K::push_button, 10, 200, 105, 34, u"", false},
                 {1013, K::push_button, 125, 200, 105, 34, u"", false},
                 {1086, K::push_button, 10, 244, 105, 34, u"", false}}});
+  // 152: the colour chooser over the palette.
+  t.push_back({152, u"", 0, 0, 240, 294, true, 1,
+               {{1045, K::list_view, 2, 2, 236, 230, u""},
+                {1, K::push_button, 16, 240, 96, 26, u"OK"},
+                {2, K::push_button, 128, 240, 96, 26, u"Cancel"}}});
+  // 186: the font chooser.
+  t.push_back({186, u"", 0, 0, 240, 260, false, 1,
+               {{1019, K::combo_edit, 6, 6, 228, 22, u""},
+                {1018, K::combo_edit, 6, 34, 80, 22, u""},
+                {1141, K::check_box, 6, 62, 110, 18, u"Bold"},
+                {1188, K::check_box, 122, 62, 110, 18, u"Italic"},
+                {1187, K::check_box, 6, 84, 110, 18, u"Underline"},
+                {1189, K::check_box, 122, 84, 110, 18, u"ClearType"},
+                {1192, K::static_text, 6, 108, 228, 70, u"AaBbYyZz 123"},
+                {1, K::push_button, 16, 190, 96, 26, u"OK"},
+                {2, K::push_button, 128, 190, 96, 26, u"Cancel"}}});
+  // 187: a choice from a list of texts.
+  t.push_back({187, u"", 0, 0, 240, 130, false, 1,
+               {{1039, K::static_text, 6, 6, 228, 30, u""},
+                {1017, K::combo_list, 6, 40, 228, 22, u""},
+                {1, K::push_button, 16, 72, 96, 26, u"OK"},
+                {2, K::push_button, 128, 72, 96, 26, u"Cancel"}}});
   for (plat::DialogTemplate& pagina : Plantillas_Opciones()) t.push_back(std::move(pagina));
   return t;
 }

@@ -58,10 +58,10 @@ void Pinta_Rojo(TElementoGPS* relieve, IDC_LurmaGPS* vista, int numero) {
 
 TEST_F(PintaDocumentoTest, TheDemGridFirstThenTheMapsWithoutClearing) {
   Pon_Creador_Relieves(Crea_Relieve_Prueba);
-  TRelieveBase* a = Crea_Relieve_Prueba(&doc.Relieves);
-  TRelieveBase* b = Crea_Relieve_Prueba(&doc.Relieves);
-  doc.Relieves.Anyade(a);
-  doc.Relieves.Anyade(b);
+  TRelieve* a = Crea_Relieve_Prueba(&doc.Relieves);
+  TRelieve* b = Crea_Relieve_Prueba(&doc.Relieves);
+  ASSERT_TRUE(doc.Relieves.Anyade_Relieve(a));
+  ASSERT_TRUE(doc.Relieves.Anyade_Relieve(b));
   const TPintaRelieve antes = Pon_Pintor_Relieves(Pinta_Rojo);
   config.Colores_Color_Fondo_Mapa.Asigna(0x00FF00);
   const plat::ColorRef rojo = 0x0000F8, verde = 0x00FC00;

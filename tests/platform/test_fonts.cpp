@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "platform/draw.h"
@@ -161,6 +164,31 @@ TEST(DrawText, FormattedTextMeasuresWrapsAndAligns) {
   gdi().draw_text(s.dc(), u"&a", -1, &p1, plat::kDtCalcRect);
   gdi().draw_text(s.dc(), u"a", -1, &p2, plat::kDtCalcRect);
   EXPECT_EQ(p1.right, p2.right);
+}
+
+// The installed families against fontconfig's own listing tool: its lines
+// split at the commas between a face's names, sorted and made unique.
+TEST(Fonts, InstalledFamiliesAreFontconfigsListSortedAndUnique) {
+  FILE* tubo = popen("fc-list : family 2>/dev/null", "r");
+  if (!tubo) GTEST_SKIP() << "fc-list cannot be run";
+  std::string salida;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, tubo)) > 0) salida.append(buf, n);
+  if (pclose(tubo) != 0 || salida.empty()) GTEST_SKIP() << "fc-list is not installed";
+  std::set<std::string> esperadas;
+  std::string nombre;
+  for (char c : salida) {
+    if (c == ',' || c == '\n') {
+      if (!nombre.empty()) esperadas.insert(nombre);
+      nombre.clear();
+    } else {
+      nombre += c;
+    }
+  }
+  if (!nombre.empty()) esperadas.insert(nombre);
+  const std::vector<std::string> familias = plat::installed_font_families();
+  EXPECT_EQ(familias, std::vector<std::string>(esperadas.begin(), esperadas.end()));
 }
 
 }  // namespace

@@ -38,17 +38,17 @@ bool SdlSoundOutput::start() {
   return true;
 }
 
-SoundResult SdlSoundOutput::play_samples(const void* spec_ptr, const unsigned char* data, unsigned int size) {
-  const SDL_AudioSpec& spec = *static_cast<const SDL_AudioSpec*>(spec_ptr);
+SoundResult SdlSoundOutput::play_samples(const void* formato, const unsigned char* data, unsigned int size) {
+  const SDL_AudioSpec& audio = *static_cast<const SDL_AudioSpec*>(formato);
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts the samples to the device's format.
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, &obtained, 0);
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &audio, &obtained, 0);
   if (device == 0) return SoundResult::no_device;
   SDL_QueueAudio(device, data, size);
   SDL_PauseAudioDevice(device, 0);
   while (SDL_GetQueuedAudioSize(device) > 0) SDL_Delay(5);
   // The last buffer taken from the queue is still being played.
-  const int buffer_ms = spec.freq > 0 ? static_cast<int>(1000.0 * obtained.samples / spec.freq) : 0;
+  const int buffer_ms = audio.freq > 0 ? static_cast<int>(1000.0 * obtained.samples / audio.freq) : 0;
   SDL_Delay(static_cast<Uint32>(buffer_ms + 5));
   SDL_CloseAudioDevice(device);
   return SoundResult::played;
@@ -58,11 +58,11 @@ SoundResult SdlSoundOutput::play_sync(std::string_view path) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string native = resolve_path(path);
   if (!start()) return SoundResult::no_device;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec audio{};
   Uint8* data = nullptr;
   Uint32 size = 0;
-  if (!SDL_LoadWAV(native.c_str(), &spec, &data, &size)) return SoundResult::bad_file;
-  const SoundResult r = play_samples(&spec, data, size);
+  if (!SDL_LoadWAV(native.c_str(), &audio, &data, &size)) return SoundResult::bad_file;
+  const SoundResult r = play_samples(&audio, data, size);
   SDL_FreeWAV(data);
   return r;
 }
@@ -75,12 +75,12 @@ void SdlSoundOutput::beep() {
   std::vector<int16_t> tone(kBeepRate * kBeepMs / 1000);
   for (size_t i = 0; i < tone.size(); ++i)
     tone[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979323846 * kBeepHz * i / kBeepRate));
-  SDL_AudioSpec spec{};
-  spec.freq = kBeepRate;
-  spec.format = AUDIO_S16SYS;
-  spec.channels = 1;
-  spec.samples = 1024;
-  play_samples(&spec, reinterpret_cast<const unsigned char*>(tone.data()),
+  SDL_AudioSpec audio{};
+  audio.freq = kBeepRate;
+  audio.format = AUDIO_S16SYS;
+  audio.channels = 1;
+  audio.samples = 1024;
+  play_samples(&audio, reinterpret_cast<const unsigned char*>(tone.data()),
                static_cast<unsigned int>(tone.size() * sizeof(int16_t)));
 }
 

@@ -41,7 +41,7 @@ class SdlSoundOutput : public SoundOutput {
 
  private:
   bool start();  // caller holds mutex_
-  SoundResult play_samples(const void* spec, const unsigned char* data, unsigned int size);
+  SoundResult play_samples(const void* formato, const unsigned char* data, unsigned int size);
 
   std::mutex mutex_;
   bool started_ = false;

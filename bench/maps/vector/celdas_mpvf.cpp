@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Nombres_Fichero.h"
+#include "bench/maps/vector/entorno_mpvf.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "maps/vector/Lectura_MPVF.h"
@@ -34,16 +35,9 @@ struct Banco {
   std::string error;
 
   Banco() {
-    const std::string carpeta = (std::filesystem::temp_directory_path() / "lurma-bench-mpvf").string();
-    std::filesystem::create_directories(carpeta + "/symbols");
-    Fija_Directorio_Programa(Ruta_De_Plataforma(carpeta));
+    std::string carpeta;
+    if (!Prepara_Entorno_MPVF("lurma-bench-mpvf", carpeta, error)) return;
     DString e;
-    if (!Lista_Datums.Lee_Fichero(LURMA_SOURCE_DIR "/geodesy/data/datumsb.dat", e)) {
-      error = e.Cadena();
-      return;
-    }
-    Pon_Indice_Datum_Configurado(Lista_Datums.Busca_Datum("WGS 84"));
-    Lista_Proyecciones.Carga();
     Llena_Capas_Planas(capas);
     TCeldaEscrita grande = Celda_Grande(kObjetos);
     contenido = Escribe_Contenido_Celda(grande, 13, 12);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/Nombres_Fichero.h"
+#include "bench/maps/vector/entorno_mpvf.h"
 #include "bench/maps/raster/memcpy_cuadro.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
@@ -86,16 +87,9 @@ struct Banco {
   std::string error;
 
   Banco() {
-    const std::string carpeta = (std::filesystem::temp_directory_path() / "lurma-bench-pinta-mpvf").string();
-    std::filesystem::create_directories(carpeta + "/symbols");
-    Fija_Directorio_Programa(Ruta_De_Plataforma(carpeta));
+    std::string carpeta;
+    if (!Prepara_Entorno_MPVF("lurma-bench-pinta-mpvf", carpeta, error)) return;
     DString e;
-    if (!Lista_Datums.Lee_Fichero(LURMA_SOURCE_DIR "/geodesy/data/datumsb.dat", e)) {
-      error = e.Cadena();
-      return;
-    }
-    Pon_Indice_Datum_Configurado(Lista_Datums.Busca_Datum("WGS 84"));
-    Lista_Proyecciones.Carga();
     vista = std::make_unique<Vista>();
     auto estilo = [&](int32_t id, TColorIG linea, TColorIG relleno, int16_t tipo, float ancho) {
       auto* c = new TCapaPolilineas(&capas);

@@ -140,6 +140,11 @@ class TVisor_LurmaGPS_Comun {
   virtual void Reservada_38() {}
   virtual bool Reservada_39() { return false; }
 
+  // ---- requests of the external interface: the codes 12 (add), 13
+  // (delete), 16 (move a waypoint) and 18 (a message box) go to the
+  // document; 17, 19 and 20 do nothing. Always true.
+  bool Atiende_Peticion_Api(int codigo, const DString& parametro);
+
   // ---- the pending-operation stack (last in, first out)
   void Apila_Operacion(int codigo, TElementoGPS* elemento);
   // The last entry's element, its code in `codigo`; null and 0 when empty.

@@ -24,6 +24,12 @@ int TTimbreApi::Inicia(Publica publica) {
   return e;
 }
 
+TTimbreApi::Publica TTimbreApi::Publica_En_Ventana(plat::WindowSystem& ventanas, plat::Hwnd ventana) {
+  return [&ventanas, ventana](uint32_t mensaje, uintptr_t wparam, intptr_t lparam) {
+    ventanas.post(ventana, mensaje, wparam, lparam);
+  };
+}
+
 void TTimbreApi::Para() {
   timbre_.reset();
   cerrojo_.release();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/api_ipc.h"
+#include "platform/windows.h"
 
 constexpr uint32_t kMensajeApi = 0x4522;
 constexpr uint32_t kMensajeRecargaMenus = 6050;
@@ -27,6 +28,8 @@ class TTimbreApi {
   // Takes the instance lock and starts the doorbell: 0, EWOULDBLOCK when
   // another copy runs (nothing started), or another errno value.
   int Inicia(Publica publica);
+  // What the program hands to Inicia: a post to its main window.
+  static Publica Publica_En_Ventana(plat::WindowSystem& ventanas, plat::Hwnd ventana);
   void Para();
   bool Activo() const { return timbre_ && timbre_->running(); }
   const plat::ApiDoorbell* Timbre() const { return timbre_.get(); }

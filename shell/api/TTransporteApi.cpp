@@ -11,24 +11,6 @@
 
 TTransporteApi Transporte_Api;
 
-namespace {
-
-// The request text: the bytes read, up to the first line feed, split at the
-// first "|".
-bool Separa_Peticion(const std::string& texto, DString& codigo, DString& parametro, DString& error) {
-  const size_t fin = texto.find('\n');
-  const std::string linea = fin == std::string::npos ? texto : texto.substr(0, fin);
-  const size_t barra = linea.find('|');
-  if (barra == std::string::npos) {
-    error = "Error in TX format";
-    return false;
-  }
-  codigo.Copia_N(linea.data(), static_cast<int>(barra));
-  parametro.Copia_N(linea.data() + barra + 1, static_cast<int>(linea.size() - barra - 1));
-  return true;
-}
-
-}  // namespace
 
 TTransporteApi::~TTransporteApi() {
   Cierra();
@@ -42,11 +24,26 @@ std::string TTransporteApi::Nombre_Cola(int n, const char* sufijo) {
 
 std::string TTransporteApi::Ruta_Paquete(const char* nombre) { return plat::program_folder() + "/" + nombre; }
 
+bool TTransporteApi::Separa_Peticion(const char* bytes, size_t n, DString& codigo, DString& parametro,
+                                     DString& error) {
+  size_t fin = 0;
+  while (fin < n && bytes[fin] != '\n') ++fin;
+  size_t barra = 0;
+  while (barra < fin && bytes[barra] != '|') ++barra;
+  if (barra == fin) {
+    error = "Error in TX format";
+    return false;
+  }
+  codigo.Copia_N(bytes, static_cast<int>(barra));
+  parametro.Copia_N(bytes + barra + 1, static_cast<int>(fin - barra - 1));
+  return true;
+}
+
 bool TTransporteApi::Lee_Peticion(int version, DString& codigo, DString& parametro, DString& error) {
   error.Vacia();
   std::string texto;
   const bool leido = version < 3 ? Lee_Paquete(version, texto, error) : Lee_Cola(version, texto, error);
-  return leido && Separa_Peticion(texto, codigo, parametro, error);
+  return leido && Separa_Peticion(texto.data(), texto.size(), codigo, parametro, error);
 }
 
 bool TTransporteApi::Lee_Paquete(int version, std::string& texto, DString& error) {

@@ -42,6 +42,9 @@ class TTransporteApi {
   // False when there is none or it cannot be read; `error` then holds the
   // reason ("" when there simply is no packet file).
   bool Lee_Peticion(int version, DString& codigo, DString& parametro, DString& error);
+  // The framing alone: the bytes up to the first line feed, split at their
+  // first "|"; false with "Error in TX format" without one.
+  static bool Separa_Peticion(const char* bytes, size_t n, DString& codigo, DString& parametro, DString& error);
   bool Responde_Texto(const DString& texto, int version);
   bool Responde_OK(int version);
   bool Responde_Error(int codigo, int version);

@@ -1,0 +1,92 @@
+// libFuzzer entry for what a client program sends to the external
+// interface: the request framing of the transport, then the request run by
+// the dispatcher over a controller and a document (the F parameters and
+// the letters that reach the document). The reply queue is closed, so the
+// replies go nowhere. A framed request must be the input's first line split
+// at its first "|"; an F reply is never empty.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/TDatos_LurmaGPS_Pocket.h"
+#include "app/TVisor_LurmaGPS_Comun.h"
+#include "base/TConfig.h"
+#include "datums_fuzz.h"
+#include "elements/TBalizas.h"
+#include "platform/registry_store.h"
+#include "platform/ui.h"
+#include "shell/api/Atiende_Api.h"
+#include "shell/api/TTransporteApi.h"
+#include "tests/graphics/vista_memoria.h"
+
+namespace {
+
+class InterfazMuda : public plat::UserInterface {
+ public:
+  int message_box(void*, std::u16string_view, std::u16string_view, uint32_t) override { return 1; }
+  plat::Cursor set_wait_cursor() override { return nullptr; }
+  plat::Cursor set_cursor(plat::Cursor) override { return nullptr; }
+};
+
+class VisorFuzz : public TVisor_LurmaGPS_Comun {
+ public:
+  explicit VisorFuzz(IDC_LurmaGPS* vista) : TVisor_LurmaGPS_Comun(vista) {}
+  bool Cierra_Elemento(TElementoGPS*) override { return true; }
+  void Refresca_Ventana() override {}
+  void Pinta_Vista(IDC*) override {}
+};
+
+// Programs and libraries must never reach the open operation.
+class AnfitrionFuzz : public TAnfitrionApi {
+ public:
+  void Comando_Vista(int) override {}
+  void Abre_Fichero(const DString& ruta) override {
+    if (Es_Ejecutable(ruta)) __builtin_trap();
+  }
+  void Procesa_Sentencia_NMEA(const DString&) override {}
+  void Destruye_Ventana_Principal() override {}
+};
+
+struct Entorno {
+  Entorno() : ambito(registro) {
+    plat::set_ui(&interfaz);
+    visor.Datos = &documento;
+  }
+  plat::MemoryRegistryStore registro;
+  plat::ScopedRegistry ambito;
+  InterfazMuda interfaz;
+  TConfig config;
+  TDatos_LurmaGPS_Pocket documento;
+  VistaMemoria vista{64, 64, TZonaUTM(31, 'T')};
+  VisorFuzz visor{&vista};
+  AnfitrionFuzz anfitrion;
+  TTransporteApi transporte;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
+  Carga_Datums_Fuzz();
+  static Entorno* e = new Entorno;
+  // The transport reads at most 200 bytes of a request.
+  const size_t leidos = n < TTransporteApi::kMaximoPeticion ? n : TTransporteApi::kMaximoPeticion;
+  const char* bytes = reinterpret_cast<const char*>(datos);
+  DString codigo, parametro, error;
+  if (!TTransporteApi::Separa_Peticion(bytes, leidos, codigo, parametro, error)) {
+    if (std::memchr(bytes, '|', strnlen(bytes, leidos)) && !std::memchr(bytes, '\n', leidos)) __builtin_trap();
+    return 0;
+  }
+  const std::string linea(bytes, leidos);
+  const std::string visto = std::string(codigo.Cadena()) + "|" + parametro.Cadena();
+  if (std::memchr(parametro.Cadena(), '\n', static_cast<size_t>(parametro.Longitud()))) __builtin_trap();
+  if (std::strlen(codigo.Cadena()) == static_cast<size_t>(codigo.Longitud()) &&
+      std::strlen(parametro.Cadena()) == static_cast<size_t>(parametro.Longitud()) &&
+      linea.find('\0') == std::string::npos && linea.rfind(visto, 0) != 0)
+    __builtin_trap();
+  if (codigo.Compara("F") == 0 && Respuesta_F(e->visor, parametro).Es_Vacia()) __builtin_trap();
+  Ejecuta_Peticion_Api(e->visor, e->anfitrion, codigo, parametro, 4, e->transporte);
+  TBalizas* activas = e->documento.Retorna_Balizas_Activas();
+  if (activas->Numero() > 200) activas->Balizas.Vacia();
+  return 0;
+}

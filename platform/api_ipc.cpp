@@ -121,13 +121,19 @@ int ApiQueue::open(const std::string& name, Access access, bool* created) {
   attr.mq_maxmsg = api_queue_depth();
   attr.mq_msgsize = kApiQueueMessageSize;
   const int mode = (access == Access::read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
-  mqd_t q = mq_open(n.c_str(), mode | O_CREAT | O_EXCL, 0600, &attr);
-  if (q != static_cast<mqd_t>(-1)) {
-    if (created) *created = true;
-  } else {
-    if (errno != EEXIST) return errno;
-    q = mq_open(n.c_str(), mode);
-    if (q == static_cast<mqd_t>(-1)) return errno;
+  // The queue usually exists (the transport opens its pair at every
+  // request): open first, create only when it is missing.
+  mqd_t q = mq_open(n.c_str(), mode);
+  if (q == static_cast<mqd_t>(-1)) {
+    if (errno != ENOENT) return errno;
+    q = mq_open(n.c_str(), mode | O_CREAT | O_EXCL, 0600, &attr);
+    if (q != static_cast<mqd_t>(-1)) {
+      if (created) *created = true;
+    } else {
+      if (errno != EEXIST) return errno;
+      q = mq_open(n.c_str(), mode);
+      if (q == static_cast<mqd_t>(-1)) return errno;
+    }
   }
   struct stat st {};
   int error = fstat(q, &st) != 0 ? errno : check_private(st);
@@ -359,20 +365,38 @@ void ApiDoorbell::handle(const unsigned char* bytes, long n, bool have_credentia
 }
 
 int ring_api_doorbell(const ApiBell& bell) {
-  int error = 0;
-  const std::string folder = api_runtime_folder(error);
-  if (folder.empty()) return error;
-  sockaddr_un address{};
-  if (!fill_address(folder + "/" + kApiDoorbellName, address)) return ENAMETOOLONG;
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
+  ApiBellSender sender;
+  return sender.ring(bell);
+}
+
+int ApiBellSender::ring(const ApiBell& bell) {
+  if (fd_ < 0) {
+    int error = 0;
+    const std::string folder = api_runtime_folder(error);
+    if (folder.empty()) return error;
+    sockaddr_un address{};
+    if (!fill_address(folder + "/" + kApiDoorbellName, address)) return ENAMETOOLONG;
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      error = errno;
+      ::close(fd);
+      return error;
+    }
+    fd_ = fd;
+  }
   unsigned char bytes[kApiBellSize];
   encode_bell(bell, bytes);
-  const ssize_t n = sendto(fd, bytes, sizeof bytes, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
-                           sizeof address);
-  error = n == static_cast<ssize_t>(sizeof bytes) ? 0 : errno;
-  ::close(fd);
+  if (send(fd_, bytes, sizeof bytes, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof bytes)) return 0;
+  // The program went (or started again): the next ring connects anew.
+  const int error = errno;
+  close();
   return error;
+}
+
+void ApiBellSender::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 // ---- instance lock

@@ -158,6 +158,21 @@ class ApiDoorbell {
 // ECONNREFUSED when no program runs).
 int ring_api_doorbell(const ApiBell& bell);
 
+// The same for a client that rings often: the socket stays connected
+// between rings (and connects again after a failed one).
+class ApiBellSender {
+ public:
+  ApiBellSender() = default;
+  ~ApiBellSender() { close(); }
+  ApiBellSender(const ApiBellSender&) = delete;
+  ApiBellSender& operator=(const ApiBellSender&) = delete;
+  int ring(const ApiBell& bell);
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
 class InstanceLock {
  public:
   InstanceLock() = default;

@@ -249,9 +249,20 @@ TEST_F(DoorbellTest, SenderOfAnotherUidIsIgnored) {
 TEST_F(DoorbellTest, RingingWithoutAProgramFails) {
   EXPECT_EQ(plat::ring_api_doorbell({0x4522, 15, 4}), ENOENT);
   ASSERT_EQ(timbre.start(), 0);
+  plat::ApiBellSender sender;
+  EXPECT_EQ(sender.ring({0x4522, 15, 4}), 0);
+  EXPECT_EQ(sender.ring({0x4522, 15, 5}), 0);
+  ASSERT_TRUE(Espera([&] { return Recibidos() == 2; }));
   timbre.stop();
   EXPECT_FALSE(timbre.running());
   EXPECT_EQ(plat::ring_api_doorbell({0x4522, 15, 4}), ENOENT);
+  EXPECT_NE(sender.ring({0x4522, 15, 6}), 0);
+  // A new program: the sender connects again.
+  ASSERT_EQ(timbre.start(), 0);
+  EXPECT_EQ(sender.ring({0x4522, 15, 7}), 0);
+  ASSERT_TRUE(Espera([&] { return Recibidos() == 3; }));
+  std::lock_guard<std::mutex> l(cerrojo);
+  EXPECT_EQ(recibidos.back().lparam, 7);
 }
 
 TEST_F(ApiIpcTest, RuntimeFolderMustBeOursAlone) {

@@ -150,12 +150,25 @@ double Desnudo_Mismo_Hilo() {
   return s;
 }
 
+// A part of ours, for the breakdown: closing and opening the pair, as
+// every request does.
+double Reapertura() {
+  TTransporteApi t;
+  DString error;
+  const auto inicio = std::chrono::steady_clock::now();
+  for (int i = 0; i < kPeticiones; ++i) {
+    t.Cierra();
+    t.Abre(1, error);
+  }
+  return Segundos(inicio);
+}
+
 void BM_PeticionApi(benchmark::State& state) {
   const std::string carpeta =
       (std::filesystem::temp_directory_path() / ("lurma-bench-api-" + std::to_string(getpid()))).string();
   plat::set_api_runtime_folder(carpeta);
   plat::set_api_name_prefix("lurmabench" + std::to_string(getpid()) + "_");
-  double nuestro = 0, eco = 0, solo = 0;
+  double nuestro = 0, eco = 0, solo = 0, reapertura = 0;
   int respondidas = 0;
   {
     Programa programa;
@@ -164,6 +177,7 @@ void BM_PeticionApi(benchmark::State& state) {
       nuestro += t;
       eco += Desnudo_Eco();
       solo += Desnudo_Mismo_Hilo();
+      reapertura += Reapertura();
       state.SetIterationTime(t);
     }
   }
@@ -178,6 +192,7 @@ void BM_PeticionApi(benchmark::State& state) {
   state.counters["ratio_same_thread"] = solo > 0 ? nuestro / solo : 0;
   state.counters["us_request"] = nuestro / n * 1e6;
   state.counters["us_bare_echo"] = eco / n * 1e6;
+  state.counters["us_reopen"] = reapertura / n * 1e6;
   state.counters["answered"] = respondidas;
   state.SetItemsProcessed(static_cast<int64_t>(n));
 }

@@ -7,6 +7,11 @@ bool Mensaje_Timbre_Permitido(uint32_t mensaje) {
   return mensaje == kMensajeApi || mensaje == kMensajeRecargaMenus || mensaje == kMensajeAlFrente;
 }
 
+int Avisa_Copia_En_Marcha(const char* linea_comandos) {
+  const bool recarga = linea_comandos && DString(linea_comandos).Compara("/reloadmenu") == 0;
+  return plat::ring_api_doorbell({recarga ? kMensajeRecargaMenus : kMensajeAlFrente, 0, 0});
+}
+
 int TTimbreApi::Inicia(Publica publica) {
   Para();
   if (const int e = cerrojo_.acquire(); e != 0) return e;

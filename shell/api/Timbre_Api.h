@@ -19,6 +19,11 @@ constexpr uint32_t kMensajeAlFrente = 0x8001;
 
 bool Mensaje_Timbre_Permitido(uint32_t mensaje);
 
+// A second copy's hand-off to the running one: "/reloadmenu" rings 6050,
+// any other command line (none too) brings the running copy to the front.
+// 0 or an errno value.
+int Avisa_Copia_En_Marcha(const char* linea_comandos);
+
 class TTimbreApi {
  public:
   // Where an allowed message goes (the main window's queue); called on

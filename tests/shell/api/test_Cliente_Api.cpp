@@ -156,9 +156,13 @@ TEST_F(TimbreVentanaTest, AllowedMessagesArePostedToTheMainWindow) {
   ASSERT_EQ(timbre.Inicia(TTimbreApi::Publica_En_Ventana(ws, principal)), 0);
   ASSERT_EQ(plat::ring_api_doorbell({kMensajeApi, 15, 4}), 0);
   ASSERT_EQ(plat::ring_api_doorbell({plat::kWmCommand, 201, 0}), 0);
-  ASSERT_EQ(plat::ring_api_doorbell({kMensajeRecargaMenus, 0, 0}), 0);
+  // A second copy: with "/reloadmenu" the menus are reloaded, otherwise the
+  // running copy comes to the front.
+  ASSERT_EQ(Avisa_Copia_En_Marcha("/reloadmenu"), 0);
+  ASSERT_EQ(Avisa_Copia_En_Marcha(nullptr), 0);
+  ASSERT_EQ(Avisa_Copia_En_Marcha("C:\\maps\\a.imp"), 0);
   const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (timbre.Timbre()->handed() + timbre.Timbre()->refused() < 3 && std::chrono::steady_clock::now() < fin) {
+  while (timbre.Timbre()->handed() + timbre.Timbre()->refused() < 5 && std::chrono::steady_clock::now() < fin) {
   }
   ws.pump_until_idle();
   ASSERT_EQ(of(kMensajeApi).size(), 1u);
@@ -166,6 +170,7 @@ TEST_F(TimbreVentanaTest, AllowedMessagesArePostedToTheMainWindow) {
   EXPECT_EQ(of(kMensajeApi)[0].wparam, 15u);
   EXPECT_EQ(of(kMensajeApi)[0].lparam, 4);
   EXPECT_EQ(of(kMensajeRecargaMenus).size(), 1u);
+  EXPECT_EQ(of(kMensajeAlFrente).size(), 2u);
   EXPECT_TRUE(of(plat::kWmCommand).empty());
 }
 

@@ -6,6 +6,7 @@
 // at its first "|"; an F reply is never empty.
 #include <cstddef>
 #include <cstdint>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -37,13 +38,9 @@ class VisorFuzz : public TVisor_LurmaGPS_Comun {
   void Pinta_Vista(IDC*) override {}
 };
 
-// Programs and libraries must never reach the open operation.
 class AnfitrionFuzz : public TAnfitrionApi {
  public:
   void Comando_Vista(int) override {}
-  void Abre_Fichero(const DString& ruta) override {
-    if (Es_Ejecutable(ruta)) __builtin_trap();
-  }
   void Procesa_Sentencia_NMEA(const DString&) override {}
   void Destruye_Ventana_Principal() override {}
 };
@@ -85,6 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
       linea.find('\0') == std::string::npos && linea.rfind(visto, 0) != 0)
     __builtin_trap();
   if (codigo.Compara("F") == 0 && Respuesta_F(e->visor, parametro).Es_Vacia()) __builtin_trap();
+  // Opening files from fuzzed paths would reach the disk: D is only checked.
+  // Whatever the open operation would take for a program or library
+  // (the text, or its leading quoted part) must be refused.
+  if (codigo.Compara("D") == 0) {
+    const std::string p = parametro.Cadena();
+    std::string dentro = p;
+    if (!p.empty() && p[0] == '"' && p.find('"', 1) != std::string::npos) dentro = p.substr(1, p.find('"', 1) - 1);
+    for (const std::string& r : {p, dentro}) {
+      const size_t punto = r.rfind('.');
+      if (punto == std::string::npos || r.find_first_of("\\/", punto) != std::string::npos) continue;
+      std::string ext = r.substr(punto + 1);
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if ((ext == "exe" || ext == "dll") && !Es_Ejecutable(parametro)) __builtin_trap();
+    }
+    return 0;
+  }
   Ejecuta_Peticion_Api(e->visor, e->anfitrion, codigo, parametro, 4, e->transporte);
   TBalizas* activas = e->documento.Retorna_Balizas_Activas();
   if (activas->Numero() > 200) activas->Balizas.Vacia();

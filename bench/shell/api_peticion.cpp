@@ -47,7 +47,6 @@ class VisorBanco : public TVisor_LurmaGPS_Comun {
 class AnfitrionBanco : public TAnfitrionApi {
  public:
   void Comando_Vista(int) override {}
-  void Abre_Fichero(const DString&) override {}
   void Procesa_Sentencia_NMEA(const DString&) override {}
   void Destruye_Ventana_Principal() override {}
 };

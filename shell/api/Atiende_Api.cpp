@@ -29,7 +29,9 @@ void Registra_Api(const char* que, const DString& texto) {
 
 }  // namespace
 
-bool Es_Ejecutable(const DString& ruta) {
+namespace {
+
+bool Nombre_Ejecutable(const DString& ruta) {
   DString limpia(ruta);
   while (limpia.Longitud() > 0) {
     const char c = limpia[limpia.Longitud() - 1];
@@ -41,6 +43,17 @@ bool Es_Ejecutable(const DString& ruta) {
   const int barra = limpia.Busca_Ultimo('/');
   if (barra >= 0) limpia = limpia.Subcadena(barra + 1, limpia.Longitud());
   return Extension_Es(limpia, "exe") || Extension_Es(limpia, "dll") || Extension_Es(limpia, "so");
+}
+
+}  // namespace
+
+bool Es_Ejecutable(const DString& ruta) {
+  if (Nombre_Ejecutable(ruta)) return true;
+  // The open operation takes a leading quoted path as the file and the rest
+  // as its arguments: the quoted part is checked too.
+  if (ruta.Caracter(0) != '"') return false;
+  const int cierre = ruta.Busca_Caracter_Desde(1, '"');
+  return cierre > 0 && Nombre_Ejecutable(ruta.Subcadena(1, cierre));
 }
 
 DString Respuesta_F(TVisor_LurmaGPS_Comun& visor, const DString& parametro) {
@@ -73,7 +86,7 @@ void Ejecuta_Peticion_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion
       if (Es_Ejecutable(parametro)) {
         Registra_Api("program or library not opened: ", parametro);
       } else {
-        anfitrion.Abre_Fichero(parametro);
+        visor.Abre_Fichero(parametro, true);
         visor.Refresca_Ventana();
       }
       transporte.Responde_OK(version);

@@ -33,8 +33,6 @@ class TAnfitrionApi {
   virtual ~TAnfitrionApi();
   // Posts WM_COMMAND with the number (no other parameter) to the map view.
   virtual void Comando_Vista(int comando) = 0;
-  // The controller's interactive open of a file (data files only reach it).
-  virtual void Abre_Fichero(const DString& ruta) = 0;
   // The controller's sentence input, as if a receiver had sent the sentence.
   virtual void Procesa_Sentencia_NMEA(const DString& sentencia) = 0;
   // Destroys the main window, which ends the program.
@@ -56,5 +54,6 @@ void Ejecuta_Peticion_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion
 DString Respuesta_F(TVisor_LurmaGPS_Comun& visor, const DString& parametro);
 
 // Whether a path names a program or a library (EXE, DLL, SO, also with
-// trailing blanks, dots or a carriage return), which D never opens.
+// trailing blanks, dots or a carriage return, or quoted before arguments),
+// which D never hands to the open operation.
 bool Es_Ejecutable(const DString& ruta);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Ganchos_Shell.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "app/movil_prueba.h"
 #include "graphics/vista_memoria.h"
@@ -38,11 +39,10 @@ class VisorAnfitrion : public TVisor_LurmaGPS_Comun {
 class AnfitrionPrueba : public TAnfitrionApi {
  public:
   void Comando_Vista(int comando) override { comandos.push_back(comando); }
-  void Abre_Fichero(const DString& ruta) override { abiertos.emplace_back(ruta.Cadena()); }
   void Procesa_Sentencia_NMEA(const DString& s) override { sentencias.emplace_back(s.Cadena()); }
   void Destruye_Ventana_Principal() override { ++destruida; }
   std::vector<int> comandos;
-  std::vector<std::string> abiertos, sentencias;
+  std::vector<std::string> sentencias;
   int destruida = 0;
 };
 
@@ -53,8 +53,14 @@ class EntornoPeticiones : public EntornoMovil {
     visor = std::make_unique<VisorAnfitrion>(&vista);
     visor->Datos = &doc;
     visor->respuestas_pendientes = [this] { return Pendientes(); };
+    // The open operation records every file it is handed as recent.
+    Recientes().clear();
+    TGanchosShell g;
+    g.Anyade_Reciente = [](const DString& ruta) { Recientes().emplace_back(ruta.Cadena()); };
+    ganchos_antes = Pon_Ganchos_Shell(g);
   }
   void TearDown() override {
+    Pon_Ganchos_Shell(ganchos_antes);
     visor.reset();
     EntornoMovil::TearDown();
   }
@@ -86,6 +92,12 @@ class EntornoPeticiones : public EntornoMovil {
     return Respuesta();
   }
 
+  static std::vector<std::string>& Recientes() {
+    static std::vector<std::string> r;
+    return r;
+  }
+
+  TGanchosShell ganchos_antes;
   EntornoApi api;
   VistaMemoria vista{240, 320, TZonaUTM(31, 'T')};
   std::unique_ptr<VisorAnfitrion> visor;

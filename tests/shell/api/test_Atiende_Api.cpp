@@ -2,7 +2,11 @@
 // replies through the version-4 queues, and what each request does.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "anfitrion_prueba.h"
 #include "base/registro_memoria.h"
@@ -77,7 +81,7 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
   for (const Caso& c : casos) EXPECT_EQ(Peticion(c.peticion), c.respuesta) << c.peticion;
   EXPECT_EQ(anfitrion.comandos, std::vector<int>{201});
   EXPECT_EQ(anfitrion.sentencias, std::vector<std::string>{"$GPGGA,1"});
-  EXPECT_EQ(anfitrion.abiertos, std::vector<std::string>{"\\maps\\a.imp"});
+  EXPECT_EQ(Recientes(), std::vector<std::string>{"\\maps\\a.imp"});
   EXPECT_EQ(visor->refrescos, 1);
   EXPECT_EQ(anfitrion.destruida, 0);
   EXPECT_TRUE(registro.Contiene("API: unknown request code: Q"));
@@ -104,15 +108,45 @@ TEST_F(AtiendeApiTest, SentencesOnlyWhileLetIn) {
 }
 
 TEST_F(AtiendeApiTest, ProgramsAndLibrariesAreNeverOpened) {
-  const char* rutas[] = {"x.exe", "C:\\Windows\\CMD.EXE", "lib.dll", "/tmp/a.so", "x.exe.", "x.exe \r", "x.Exe"};
-  for (const char* r : rutas) EXPECT_EQ(Peticion(std::string("D|") + r), "A|") << r;
-  EXPECT_TRUE(anfitrion.abiertos.empty());
+  // A program that would leave a mark if it were started.
+  const std::string marca = api.carpeta.en("started");
+  api.carpeta.escribe("run.exe", "#!/bin/sh\ntouch '" + marca + "'\n");
+  ASSERT_EQ(chmod(api.carpeta.en("run.exe").c_str(), 0700), 0);
+  const std::string programa = api.carpeta.en("run.exe");
+  const std::string rutas[] = {programa,
+                               "\"" + programa + "\" arguments",
+                               "\"\" " + programa,
+                               programa + " ",
+                               programa + ".",
+                               programa + "\r",
+                               api.carpeta.sistema("run.exe"),
+                               "C:\\Windows\\CMD.EXE",
+                               "lib.dll",
+                               "\"lib.DLL\" Function text",
+                               "/tmp/a.so",
+                               "x.Exe"};
+  for (const std::string& r : rutas) EXPECT_EQ(Peticion("D|" + r), "A|") << r;
+  EXPECT_TRUE(Recientes().empty());
   EXPECT_EQ(visor->refrescos, 0);
-  EXPECT_TRUE(registro.Contiene("API: program or library not opened: x.exe"));
-  // Names that only look alike are data files.
-  const char* datos[] = {"exe.gpx", "x.exe.gpx", "sodium.trk"};
+  EXPECT_TRUE(registro.Contiene("API: program or library not opened: " + programa));
+  // Names that only look alike are data files: handed to the open operation.
+  const char* datos[] = {"exe.imp", "x.exe.trk", "sodium.trk"};
   for (const char* r : datos) EXPECT_EQ(Peticion(std::string("D|") + r), "A|") << r;
-  EXPECT_EQ(anfitrion.abiertos.size(), 3u);
+  EXPECT_EQ(Recientes().size(), 3u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(api.carpeta.existe("started"));
+}
+
+TEST(EsEjecutable, ProgramsLibrariesAndTheirDisguises) {
+  const struct {
+    const char* ruta;
+    bool ejecutable;
+  } casos[] = {{"a.exe", true},       {"A.EXE", true},          {"a.dll", true},       {"a.so", true},
+               {"a.exe  ", true},     {"a.exe..", true},        {"a.exe\r\n", true},   {"\"a.exe\" x", true},
+               {"\"\" a.exe", true},   {"\"a b.dll\" F t", true}, {"d/e/a.exe", true},   {"d\\a.exe", true},
+               {"a.gpx", false},      {"a.exe.gpx", false},     {"exe", false},        {"a.exe\\b.trk", false},
+               {"\"a.gpx\" x.txt", false}, {"", false},            {"a.exes", false},     {"so.imp", false}};
+  for (const auto& c : casos) EXPECT_EQ(Es_Ejecutable(DString(c.ruta)), c.ejecutable) << c.ruta;
 }
 
 TEST_F(AtiendeApiTest, MessageBoxRequestIsAcknowledgedWithoutTheAnswer) {

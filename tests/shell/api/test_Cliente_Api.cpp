@@ -118,7 +118,7 @@ TEST_F(ClienteApiTest, RequestsThroughTheClientTool) {
   }
   EXPECT_EQ(timbrazos, static_cast<int>(std::size(casos)));
   EXPECT_EQ(anfitrion.comandos, std::vector<int>{201});
-  EXPECT_TRUE(anfitrion.abiertos.empty());
+  EXPECT_TRUE(Recientes().empty());
   EXPECT_EQ(doc.Retorna_Balizas_Activas()->Numero(), 0);
 }
 

@@ -4,46 +4,25 @@
 // the letters that reach the document). The reply queue is closed, so the
 // replies go nowhere. A framed request must be the input's first line split
 // at its first "|"; an F reply is never empty.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "app/TDatos_LurmaGPS_Pocket.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/TConfig.h"
 #include "datums_fuzz.h"
 #include "elements/TBalizas.h"
+#include "interfaz_muda_fuzz.h"
 #include "platform/registry_store.h"
 #include "platform/ui.h"
 #include "shell/api/Atiende_Api.h"
 #include "shell/api/TTransporteApi.h"
 #include "tests/graphics/vista_memoria.h"
+#include "tests/shell/api/visor_mudo.h"
 
 namespace {
-
-class InterfazMuda : public plat::UserInterface {
- public:
-  int message_box(void*, std::u16string_view, std::u16string_view, uint32_t) override { return 1; }
-  plat::Cursor set_wait_cursor() override { return nullptr; }
-  plat::Cursor set_cursor(plat::Cursor) override { return nullptr; }
-};
-
-class VisorFuzz : public TVisor_LurmaGPS_Comun {
- public:
-  explicit VisorFuzz(IDC_LurmaGPS* vista) : TVisor_LurmaGPS_Comun(vista) {}
-  bool Cierra_Elemento(TElementoGPS*) override { return true; }
-  void Refresca_Ventana() override {}
-  void Pinta_Vista(IDC*) override {}
-};
-
-class AnfitrionFuzz : public TAnfitrionApi {
- public:
-  void Comando_Vista(int) override {}
-  void Procesa_Sentencia_NMEA(const DString&) override {}
-  void Destruye_Ventana_Principal() override {}
-};
 
 struct Entorno {
   Entorno() : ambito(registro) {
@@ -56,8 +35,8 @@ struct Entorno {
   TConfig config;
   TDatos_LurmaGPS_Pocket documento;
   VistaMemoria vista{64, 64, TZonaUTM(31, 'T')};
-  VisorFuzz visor{&vista};
-  AnfitrionFuzz anfitrion;
+  VisorMudo visor{&vista};
+  AnfitrionMudo anfitrion;
   TTransporteApi transporte;
 };
 

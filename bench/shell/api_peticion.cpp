@@ -21,7 +21,6 @@
 #include <string>
 #include <thread>
 
-#include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/TConfig.h"
 #include "platform/api_ipc.h"
 #include "platform/registry_store.h"
@@ -30,26 +29,11 @@
 #include "shell/api/TTransporteApi.h"
 #include "shell/api/Timbre_Api.h"
 #include "tests/graphics/vista_memoria.h"
-#include "tracks/TVolGPS.h"
+#include "tests/shell/api/visor_mudo.h"
 
 namespace {
 
 constexpr int kPeticiones = 2000;
-
-class VisorBanco : public TVisor_LurmaGPS_Comun {
- public:
-  explicit VisorBanco(IDC_LurmaGPS* vista) : TVisor_LurmaGPS_Comun(vista) {}
-  bool Cierra_Elemento(TElementoGPS*) override { return true; }
-  void Refresca_Ventana() override {}
-  void Pinta_Vista(IDC*) override {}
-};
-
-class AnfitrionBanco : public TAnfitrionApi {
- public:
-  void Comando_Vista(int) override {}
-  void Procesa_Sentencia_NMEA(const DString&) override {}
-  void Destruye_Ventana_Principal() override {}
-};
 
 double Segundos(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -78,8 +62,8 @@ struct Programa {
   plat::ScopedRegistry ambito;
   TConfig config;
   VistaMemoria vista{64, 64, TZonaUTM(31, 'T')};
-  VisorBanco visor{&vista};
-  AnfitrionBanco anfitrion;
+  VisorMudo visor{&vista};
+  AnfitrionMudo anfitrion;
   TTransporteApi transporte;
   plat::UiQueue cola;
   TTimbreApi timbre;
@@ -104,6 +88,18 @@ double Nuestro(int& respondidas) {
   return Segundos(t);
 }
 
+// kPeticiones bare requests written to one queue, each answer read from the other.
+double Ida_Y_Vuelta(plat::ApiQueue& ida, plat::ApiQueue& vuelta) {
+  char b[plat::kApiQueueMessageSize];
+  int e = 0;
+  const auto t = std::chrono::steady_clock::now();
+  for (int i = 0; i < kPeticiones; ++i) {
+    ida.send("F|0", 3, 1000, e);
+    vuelta.receive(b, sizeof b, 1000, e);
+  }
+  return Segundos(t);
+}
+
 double Desnudo_Eco() {
   plat::ApiQueue ida_w, ida_r, vuelta_w, vuelta_r;
   ida_w.open("banco_ida", plat::ApiQueue::Access::write);
@@ -119,14 +115,7 @@ double Desnudo_Eco() {
       (void)n;
     }
   });
-  char b[plat::kApiQueueMessageSize];
-  int e = 0;
-  const auto t = std::chrono::steady_clock::now();
-  for (int i = 0; i < kPeticiones; ++i) {
-    ida_w.send("F|0", 3, 1000, e);
-    vuelta_r.receive(b, sizeof b, 1000, e);
-  }
-  const double s = Segundos(t);
+  const double s = Ida_Y_Vuelta(ida_w, vuelta_r);
   eco.join();
   plat::api_unlink_queue("banco_ida");
   plat::api_unlink_queue("banco_vuelta");
@@ -137,14 +126,7 @@ double Desnudo_Mismo_Hilo() {
   plat::ApiQueue w, r;
   w.open("banco_solo", plat::ApiQueue::Access::write);
   r.open("banco_solo", plat::ApiQueue::Access::read);
-  char b[plat::kApiQueueMessageSize];
-  int e = 0;
-  const auto t = std::chrono::steady_clock::now();
-  for (int i = 0; i < kPeticiones; ++i) {
-    w.send("F|0", 3, 1000, e);
-    r.receive(b, sizeof b, 1000, e);
-  }
-  const double s = Segundos(t);
+  const double s = Ida_Y_Vuelta(w, r);
   plat::api_unlink_queue("banco_solo");
   return s;
 }

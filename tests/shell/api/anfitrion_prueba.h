@@ -3,14 +3,13 @@
 // dispatcher asks of the windows, and the client's side of the version-4
 // queues.
 #pragma once
-#include <mqueue.h>
-
 #include <string>
 #include <vector>
 
 #include "app/Ganchos_Shell.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "app/movil_prueba.h"
+#include "cliente_prueba.h"
 #include "graphics/vista_memoria.h"
 #include "platform/api_ipc.h"
 #include "platform/entorno_api.h"
@@ -65,26 +64,10 @@ class EntornoPeticiones : public EntornoMovil {
     EntornoMovil::TearDown();
   }
 
-  // The client's side of pair n: requests in, replies out.
-  void Abre_Cliente(int n = 1) {
-    ASSERT_EQ(tx.open(TTransporteApi::Nombre_Cola(n, "_tx"), plat::ApiQueue::Access::write), 0);
-    ASSERT_EQ(rx.open(TTransporteApi::Nombre_Cola(n, "_rx"), plat::ApiQueue::Access::read), 0);
-  }
-  void Pide(const std::string& peticion) {
-    int e = 0;
-    ASSERT_TRUE(tx.send(peticion.data(), peticion.size(), 50, e)) << e;
-  }
-  // The reply waiting, "<none>" when there is none.
-  std::string Respuesta() {
-    char b[plat::kApiQueueMessageSize];
-    int e = 0;
-    const long n = rx.receive(b, sizeof b, 0, e);
-    return n < 0 ? "<none>" : std::string(b, static_cast<size_t>(n));
-  }
-  long Pendientes() {
-    mq_attr a{};
-    return rx.is_open() && mq_getattr(rx.descriptor(), &a) == 0 ? a.mq_curmsgs : -1;
-  }
+  void Abre_Cliente(int n = 1) { cliente.Abre(n); }
+  void Pide(const std::string& peticion) { cliente.Pide(peticion); }
+  std::string Respuesta() { return cliente.Respuesta(); }
+  long Pendientes() { return cliente.Pendientes(); }
   // One request of a version-4 client through the dispatcher; its reply.
   std::string Peticion(const std::string& peticion) {
     Pide(peticion);
@@ -103,5 +86,5 @@ class EntornoPeticiones : public EntornoMovil {
   std::unique_ptr<VisorAnfitrion> visor;
   AnfitrionPrueba anfitrion;
   TTransporteApi transporte;
-  plat::ApiQueue tx, rx;
+  ClientePrueba cliente;
 };

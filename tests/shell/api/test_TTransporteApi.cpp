@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/registro_memoria.h"
+#include "cliente_prueba.h"
 #include "platform/api_ipc.h"
 #include "platform/entorno_api.h"
 #include "platform/paths.h"
@@ -38,26 +39,15 @@ class TransporteTest : public ::testing::Test {
   TransporteTest() : carpeta_antes(plat::program_folder()) { plat::set_program_folder(api.carpeta.ruta()); }
   ~TransporteTest() override { plat::set_program_folder(carpeta_antes); }
 
-  void Cliente(int n) {
-    ASSERT_EQ(tx.open(TTransporteApi::Nombre_Cola(n, "_tx"), plat::ApiQueue::Access::write), 0);
-    ASSERT_EQ(rx.open(TTransporteApi::Nombre_Cola(n, "_rx"), plat::ApiQueue::Access::read), 0);
-  }
-  void Envia_Cliente(const std::string& m) {
-    int e = 0;
-    ASSERT_TRUE(tx.send(m.data(), m.size(), 50, e)) << e;
-  }
-  std::string Respuesta() {
-    char b[plat::kApiQueueMessageSize];
-    int e = 0;
-    const long n = rx.receive(b, sizeof b, 0, e);
-    return n < 0 ? "<none>" : std::string(b, static_cast<size_t>(n));
-  }
+  void Cliente(int n) { cliente.Abre(n); }
+  void Envia_Cliente(const std::string& m) { cliente.Pide(m); }
+  std::string Respuesta() { return cliente.Respuesta(); }
 
   EntornoApi api;
   std::string carpeta_antes;
   TRegistroMemoria registro;
   TTransporteApi transporte;
-  plat::ApiQueue tx, rx;
+  ClientePrueba cliente;
 };
 
 TEST_F(TransporteTest, RequestsAreFramedAtTheFirstBarAndLineFeed) {

@@ -22,9 +22,9 @@
 // open to others. Tests move the folder and give every name a prefix so
 // that parallel runs never meet.
 //
-// Cost: a doorbell datagram and its hand-on take a few microseconds; a
-// request with its reply through the queues and the doorbell costs about
-// twice a bare mq_send/mq_receive pair (bench/shell/api_peticion.cpp).
+// Cost (release build, 8 busy cores): opening a queue with its checks
+// takes 7 to 20 us; a request with its reply through the queues and the
+// doorbell about 80 us (bench/shell/api_peticion.cpp).
 #pragma once
 #include <atomic>
 #include <cstddef>

@@ -16,9 +16,11 @@
 // Only this user's queues and event are used (see platform/api_ipc.h); the
 // queues this program created are removed when the transport goes.
 //
-// Cost: one request and its reply through the version-4 queues take about
-// two bare queue round trips (bench/shell/api_peticion.cpp). Reads and
-// writes wait at most 50 ms each.
+// Cost (release build, 8 busy cores): a request and its reply through the
+// version-4 queues and the doorbell take about 80 us, 4 to 5 times a bare
+// round trip between two threads over two queues; about half of it is the
+// closing and opening of the pair that every request does
+// (bench/shell/api_peticion.cpp). Reads and writes wait at most 50 ms each.
 #pragma once
 #include <string>
 #include <vector>

@@ -288,3 +288,28 @@ TEST_F(ApiIpcTest, OneInstanceHoldsTheLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Several clients ring at once while the doorbell's thread hands on: every
+// ring arrives once, and stopping waits for the thread.
+TEST(ApiDoorbellRace, ManySendersOneDoorbell) {
+  EntornoApi entorno;
+  std::atomic<int> recibidos{0};
+  plat::ApiDoorbell timbre([](uint32_t m) { return m == 0x4522; },
+                           [&](const plat::ApiBell&) { recibidos.fetch_add(1); }, nullptr);
+  ASSERT_EQ(timbre.start(), 0);
+  std::vector<std::thread> clientes;
+  for (int c = 0; c < 4; ++c)
+    clientes.emplace_back([c] {
+      plat::ApiBellSender s;
+      for (int i = 0; i < 50; ++i) s.ring({0x4522, 15, c});
+    });
+  for (std::thread& t : clientes) t.join();
+  ASSERT_TRUE(Espera([&] { return recibidos.load() == 200; }));
+  timbre.stop();
+  EXPECT_EQ(timbre.handed(), 200u);
+  EXPECT_EQ(timbre.refused(), 0u);
+}
+
+}  // namespace

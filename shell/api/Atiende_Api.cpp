@@ -27,10 +27,6 @@ void Registra_Api(const char* que, const DString& texto) {
   Registra_Global(linea);
 }
 
-}  // namespace
-
-namespace {
-
 bool Nombre_Ejecutable(const DString& ruta) {
   DString limpia(ruta);
   while (limpia.Longitud() > 0) {

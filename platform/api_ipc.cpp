@@ -21,9 +21,17 @@ namespace plat {
 
 namespace {
 
-std::mutex g_names_mutex;
-std::string g_prefix;
-std::string g_folder;
+// Never destroyed: the transport's static destructor removes its queues by
+// name at exit, after any ordinary global here might be gone.
+struct Names {
+  std::mutex mutex;
+  std::string prefix;
+  std::string folder;
+};
+Names& names() {
+  static Names* n = new Names;
+  return *n;
+}
 
 std::string full_name(const std::string& name) { return "/" + api_name_prefix() + name; }
 
@@ -66,25 +74,25 @@ long api_queue_depth() {
 }
 
 void set_api_name_prefix(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(g_names_mutex);
-  g_prefix = prefix;
+  std::lock_guard<std::mutex> lock(names().mutex);
+  names().prefix = prefix;
 }
 
 std::string api_name_prefix() {
-  std::lock_guard<std::mutex> lock(g_names_mutex);
-  return g_prefix;
+  std::lock_guard<std::mutex> lock(names().mutex);
+  return names().prefix;
 }
 
 void set_api_runtime_folder(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(g_names_mutex);
-  g_folder = folder;
+  std::lock_guard<std::mutex> lock(names().mutex);
+  names().folder = folder;
 }
 
 std::string api_runtime_folder(int& error) {
   std::string folder;
   {
-    std::lock_guard<std::mutex> lock(g_names_mutex);
-    folder = g_folder;
+    std::lock_guard<std::mutex> lock(names().mutex);
+    folder = names().folder;
   }
   if (folder.empty()) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");

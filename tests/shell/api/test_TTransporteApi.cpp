@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <mqueue.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -224,6 +227,28 @@ TEST_F(TransporteTest, ReplyFileThatCannotBeWrittenShowsItsPath) {
   ASSERT_EQ(cajas.size(), 1u);
   EXPECT_EQ(cajas[0].caption, u"Falla abriendo...");
   EXPECT_NE(cajas[0].text.find(u"PACKETRX.DAT"), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's transport is a global: its queues go when the program ends.
+TEST(TransporteGlobal, QueuesAreRemovedAtExit) {
+  EntornoApi api;
+  const pid_t hijo = fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    DString error;
+    const bool abierto = Transporte_Api.Abre(5, error);
+    std::exit(abierto && Cola_Existe(api, "LurmaApiMsgQ5_tx") ? 0 : 3);
+  }
+  int estado = 0;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_NE(WEXITSTATUS(estado), 3);
+  EXPECT_FALSE(Cola_Existe(api, "LurmaApiMsgQ5_tx"));
+  EXPECT_FALSE(Cola_Existe(api, "LurmaApiMsgQ5_rx"));
 }
 
 }  // namespace

@@ -29,7 +29,11 @@
 class IDC;
 class IDC_LurmaGPS;
 class TBaliza;
+class TBalizas;
+class TChartIndex;
+class TCjtoFicheros;
 class TCursorMapa;
+class TRelieve;
 class TDatos_LurmaGPS;
 class TElementoGPS;
 class TMapa;
@@ -140,6 +144,11 @@ class TVisor_LurmaGPS_Comun {
   virtual void Reservada_38() {}
   virtual bool Reservada_39() { return false; }
 
+  // ---- requests of the external interface: the codes 12 (add), 13
+  // (delete), 16 (move a waypoint) and 18 (a message box) go to the
+  // document; 17, 19 and 20 do nothing. Always true.
+  bool Atiende_Peticion_Api(int codigo, const DString& parametro);
+
   // ---- the pending-operation stack (last in, first out)
   void Apila_Operacion(int codigo, TElementoGPS* elemento);
   // The last entry's element, its code in `codigo`; null and 0 when empty.
@@ -181,6 +190,45 @@ class TVisor_LurmaGPS_Comun {
   void Cierra_Mapa_Vista(TMapa* mapa);
   void Muestra_Mapa(TMapa* mapa);
   bool Proyecta_Calibracion_Vista(TMapa* mapa);
+
+  // ---- opening files (TVisor_Abre.cpp)
+  // Any file by its extension: a program starts (its quoted path may be
+  // followed by one argument text, passed unchanged), a library's named
+  // function is called, maps, tracks, routes, waypoint files, DEMs and sets
+  // open. The element opened, or null (also for programs, libraries and sets).
+  TElementoGPS* Abre_Fichero(const DString& ruta, bool interactivo, uintptr_t palabra = 0, bool silencioso = false,
+                             const DString& opciones = DString());
+  // One map: mode 1 opens its data now, 2 in the background. A map of that
+  // file already open comes to the top without a reload.
+  TMapa* Abre_Mapa(const DString& ruta, int modo, bool informa, uintptr_t palabra, const DString& opciones);
+  // The best map of the map index at a position (kind 1-4 of the index's
+  // search; 4 closes the open maps first); true when one was opened.
+  bool Elige_Mapa_Automatico(const TPuntoCoord& posicion, int modo, int indice, DString* ruta, int tipo);
+  bool Elige_Mapa_Rectangulo(const TPuntoCoord& a, const TPuntoCoord& b, int flag);
+  bool Abre_Mapa_Centro(int tipo);
+  bool Abre_Mapa_Pantalla();
+  bool Abre_Mapa_Punto(const TPuntoIG& punto);
+  // A track file (direct: read here, else through the load dialog with
+  // progress); the track added, or null.
+  TVolGPS* Anyadir_Vuelo_GPS(const DString& ruta, bool directo);
+  // False when a track of that file is loaded already.
+  bool Anyade_Vuelo(TVolGPS* track);
+  TBalizas* Abre_Balizas(const DString& ruta);
+  void Abre_Reciente(int numero);
+  bool Pide_Y_Abre_Fichero(const DString& inicial);
+  bool Abre_Lista_Ficheros(const VectorI<DString>& lista);
+  // A set file, or a GPX, KML or KMZ file.
+  bool Abre_Conjunto(const DString& ruta, bool informa);
+  // Every file of the set; a map that fails is reported and the rest still
+  // opens (the result is then false).
+  bool Abre_Objetos_Conjunto(TCjtoFicheros& cjto);
+  bool Abre_Relieves_Dialogo();
+  void Abre_Mapa_Indice(TChartIndex* entrada);
+  // A DEM, tried twice; the second failure is shown when `informa`.
+  TRelieve* Abre_Relieve(const DString& ruta, bool informa);
+
+  // ---- tracks received from a GPS receiver (TVisor_Descargas.cpp)
+  void Procesa_Vuelos_Descargados(bool descarga_correcta);
 
   // ---- fields, in order
   IDC_LurmaGPS* Interfaz_Vista;

@@ -13,20 +13,13 @@
 #include "app/TDatos_LurmaGPS_Pocket.h"
 #include "base/TConfig.h"
 #include "datums_fuzz.h"
+#include "interfaz_muda_fuzz.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "platform/registry_store.h"
 #include "platform/ui.h"
 
 namespace {
-
-// Answers every message box at once, recording nothing.
-class InterfazMuda : public plat::UserInterface {
- public:
-  int message_box(void*, std::u16string_view, std::u16string_view, uint32_t) override { return 1; }
-  plat::Cursor set_wait_cursor() override { return nullptr; }
-  plat::Cursor set_cursor(plat::Cursor) override { return nullptr; }
-};
 
 struct Entorno {
   Entorno() : ambito(registro) { plat::set_ui(&interfaz); }

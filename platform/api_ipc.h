@@ -1,0 +1,192 @@
+// The same-user channels of the external application interface, where the
+// device had point-to-point message queues, a named event and a window
+// message from the client program:
+//
+// - ApiQueue: a POSIX message queue "/<prefix><name>" (mode 0600, messages of
+//   at most 1024 bytes, at most min(20, fs.mqueue.msg_max) of them), with
+//   50 ms-style timed sends and receives. A queue that exists already is
+//   used only when it belongs to this user and is closed to group and
+//   others (fstat on the queue descriptor); otherwise EACCES.
+// - ApiEvent: the named semaphore "/<prefix><name>" (0600) standing for an
+//   auto-reset event: signalling posts it only while its value is 0. The
+//   same ownership rule, checked on its file under /dev/shm.
+// - ApiDoorbell: a datagram socket in the interface's runtime folder that
+//   carries {message, wParam, lParam} (20 bytes, little-endian) with the
+//   sender's credentials. Its thread hands on only datagrams of this user
+//   whose message number is allowed; the rest is reported and dropped.
+// - InstanceLock: an flock on a file of the runtime folder, held by the
+//   running copy of the program for its life.
+//
+// The runtime folder is $XDG_RUNTIME_DIR/lurmagps (or /tmp/lurmagps-<uid>
+// without it), created 0700 and refused when another user owns it or it is
+// open to others. Tests move the folder and give every name a prefix so
+// that parallel runs never meet.
+//
+// Cost (release build, 8 busy cores): opening a queue with its checks
+// takes 7 to 20 us; a request with its reply through the queues and the
+// doorbell about 80 us (bench/shell/api_peticion.cpp).
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace plat {
+
+// Message size and wanted depth of the interface queues.
+constexpr long kApiQueueMessageSize = 1024;
+constexpr long kApiQueueDepthWanted = 20;
+// min(kApiQueueDepthWanted, fs.mqueue.msg_max); 10 when the limit cannot be read.
+long api_queue_depth();
+
+// Prefix of every queue and semaphore name ("" in the program). Tests only.
+void set_api_name_prefix(const std::string& prefix);
+std::string api_name_prefix();
+
+// The runtime folder: created when missing (0700); "" with `error` set
+// (an errno value) when it cannot be made or is not ours alone.
+std::string api_runtime_folder(int& error);
+// Replaces the folder ("" goes back to the default). Tests only.
+void set_api_runtime_folder(const std::string& folder);
+
+class ApiQueue {
+ public:
+  enum class Access { read, write };
+  ApiQueue() = default;
+  ~ApiQueue() { close(); }
+  ApiQueue(const ApiQueue&) = delete;
+  ApiQueue& operator=(const ApiQueue&) = delete;
+
+  // Creates or opens the queue; 0, or an errno value (EACCES for a queue
+  // that another user owns or that group or others may open). `created`
+  // tells whether this call made it.
+  int open(const std::string& name, Access access, bool* created = nullptr);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+  int descriptor() const { return fd_; }
+
+  // One message into `buffer` (which must hold kApiQueueMessageSize bytes),
+  // waiting at most `timeout_ms`; its size, or -1 with `error` set
+  // (ETIMEDOUT, EBADF for a closed queue, ...).
+  long receive(char* buffer, size_t size, uint32_t timeout_ms, int& error);
+  // One message, waiting at most `timeout_ms` for room; false with `error`
+  // set (ETIMEDOUT for a queue that stays full, EMSGSIZE for over 1024 bytes).
+  bool send(const char* bytes, size_t n, uint32_t timeout_ms, int& error);
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes a queue or semaphore by name (with the prefix); false when absent.
+bool api_unlink_queue(const std::string& name);
+bool api_unlink_event(const std::string& name);
+
+class ApiEvent {
+ public:
+  ApiEvent() = default;
+  ~ApiEvent() { close(); }
+  ApiEvent(const ApiEvent&) = delete;
+  ApiEvent& operator=(const ApiEvent&) = delete;
+
+  // Creates or opens; 0 or an errno value (EACCES as for the queues).
+  int open(const std::string& name);
+  void close();
+  bool is_open() const { return sem_ != nullptr; }
+  // Posts only while the value is 0 (an auto-reset event signalled twice
+  // stays signalled once); false when closed.
+  bool signal();
+  // Waits at most `timeout_ms` for the signal and takes it.
+  bool wait(uint32_t timeout_ms);
+  int value() const;
+
+ private:
+  void* sem_ = nullptr;
+};
+
+// A doorbell datagram.
+struct ApiBell {
+  uint32_t message = 0;
+  uint64_t wparam = 0;
+  int64_t lparam = 0;
+};
+constexpr size_t kApiBellSize = 20;
+void encode_bell(const ApiBell& bell, unsigned char out[kApiBellSize]);
+bool decode_bell(const unsigned char* bytes, size_t n, ApiBell& bell);
+
+// The doorbell's file name in the runtime folder.
+constexpr const char* kApiDoorbellName = "doorbell";
+
+class ApiDoorbell {
+ public:
+  using Handler = std::function<void(const ApiBell&)>;
+  using Reporter = std::function<void(const std::string&)>;
+  // `allowed` answers whether a message number may be handed on.
+  ApiDoorbell(std::function<bool(uint32_t)> allowed, Handler handler, Reporter refused);
+  ~ApiDoorbell() { stop(); }
+  ApiDoorbell(const ApiDoorbell&) = delete;
+  ApiDoorbell& operator=(const ApiDoorbell&) = delete;
+
+  // Binds the doorbell in the runtime folder (replacing a stale one: only
+  // the holder of the instance lock starts it) and starts its thread; 0 or
+  // an errno value.
+  int start();
+  // Stops the thread and removes the socket file.
+  void stop();
+  bool running() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  // Datagrams handed on / refused so far.
+  uint64_t handed() const { return handed_.load(); }
+  uint64_t refused() const { return refused_.load(); }
+
+ private:
+  void run();
+  void handle(const unsigned char* bytes, long n, bool have_credentials, uint32_t uid);
+
+  std::function<bool(uint32_t)> allowed_;
+  Handler handler_;
+  Reporter refused_report_;
+  int fd_ = -1;
+  int stop_pipe_[2] = {-1, -1};
+  std::string path_;
+  std::thread thread_;
+  std::atomic<uint64_t> handed_{0}, refused_{0};
+};
+
+// Rings the running program's doorbell; 0 or an errno value (ENOENT or
+// ECONNREFUSED when no program runs).
+int ring_api_doorbell(const ApiBell& bell);
+
+// The same for a client that rings often: the socket stays connected
+// between rings (and connects again after a failed one).
+class ApiBellSender {
+ public:
+  ApiBellSender() = default;
+  ~ApiBellSender() { close(); }
+  ApiBellSender(const ApiBellSender&) = delete;
+  ApiBellSender& operator=(const ApiBellSender&) = delete;
+  int ring(const ApiBell& bell);
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+class InstanceLock {
+ public:
+  InstanceLock() = default;
+  ~InstanceLock() { release(); }
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  // Takes the lock without waiting; 0, EWOULDBLOCK when another copy holds
+  // it, or another errno value.
+  int acquire();
+  void release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace plat

@@ -1,0 +1,173 @@
+#include "shell/api/TTransporteApi.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "base/TCadenaW.h"
+#include "base/core/Registro.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+
+TTransporteApi Transporte_Api;
+
+
+TTransporteApi::~TTransporteApi() {
+  Cierra();
+  evento_.close();
+  for (const std::string& nombre : creadas_) plat::api_unlink_queue(nombre);
+}
+
+std::string TTransporteApi::Nombre_Cola(int n, const char* sufijo) {
+  return "LurmaApiMsgQ" + std::to_string(n) + sufijo;
+}
+
+std::string TTransporteApi::Ruta_Paquete(const char* nombre) { return plat::program_folder() + "/" + nombre; }
+
+bool TTransporteApi::Separa_Peticion(const char* bytes, size_t n, DString& codigo, DString& parametro,
+                                     DString& error) {
+  size_t fin = 0;
+  while (fin < n && bytes[fin] != '\n') ++fin;
+  size_t barra = 0;
+  while (barra < fin && bytes[barra] != '|') ++barra;
+  if (barra == fin) {
+    error = "Error in TX format";
+    return false;
+  }
+  codigo.Copia_N(bytes, static_cast<int>(barra));
+  parametro.Copia_N(bytes + barra + 1, static_cast<int>(fin - barra - 1));
+  return true;
+}
+
+bool TTransporteApi::Lee_Peticion(int version, DString& codigo, DString& parametro, DString& error) {
+  error.Vacia();
+  std::string texto;
+  const bool leido = version < 3 ? Lee_Paquete(version, texto, error) : Lee_Cola(version, texto, error);
+  return leido && Separa_Peticion(texto.data(), texto.size(), codigo, parametro, error);
+}
+
+bool TTransporteApi::Lee_Paquete(int version, std::string& texto, DString& error) {
+  const std::string ruta = Ruta_Paquete("PACKETTX.DAT");
+  if (!plat::file_exists(ruta)) return false;
+  FILE* f = plat::open_stream(ruta, "rb");
+  char buffer[kMaximoPeticion];
+  const size_t n = f ? std::fread(buffer, 1, sizeof buffer, f) : 0;
+  const bool fallo = !f || std::ferror(f);
+  if (f) std::fclose(f);
+  if (fallo) {
+    error = "Cannot read file tx API ";
+    error += "lp=";
+    error += version;
+    return false;
+  }
+  texto.assign(buffer, n);
+  return true;
+}
+
+bool TTransporteApi::Lee_Cola(int version, std::string& texto, DString& error) {
+  Cierra();
+  if (!Abre(version - 3, error)) return false;
+  // The queue's messages may be up to 1024 bytes; one over 200 does not fit
+  // the request and counts as a failed read.
+  char buffer[plat::kApiQueueMessageSize];
+  auto lee = [&](int& fallo) {
+    const long n = Cola_Lectura.receive(buffer, sizeof buffer, kEsperaMs, fallo);
+    if (n > kMaximoPeticion) {
+      fallo = EMSGSIZE;
+      return -1L;
+    }
+    return n;
+  };
+  int fallo = 0;
+  long n = lee(fallo);
+  if (n < 0) {
+    if (fallo == EBADF && version > 6) {
+      Cierra();
+      if (!Abre(version - 3, error)) return false;
+    }
+    n = lee(fallo);
+  }
+  if (n < 0) {
+    error = "Err ReadMsgQueue ";
+    error += fallo;
+    Registra_Global(error);
+    return false;
+  }
+  texto.assign(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+bool TTransporteApi::Abre(int n, DString& error) {
+  if (Cola_Lectura.is_open()) return true;
+  int fallo = 0;
+  const struct {
+    plat::ApiQueue& cola;
+    const char* sufijo;
+    plat::ApiQueue::Access acceso;
+  } colas[] = {{Cola_Lectura, "_tx", plat::ApiQueue::Access::read},
+               {Cola_Escritura, "_rx", plat::ApiQueue::Access::write}};
+  for (const auto& c : colas) {
+    if (c.cola.is_open()) continue;
+    const std::string nombre = Nombre_Cola(n, c.sufijo);
+    bool creada = false;
+    const int e = c.cola.open(nombre, c.acceso, &creada);
+    if (creada) creadas_.push_back(nombre);
+    if (e != 0 && fallo == 0) fallo = e;
+  }
+  if (Cola_Lectura.is_open() && Cola_Escritura.is_open()) return true;
+  error = "Error CreateMsgQueue";
+  error += " ";
+  error += fallo;
+  return false;
+}
+
+void TTransporteApi::Cierra() {
+  Cola_Lectura.close();
+  Cola_Escritura.close();
+}
+
+bool TTransporteApi::Envia(const DString& texto, int version) {
+  if (version < 3) return Envia_Paquete(texto);
+  int fallo = 0;
+  return Cola_Escritura.send(texto.Cadena(), static_cast<size_t>(texto.Longitud()), kEsperaMs, fallo);
+}
+
+bool TTransporteApi::Envia_Paquete(const DString& texto) {
+  // Written beside and renamed over the old reply, so a client never reads
+  // half a reply.
+  const std::string ruta = Ruta_Paquete("PACKETRX.DAT");
+  const std::string temporal = ruta + ".tmp";
+  FILE* f = plat::open_stream(temporal, "wb");
+  bool bien = f != nullptr;
+  if (f) {
+    const size_t n = static_cast<size_t>(texto.Longitud());
+    bien = std::fwrite(texto.Cadena(), 1, n, f) == n;
+    bien = std::fclose(f) == 0 && bien;
+  }
+  bien = bien && std::rename(plat::resolve_path(temporal).c_str(), plat::resolve_path(ruta).c_str()) == 0;
+  if (!bien) {
+    plat::delete_file(temporal);
+    plat::ui().message_box(nullptr, TCadenaW(ruta.c_str()).Cadena(), u"Falla abriendo...", plat::kMbOk);
+    return false;
+  }
+  if (!evento_.is_open() && evento_.open(kNombreEvento) != 0) {
+    Registra_Global("API: event EventLurmaAPI refused");
+    return true;
+  }
+  evento_.signal();
+  return true;
+}
+
+bool TTransporteApi::Responde_Texto(const DString& texto, int version) {
+  DString respuesta("G|");
+  respuesta += texto;
+  return Envia(respuesta, version);
+}
+
+bool TTransporteApi::Responde_OK(int version) { return Envia(DString("A|"), version); }
+
+bool TTransporteApi::Responde_Error(int codigo, int version) {
+  DString respuesta("B|");
+  respuesta += codigo;
+  return Envia(respuesta, version);
+}

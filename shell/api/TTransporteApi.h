@@ -1,0 +1,79 @@
+// The transport of the external application interface: how a client's
+// request is taken in and how the reply goes back.
+//
+// Interface versions below 3 use packet files in the program folder
+// ("PACKETTX.DAT" written by the client, "PACKETRX.DAT" by us, replaced
+// whole) and the event "EventLurmaAPI", signalled after each reply. From
+// version 3 on, a pair of message queues "LurmaApiMsgQ<n>_tx" (requests,
+// read by us) and "LurmaApiMsgQ<n>_rx" (replies) with n = version - 3; the
+// pair is closed and opened again at every request, so a client that
+// changes its version moves to its pair at once. Version 3 opens pair 0.
+//
+// A request is the code, "|", then the parameter: at most 200 bytes, cut at
+// the first line feed, split at the first "|" only. Replies: "G|" + text,
+// "A|", "B|" + decimal code, without a terminating zero.
+//
+// Only this user's queues and event are used (see platform/api_ipc.h); the
+// queues this program created are removed when the transport goes.
+//
+// Cost (release build, 8 busy cores): a request and its reply through the
+// version-4 queues and the doorbell take about 80 us, 4 to 5 times a bare
+// round trip between two threads over two queues; about half of it is the
+// closing and opening of the pair that every request does
+// (bench/shell/api_peticion.cpp). Reads and writes wait at most 50 ms each.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "base/core/DString.h"
+#include "platform/api_ipc.h"
+
+class TTransporteApi {
+ public:
+  // The longest request read, and the waits on the queues.
+  static constexpr int kMaximoPeticion = 200;
+  static constexpr uint32_t kEsperaMs = 50;
+
+  TTransporteApi() = default;
+  // Closes both queues and removes the ones this transport created.
+  ~TTransporteApi();
+  TTransporteApi(const TTransporteApi&) = delete;
+  TTransporteApi& operator=(const TTransporteApi&) = delete;
+
+  // Reads and splits one request of the client of interface `version`.
+  // False when there is none or it cannot be read; `error` then holds the
+  // reason ("" when there simply is no packet file).
+  bool Lee_Peticion(int version, DString& codigo, DString& parametro, DString& error);
+  // The framing alone: the bytes up to the first line feed, split at their
+  // first "|"; false with "Error in TX format" without one.
+  static bool Separa_Peticion(const char* bytes, size_t n, DString& codigo, DString& parametro, DString& error);
+  bool Responde_Texto(const DString& texto, int version);
+  bool Responde_OK(int version);
+  bool Responde_Error(int codigo, int version);
+  // Sends one reply text; false when it could not be written (the reply is
+  // then dropped).
+  bool Envia(const DString& texto, int version);
+  // Creates or opens the pair n (nothing when a read queue is open).
+  bool Abre(int n, DString& error);
+  void Cierra();
+
+  // "LurmaApiMsgQ" + n + suffix.
+  static std::string Nombre_Cola(int n, const char* sufijo);
+  // Native paths of the packet files in the program folder.
+  static std::string Ruta_Paquete(const char* nombre);
+  static constexpr const char* kNombreEvento = "EventLurmaAPI";
+
+  plat::ApiQueue Cola_Lectura;
+  plat::ApiQueue Cola_Escritura;
+
+ private:
+  bool Lee_Paquete(int version, std::string& texto, DString& error);
+  bool Lee_Cola(int version, std::string& texto, DString& error);
+  bool Envia_Paquete(const DString& texto);
+
+  plat::ApiEvent evento_;
+  std::vector<std::string> creadas_;
+};
+
+// The program's one transport.
+extern TTransporteApi Transporte_Api;

@@ -1,0 +1,254 @@
+// The transport of the external interface: framing, the queue pairs by
+// version, the packet files with their event, the replies and the refusals.
+#include <fcntl.h>
+#include <mqueue.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/registro_memoria.h"
+#include "cliente_prueba.h"
+#include "platform/api_ipc.h"
+#include "platform/entorno_api.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "shell/api/TTransporteApi.h"
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+long Ms_Desde(Reloj::time_point t) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - t).count());
+}
+
+bool Cola_Existe(const EntornoApi& api, const std::string& nombre) {
+  const mqd_t q = mq_open(("/" + api.prefijo + nombre).c_str(), O_RDONLY);
+  if (q == static_cast<mqd_t>(-1)) return false;
+  mq_close(q);
+  return true;
+}
+
+class TransporteTest : public ::testing::Test {
+ protected:
+  TransporteTest() : carpeta_antes(plat::program_folder()) { plat::set_program_folder(api.carpeta.ruta()); }
+  ~TransporteTest() override { plat::set_program_folder(carpeta_antes); }
+
+  void Cliente(int n) { cliente.Abre(n); }
+  void Envia_Cliente(const std::string& m) { cliente.Pide(m); }
+  std::string Respuesta() { return cliente.Respuesta(); }
+
+  EntornoApi api;
+  std::string carpeta_antes;
+  TRegistroMemoria registro;
+  TTransporteApi transporte;
+  ClientePrueba cliente;
+};
+
+TEST_F(TransporteTest, RequestsAreFramedAtTheFirstBarAndLineFeed) {
+  Cliente(1);
+  const std::string doscientos = "A|" + std::string(198, 'p');
+  const struct Caso {
+    std::string mensaje;
+    bool leida;
+    const char* codigo;
+    std::string parametro;
+    const char* error;
+  } casos[] = {
+      {"A|", true, "A", "", ""},
+      {"A|x|y", true, "A", "x|y", ""},
+      {"A", false, "", "", "Error in TX format"},
+      {"", false, "", "", "Error in TX format"},
+      {"A|p\r\n", true, "A", "p\r", ""},
+      {"A|p\nB|q", true, "A", "p", ""},
+      {"A\n|p", false, "", "", "Error in TX format"},
+      {"|x", true, "", "x", ""},
+      {"F|3,7", true, "F", "3,7", ""},
+      {doscientos, true, "A", std::string(198, 'p'), ""},
+      {doscientos + "q", false, "", "", "Err ReadMsgQueue 110"},
+  };
+  for (const Caso& c : casos) {
+    Envia_Cliente(c.mensaje);
+    DString codigo, parametro, error;
+    EXPECT_EQ(transporte.Lee_Peticion(4, codigo, parametro, error), c.leida) << c.mensaje;
+    EXPECT_STREQ(error.Cadena(), c.error) << c.mensaje;
+    if (!c.leida) continue;
+    EXPECT_STREQ(codigo.Cadena(), c.codigo) << c.mensaje;
+    EXPECT_EQ(std::string(parametro.Cadena()), c.parametro) << c.mensaje;
+  }
+  // Only the queue read failure is logged by the transport.
+  const auto entradas = registro.Entradas();
+  ASSERT_EQ(entradas.size(), 1u);
+  EXPECT_EQ(entradas[0].texto, "Err ReadMsgQueue 110");
+}
+
+TEST_F(TransporteTest, OverlongMessageFailsBothReadsAndLeavesNoReply) {
+  Cliente(1);
+  Envia_Cliente("A|" + std::string(199, 'x'));
+  DString codigo, parametro, error;
+  const auto t = Reloj::now();
+  EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
+  // The first read takes the message, the second waits its 50 ms.
+  EXPECT_GE(Ms_Desde(t), 45);
+  EXPECT_LT(Ms_Desde(t), 1000);
+  EXPECT_TRUE(registro.Contiene("Err ReadMsgQueue"));
+  EXPECT_EQ(Respuesta(), "<none>");
+  // Nothing waiting at all: the same error after two waits.
+  EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
+  EXPECT_STREQ(error.Cadena(), "Err ReadMsgQueue 110");
+}
+
+TEST_F(TransporteTest, VersionChoosesThePairAndEveryRequestReopensIt) {
+  const struct {
+    int version;
+    int par;
+  } casos[] = {{3, 0}, {4, 1}, {9, 6}, {5, 2}};
+  for (const auto& c : casos) {
+    DString codigo, parametro, error;
+    transporte.Lee_Peticion(c.version, codigo, parametro, error);
+    EXPECT_TRUE(Cola_Existe(api, "LurmaApiMsgQ" + std::to_string(c.par) + "_tx")) << c.version;
+    EXPECT_TRUE(Cola_Existe(api, "LurmaApiMsgQ" + std::to_string(c.par) + "_rx")) << c.version;
+    EXPECT_TRUE(transporte.Cola_Lectura.is_open());
+  }
+  EXPECT_EQ(TTransporteApi::Nombre_Cola(1, "_tx"), "LurmaApiMsgQ1_tx");
+  // A reply goes to the pair of the last request (version 5: pair 2).
+  Cliente(2);
+  EXPECT_TRUE(transporte.Responde_Texto(DString("x"), 5));
+  EXPECT_EQ(Respuesta(), "G|x");
+}
+
+TEST_F(TransporteTest, ThreeReplyFormsWithoutTerminatingZero) {
+  Cliente(1);
+  DString error;
+  ASSERT_TRUE(transporte.Abre(1, error));
+  EXPECT_TRUE(transporte.Responde_Texto(DString("hello world!"), 4));
+  EXPECT_TRUE(transporte.Responde_OK(4));
+  EXPECT_TRUE(transporte.Responde_Error(13, 4));
+  EXPECT_TRUE(transporte.Responde_Texto(DString(""), 4));
+  EXPECT_EQ(Respuesta(), "G|hello world!");
+  EXPECT_EQ(Respuesta(), "A|");
+  EXPECT_EQ(Respuesta(), "B|13");
+  EXPECT_EQ(Respuesta(), "G|");
+  // Over 1024 bytes: not sent.
+  EXPECT_FALSE(transporte.Envia(DString(std::string(1025, 'x').c_str()), 4));
+  EXPECT_EQ(Respuesta(), "<none>");
+}
+
+TEST_F(TransporteTest, FullReplyQueueFailsInAboutFiftyMilliseconds) {
+  Cliente(1);
+  DString error;
+  ASSERT_TRUE(transporte.Abre(1, error));
+  for (long i = 0; i < plat::api_queue_depth(); ++i) ASSERT_TRUE(transporte.Responde_OK(4));
+  const auto t = Reloj::now();
+  EXPECT_FALSE(transporte.Responde_OK(4));
+  EXPECT_GE(Ms_Desde(t), 45);
+  EXPECT_LT(Ms_Desde(t), 1000);
+}
+
+TEST_F(TransporteTest, QueueOpenToOthersIsRefused) {
+  const mode_t antes = umask(0);
+  mq_attr attr{};
+  attr.mq_maxmsg = plat::api_queue_depth();
+  attr.mq_msgsize = plat::kApiQueueMessageSize;
+  const mqd_t q = mq_open(("/" + api.prefijo + "LurmaApiMsgQ1_tx").c_str(), O_CREAT | O_RDWR, 0666, &attr);
+  umask(antes);
+  ASSERT_NE(q, static_cast<mqd_t>(-1));
+  mq_close(q);
+  DString codigo, parametro, error;
+  EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
+  EXPECT_STREQ(error.Cadena(), "Error CreateMsgQueue 13");
+  EXPECT_FALSE(transporte.Cola_Lectura.is_open());
+  // The reply queue that could be made stays until the next close.
+  EXPECT_TRUE(transporte.Cola_Escritura.is_open());
+  transporte.Cierra();
+  EXPECT_FALSE(transporte.Cola_Escritura.is_open());
+}
+
+TEST_F(TransporteTest, QueuesMadeByTheTransportGoWithIt) {
+  Cliente(2);  // pair 2 made by the client
+  {
+    TTransporteApi propio;
+    DString error;
+    ASSERT_TRUE(propio.Abre(1, error));
+    ASSERT_TRUE(propio.Abre(1, error));  // open already: nothing done
+    propio.Cierra();
+    ASSERT_TRUE(propio.Abre(2, error));
+  }
+  EXPECT_FALSE(Cola_Existe(api, "LurmaApiMsgQ1_tx"));
+  EXPECT_FALSE(Cola_Existe(api, "LurmaApiMsgQ1_rx"));
+  EXPECT_TRUE(Cola_Existe(api, "LurmaApiMsgQ2_tx"));
+  EXPECT_TRUE(Cola_Existe(api, "LurmaApiMsgQ2_rx"));
+}
+
+TEST_F(TransporteTest, PacketFilesBelowVersionThree) {
+  DString codigo, parametro, error;
+  // No request file: no request and no error.
+  EXPECT_FALSE(transporte.Lee_Peticion(2, codigo, parametro, error));
+  EXPECT_STREQ(error.Cadena(), "");
+  api.carpeta.escribe("PACKETTX.DAT", "F|0\r\nrest");
+  ASSERT_TRUE(transporte.Lee_Peticion(2, codigo, parametro, error));
+  EXPECT_STREQ(codigo.Cadena(), "F");
+  EXPECT_STREQ(parametro.Cadena(), "0\r");
+  // Read again: the file is left as it is.
+  EXPECT_TRUE(transporte.Lee_Peticion(1, codigo, parametro, error));
+  EXPECT_EQ(api.carpeta.lee("PACKETTX.DAT"), "F|0\r\nrest");
+  // Only the first 200 bytes count.
+  api.carpeta.escribe("PACKETTX.DAT", "T|" + std::string(250, 'z'));
+  ASSERT_TRUE(transporte.Lee_Peticion(2, codigo, parametro, error));
+  EXPECT_EQ(parametro.Longitud(), 198);
+
+  plat::ApiEvent evento;
+  ASSERT_EQ(evento.open(TTransporteApi::kNombreEvento), 0);
+  EXPECT_TRUE(transporte.Responde_Texto(DString("a much longer first reply"), 2));
+  EXPECT_EQ(api.carpeta.lee("PACKETRX.DAT"), "G|a much longer first reply");
+  EXPECT_EQ(evento.value(), 1);
+  EXPECT_TRUE(evento.wait(0));
+  EXPECT_TRUE(transporte.Responde_OK(2));
+  EXPECT_EQ(api.carpeta.lee("PACKETRX.DAT"), "A|");  // replaced, not overwritten in place
+  EXPECT_EQ(evento.value(), 1);
+  EXPECT_TRUE(transporte.Responde_Error(13, 2));
+  EXPECT_EQ(evento.value(), 1);  // signalled, not counted
+  EXPECT_FALSE(api.carpeta.existe("PACKETRX.DAT.tmp"));
+}
+
+TEST_F(TransporteTest, ReplyFileThatCannotBeWrittenShowsItsPath) {
+  plat::set_program_folder(api.carpeta.en("missing"));
+  plat::headless_ui().clear();
+  EXPECT_FALSE(transporte.Responde_OK(2));
+  const auto cajas = plat::headless_ui().message_boxes();
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_EQ(cajas[0].caption, u"Falla abriendo...");
+  EXPECT_NE(cajas[0].text.find(u"PACKETRX.DAT"), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's transport is a global: its queues go when the program ends.
+TEST(TransporteGlobal, QueuesAreRemovedAtExit) {
+  EntornoApi api;
+  const pid_t hijo = fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    DString error;
+    const bool abierto = Transporte_Api.Abre(5, error);
+    std::exit(abierto && Cola_Existe(api, "LurmaApiMsgQ5_tx") ? 0 : 3);
+  }
+  int estado = 0;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_NE(WEXITSTATUS(estado), 3);
+  EXPECT_FALSE(Cola_Existe(api, "LurmaApiMsgQ5_tx"));
+  EXPECT_FALSE(Cola_Existe(api, "LurmaApiMsgQ5_rx"));
+}
+
+}  // namespace

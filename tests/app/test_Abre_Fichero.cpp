@@ -14,6 +14,9 @@
 
 #include "app/Arranque_Documento.h"
 #include "app/Ganchos_Shell.h"
+#include "app/Servicios_Shell.h"
+#include "base/TFicheroJVQ.h"
+#include "graphics/TDibIG.h"
 #include "app/TCjtoFicheros.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "documento_prueba.h"
@@ -301,6 +304,34 @@ TEST_F(AbreFichero, AutomaticChoiceOnAnEmptySetIgnoresTheRoadKind) {
   doc.Indice_Mapas->Inserta_Mapa(roto);
   EXPECT_FALSE(visor->Elige_Mapa_Automatico(Punto_UTM(700500, 4499500), 2, 1, nullptr, 1));
   EXPECT_EQ(doc.Indice_Mapas->Busca_Mapa(En("gone.imp")), nullptr);
+}
+
+// The shell's own load dialog (progress, worker thread) behind the hooks:
+// a calibration file and its picture written here open as the top map.
+TEST_F(AbreFichero, AMapOpensThroughTheShellsLoadDialog) {
+  TDibIG dib;
+  dib.Crea(40, 30, 24);
+  {
+    TFicheroJVQ f;
+    ASSERT_TRUE(f.Abre(En("m.bmp"), FJVQ_ESCRITURA | FJVQ_BINARIO));
+    dib.Guarda_BMP(f, true);
+    f.Cierra();
+  }
+  dir.escribe("m.imp",
+              "LurmaGPS MAP File\r\n<Header>\r\nProjection=0,UTM,31,N,\r\nCoordinates=0\r\nDatum=WGS 84\r\n"
+              "</Header>\r\n<Map>\r\nBitmap=m.bmp\r\nBitmapWidth=40\r\nBitmapHeight=30\r\n</Map>\r\n"
+              "<Calibration>\r\nP0=0,0,31N,500000,4500000\r\nP1=40,30,31N,500400,4499700\r\n"
+              "P2=40,0,31N,500400,4500000\r\n</Calibration>\r\n");
+  Instala_Servicios_Shell();
+  EXPECT_TRUE(visor->Pide_Y_Abre_Fichero(En("m.imp")));
+  Quita_Servicios_Shell();
+  ASSERT_EQ(doc.Cjto_Mapas.Num_Mapas(), 1);
+  TMapa* m = doc.Cjto_Mapas.Ultimo_Mapa();
+  EXPECT_STREQ(m->Ruta.Cadena(), En("m.imp").Cadena());
+  EXPECT_EQ(m->Ancho, 40);
+  EXPECT_NEAR(1.0 / m->Pixeles_Por_Metro_Datos(), 10.0, 0.01);
+  EXPECT_TRUE(script.cargas.empty());  // the scripted hooks were not used
+  EXPECT_TRUE(doc.mensajes.empty());
 }
 
 // ---- sets

@@ -78,27 +78,6 @@ struct Guion {
 };
 Guion* guion = nullptr;
 
-void Calibra(TMapa& m, const DString& ruta, const Lugar& l) {
-  m.Ruta = ruta;
-  m.Proyeccion.Crea_Proyeccion(0);
-  m.Proyeccion.Asigna_Zona(kZonaPrueba);
-  const int n = static_cast<int>(l.lado / l.metros + 0.5);
-  m.Ancho = m.Alto = n;
-  for (int i = 0; i < 2; ++i) {
-    TPuntoUnion& p = m.Puntos.Punto(i);
-    p.Pixel = vector2D(n * i, n * i);
-    p.Coordenada.Asigna_UTM(TPuntoUTM(l.x0 + l.lado * i, l.y0 - l.lado * i, kZonaPrueba, 0));
-  }
-  DString error;
-  EXPECT_TRUE(m.Proyecta_Calibracion(error)) << error.Cadena();
-  EXPECT_TRUE(m.Calcula_Transformacion());
-  m.Poligono_Por_Defecto();
-  m.Actualiza_Flags();
-  auto* dib = new TDibIGformat;
-  dib->Crea(n, -n, 24);
-  m.Imagen = m.Imagen_Rotada = dib;
-}
-
 bool Carga(TElementoGPS* e, const DString& ruta, DString& error, bool hilo) {
   guion->cargas.push_back(ruta.Cadena());
   guion->hilos.push_back(hilo);
@@ -110,7 +89,8 @@ bool Carga(TElementoGPS* e, const DString& ruta, DString& error, bool hilo) {
       error += ruta;
       return false;
     }
-    Calibra(*m, ruta, it->second);
+    const Lugar& l = it->second;
+    Calibra_UTM(*m, ruta.Cadena(), l.x0, l.y0, l.lado, l.metros);
     return true;
   }
   return e->Lee(ruta, error, nullptr) != 0;

@@ -314,6 +314,21 @@ TEST_F(AbreFichero, AMapOpensThroughTheShellsLoadDialog) {
   EXPECT_TRUE(doc.mensajes.empty());
 }
 
+// The open dialog lists an indexed map once: its picture is hidden while the
+// calibration file that names it stands beside it.
+TEST_F(AbreFichero, TheOpenDialogHidesThePictureOfAnIndexedMap) {
+  auto* m = Mapa_UTM<TChartIndex>(En("cal.imp").Cadena(), 500000, 4500000, 1000, 10);
+  m->Nombre_Imagen = En("pic.bmp");
+  doc.Indice_Mapas->Inserta_Mapa(m);
+  dir.escribe("cal.imp", "x");
+  EXPECT_TRUE(Marca_Mapas_Repetidos(En("cal.imp"), &doc));
+  EXPECT_FALSE(Marca_Mapas_Repetidos(En("PIC.bmp"), &doc));
+  EXPECT_TRUE(Marca_Mapas_Repetidos(En("other.bmp"), &doc));
+  CarpetaTemporal otra;
+  EXPECT_TRUE(Marca_Mapas_Repetidos(DString(otra.sistema("pic.bmp").c_str()), &doc));  // no calibration there
+  EXPECT_TRUE(Marca_Mapas_Repetidos(En("pic.bmp"), nullptr));
+}
+
 // ---- sets
 
 TEST_F(AbreFichero, ASetClosesEverythingFirstAndACancelOpensNothing) {

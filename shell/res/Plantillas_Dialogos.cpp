@@ -34,6 +34,17 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1038, K::edit, 6, 38, 224, 22, u""},
                 {1, K::push_button, 16, 66, 96, 26, u"OK"},
                 {2, K::push_button, 124, 66, 96, 26, u"Cancel"}}});
+  // 143: the properties of an element; the list is placed when the dialog
+  // is sized, the combo box is the in-place editor.
+  t.push_back({143, u"", 0, 0, 240, 294, true, 1,
+               {{1166, K::static_text, 4, 4, 40, 18, u""},
+                {1165, K::push_button, 46, 2, 22, 20, u"<"},
+                {1164, K::push_button, 70, 2, 22, 20, u">"},
+                {1107, K::static_text, 96, 4, 72, 18, u""},
+                {1196, K::push_button, 170, 2, 22, 20, u"^"},
+                {1012, K::push_button, 194, 2, 42, 20, u""},
+                {1045, K::list_view, 3, 25, 234, 261, u""},
+                {1018, K::combo_list, 126, 40, 96, 18, u"", false}}});
   // 145: the coordinates of a position and its altitude.
   t.push_back({145, u"", 0, 0, 240, 230, false, 1,
                {{1091, K::static_text, 6, 4, 228, 16, u""},

@@ -142,6 +142,11 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                {{1045, K::list_view, 2, 2, 236, 230, u""},
                 {1, K::push_button, 16, 240, 96, 26, u"OK"},
                 {2, K::push_button, 128, 240, 96, 26, u"Cancel"}}});
+  // 169: the files linked to an element.
+  t.push_back({169, u"", 0, 0, 240, 294, true, 1,
+               {{1045, K::list_view, 2, 2, 236, 232, u""},
+                {1, K::push_button, 16, 240, 96, 26, u"OK"},
+                {2, K::push_button, 128, 240, 96, 26, u"Cancel"}}});
   // 186: the font chooser.
   t.push_back({186, u"", 0, 0, 240, 260, false, 1,
                {{1019, K::combo_edit, 6, 6, 228, 22, u""},

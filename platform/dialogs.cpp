@@ -365,6 +365,7 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
           break;
         }
         case ControlKind::list_view:
+          ws->set_focus(h);
           c->list_view->mouse(h, m, l);
           break;
         case ControlKind::tree_view:
@@ -423,6 +424,17 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
           return 0;
         }
         set_edit_text(h, *c, t);
+      }
+      return 0;
+    case kWmSetFocus:
+      if (c->kind == ControlKind::list_view) {
+        // The list view tells its dialog that it took the focus, in the
+        // record of its other notices (no item), which dialogs read alike.
+        NotifyListView n;
+        n.header.from = h;
+        n.header.id = static_cast<uintptr_t>(ws->get_long(h, WindowSystem::Field::id));
+        n.header.code = kNmSetFocus;
+        if (const Hwnd parent = ws->parent(h)) ws->send(parent, kWmNotify, n.header.id, reinterpret_cast<intptr_t>(&n));
       }
       return 0;
     case kWmKillFocus:

@@ -29,13 +29,14 @@ void line_text(DeviceContext* dc, Font* font, std::u16string_view s, Rect r, Col
   if (old_font) gdi().select_object(dc, old_font);
 }
 
-void send_notify(Hwnd control, NotifyHeader& header, void* record) {
+// The parent's answer (0 without one).
+intptr_t send_notify(Hwnd control, NotifyHeader& header, void* record) {
   WindowSystem* ws = window_system();
-  if (!ws || !control) return;
+  if (!ws || !control) return 0;
   const Hwnd parent = ws->parent(control);
   header.from = control;
   header.id = static_cast<uintptr_t>(ws->get_long(control, WindowSystem::Field::id));
-  if (parent) ws->send(parent, kWmNotify, header.id, reinterpret_cast<intptr_t>(record));
+  return parent ? ws->send(parent, kWmNotify, header.id, reinterpret_cast<intptr_t>(record)) : 0;
 }
 
 void invalidate_window(Hwnd h) {
@@ -234,9 +235,32 @@ Rect ListView::item_rect(int item) const {
   return Rect{0, top, width, top + row_height()};
 }
 
+Rect ListView::sub_item_rect(int item, int column) const {
+  const Rect row = item_rect(item);
+  if (row.bottom <= row.top || column < 0 || column >= column_count()) return Rect{};
+  int32_t left = 0;
+  for (int c = 0; c < column; ++c) left += columns_[static_cast<size_t>(c)].width * screen_scale();
+  return Rect{left, row.top, left + columns_[static_cast<size_t>(column)].width * screen_scale(), row.bottom};
+}
+
+intptr_t ListView::custom_draw(uint32_t stage, DeviceContext* dc, const Rect& r, int item) const {
+  NotifyCustomDraw n;
+  n.header.code = kNmCustomDraw;
+  n.stage = stage;
+  n.dc = dc;
+  n.rect = r;
+  n.item = item;
+  if (item >= 0 && item < count()) {
+    n.item_param = items_[static_cast<size_t>(item)].data;
+    n.item_state = item == selection_ ? kOdsSelected : 0;
+  }
+  return send_notify(window, n.header, &n);
+}
+
 void ListView::paint(DeviceContext* dc, const Rect& client, Font* font) const {
   fill_rect(dc, client, kWhite);
   const int32_t s = screen_scale();
+  const intptr_t wanted = owner_draw_ || !window ? kCdrfDoDefault : custom_draw(kCddsPrePaint, dc, client, -1);
   // Header.
   int32_t left = 0;
   for (const Column& c : columns_) {
@@ -267,10 +291,15 @@ void ListView::paint(DeviceContext* dc, const Rect& client, Font* font) const {
       ws->send(ws->parent(window), kWmDrawItem, static_cast<uintptr_t>(d.control_id), reinterpret_cast<intptr_t>(&d));
       continue;
     }
+    const Rect row{0, top, client.right, top + row_height()};
+    const intptr_t item_wanted =
+        (wanted & kCdrfNotifyItemDraw) ? custom_draw(kCddsItemPrePaint, dc, row, i) : kCdrfDoDefault;
     int32_t x = 0;
     for (int c = 0; c < column_count(); ++c) {
       const int32_t w = columns_[static_cast<size_t>(c)].width * s;
       Rect cell{x, top, x + w, top + row_height()};
+      if (!selected && text_background_ != kInvalidColor)
+        fill_rect(dc, Rect{cell.left, top, cell.right - 1, cell.bottom - 1}, text_background_);
       int32_t text_left = cell.left + 2 * s;
       if (c == 0 && images_) {
         images_->draw(dc, item.image, cell.left + s, top + (row_height() - images_->height()) / 2);
@@ -283,6 +312,7 @@ void ListView::paint(DeviceContext* dc, const Rect& client, Font* font) const {
       line_text(dc, font, t, Rect{text_left, top, cell.right - 1, cell.bottom}, shaded ? kWhite : kBlack);
       x += w;
     }
+    if (item_wanted & kCdrfNotifyPostPaint) custom_draw(kCddsItemPostPaint, dc, row, i);
   }
 }
 

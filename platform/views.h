@@ -38,6 +38,14 @@ namespace plat {
 constexpr uint32_t kNmClick = static_cast<uint32_t>(-2);
 constexpr uint32_t kNmDblClk = static_cast<uint32_t>(-3);
 constexpr uint32_t kLvnColumnClick = static_cast<uint32_t>(-108);
+// The list view took the keyboard focus (a tap on it, or set_focus).
+constexpr uint32_t kNmSetFocus = static_cast<uint32_t>(-7);
+// Custom draw of the list view: a NotifyCustomDraw at each stage; the
+// dialog procedure's answer says which further stages it wants.
+constexpr uint32_t kNmCustomDraw = static_cast<uint32_t>(-12);
+constexpr uint32_t kCddsPrePaint = 0x1, kCddsPostPaint = 0x2, kCddsItem = 0x10000;
+constexpr uint32_t kCddsItemPrePaint = kCddsItem | kCddsPrePaint, kCddsItemPostPaint = kCddsItem | kCddsPostPaint;
+constexpr intptr_t kCdrfDoDefault = 0, kCdrfNotifyPostPaint = 0x10, kCdrfNotifyItemDraw = 0x20;
 constexpr uint32_t kTvnSelChanged = static_cast<uint32_t>(-451);
 constexpr uint32_t kTvnItemExpanding = static_cast<uint32_t>(-454);
 // A tap held still for hold_time_ms() (platform/shell_services.h).
@@ -76,6 +84,19 @@ struct NotifyListView {
   Point point;
 };
 
+// WM_NOTIFY of custom draw: the stage, the context being painted, the
+// rectangle (the client area at the paint stages, the row at the item
+// stages) and the item with its parameter and state (kOdsSelected).
+struct NotifyCustomDraw {
+  NotifyHeader header;
+  uint32_t stage = 0;
+  DeviceContext* dc = nullptr;
+  Rect rect;
+  int item = -1;
+  uint32_t item_state = 0;
+  intptr_t item_param = 0;
+};
+
 using TreeItem = uint32_t;  // 0: no item
 constexpr TreeItem kTreeRoot = 0xFFFF0000;  // the hidden root, parent of the top items
 constexpr uint32_t kTveCollapse = 1, kTveExpand = 2;
@@ -99,6 +120,10 @@ class ListView {
   // whole row's rectangle) in place of its texts and icon.
   void set_owner_draw(bool on) { owner_draw_ = on; }
   bool owner_draw() const { return owner_draw_; }
+  // The colour behind the texts of rows that are not selected
+  // (kInvalidColor: the list's white).
+  void set_text_background(ColorRef color) { text_background_ = color; }
+  ColorRef text_background() const { return text_background_; }
   bool full_row_select() const { return full_row_; }
   int32_t row_height() const;
   int32_t header_height() const;
@@ -130,6 +155,9 @@ class ListView {
   int column_at(int32_t x) const;
   // The row of an item as shown now (empty when it is scrolled away).
   Rect item_rect(int item) const;
+  // The cell of an item's column as shown now (empty when the row is
+  // scrolled away or the column does not exist).
+  Rect sub_item_rect(int item, int column) const;
 
   // ---- Used by the dialog layer
   void paint(DeviceContext* dc, const Rect& client, Font* font) const;
@@ -148,12 +176,14 @@ class ListView {
     intptr_t data = 0;
   };
   void notify(Hwnd h, uint32_t code, int item, int sub_item, Point p) const;
+  intptr_t custom_draw(uint32_t stage, DeviceContext* dc, const Rect& r, int item) const;
   int visible_rows() const;
   void invalidate() const;
 
   std::shared_ptr<const ImageList> images_;
   bool full_row_ = false;
   bool owner_draw_ = false;
+  ColorRef text_background_ = kInvalidColor;
   int32_t drag_y_ = -1;  // where a press in the rows began (-1: none)
   int drag_top_ = 0;
   std::vector<Column> columns_;

@@ -34,6 +34,17 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1038, K::edit, 6, 38, 224, 22, u""},
                 {1, K::push_button, 16, 66, 96, 26, u"OK"},
                 {2, K::push_button, 124, 66, 96, 26, u"Cancel"}}});
+  // 143: the properties of an element; the list is placed when the dialog
+  // is sized, the combo box is the in-place editor.
+  t.push_back({143, u"", 0, 0, 240, 294, true, 1,
+               {{1166, K::static_text, 4, 4, 40, 18, u""},
+                {1165, K::push_button, 46, 2, 22, 20, u"<"},
+                {1164, K::push_button, 70, 2, 22, 20, u">"},
+                {1107, K::static_text, 96, 4, 72, 18, u""},
+                {1196, K::push_button, 170, 2, 22, 20, u"^"},
+                {1012, K::push_button, 194, 2, 42, 20, u""},
+                {1045, K::list_view, 3, 25, 234, 261, u""},
+                {1018, K::combo_list, 126, 40, 96, 18, u"", false}}});
   // 145: the coordinates of a position and its altitude.
   t.push_back({145, u"", 0, 0, 240, 230, false, 1,
                {{1091, K::static_text, 6, 4, 228, 16, u""},
@@ -50,6 +61,20 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {-1, K::static_text, 6, 132, 40, 18, u"Alt"},
                 {1058, K::edit, 48, 130, 150, 22, u""},
                 {1059, K::static_text, 202, 132, 32, 18, u""},
+                {1, K::push_button, 16, 166, 96, 26, u"OK"},
+                {2, K::push_button, 128, 166, 96, 26, u"Cancel"}}});
+  // 147: the alarm range of a data field.
+  t.push_back({147, u"", 0, 0, 240, 230, false, 1,
+               {{1068, K::static_text, 6, 4, 228, 18, u""},
+                {1066, K::check_box, 6, 28, 100, 18, u"Maximum"},
+                {1070, K::edit, 110, 26, 80, 22, u""},
+                {1072, K::static_text, 194, 28, 40, 18, u""},
+                {1067, K::check_box, 6, 56, 100, 18, u"Minimum"},
+                {1071, K::edit, 110, 54, 80, 22, u""},
+                {1073, K::static_text, 194, 56, 40, 18, u""},
+                {1077, K::check_box, 6, 86, 228, 18, u"Sound"},
+                {1012, K::push_button, 6, 108, 100, 24, u"Sound"},
+                {1069, K::static_text, 110, 112, 124, 18, u""},
                 {1, K::push_button, 16, 166, 96, 26, u"OK"},
                 {2, K::push_button, 128, 166, 96, 26, u"Cancel"}}});
   // 150: the folder chooser, a tree of the folders.
@@ -115,6 +140,11 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
   // 152: the colour chooser over the palette.
   t.push_back({152, u"", 0, 0, 240, 294, true, 1,
                {{1045, K::list_view, 2, 2, 236, 230, u""},
+                {1, K::push_button, 16, 240, 96, 26, u"OK"},
+                {2, K::push_button, 128, 240, 96, 26, u"Cancel"}}});
+  // 169: the files linked to an element.
+  t.push_back({169, u"", 0, 0, 240, 294, true, 1,
+               {{1045, K::list_view, 2, 2, 236, 232, u""},
                 {1, K::push_button, 16, 240, 96, 26, u"OK"},
                 {2, K::push_button, 128, 240, 96, 26, u"Cancel"}}});
   // 186: the font chooser.

@@ -272,3 +272,108 @@ TEST_F(Vistas, DraggingTheRowsScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Custom draw: the stages a paint goes through for each answer, the cell
+// rectangles, the text background and the focus notice.
+TEST_F(Vistas, ListCustomDrawStagesFollowTheAnswers) {
+  struct Etapa {
+    uint32_t stage;
+    int item;
+    intptr_t param;
+    plat::Rect rect;
+    plat::Rect cell;  // the item's column-1 cell, read while the row paints
+  };
+  std::vector<Etapa> etapas;
+  intptr_t respuesta_lista = 0, respuesta_fila = 0;
+  plat::DialogTemplate t;
+  t.number = kForm + 1;
+  t.width = 240;
+  t.height = 200;
+  t.controls = {{kList, plat::ControlKind::list_view, 0, 0, 240, 100, u""},
+                {kTree, plat::ControlKind::tree_view, 0, 110, 240, 80, u""}};
+  plat::register_dialog_templates({t});
+  plat::ListView* v = nullptr;
+  int focos = 0;
+  const Hwnd d = plat::create_dialog(kForm + 1, 0, [&](Hwnd, uint32_t m, uintptr_t, intptr_t l) -> intptr_t {
+    if (m != plat::kWmNotify) return 0;
+    const auto* h = reinterpret_cast<const plat::NotifyHeader*>(l);
+    if (h->code == plat::kNmSetFocus) ++focos;
+    if (h->code != plat::kNmCustomDraw) return 0;
+    const auto* c = reinterpret_cast<const plat::NotifyCustomDraw*>(l);
+    etapas.push_back({c->stage, c->item, c->item_param, c->rect, v->sub_item_rect(c->item, 1)});
+    return c->stage == plat::kCddsPrePaint ? respuesta_lista : respuesta_fila;
+  }, 0);
+  v = plat::list_view(d, kList);
+  v->insert_column(0, u"Name", 100);
+  v->insert_column(1, u"Value", 120);
+  for (int i = 0; i < 2; ++i) v->set_item_text(v->insert_item(-1, u"n", -1, 500 + i), 1, u"v");
+  const int32_t s = plat::screen_scale();
+  const int32_t fila = v->row_height(), cabecera = v->header_height();
+
+  struct Caso {
+    intptr_t lista, fila;
+    std::vector<uint32_t> esperadas;
+  } casos[] = {
+      {plat::kCdrfDoDefault, plat::kCdrfDoDefault, {plat::kCddsPrePaint}},
+      {plat::kCdrfNotifyItemDraw, plat::kCdrfDoDefault,
+       {plat::kCddsPrePaint, plat::kCddsItemPrePaint, plat::kCddsItemPrePaint}},
+      {plat::kCdrfNotifyItemDraw, plat::kCdrfNotifyPostPaint,
+       {plat::kCddsPrePaint, plat::kCddsItemPrePaint, plat::kCddsItemPostPaint, plat::kCddsItemPrePaint,
+        plat::kCddsItemPostPaint}},
+  };
+  for (const Caso& c : casos) {
+    etapas.clear();
+    respuesta_lista = c.lista;
+    respuesta_fila = c.fila;
+    ws.invalidate(plat::dialog_item(d, kList));
+    ws.pump_until_idle();
+    std::vector<uint32_t> vistas;
+    for (const Etapa& e : etapas) vistas.push_back(e.stage);
+    EXPECT_EQ(vistas, c.esperadas) << c.lista << " " << c.fila;
+  }
+  // The last paint: items, parameters, row and cell rectangles.
+  ASSERT_EQ(etapas.size(), 5u);
+  const Etapa& segunda = etapas[4];
+  EXPECT_EQ(segunda.item, 1);
+  EXPECT_EQ(segunda.param, 501);
+  EXPECT_EQ(segunda.rect.top, cabecera + fila);
+  EXPECT_EQ(segunda.rect.bottom, cabecera + 2 * fila);
+  EXPECT_EQ(segunda.cell.left, 100 * s);
+  EXPECT_EQ(segunda.cell.right, 220 * s);
+  EXPECT_EQ(segunda.cell.top, segunda.rect.top);
+  EXPECT_EQ(segunda.cell.bottom, segunda.rect.bottom);
+  EXPECT_EQ(v->sub_item_rect(1, 2).right, 0);  // no such column
+  EXPECT_EQ(v->sub_item_rect(5, 1).right, 0);  // no such row
+
+  // The text background shows behind rows that are not selected.
+  v->set_text_background(0x00BEBEBE);
+  v->set_selection(0);
+  ws.invalidate(plat::dialog_item(d, kList));
+  ws.pump_until_idle();
+  plat::Rect r;
+  ws.window_rect(plat::dialog_item(d, kList), r);
+  plat::DeviceContext* dc = ws.get_dc(0);
+  const plat::ColorRef fondo = plat::gdi().get_pixel(dc, r.left + 200 * s, r.top + cabecera + fila + fila / 2);
+  const plat::ColorRef elegida = plat::gdi().get_pixel(dc, r.left + 200 * s, r.top + cabecera + fila / 2);
+  ws.release_dc(0, dc);
+  EXPECT_EQ(fondo, 0x00BEBEBEu & 0xF8FCF8u);
+  EXPECT_NE(elegida, fondo);
+
+  // A tap on the list gives it the focus, which it tells its dialog once.
+  const plat::Point p = ws.client_to_screen(plat::dialog_item(d, kList), plat::Point{20, cabecera + 2});
+  ws.inject_mouse(plat::WindowSystem::MouseAction::down, p.x, p.y);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::up, p.x, p.y);
+  ws.pump_until_idle();
+  EXPECT_EQ(focos, 1);
+  EXPECT_EQ(ws.focus(), plat::dialog_item(d, kList));
+  fake_clock.advance_ms(2000);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::down, p.x, p.y);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::up, p.x, p.y);
+  ws.pump_until_idle();
+  EXPECT_EQ(focos, 1);
+  ws.destroy_window(d);
+}
+
+}  // namespace

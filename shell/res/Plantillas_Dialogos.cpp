@@ -52,6 +52,20 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1059, K::static_text, 202, 132, 32, 18, u""},
                 {1, K::push_button, 16, 166, 96, 26, u"OK"},
                 {2, K::push_button, 128, 166, 96, 26, u"Cancel"}}});
+  // 147: the alarm range of a data field.
+  t.push_back({147, u"", 0, 0, 240, 230, false, 1,
+               {{1068, K::static_text, 6, 4, 228, 18, u""},
+                {1066, K::check_box, 6, 28, 100, 18, u"Maximum"},
+                {1070, K::edit, 110, 26, 80, 22, u""},
+                {1072, K::static_text, 194, 28, 40, 18, u""},
+                {1067, K::check_box, 6, 56, 100, 18, u"Minimum"},
+                {1071, K::edit, 110, 54, 80, 22, u""},
+                {1073, K::static_text, 194, 56, 40, 18, u""},
+                {1077, K::check_box, 6, 86, 228, 18, u"Sound"},
+                {1012, K::push_button, 6, 108, 100, 24, u"Sound"},
+                {1069, K::static_text, 110, 112, 124, 18, u""},
+                {1, K::push_button, 16, 166, 96, 26, u"OK"},
+                {2, K::push_button, 128, 166, 96, 26, u"Cancel"}}});
   // 150: the folder chooser, a tree of the folders.
   t.push_back({150, u"", 0, 0, 240, 294, true, 1,
                {{1076, K::tree_view, 2, 2, 236, 232, u""},

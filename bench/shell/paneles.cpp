@@ -96,7 +96,7 @@ void BM_RefrescoCamposPagina8(benchmark::State& state) {
   TConfig config;
   config.TiempoReal_Campos_Status_MovingMap2__Air.Asigna("21,306,58,62,41,37,63,22,");
   DocumentoBench doc;
-  doc.Flota.Movil(doc.Flota.Crea_Movil(0, DString()))->Activa_Posicion();
+  if (TDatosMovilMovingMap* m = doc.Flota.Movil_Propio()) m->Activa_Posicion();
   TFrameCamposMovingMap frame(1);
   frame.Pon_Propietario(&doc);
   const int w = 240, h = 294;

@@ -15,6 +15,7 @@
 #include "elements/Catalogo_Campos.h"
 #include "graphics/Simbolos.h"
 #include "graphics/Texto_IG.h"
+#include "shell/Dialogo_Alarma.h"
 
 namespace {
 
@@ -330,7 +331,10 @@ bool TFrameCamposMovingMap::Ejecuta_Comando(int comando) {
       Pon_Propietario(Propietario_);
       return true;
     case 234:
-      if (TDialogoAlarmaCampo dialogo = dialogo_alarma.load()) dialogo(c->Rango, c->Id);
+      if (TDialogoAlarmaCampo dialogo = dialogo_alarma.load())
+        dialogo(c->Rango, c->Id);
+      else
+        Dialogo_Alarma_Campo(c->Rango, c->Id);
       return true;
     default: {
       if (!Ajuste) return true;

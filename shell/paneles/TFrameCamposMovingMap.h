@@ -30,7 +30,8 @@ class TstringConfig;
 // one command 230 only rebuilds the fields.
 using TEligeCampos = bool (*)(TstringConfig& ajuste);
 TEligeCampos Pon_Elige_Campos(TEligeCampos elige);
-// The alarm dialog of command 234 on one field's range (1 OK, 2 Cancel).
+// The alarm dialog of command 234 on one field's range (1 OK, 2 Cancel);
+// without one installed the program's alarm dialog opens.
 using TDialogoAlarmaCampo = int (*)(TRangoValores& rango, int32_t campo);
 TDialogoAlarmaCampo Pon_Dialogo_Alarma_Campo(TDialogoAlarmaCampo dialogo);
 

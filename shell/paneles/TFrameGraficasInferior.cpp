@@ -17,6 +17,14 @@ TDatosMovilMovingMap* Movil_Actual(TDatos_LurmaGPS* documento) {
   return documento ? documento->Flota.Retorna_Movil_Actual() : nullptr;
 }
 
+// The route frame's moving object: the current one once it has a position.
+// The fleet always holds the own object, so "no current object" means none
+// with a position; otherwise the document's routes could never be plotted.
+TDatosMovilMovingMap* Movil_Activo(TDatos_LurmaGPS* documento) {
+  TDatosMovilMovingMap* m = Movil_Actual(documento);
+  return m && m->Hay_Posicion() ? m : nullptr;
+}
+
 // A plotted element: a track or route that the graphs can draw.
 TTrackRutaBase* Trazable(TElementoGPS* e) {
   auto* t = dynamic_cast<TTrackRutaBase*>(e);
@@ -135,12 +143,12 @@ bool TFrameGraficasInferior_Track::Actualiza_Elemento() {
 // ---------------------------------------------------------------- route
 
 void TFrameGraficasInferior_Ruta::Actualiza() {
-  if (TDatosMovilMovingMap* m = Movil_Actual(Propietario_)) m->Colision_Pedida = true;
+  if (TDatosMovilMovingMap* m = Movil_Activo(Propietario_)) m->Colision_Pedida = true;
   Actualiza_Elemento();
 }
 
 bool TFrameGraficasInferior_Ruta::Actualiza_Elemento() {
-  TDatosMovilMovingMap* m = Movil_Actual(Propietario_);
+  TDatosMovilMovingMap* m = Movil_Activo(Propietario_);
   TTrackRutaBase* e = nullptr;
   if (m)
     e = Trazable(dynamic_cast<TElementoGPS*>(m->Seguido()));
@@ -175,7 +183,7 @@ void TFrameGraficasInferior_Ruta::Ajusta_Ejes() {
     return;
   }
   double p = 10000.0;
-  if (TDatosMovilMovingMap* m = Movil_Actual(Propietario_)) {
+  if (TDatosMovilMovingMap* m = Movil_Activo(Propietario_)) {
     TBloqueo b(m->Cerrojo_Navegacion);
     p = m->Distancia_Recorrida;
   }
@@ -197,7 +205,7 @@ void TFrameGraficasInferior_Ruta::Ajusta_Ejes() {
 }
 
 void TFrameGraficasInferior_Ruta::Pinta_Encima(IDC& idc) {
-  TDatosMovilMovingMap* m = Movil_Actual(Propietario_);
+  TDatosMovilMovingMap* m = Movil_Activo(Propietario_);
   if (Posicion < 0 || !Panel_Graficas || !m) return;
   TPanelGraficas& g = *Panel_Graficas;
   const double p = Posicion;

@@ -58,7 +58,8 @@ class EntornoPaneles : public EntornoMovil {
   }
   // The own moving object, with a position so that the fleet counts as active.
   TDatosMovilMovingMap& Movil() {
-    TDatosMovilMovingMap* m = doc.Flota.Movil(doc.Flota.Crea_Movil(0, DString()));
+    TDatosMovilMovingMap* m = doc.Flota.Movil_Propio();
+    if (!m) m = doc.Flota.Movil(doc.Flota.Crea_Movil(0, DString()));
     m->Activa_Posicion();
     return *m;
   }
@@ -95,11 +96,13 @@ class PantallaPanel {
     ws.invalidate(ventana, nullptr);
     ws.pump_until_idle();
   }
+  // A pixel of the screen's 16-bit surface, as a colour.
   plat::ColorRef pixel(int x, int y) {
-    plat::DeviceContext* dc = plat::gdi().get_screen_dc();
-    const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
-    plat::gdi().release_dc(nullptr, dc);
-    return c;
+    plat::Surface& s = presenter.screen();
+    if (x < 0 || y < 0 || x >= ancho_ || y >= alto_) return plat::kInvalidColor;
+    const uint8_t* fila = s.bits() + static_cast<size_t>(y) * static_cast<size_t>(s.stride());
+    const uint16_t v = static_cast<uint16_t>(fila[2 * x] | fila[2 * x + 1] << 8);
+    return ((v >> 11) & 0x1F) << 3 | (((v >> 5) & 0x3F) << 2) << 8 | ((v & 0x1F) << 3) << 16;
   }
   plat::HeadlessPresenter presenter;
   plat::WindowSystem ws;

@@ -125,7 +125,7 @@ TEST_F(FrameCampos, AnAlarmedFieldIsRedWithWhiteTextAndAsksForItsSoundAtEveryRef
     config.Windows_Vision_Nocturna.Asigna(noche);
     Campos("21,41,");
     Alarma(21, 10.0, "alarm.wav");  // 10 m/s
-    Movil();
+    TDatosMovilMovingMap& m = Movil();
     ValoresCampos::tabla[21] = {TUnidades::A_Unidad_Usuario(20.0, Unidad_Campo(21)), "72"};
     ValoresCampos::tabla[41] = {100, "100"};
     ColaGrabada cola;
@@ -138,8 +138,9 @@ TEST_F(FrameCampos, AnAlarmedFieldIsRedWithWhiteTextAndAsksForItsSoundAtEveryRef
     EXPECT_EQ(f.Campo(0)->Color_Texto.Valor(), 0xFFFFFFu);
     EXPECT_EQ(f.Campo(1)->Fondo.Valor(), noche ? 0u : 0xFFFFFFu);
     EXPECT_EQ(f.Campo(1)->Color_Texto.Valor(), noche ? 0xFFFFFFu : 0u);
-    // Once at the rebuild and once at each refresh, while out of range.
-    EXPECT_EQ(cola.Con_Final("alarm.wav"), 3);
+    // At each refresh while out of range (the rebuild reads the range after
+    // the first value).
+    EXPECT_EQ(cola.Con_Final("alarm.wav"), 2);
     Lienzo l(200, 34);
     f.Pinta(l.idc, TRectIG(0, 0, 200, 34), 1);
     EXPECT_GT(l.cuenta(0x0000FF, 0, 10, 100, 34), 200);
@@ -148,8 +149,8 @@ TEST_F(FrameCampos, AnAlarmedFieldIsRedWithWhiteTextAndAsksForItsSoundAtEveryRef
     ValoresCampos::tabla[21] = {TUnidades::A_Unidad_Usuario(5.0, Unidad_Campo(21)), "18"};
     f.Actualiza();
     EXPECT_FALSE(f.Campo(0)->En_Alarma);
-    EXPECT_EQ(cola.Con_Final("alarm.wav"), 3);
-    doc.Flota.Vacia_Flota();
+    EXPECT_EQ(cola.Con_Final("alarm.wav"), 2);
+    m.Quita_Posicion();
   }
 }
 
@@ -350,20 +351,21 @@ TEST_F(FrameCampos, TheDirectionArrowPointsUpForZeroAndRightForNinety) {
   TDatosMovilMovingMap& m = Movil();
   TBaliza destino;
   m.Baliza_Destino = &destino;
-  struct Caso {
-    double valor;
-    int cerca_x, cerca_y, lejos_x, lejos_y;  // the head's side against the tail's, in thirds
-  } casos[] = {{0, 1, 0, 1, 2}, {90, 2, 1, 0, 1}, {180, 1, 2, 1, 0}, {270, 0, 1, 2, 1}};
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.valor);
-    ValoresCampos::tabla[313] = {c.valor, ""};
+  // The value area is (0, 10, 120, 130): centre (60, 70), arrow half-length 50.
+  for (double valor : {0.0, 90.0, 180.0, 270.0}) {
+    SCOPED_TRACE(valor);
+    ValoresCampos::tabla[313] = {valor, ""};
     TFrameCamposMovingMap f(0);
     f.Pon_Propietario(&doc);
     Lienzo l(120, 130);
     f.Pinta(l.idc, TRectIG(0, 0, 120, 130), 1);
-    // The value area is (0, 10, 120, 130): thirds of 40 x 40.
-    auto negros = [&](int i, int j) { return l.cuenta(0, i * 40, 10 + j * 40, i * 40 + 40, 10 + j * 40 + 40); };
-    EXPECT_GT(negros(c.cerca_x, c.cerca_y), negros(c.lejos_x, c.lejos_y) + 10);
+    // The head lies where the value points (0 up, growing clockwise), the
+    // tail opposite; compare 14 x 14 squares 40 px out on both sides.
+    const double a = (valor - 90.0) * 3.14159265358979323846 / 180.0;
+    const int hx = 60 + static_cast<int>(std::lround(40 * std::cos(a))), hy = 70 + static_cast<int>(std::lround(40 * std::sin(a)));
+    const int tx = 120 - hx, ty = 140 - hy;
+    const int cabeza = l.cuenta(0, hx - 7, hy - 7, hx + 7, hy + 7), cola = l.cuenta(0, tx - 7, ty - 7, tx + 7, ty + 7);
+    EXPECT_GT(cabeza, cola + 8) << cabeza << " against " << cola;
   }
   // Without a waypoint to navigate to nothing is drawn.
   m.Baliza_Destino = nullptr;

@@ -63,6 +63,13 @@ class Entorno {
 
  private:
   std::string antes_, carpeta_;
+
+ public:
+  plat::MemoryRegistryStore registro;
+  plat::MemorySecretStore secretos;
+  plat::ScopedRegistry registro_activo{registro};
+  plat::ScopedSecrets secretos_activos{secretos};
+  TConfig config;
 };
 
 // Runs `refresco` per iteration and a memcpy of w x h 16-bit pixels beside it.
@@ -89,12 +96,7 @@ void Mide(benchmark::State& state, int w, int h, F refresco) {
 void BM_RefrescoCamposPagina8(benchmark::State& state) {
   Entorno entorno;
   if (!entorno.Valido()) return state.SkipWithError("no temporary folder");
-  plat::MemoryRegistryStore registro;
-  plat::MemorySecretStore secretos;
-  plat::ScopedRegistry registro_activo(registro);
-  plat::ScopedSecrets secretos_activos(secretos);
-  TConfig config;
-  config.TiempoReal_Campos_Status_MovingMap2__Air.Asigna("21,306,58,62,41,37,63,22,");
+  entorno.config.TiempoReal_Campos_Status_MovingMap2__Air.Asigna("21,306,58,62,41,37,63,22,");
   DocumentoBench doc;
   if (TDatosMovilMovingMap* m = doc.Flota.Movil_Propio()) m->Activa_Posicion();
   TFrameCamposMovingMap frame(1);
@@ -113,11 +115,6 @@ void BM_RefrescoCamposPagina8(benchmark::State& state) {
 void BM_RefrescoPerfilTrack(benchmark::State& state) {
   Entorno entorno;
   if (!entorno.Valido()) return state.SkipWithError("no temporary folder");
-  plat::MemoryRegistryStore registro;
-  plat::MemorySecretStore secretos;
-  plat::ScopedRegistry registro_activo(registro);
-  plat::ScopedSecrets secretos_activos(secretos);
-  TConfig config;
   DocumentoBench doc;
   TVolGPS* t = doc.Busca_o_Crea_Track(DString((plat::program_folder() + "/perfil.trk").c_str()));
   for (int i = 0; i < 500; ++i) {

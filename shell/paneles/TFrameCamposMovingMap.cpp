@@ -41,15 +41,6 @@ void Rellena(IDC& idc, const TRectIG& r, TColorIG color) {
 TEligeCampos Pon_Elige_Campos(TEligeCampos elige) { return elige_campos.exchange(elige); }
 TDialogoAlarmaCampo Pon_Dialogo_Alarma_Campo(TDialogoAlarmaCampo dialogo) { return dialogo_alarma.exchange(dialogo); }
 
-bool Alarma_Aplicable(TDatos_LurmaGPS* documento, int32_t campo) {
-  if (!documento || !documento->Flota.Activo()) return false;
-  if (campo == 48 || campo == 49) return true;
-  TDatosMovilMovingMap* m = documento->Flota.Retorna_Movil_Actual();
-  if (!m || !m->Hay_Posicion()) return false;
-  if (campo >= 300 && campo <= 399) return m->Siguiendo_Ruta();
-  return true;
-}
-
 // ---------------------------------------------------------------- one field
 
 TFrame_Visor_Campo::TFrame_Visor_Campo(TFrameCamposMovingMap* frame, TDatos_LurmaGPS* propietario, int32_t id)
@@ -68,7 +59,7 @@ void TFrame_Visor_Campo::Actualiza_Valor() {
   const bool numero = std::isfinite(Valor.valor);
   if (!numero) Valor.texto = "";
   const double base = numero ? TUnidades::A_Unidad_Base(Valor.valor, tipo, Valor.unidad) : 0;
-  En_Alarma = numero && Alarma_Aplicable(Propietario, Id) && Rango.Fuera_de_Rango(base);
+  En_Alarma = numero && Propietario && Propietario->Flota.Alarma_Aplicable(Id) && Rango.Fuera_de_Rango(base);
   if (En_Alarma) {
     Fondo = TColorIG::Rojo();
     Color_Texto = TColorIG::Blanco();

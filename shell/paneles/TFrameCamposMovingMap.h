@@ -35,11 +35,6 @@ TEligeCampos Pon_Elige_Campos(TEligeCampos elige);
 using TDialogoAlarmaCampo = int (*)(TRangoValores& rango, int32_t campo);
 TDialogoAlarmaCampo Pon_Dialogo_Alarma_Campo(TDialogoAlarmaCampo dialogo);
 
-// Whether the field's alarm applies now: never while the fleet is idle;
-// fields 48 and 49 always; others need a current object with a position,
-// ids 300 to 399 also a followed route or track.
-bool Alarma_Aplicable(TDatos_LurmaGPS* documento, int32_t campo);
-
 // One field of the frame (owned by it).
 class TFrame_Visor_Campo {
  public:

@@ -160,13 +160,13 @@ TEST_F(FrameCampos, NoAlarmWhileTheFleetIsIdle) {
   ColaGrabada cola;
   TFrameCamposMovingMap f(0);
   f.Pon_Propietario(&doc);
-  EXPECT_FALSE(Alarma_Aplicable(&doc, 21));
+  EXPECT_FALSE(doc.Flota.Alarma_Aplicable(21));
   EXPECT_FALSE(f.Campo(0)->En_Alarma);
   EXPECT_TRUE(cola.listas.empty());
   Movil();
-  EXPECT_TRUE(Alarma_Aplicable(&doc, 21));
-  EXPECT_TRUE(Alarma_Aplicable(&doc, 49));
-  EXPECT_FALSE(Alarma_Aplicable(&doc, 300));  // no followed route
+  EXPECT_TRUE(doc.Flota.Alarma_Aplicable(21));
+  EXPECT_TRUE(doc.Flota.Alarma_Aplicable(49));
+  EXPECT_FALSE(doc.Flota.Alarma_Aplicable(300));  // no followed route
 }
 
 TEST_F(FrameCampos, TapAndHoldMenus) {

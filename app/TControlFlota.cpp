@@ -523,6 +523,15 @@ void TControlFlota::Pon_Baliza_Destino(TBaliza* baliza) {
 
 // ---------------------------------------------------------------- activity
 
+bool TControlFlota::Alarma_Aplicable(int32_t campo) {
+  if (!Activo()) return false;
+  if (campo == 48 || campo == 49) return true;
+  TDatosMovilMovingMap* m = Retorna_Movil_Actual();
+  if (!m || !m->Hay_Posicion()) return false;
+  if (campo >= 300 && campo <= 399) return m->Siguiendo_Ruta();
+  return true;
+}
+
 bool TControlFlota::Hay_Actividad() {
   if (Lectores_Activos.load() > 0) return true;
   TBloqueo b(Cerrojo);

@@ -124,6 +124,10 @@ class TControlFlota : public TElementoGPS {
   bool Simulacion_Activa();
   bool Grabando();
   bool Estado_Comando_Flota(int comando);
+  // Whether a data field's alarm applies now: never while the fleet is
+  // idle; fields 48 and 49 always; others need a current object with a
+  // position, ids 300 to 399 also a followed route or track.
+  bool Alarma_Aplicable(int32_t campo);
 
   // ---- drawing and the external interface
   void Pinta(IDC_LurmaGPS* vista, int pasada = 0, int64_t seleccion = -1) override;

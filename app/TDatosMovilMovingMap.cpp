@@ -278,6 +278,12 @@ void TDatosMovilMovingMap::Marca_Pintado() {
   Hora_Ultimo_Pintado = p.Hora;
 }
 
+void TDatosMovilMovingMap::Pon_Rumbo_Giro(double rumbo, int32_t giro) {
+  TBloqueo b(Cerrojo);
+  Rumbo = rumbo;
+  Direccion_Giro = giro;
+}
+
 TValoresMovil TDatosMovilMovingMap::Lee_Valores() {
   TBloqueo b(Cerrojo);
   TValoresMovil v;

@@ -137,6 +137,9 @@ class TDatosMovilMovingMap : public TElementoGPS {
   // Marks the window's last point as drawn.
   void Marca_Pintado();
   TValoresMovil Lee_Valores();
+  // Sets the heading (radians) and the circling direction directly, as a
+  // replay of recorded values does.
+  void Pon_Rumbo_Giro(double rumbo, int32_t giro);
   TDatosGPSActual Ultimo_Fix();
   void Pon_Ultimo_Fix(const TDatosGPSActual& fix);
   // The recorded track (null when not recording).

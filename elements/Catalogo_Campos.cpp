@@ -82,6 +82,13 @@ void Nombre_Campo(int32_t campo, DString& texto, bool corto) {
   if (barra >= 0) texto = corto ? DString(texto.Cadena() + barra + 1) : texto.Subcadena(0, barra);
 }
 
+bool Campo_En_Catalogo(int32_t campo) {
+  if ((campo >= 2851 && campo <= 2861) || (campo >= 2911 && campo <= 2914) || campo == 111) return true;
+  if (Busca_Fila(campo)) return true;
+  DString texto;
+  return Etiqueta_Campo_Registrado(campo, texto);
+}
+
 void Nombre_Corto_Campo(int32_t campo, DString& texto) {
   switch (campo) {
     case 0: texto = " "; return;

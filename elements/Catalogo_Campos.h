@@ -16,6 +16,9 @@ void Nombre_Campo(int32_t campo, DString& texto, bool corto = false);
 // The list-column label.
 void Nombre_Corto_Campo(int32_t campo, DString& texto);
 int32_t Unidad_Campo(int32_t campo);
+// Whether the catalogue knows the id (a fixed row, a numbered range or a
+// registered field).
+bool Campo_En_Catalogo(int32_t campo);
 // The unit code of the user's unit for the field (101, minutes, for 828).
 int32_t Unidad_Usuario_Campo(int32_t campo);
 DString Nombre_Unidad_Campo(int32_t campo);

@@ -17,6 +17,13 @@
 #include "platform/carpeta_temporal.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "plugins/png/lector_png.h"
+#include "base/TMonitorProc.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TListaProyecciones.h"
+#include "maps/raster/mapa/TMapa.h"
+#include "platform/paths.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -160,6 +167,54 @@ TEST_F(PlugInPNG, HostileFilesGiveThePlugInsErrorThroughTheHost) {
     EXPECT_FALSE(png.Lee_Fichero(Ruta_De_Plataforma(carpeta.en(nombre)), error));
     EXPECT_NE(std::string(error.Cadena()).find("PNG: "), std::string::npos) << error.Cadena();
   }
+}
+
+TEST(PlugInPNGInstalado, BesideTheProgramItServesPngAndItsMapsOpen) {
+  EntornoConfig entorno;
+  DString error;
+  Lista_PlugIns.Carga_PlugIns(error);
+  EXPECT_FALSE(Lista_PlugIns.Existe_PlugIn_Raster(DString("a.png")));
+  std::filesystem::copy_file(LURMA_PLUGIN_PNG, plat::program_folder() + "/LurmaPlugIn_PNG.so");
+  Lista_PlugIns.Carga_PlugIns(error);
+  EXPECT_TRUE(error.Es_Vacia()) << error.Cadena();
+  // What start-up asks before it refreshes the map index.
+  EXPECT_TRUE(Lista_PlugIns.Existe_PlugIn_Raster(DString("a.png")));
+  EXPECT_TRUE(Lista_PlugIns.Existe_PlugIn_Raster(DString("B.PNG")));
+
+  // A PNG map calibrated by an IMP file opens and shows the picture.
+  if (Lista_Datums.Numero() == 0) {
+    const std::string datums = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
+    ASSERT_TRUE(Lista_Datums.Lee_Fichero(datums.c_str(), error)) << error.Cadena();
+  }
+  if (Lista_Proyecciones.Num_Elementos() == 0) Lista_Proyecciones.Carga();
+  Pon_Indice_Datum_Configurado(0);
+  const std::string carpeta = plat::documents_folder();
+  std::filesystem::copy_file(kDatos + "rgb8.png", carpeta + "/rgb8.png");
+  std::ofstream(carpeta + "/rgb8.imp", std::ios::binary)
+      << "LurmaGPS MAP File\r\n<Header>\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\nDatum=WGS 84\r\n</Header>\r\n"
+         "<Map>\r\nBitmap=rgb8.png\r\nBitmapWidth=37\r\nBitmapHeight=23\r\n</Map>\r\n<Calibration>\r\n"
+         "P0=0,0,A,2.00000000,41.50000000\r\nP1=36,0,A,2.00360000,41.50000000\r\n"
+         "P2=36,22,A,2.00360000,41.49780000\r\n</Calibration>\r\n";
+  TMapa mapa;
+  ASSERT_TRUE(mapa.Lee(Ruta_De_Plataforma(carpeta + "/rgb8.imp"), error, nullptr)) << error.Cadena();
+  bool falta = false;
+  TMonitorProc monitor;
+  ASSERT_TRUE(mapa.Abre_Datos(1, error, falta, 0, &monitor, 0)) << error.Cadena();
+  ASSERT_NE(mapa.Imagen, nullptr);
+  EXPECT_EQ(mapa.Imagen->Retorna_Ancho(), 37);
+  TDibIG bmp;
+  ASSERT_TRUE(bmp.Lee_BMP(Ruta_De_Plataforma(kDatos + "rgb8.bmp"), error));
+  const TDibIGformat& dib = *mapa.Imagen;
+  for (int y : {0, 11, 22})
+    for (int x : {0, 18, 36}) {
+      const TColorIG a = dib.Retorna_Color(x, dib.Retorna_Alto() > 0 ? 22 - y : y);
+      const TColorIG b = bmp.Retorna_Color(x, bmp.Retorna_Alto() > 0 ? 22 - y : y);
+      EXPECT_EQ(a.Retorna_Rojo() * 65536 + a.Retorna_Verde() * 256 + a.Retorna_Azul(),
+                b.Retorna_Rojo() * 65536 + b.Retorna_Verde() * 256 + b.Retorna_Azul())
+          << x << "," << y;
+    }
+  mapa.Libera_Imagen();
+  Lista_PlugIns.Descarga_PlugIns();
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 // copy's; goal at most 3). Skipped when SDL video cannot start.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
+#include "junto_a_copia.h"
 #include "platform/sdl_presenter.h"
 
 namespace {
@@ -26,24 +25,14 @@ void BM_PresentFullFrame(benchmark::State& state) {
   }
   plat::Surface& screen = p->screen();
   const size_t bytes = screen.size();
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-  double ours = 0, copy = 0;
+  JuntoACopia medida(bytes);
   uint8_t value = 0;
   for (auto _ : state) {
     // A new frame: every row differs from the one shown (not timed).
     std::memset(screen.bits(), ++value, bytes);
-    const auto t0 = std::chrono::steady_clock::now();
-    p->present();
-    const auto t1 = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    const auto t2 = std::chrono::steady_clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    copy += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    medida.Mide(state, [&] { p->present(); });
   }
-  state.counters["ratio"] = copy > 0 ? ours / copy : 0;
+  state.counters["ratio"] = medida.Ratio();
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_PresentFullFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -160,8 +160,11 @@ void SdlPresenter::render() {
     dest.x = (ow - dest.w) / 2;
     dest.y = (oh - dest.h) / 2;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // Black around the picture only when it does not fill the window.
+  if (dest.x > 0 || dest.y > 0 || dest.w < ow || dest.h < oh) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   SDL_RenderPresent(renderer_);
 }

@@ -718,6 +718,17 @@ bool end_dialog(Hwnd dialog, intptr_t code) {
 
 bool is_dialog(Hwnd h) { return dialog_state(h) != nullptr; }
 
+bool press_default_button(Hwnd dialog) {
+  std::shared_ptr<DialogState> d = dialog_state(dialog);
+  if (!d || d->ended) return false;
+  const int32_t id = d->open.default_button;
+  if (dialog_item(dialog, id))
+    click_item(dialog, id);
+  else
+    window_system()->send(dialog, kWmCommand, static_cast<uintptr_t>(id) & 0xFFFF, 0);
+  return true;
+}
+
 bool dialog_ended(Hwnd h) {
   std::shared_ptr<DialogState> d = dialog_state(h);
   return !d || d->ended;

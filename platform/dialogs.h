@@ -125,6 +125,9 @@ bool is_dialog(Hwnd h);
 bool dialog_ended(Hwnd h);
 // The dialog's template number, 0 for another window.
 int32_t dialog_number(Hwnd h);
+// What Enter does in a dialog: its default button is pressed (clicked when
+// it is an item, else sent as WM_COMMAND). False for another window.
+bool press_default_button(Hwnd dialog);
 
 // The plain message box of the platform (a dialog of its own, owned by
 // `owner`): the text, the buttons of the style's low four bits; the code of

@@ -21,24 +21,30 @@ void UiQueue::count_out(uint32_t number) {
 
 void UiQueue::post(UiMessage message) {
   message.time = clock().tick_ms();
+  std::shared_ptr<const std::function<void()>> hook;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     count_in(message.number);
     messages_.push_back(std::move(message));
+    hook = wake_hook_;
   }
   cv_.notify_one();
+  if (hook) (*hook)();
 }
 
 bool UiQueue::post_unless_queued(UiMessage message) {
   message.time = clock().tick_ms();
+  std::shared_ptr<const std::function<void()>> hook;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t& count = counts_[message.number];
     if (count) return false;  // the payload goes with `message`
     ++count;
     messages_.push_back(std::move(message));
+    hook = wake_hook_;
   }
   cv_.notify_one();
+  if (hook) (*hook)();
   return true;
 }
 
@@ -136,11 +142,19 @@ void UiQueue::clear() {
 }
 
 void UiQueue::wake() {
+  std::shared_ptr<const std::function<void()>> hook;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     woken_ = true;
+    hook = wake_hook_;
   }
   cv_.notify_all();
+  if (hook) (*hook)();
+}
+
+void UiQueue::set_wake_hook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  wake_hook_ = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
 }
 
 }  // namespace plat

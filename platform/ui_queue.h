@@ -78,6 +78,10 @@ class UiQueue {
 
   // Wakes a waiter without a message (a timer or a paint became due).
   void wake();
+  // Called after every post and wake, on the posting thread, for a taker
+  // that waits somewhere else than on this queue (a window system's event
+  // loop). Null removes it.
+  void set_wake_hook(std::function<void()> hook);
 
  private:
   void count_in(uint32_t number);
@@ -88,6 +92,7 @@ class UiQueue {
   std::deque<UiMessage> messages_;
   std::unordered_map<uint32_t, size_t> counts_;
   bool woken_ = false;
+  std::shared_ptr<const std::function<void()>> wake_hook_;
 };
 
 }  // namespace plat

@@ -477,6 +477,8 @@ uint32_t WindowSystem::next_timer_wait() const {
   return wait;
 }
 
+void Presenter::wait(WindowSystem& system, uint32_t timeout_ms) { system.queue().wait(timeout_ms); }
+
 bool WindowSystem::idle_turn(bool block) {
   if (!take_step()) return false;
   if (idle_hook_) {
@@ -484,7 +486,7 @@ bool WindowSystem::idle_turn(bool block) {
     return true;
   }
   if (budget_ >= 0 || !block) return true;  // tests never block
-  queue_.wait(next_timer_wait());
+  presenter_.wait(*this, next_timer_wait());
   return true;
 }
 
@@ -639,10 +641,13 @@ int WindowSystem::recognize_hold(Hwnd h, Point screen, uint32_t hold_ms, int32_t
     const uint32_t held = clock().tick_ms() - start;
     if (held >= hold_ms) return 1000;
     if (!take_step()) return 0;
-    if (idle_hook_)
+    if (idle_hook_) {
       idle_hook_();
-    else if (budget_ < 0)
+    } else if (budget_ < 0) {
+      presenter_.poll_input(*this);
+      if (queue_.any_of(ends_hold)) return 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(hold_ms - held, 10)));
+    }
   }
 }
 

@@ -93,6 +93,8 @@ struct CreateWindowArgs {
   void* param = nullptr;
 };
 
+class WindowSystem;
+
 // What the screen is shown on.
 class Presenter {
  public:
@@ -102,6 +104,13 @@ class Presenter {
   virtual int dpi() const = 0;
   // Shows what was painted since the last call.
   virtual void present() = 0;
+  // The idle loop's wait: until a message is posted or `timeout_ms` (the
+  // next timer) passes. A presenter with input of its own turns it into
+  // window-system input while it waits.
+  virtual void wait(WindowSystem& system, uint32_t timeout_ms);
+  // Turns input that arrived into window-system input without waiting
+  // (loops that poll, such as the hold recogniser).
+  virtual void poll_input(WindowSystem&) {}
 };
 
 // The paint in progress of begin_paint.

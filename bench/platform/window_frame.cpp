@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "junto_a_copia.h"
 #include "platform/presenter.h"
 #include "platform/windows.h"
 
@@ -51,22 +52,13 @@ struct Screen {
 void BM_InvalidatePaintPresentFrame(benchmark::State& state) {
   Screen s;
   const size_t bytes = s.presenter.screen().size();
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-  double ours = 0, copy = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    s.ws.invalidate(s.window);
-    s.ws.pump_until_idle();
-    const auto t1 = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    const auto t2 = std::chrono::steady_clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    copy += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-  }
-  state.counters["ratio"] = copy > 0 ? ours / copy : 0;
+  JuntoACopia medida(bytes);
+  for (auto _ : state)
+    medida.Mide(state, [&] {
+      s.ws.invalidate(s.window);
+      s.ws.pump_until_idle();
+    });
+  state.counters["ratio"] = medida.Ratio();
   state.counters["frames"] = static_cast<double>(s.presenter.frame_count());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }

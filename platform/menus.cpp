@@ -117,21 +117,7 @@ int32_t item_height(const MenuItem& item) {
   return (item.flags & kMfSeparator) ? separator_height() : row_height();
 }
 
-Font* menu_font() {
-  static Font* font = nullptr;
-  static int scale = 0;
-  if (font && scale == screen_scale()) return font;
-  FontRecord r;
-  r.height = -11 * screen_scale();
-  const char16_t face[] = u"Arial";
-  std::copy(std::begin(face), std::end(face), r.face);
-  if (Font* f = gdi().create_font(r)) {
-    if (font) gdi().delete_object(font);
-    font = f;
-    scale = screen_scale();
-  }
-  return font;
-}
+Font* menu_font() { return dialog_ui_font(); }
 
 // Width and height of a menu window: the widest text with room for the
 // check mark on the left and the submenu arrow on the right.
@@ -527,6 +513,7 @@ intptr_t track_popup_menu(Hmenu menu, uint32_t flags, int32_t x, int32_t y, Hwnd
   tr.owner = owner;
   tr.flags = flags;
   tr.at = Point{x, y};
+  if (flags & kTpmBottomAlign) y -= menu_size(items_of(menu)).cy;
   const Hwnd root = open_window(menu, owner, x, y);
   if (!root) {
     tr = Tracking{};

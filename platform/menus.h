@@ -35,8 +35,9 @@ using Hmenu = uint32_t;  // 0: no menu
 constexpr uint32_t kMfString = 0x0, kMfEnabled = 0x0, kMfUnchecked = 0x0, kMfByCommand = 0x0, kMfGrayed = 0x1,
                    kMfDisabled = 0x2, kMfChecked = 0x8, kMfPopup = 0x10, kMfByPosition = 0x400,
                    kMfSeparator = 0x800;
-// Tracking flags: return the chosen id instead of posting WM_COMMAND.
-constexpr uint32_t kTpmNoNotify = 0x80, kTpmReturnCmd = 0x100;
+// Tracking flags: the point is the menu's bottom (a menu opened above a bar);
+// no WM_COMMAND; return the chosen id instead of posting WM_COMMAND.
+constexpr uint32_t kTpmBottomAlign = 0x20, kTpmNoNotify = 0x80, kTpmReturnCmd = 0x100;
 // The answer of check_menu_item / enable_menu_item for an item not found.
 constexpr int kMenuItemNotFound = -1;
 

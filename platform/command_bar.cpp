@@ -259,7 +259,7 @@ intptr_t bar_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
       return 0;
     }
     case kWmLButtonUp:
-      if (b->pressed >= 0) release(h, *b, lparam_point(l));
+      if (b->pressed >= 0 || ws->capture() == h) release(h, *b, lparam_point(l));
       return 0;
     case kWmCommand:
       // The combo boxes' notifications go on to the bar's parent.

@@ -1,6 +1,7 @@
 #include "platform/menus.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -308,7 +309,7 @@ Hwnd open_window(Hmenu menu, Hwnd owner, int32_t x, int32_t y, int32_t align_lef
   ws->register_class(kMenuClass, menu_proc);
   const Size size = menu_size(items_of(menu));
   const Surface& screen = ws->presenter().screen();
-  const int32_t sw = screen.width(), sh = screen.height();
+  const int32_t sw = std::abs(screen.width()), sh = std::abs(screen.height());
   if (x + size.cx > sw) x = align_left >= 0 ? align_left - size.cx : sw - size.cx;
   if (y + size.cy > sh) y = sh - size.cy;
   CreateWindowArgs a;

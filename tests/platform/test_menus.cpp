@@ -263,12 +263,18 @@ TEST_F(Menus, WindowsStayOnTheScreen) {
         [&] { ws.window_rect(plat::menu_window(sub), sub_rect); }, tap_screen(0, 0)});
   plat::track_popup_menu(root, plat::kTpmReturnCmd, 235, 315, owner);
   ws.set_idle_hook(nullptr);
-  EXPECT_LE(root_rect.right, 240);
-  EXPECT_LE(root_rect.bottom, 320);
+  EXPECT_EQ(root_rect.right, 240);
+  EXPECT_EQ(root_rect.bottom, 320);
   EXPECT_GT(root_rect.right - root_rect.left, 0);
   // No room on the right: the submenu opens on the left of its parent.
   EXPECT_LE(sub_rect.right, root_rect.left + 2);
   EXPECT_GE(sub_rect.left, 0);
+  // With room, the menu's corner is the point asked for.
+  play({[&] { ws.window_rect(plat::menu_window(root), root_rect); }, tap_screen(0, 0)});
+  plat::track_popup_menu(root, plat::kTpmReturnCmd, 100, 90, owner);
+  ws.set_idle_hook(nullptr);
+  EXPECT_EQ(root_rect.left, 100);
+  EXPECT_EQ(root_rect.top, 90);
 }
 
 TEST_F(Menus, MarksAndGreyTextArePainted) {

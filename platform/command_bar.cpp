@@ -20,6 +20,7 @@ struct BarState {
   std::vector<std::shared_ptr<const ImageList>> images;
   std::vector<std::u16string> tips;
   int pressed = -1;  // the button held down
+  bool menu_open = false;  // a drop-down button's menu tracks: taps belong to it
 };
 
 struct Tables {
@@ -214,7 +215,9 @@ void press(Hwnd h, BarState& b, int index) {
     // The menu opens above the button and takes the rest of the tap.
     const std::vector<Rect> rects = layout(h, b);
     const Point at = ws->client_to_screen(h, Point{rects[static_cast<size_t>(index)].left, 0});
+    b.menu_open = true;
     track_popup_menu(static_cast<Hmenu>(now->data), kTpmBottomAlign, at.x, at.y, ws->parent(h));
+    b.menu_open = false;
     if ((now = button_at(b, index, command))) now->state &= static_cast<uint8_t>(~kTbStatePressed);
     b.pressed = -1;
     ws->invalidate(h);
@@ -251,6 +254,7 @@ intptr_t bar_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
       paint_bar(h, *b);
       return 0;
     case kWmLButtonDown: {
+      if (b->menu_open) return 0;
       const int i = hit(h, *b, lparam_point(l));
       if (i < 0) return 0;
       const ToolbarButton& button = b->buttons[static_cast<size_t>(i)];
@@ -259,6 +263,7 @@ intptr_t bar_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
       return 0;
     }
     case kWmLButtonUp:
+      if (b->menu_open) return 0;
       if (b->pressed >= 0 || ws->capture() == h) release(h, *b, lparam_point(l));
       return 0;
     case kWmCommand:

@@ -240,6 +240,18 @@ TEST_F(BarraComandos, DropDownButtonOpensItsMenuAboveTheBar) {
   ws.window_rect(bar, bar_rect);
   EXPECT_EQ(menu_rect.bottom, bar_rect.top);
   EXPECT_EQ(plat::bar_button_state(bar, 0), plat::kTbStateEnabled);  // no longer pressed
+  // A quick tap (its release queued before the menu opens) belongs to the
+  // menu: the bar sends no command of its own.
+  heard.clear();
+  script.on_popup().dismiss();
+  plat::Rect r;
+  plat::bar_button_rect(bar, 0, r);
+  const plat::Point p = ws.client_to_screen(bar, plat::Point{r.left + 2, r.top + 4});
+  ws.inject_mouse(plat::WindowSystem::MouseAction::down, p.x, p.y);
+  ws.inject_mouse(plat::WindowSystem::MouseAction::up, p.x, p.y);
+  ws.pump_until_idle();
+  EXPECT_EQ(heard, (std::vector<std::string>{"-701:0", "-702:0"}));
+  EXPECT_EQ(ws.capture(), 0u);
   plat::destroy_menu(menu);
 }
 

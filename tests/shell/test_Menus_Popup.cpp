@@ -11,9 +11,11 @@
 #include "base/TConfig.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/entorno_config.h"
+#include "platform/command_bar.h"
 #include "platform/ui_script.h"
 #include "platform/ventanas_prueba.h"
 #include "shell/Menus_Popup.h"
+#include "shell/TLibreriasShell.h"
 
 namespace {
 
@@ -252,6 +254,51 @@ TEST_F(MenusPopup, RegistryHoldsOnlyLiveMenus) {
   EXPECT_EQ(Describe(quedan[0]), "Label 1 #1 | Label 2 #2 | Sub {Label 3 #3}");
   for (plat::Hmenu m : quedan) plat::destroy_menu(m);
   EXPECT_EQ(Registro_Menus.Numero(), antes);
+}
+
+TEST_F(MenusPopup, MenuBarButtonOpensABuiltMenu) {
+  // A menu of the menu bar as the main window builds it: a drop-down text
+  // button over the menu of a list's sub-list.
+  Librerias_Shell.Carga();  // start-up binds before the main window is made
+  TInfoBarraMenu datos{36, owner, 0, 117, nullptr, 105, 5};
+  ASSERT_TRUE(Crea_Barra_Menu(&datos));
+  TVectorComandas l;
+  l.Anyade_Comando(7);
+  l.Anyade_Comando(300, false, nullptr, "west.wpt");
+  const plat::Hmenu m = Crea(l, false);
+  plat::ToolbarButton boton;
+  boton.command = 0;
+  boton.style = plat::kTbStyleDropDown | plat::kTbStyleAutoSize | plat::kTbStyleWholeDropDown;
+  boton.data = m;
+  boton.text = u"File";
+  ASSERT_TRUE(plat::insert_bar_button(datos.hwndMB, 0, boton));
+  std::vector<uintptr_t> comandos;
+  handlers[plat::kWmCommand] = [&](plat::Hwnd, uintptr_t w, intptr_t) -> intptr_t {
+    comandos.push_back(w);
+    return 0;
+  };
+  // The state refresh greys the item before the menu opens.
+  Estados()[7].habilitado = false;
+  Actualiza_Estados_Menus(nullptr, nullptr);
+  ui::Script script(true);
+  std::vector<std::string> fallos;
+  script.set_failure_handler([&](const std::string& f) { fallos.push_back(f); });
+  const int32_t id = TComParam::Registra(300, "west.wpt");
+  script.on_popup().choose(7);   // greyed: refused, the menu is dismissed
+  script.on_popup().choose(id);
+  plat::Rect r;
+  ASSERT_TRUE(plat::bar_button_rect(datos.hwndMB, 0, r));
+  const plat::Point p = ws.client_to_screen(datos.hwndMB, plat::Point{r.left + 2, r.top + 4});
+  for (int vez = 0; vez < 2; ++vez) {
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, p.x, p.y);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::up, p.x, p.y);
+    ws.pump_until_idle();
+  }
+  EXPECT_EQ(fallos.size(), 2u);  // the refused step and the menu it left open
+  ASSERT_EQ(comandos.size(), 1u);
+  DString parametro;
+  EXPECT_EQ(TComParam::Busca(static_cast<int32_t>(comandos[0]), parametro), 300);
+  EXPECT_STREQ(parametro.Cadena(), "west.wpt");
 }
 
 }  // namespace

@@ -307,7 +307,7 @@ Hwnd create_command_bar(Hwnd parent, int32_t id) {
   a.height = command_bar_height();
   a.parent = parent;
   a.id = id;
-  // The state exists before WM_CREATE so that no message finds the bar bare.
+  // WM_CREATE comes before the state is recorded and is ignored.
   auto state = std::make_shared<BarState>();
   Tables& t = tables();
   const Hwnd h = ws->create_window(a);

@@ -65,13 +65,6 @@ class BarraComandos : public PantallaPrueba {
     ws.pump_until_idle();
   }
 
-  plat::ColorRef screen_pixel(plat::Point p) {
-    plat::DeviceContext* dc = ws.get_dc(0);
-    const plat::ColorRef c = plat::gdi().get_pixel(dc, p.x, p.y);
-    ws.release_dc(0, dc);
-    return c;
-  }
-
   Hwnd main = 0, bar = 0;
   std::vector<std::string> heard;
 };
@@ -299,7 +292,7 @@ TEST_F(BarraComandos, PaintsImagesGreyedWhenDisabled) {
     plat::Rect r;
     plat::bar_button_rect(bar, i, r);
     const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    for (int dx = 0; dx < 2; ++dx) seen[i].push_back(screen_pixel(ws.client_to_screen(bar, {cx + dx, cy})) & 0xF8F8F8);
+    for (int dx = 0; dx < 2; ++dx) seen[i].push_back(screen_color(ws.client_to_screen(bar, {cx + dx, cy})) & 0xF8F8F8);
   }
   EXPECT_EQ(seen[0], (std::vector<plat::ColorRef>{kAzul & 0xF8F8F8, kAzul & 0xF8F8F8}));
   EXPECT_NE(seen[1][0], seen[1][1]);

@@ -73,13 +73,6 @@ class Menus : public PantallaPrueba {
     };
   }
 
-  plat::ColorRef screen_pixel(plat::Point p) {
-    plat::DeviceContext* dc = ws.get_dc(0);
-    const plat::ColorRef c = plat::gdi().get_pixel(dc, p.x, p.y);
-    ws.release_dc(0, dc);
-    return c;
-  }
-
   int listener = 0;
   Hwnd owner = 0;
   Hmenu root = 0, sub = 0, deep = 0;
@@ -287,14 +280,14 @@ TEST_F(Menus, MarksAndGreyTextArePainted) {
           plat::menu_item_rect(w, 0, one);
           plat::menu_item_rect(w, 2, two);
           const plat::Point p = ws.client_to_screen(w, plat::Point{7, (one.top + one.bottom) / 2});
-          check_mark.push_back(screen_pixel(p));
+          check_mark.push_back(screen_color(p));
           // The darkest pixel of each text row.
           for (auto [row, out] : {std::pair{one, &normal_row}, std::pair{two, &grey_row}}) {
             plat::ColorRef darkest = 0xFFFFFF;
             for (int32_t y = row.top; y < row.bottom; ++y)
               for (int32_t x = 14; x < row.right - 14; ++x) {
                 const plat::Point q = ws.client_to_screen(w, plat::Point{x, y});
-                const plat::ColorRef c = screen_pixel(q);
+                const plat::ColorRef c = screen_color(q);
                 if ((c & 0xFF) < (darkest & 0xFF)) darkest = c;
               }
             out->push_back(darkest);

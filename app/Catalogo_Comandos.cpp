@@ -9,6 +9,7 @@
 #include "base/Formato_Seguro.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TVectorComandas.h"
+#include "shell/Menus_Popup.h"
 
 namespace {
 
@@ -124,7 +125,11 @@ int Texto_Comando_Catalogo(int32_t comando, DString& texto) {
   return conocido ? 1 : 0;
 }
 
-void Instala_Catalogo_Comandos() { Pon_Funcion_Texto_Comando(&Texto_Comando_Catalogo); }
+void Instala_Catalogo_Comandos() {
+  Pon_Funcion_Texto_Comando(&Texto_Comando_Catalogo);
+  // The menus built by the shell take their items' states from here.
+  Pon_Funcion_Estado_Comando_Menu(&Estado_Comando);
+}
 
 int32_t Icono_Comando(int32_t comando, bool marcado) {
   const auto it = std::lower_bound(std::begin(kIconos), std::end(kIconos), comando,

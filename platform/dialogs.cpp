@@ -529,6 +529,44 @@ void register_classes(WindowSystem* ws) {
 }
 
 // Makes the window and its controls and sends WM_INITDIALOG; 0 on failure.
+// One control of a template as a child of `parent`, `top` pixels (at 96
+// dpi) below the template's place.
+Hwnd make_control(WindowSystem* ws, Hwnd parent, const ControlTemplate& ct, int32_t top) {
+  const int32_t s = screen_scale();
+  auto c = std::make_shared<ControlState>();
+  c->kind = ct.kind;
+  CreateWindowArgs ca;
+  ca.class_name = kControlClass;
+  ca.title = ct.text;
+  ca.style = kWsChild | (ct.visible ? kWsVisible : 0);
+  ca.x = ct.x * s;
+  ca.y = (ct.y + top) * s;
+  ca.width = ct.width * s;
+  ca.height = ct.height * s;
+  ca.parent = parent;
+  ca.id = ct.id;
+  const Hwnd ch = ws->create_window(ca);
+  if (!ch) return 0;
+  if (ct.kind == ControlKind::combo_list || ct.kind == ControlKind::combo_edit ||
+      ct.kind == ControlKind::list_box) {
+    c->list = std::make_unique<ListControl>();
+    c->list->window = ch;
+    c->list->kind = ct.kind;
+  }
+  if (ct.kind == ControlKind::list_view) {
+    c->list_view = std::make_unique<ListView>();
+    c->list_view->window = ch;
+  }
+  if (ct.kind == ControlKind::tree_view) {
+    c->tree_view = std::make_unique<TreeView>();
+    c->tree_view->window = ch;
+  }
+  Tables& t = tables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.controls[{ws, ch}] = c;
+  return ch;
+}
+
 // A child dialog (a property-sheet page) has no caption bar, sits at (x, y)
 // of its parent's client area and is not told to the open hook.
 Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_t param, bool modal,
@@ -574,39 +612,7 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
     ws->create_window(cap);
   }
   const int32_t top = child ? 0 : kCaptionHeight;
-  for (const ControlTemplate& ct : tpl.controls) {
-    auto c = std::make_shared<ControlState>();
-    c->kind = ct.kind;
-    CreateWindowArgs ca;
-    ca.class_name = kControlClass;
-    ca.title = ct.text;
-    ca.style = kWsChild | (ct.visible ? kWsVisible : 0);
-    ca.x = ct.x * s;
-    ca.y = (ct.y + top) * s;
-    ca.width = ct.width * s;
-    ca.height = ct.height * s;
-    ca.parent = h;
-    ca.id = ct.id;
-    const Hwnd ch = ws->create_window(ca);
-    if (!ch) continue;
-    if (ct.kind == ControlKind::combo_list || ct.kind == ControlKind::combo_edit ||
-        ct.kind == ControlKind::list_box) {
-      c->list = std::make_unique<ListControl>();
-      c->list->window = ch;
-      c->list->kind = ct.kind;
-    }
-    if (ct.kind == ControlKind::list_view) {
-      c->list_view = std::make_unique<ListView>();
-      c->list_view->window = ch;
-    }
-    if (ct.kind == ControlKind::tree_view) {
-      c->tree_view = std::make_unique<TreeView>();
-      c->tree_view->window = ch;
-    }
-    Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    t.controls[{ws, ch}] = c;
-  }
+  for (const ControlTemplate& ct : tpl.controls) make_control(ws, h, ct, top);
   if (state->proc) state->proc(h, kWmInitDialog, 0, param);
   if (!ws->is_window(h)) return 0;
   if (child) return h;
@@ -619,6 +625,7 @@ Hwnd make_dialog(const DialogTemplate& tpl, Hwnd owner, DialogProc proc, intptr_
 
 void dialog_frame(DeviceContext* dc, const Rect& r, ColorRef fill_color) { frame(dc, r, fill_color); }
 void dialog_text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format) { text(dc, s, r, format); }
+Font* dialog_ui_font() { return dialog_font(); }
 
 // ---- Templates and hooks
 
@@ -727,6 +734,13 @@ bool press_default_button(Hwnd dialog) {
   else
     window_system()->send(dialog, kWmCommand, static_cast<uintptr_t>(id) & 0xFFFF, 0);
   return true;
+}
+
+Hwnd create_control(Hwnd parent, const ControlTemplate& control) {
+  WindowSystem* ws = window_system();
+  if (!ws || !ws->on_interface_thread() || !ws->is_window(parent)) return 0;
+  register_classes(ws);
+  return make_control(ws, parent, control, 0);
 }
 
 bool dialog_ended(Hwnd h) {

@@ -118,6 +118,10 @@ Hwnd create_dialog(int32_t number, Hwnd owner, DialogProc proc, intptr_t param);
 // client pixels), without a caption bar: a property-sheet page. Its handle,
 // 0 on failure.
 Hwnd create_child_dialog(int32_t number, Hwnd parent, const Rect& area, DialogProc proc, intptr_t param);
+// A control of the template as a child of any window (a tool bar's combo
+// box): its place and size are parent client pixels at 96 dpi, scaled as in
+// dialogs; it reports to that window. Its handle, 0 on failure.
+Hwnd create_control(Hwnd parent, const ControlTemplate& control);
 // Ends a modal dialog with the code; a modeless one is destroyed.
 bool end_dialog(Hwnd dialog, intptr_t code);
 bool is_dialog(Hwnd h);

@@ -6,9 +6,13 @@ namespace ui {
 
 Script::Script(bool strict) : strict_(strict) {
   previous_ = plat::set_dialog_open_hook([this](const plat::DialogOpen& open) { opened(open); });
+  previous_popup_ = plat::set_popup_open_hook([this](const plat::PopupOpen& open) { popup_opened(open); });
 }
 
-Script::~Script() { plat::set_dialog_open_hook(std::move(previous_)); }
+Script::~Script() {
+  plat::set_dialog_open_hook(std::move(previous_));
+  plat::set_popup_open_hook(std::move(previous_popup_));
+}
 
 Script::Entry& Script::on_dialog(int32_t number) {
   entries_.push_back(std::make_unique<Entry>());
@@ -21,6 +25,37 @@ Script::Entry& Script::on_message_box() {
   entries_.back()->number_ = plat::kMessageBoxNumber;
   entries_.back()->message_box_ = true;
   return *entries_.back();
+}
+
+Script::Entry& Script::on_popup() {
+  entries_.push_back(std::make_unique<Entry>());
+  entries_.back()->popup_ = true;
+  return *entries_.back();
+}
+
+void Script::popup_opened(const plat::PopupOpen& open) {
+  popups_.push_back(open);
+  Entry* entry = nullptr;
+  for (auto& e : entries_)
+    if (!e->used_ && e->popup_) {
+      entry = e.get();
+      break;
+    }
+  const auto tracking = [&open] { return plat::tracking_window() == open.window; };
+  if (entry) {
+    entry->used_ = true;
+    for (size_t i = 0; i < entry->steps_.size(); ++i) {
+      if (!entry->steps_[i](open.window)) fail("popup menu: step " + std::to_string(i + 1) + " failed");
+      if (!tracking()) {
+        if (i + 1 < entry->steps_.size()) fail("popup menu: closed before its steps were done");
+        return;
+      }
+    }
+  }
+  if (!tracking()) return;
+  ++unscripted_popups_;
+  fail(entry ? "popup menu: left open by its steps" : "popup menu: not scripted");
+  plat::dismiss_popup();
 }
 
 size_t Script::unused() const {
@@ -48,7 +83,7 @@ void Script::opened(const plat::DialogOpen& open) {
   const plat::Hwnd h = open.dialog;
   Entry* entry = nullptr;
   for (auto& e : entries_) {
-    if (!e->used_ && e->number_ == open.number && e->message_box_ == open.message_box) {
+    if (!e->used_ && !e->popup_ && e->number_ == open.number && e->message_box_ == open.message_box) {
       entry = e.get();
       break;
     }
@@ -125,6 +160,16 @@ Script::Entry& Script::Entry::type(int32_t control, std::u16string text) {
     for (char16_t c : text) ws->send(item, plat::kWmChar, c, 1);
     return true;
   });
+  return *this;
+}
+
+Script::Entry& Script::Entry::choose(int32_t id) {
+  steps_.push_back([id](plat::Hwnd) { return plat::choose_popup_item(id); });
+  return *this;
+}
+
+Script::Entry& Script::Entry::dismiss() {
+  steps_.push_back([](plat::Hwnd) { return plat::dismiss_popup(); });
   return *this;
 }
 

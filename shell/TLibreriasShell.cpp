@@ -1,12 +1,49 @@
 #include "shell/TLibreriasShell.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include "platform/command_bar.h"
+#include "shell/TRecursosShell.h"
 
 constinit TLibreriasShell Librerias_Shell;
 
 namespace {
 std::once_flag una_vez;
+
+// The menu bar over our resources: the buttons of the tool-bar resource and
+// the images of the bitmap resource (at most cBmpImages of them). A record
+// of another size, a dead parent or an unknown tool-bar resource makes no bar.
+bool Crea_Barra_Recursos(TInfoBarraMenu* datos) {
+  if (!datos || datos->cbSize != 36) return false;
+  const std::vector<TBotonRecurso>* botones = Barra_Recurso(datos->nToolBarId);
+  if (!botones) return false;
+  const plat::Hwnd barra = plat::create_command_bar(datos->hwndParent);
+  if (!barra) return false;
+  if (datos->nBmpId && datos->cBmpImages > 0)
+    if (std::shared_ptr<const plat::ImageList> imagenes = Imagenes_Recurso(datos->nBmpId)) {
+      auto parte = std::make_shared<plat::ImageList>(imagenes->width(), imagenes->height());
+      for (int i = 0; i < std::min(datos->cBmpImages, imagenes->count()); ++i) {
+        std::vector<plat::ColorRef> pixeles;
+        for (int32_t y = 0; y < imagenes->height(); ++y)
+          for (int32_t x = 0; x < imagenes->width(); ++x) pixeles.push_back(imagenes->pixel(i, x, y));
+        parte->add(std::move(pixeles));
+      }
+      plat::add_bar_images(barra, parte);
+    }
+  int posicion = 0;
+  for (const TBotonRecurso& b : *botones) {
+    plat::ToolbarButton boton;
+    boton.image = b.imagen;
+    boton.command = b.comando;
+    boton.state = b.estado;
+    boton.style = b.estilo;
+    plat::insert_bar_button(barra, posicion++, boton);
+  }
+  datos->hwndMB = barra;
+  return true;
 }
+}  // namespace
 
 void TLibreriasShell::Carga() {
   std::call_once(una_vez, [this] {
@@ -20,7 +57,7 @@ void TLibreriasShell::Carga() {
     SHFullScreen = plat::shell_full_screen;
     SHRecognizeGesture = plat::shell_recognize_gesture;
     SHHandleWMSettingChange = nullptr;
-    SHCreateMenuBar = nullptr;
+    SHCreateMenuBar = Crea_Barra_Recursos;
     SHSetAppKeyWndAssoc = plat::shell_set_app_key;
   });
 }

@@ -1,8 +1,9 @@
 // The optional shell functions of the handheld, bound once at run time, with
 // a fall-back for each call when a function is missing. Here the binding
-// takes the stand-ins of our layer (platform/shell_services.h); the menu-bar
-// function comes with the menu bars and stays unbound until then, as does
-// the settings-change handler, which has nothing to do without a shell.
+// takes the stand-ins of our layer (platform/shell_services.h and, for the
+// menu bar, platform/command_bar.h over our tool-bar and bitmap resources);
+// the settings-change handler stays unbound, having nothing to do without a
+// shell.
 //
 // Every operation runs on the interface thread, except Estado_Energia,
 // which the reader threads reach through the display saving; the binding is
@@ -13,9 +14,21 @@
 #include "platform/shell_services.h"
 #include "platform/windows.h"
 
-// Records of the menu bar and of the activation state; declared where the
-// bars and the main window are built.
-struct TInfoBarraMenu;
+// The shell's menu-bar record: the bar is made as a child of the parent at
+// its bottom with the buttons of a tool-bar resource and the images of a
+// bitmap resource; the bar's window comes back in hwndMB.
+struct TInfoBarraMenu {
+  uint32_t cbSize = 36;
+  plat::Hwnd hwndParent = 0;
+  uint32_t dwFlags = 0;
+  int32_t nToolBarId = 0;    // tool-bar resource (its buttons)
+  const void* hInstRes = nullptr;  // resource instance (ours are built in)
+  int32_t nBmpId = 0;        // bitmap resource of the images; 0: none
+  int32_t cBmpImages = 0;    // images taken from it
+  plat::Hwnd hwndMB = 0;     // out: the bar
+  uint32_t clrBk = 0;
+};
+// The activation record; declared where the main window is built.
 struct TInfoActivacion;
 
 class TLibreriasShell {

@@ -29,8 +29,20 @@ class TGuardaDialogoActual {
 };
 
 // The pictures of a bitmap of ours as an image list of 16-pixel-wide
-// images (126: the file and folder icons); nullptr for another number.
+// images (126: the file and folder icons; 105: the five images of the menu
+// bar's buttons); nullptr for another number.
 std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero);
+
+// One button of a tool-bar resource: its image, command, state and style.
+struct TBotonRecurso {
+  int32_t imagen;
+  int32_t comando;
+  uint8_t estado;
+  uint8_t estilo;
+};
+// Our tool-bar resources (117: the six buttons of the menu bar over bitmap
+// 105; 128: the extra tool bars, no buttons); nullptr for another number.
+const std::vector<TBotonRecurso>* Barra_Recurso(int numero);
 
 // Our dialog templates (shell/res).
 const std::vector<plat::DialogTemplate>& Plantillas_Dialogos();

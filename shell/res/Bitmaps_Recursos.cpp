@@ -1,6 +1,9 @@
 // Bitmap 126: our 16 x 16 icons, made from a few shapes each. 0 closed
 // folder, 1 open folder, 2 track, 3 map, 4 waypoints, 5 route, 6 elevation
 // model, 7 any other file, 8 a tick and 9 a cross for the list dialogs.
+// Bitmap 105: the menu bar's five button images (tool-bar resource 117):
+// 0 zoom in, 1 zoom out, 2 the receiver (moving map, channel 1), 3 the
+// extra tool bars, 4 the panel.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -92,17 +95,64 @@ TDibujo Icono(int i) {
   return d;
 }
 
+TDibujo Icono_Barra(int i) {
+  TDibujo d;
+  d.fill(kFondo);
+  switch (i) {
+    case 0:
+    case 1:
+      Rect(d, 2, 7, 13, 8, kNegro);
+      if (i == 0) Rect(d, 7, 2, 8, 13, kNegro);
+      break;
+    case 2:
+      Rect(d, 7, 6, 8, 14, kNegro);
+      Linea(d, 2, 2, 7, 6, kAzul);
+      Linea(d, 13, 2, 8, 6, kAzul);
+      Linea(d, 2, 2, 13, 2, kAzul);
+      break;
+    case 3:
+      for (int y = 3; y <= 12; y += 4) Rect(d, 1, y, 14, y + 2, kGris);
+      break;
+    default:
+      Rect(d, 1, 2, 14, 13, kNegro);
+      Rect(d, 2, 3, 13, 8, kClaro);
+      Rect(d, 2, 10, 13, 12, kVerde);
+      break;
+  }
+  return d;
+}
+
+std::shared_ptr<const plat::ImageList> Lista_Iconos(TDibujo (*dibujo)(int), int n) {
+  auto lista = std::make_shared<plat::ImageList>(kLado, kLado);
+  for (int i = 0; i < n; ++i) {
+    const TDibujo d = dibujo(i);
+    lista->add(std::vector<plat::ColorRef>(d.begin(), d.end()));
+  }
+  return lista;
+}
+
 }  // namespace
 
+const std::vector<TBotonRecurso>* Barra_Recurso(int numero) {
+  constexpr uint8_t kHabilitado = 0x04, kBoton = 0x00;
+  // The ids are commands the main window handles: the held zoom buttons
+  // 40070 and 40071, the moving map 40077, channel 1 40126, the extra tool
+  // bars 40109 and the next panel frame 40074.
+  static const std::vector<TBotonRecurso> barra_menu = {
+      {0, 40070, kHabilitado, kBoton}, {1, 40071, kHabilitado, kBoton}, {2, 40077, kHabilitado, kBoton},
+      {2, 40126, kHabilitado, kBoton}, {3, 40109, kHabilitado, kBoton}, {4, 40074, kHabilitado, kBoton}};
+  static const std::vector<TBotonRecurso> barra_extra;
+  if (numero == 117) return &barra_menu;
+  if (numero == 128) return &barra_extra;
+  return nullptr;
+}
+
 std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero) {
+  if (numero == 105) {
+    static const std::shared_ptr<const plat::ImageList> barra = Lista_Iconos(Icono_Barra, 5);
+    return barra;
+  }
   if (numero != 126) return nullptr;
-  static const std::shared_ptr<const plat::ImageList> iconos = [] {
-    auto lista = std::make_shared<plat::ImageList>(kLado, kLado);
-    for (int i = 0; i < 10; ++i) {
-      const TDibujo d = Icono(i);
-      lista->add(std::vector<plat::ColorRef>(d.begin(), d.end()));
-    }
-    return lista;
-  }();
+  static const std::shared_ptr<const plat::ImageList> iconos = Lista_Iconos(Icono, 10);
   return iconos;
 }

@@ -62,6 +62,14 @@ class PantallaPrueba : public ::testing::Test {
     return out;
   }
 
+  // A pixel of the screen as painted so far.
+  plat::ColorRef screen_color(plat::Point p) {
+    plat::DeviceContext* dc = ws.get_dc(0);
+    const plat::ColorRef c = plat::gdi().get_pixel(dc, p.x, p.y);
+    ws.release_dc(0, dc);
+    return c;
+  }
+
   plat::FakeClock fake_clock;
   plat::ScopedClock scoped_clock;
   plat::HeadlessPresenter presenter;

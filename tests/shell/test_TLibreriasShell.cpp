@@ -5,6 +5,7 @@
 
 #include "base/TDirectoriosMapas.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/command_bar.h"
 #include "platform/ventanas_prueba.h"
 #include "shell/TEnlaceVentanas.h"
 #include "shell/TLibreriasShell.h"
@@ -138,6 +139,55 @@ TEST_F(LibreriasShell, StorageCardsAreTheConfiguredFoldersThatExist) {
   Vector<DString> ninguno(4, 4, true);
   Lista_Tarjetas(ninguno);
   EXPECT_EQ(ninguno.Numero(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibreriasShell, MenuBarFromOurResources) {
+  const Hwnd main = make(0, 0, 240, 320);
+  TInfoBarraMenu datos{36, main, 0, 117, nullptr, 105, 5};
+  ASSERT_TRUE(Crea_Barra_Menu(&datos));
+  const Hwnd barra = datos.hwndMB;
+  ASSERT_TRUE(plat::is_command_bar(barra));
+  EXPECT_EQ(ws.parent(barra), main);
+  plat::Rect r;
+  ws.window_rect(barra, r);
+  EXPECT_EQ(r.bottom, 320);
+  EXPECT_EQ(r.bottom - r.top, plat::command_bar_height());
+  EXPECT_EQ(plat::bar_image_count(barra), 5);
+  const struct {
+    int32_t command, image;
+  } botones[] = {{40070, 0}, {40071, 1}, {40077, 2}, {40126, 2}, {40109, 3}, {40074, 4}};
+  ASSERT_EQ(plat::bar_button_count(barra), 6);
+  for (int i = 0; i < 6; ++i) {
+    plat::ToolbarButton b;
+    plat::bar_button(barra, i, b);
+    EXPECT_EQ(b.command, botones[i].command) << i;
+    EXPECT_EQ(b.image, botones[i].image) << i;
+    EXPECT_EQ(b.state, plat::kTbStateEnabled) << i;
+  }
+  // Fewer images asked for than the bitmap has: only those.
+  TInfoBarraMenu pocas{36, main, 0, 117, nullptr, 105, 2};
+  ASSERT_TRUE(Crea_Barra_Menu(&pocas));
+  EXPECT_EQ(plat::bar_image_count(pocas.hwndMB), 2);
+  // The extra bars' resource: no buttons, no images.
+  TInfoBarraMenu extra{36, main, 0, 128, nullptr, 0, 0};
+  ASSERT_TRUE(Crea_Barra_Menu(&extra));
+  EXPECT_EQ(plat::bar_button_count(extra.hwndMB), 0);
+  EXPECT_EQ(plat::bar_image_count(extra.hwndMB), 0);
+  // No bar: another record size, an unknown resource, a dead parent, no shell.
+  const TInfoBarraMenu malas[] = {{35, main, 0, 117, nullptr, 105, 5},
+                                  {36, main, 0, 999, nullptr, 105, 5},
+                                  {36, 0xDEAD, 0, 117, nullptr, 105, 5}};
+  for (TInfoBarraMenu m : malas) {
+    EXPECT_FALSE(Crea_Barra_Menu(&m)) << m.cbSize << " " << m.nToolBarId;
+    EXPECT_EQ(m.hwndMB, 0u);
+  }
+  Librerias_Shell.SHCreateMenuBar = nullptr;
+  TInfoBarraMenu sin_shell{36, main, 0, 117, nullptr, 105, 5};
+  EXPECT_FALSE(Crea_Barra_Menu(&sin_shell));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ namespace {
 // The road kinds of the index search: any kind.
 constexpr int32_t kCualquierTipo = 0xFFFF;
 
-const char* Titulo_Error() { return Idioma_GPS.Texto(1).Cadena(); }
+DString Titulo_Error() { return Idioma_GPS.Texto(1); }
 
 // The job of a GPX/KML opening: the element list, then the path.
 struct TContextoGPX {
@@ -111,7 +111,7 @@ TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool
     if (!libreria) {
       DString texto = "Cannot Load DLL: ";
       texto += ruta;
-      if (Datos) Datos->Muestra_Mensaje(texto.Cadena(), Titulo_Error(), plat::kMbIconStop);
+      if (Datos) Datos->Muestra_Mensaje(texto.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
       return nullptr;
     }
     DString nombre = argumentos, parametro;
@@ -125,7 +125,7 @@ TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool
     if (!funcion || nombre.Es_Vacia()) {
       DString texto = "Cannot Load DLL function: ";
       texto += nombre;
-      if (Datos) Datos->Muestra_Mensaje(texto.Cadena(), Titulo_Error(), plat::kMbIconStop);
+      if (Datos) Datos->Muestra_Mensaje(texto.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
     } else {
       funcion(parametro.Cadena());
     }
@@ -154,7 +154,7 @@ TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool
       if (Datos && !silencioso && Retorna_Tipo_Elemento_Fichero(ruta.Cadena()) < 0) {
         DString texto = "Unknown file format: ";
         texto += ruta;
-        Datos->Muestra_Mensaje(texto.Cadena(), Titulo_Error(), plat::kMbIconStop);
+        Datos->Muestra_Mensaje(texto.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
       }
       return nullptr;
   }
@@ -188,7 +188,7 @@ TMapa* TVisor_LurmaGPS_Comun::Abre_Mapa(const DString& ruta, int modo, bool info
       bien = Carga_Con_Progreso_Shell(nullptr, mapa, ruta, otro, -1, true, 0);
     }
     if (!bien) {
-      if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo_Error(), plat::kMbIconStop);
+      if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
       delete mapa;
       return nullptr;
     }
@@ -300,7 +300,7 @@ TVolGPS* TVisor_LurmaGPS_Comun::Anyadir_Vuelo_GPS(const DString& ruta, bool dire
     return track;
   } catch (...) {
     delete track;
-    Datos->Muestra_Mensaje("Undef.Error in TVisor_LurmaGPS_Comun::Anyadir_Vuelo_GPS", Titulo_Error(),
+    Datos->Muestra_Mensaje("Undef.Error in TVisor_LurmaGPS_Comun::Anyadir_Vuelo_GPS", Titulo_Error().Cadena(),
                            plat::kMbIconStop);
     return nullptr;
   }
@@ -374,7 +374,7 @@ bool TVisor_LurmaGPS_Comun::Abre_Conjunto(const DString& ruta, bool informa) {
     DString error, texto;
     Formatea_Seguro(texto, Idioma_GPS.Texto(82).Cadena(), "Opening %s", ruta.Cadena());
     if (!Ejecuta_Proceso_Lento(Lee_GPX_KML_Lento, contexto, error, texto, Idioma_GPS.Texto(1))) {
-      if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo_Error(), plat::kMbIconStop);
+      if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
       return false;
     }
     VectorP<TElementoGPS>& elementos = contexto->Elementos;
@@ -400,7 +400,7 @@ bool TVisor_LurmaGPS_Comun::Abre_Conjunto(const DString& ruta, bool informa) {
   TCjtoFicheros cjto;
   DString error;
   if (!Lee_Perfil(cjto, ruta, error)) {
-    if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo_Error(), plat::kMbIconStop);
+    if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
     return false;
   }
   return Abre_Objetos_Conjunto(cjto);

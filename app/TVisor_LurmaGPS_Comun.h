@@ -15,6 +15,7 @@
 // tracks for the document's extent (bench/app/ajuste_vista_documento.cpp).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "app/TValoresAplicacion.h"
 #include "base/TTemps.h"
@@ -30,17 +31,45 @@ class IDC;
 class IDC_LurmaGPS;
 class TBaliza;
 class TCursorMapa;
+class TDatosMovilMovingMap;
 class TDatos_LurmaGPS;
+class TMonitorProc;
+class TRelieve;
 class TElementoGPS;
 class TMapa;
 class TProyeccion;
 class TVectorComandas;
 class TVolGPS;
 
+// The context of Lee_GPX_KML_Lento: the list that receives what the file
+// holds (not owned) and the file's path.
+struct TContextoGPX {
+  VectorP<TElementoGPS>* Elementos = nullptr;
+  DString Ruta;
+};
+
 // The request of every repaint "with the default options" (a full repaint).
 extern const TPeticionRepintado Opciones_Repintado;
 
 class TVisor_LurmaGPS_Comun;
+
+// The automatic map choice for a position (open mode, index flag, search
+// kind 1-4): true when it opened a map. Installed by the file-opening part
+// of the controller; without it no map is opened automatically.
+using TEligeMapa = bool (*)(TVisor_LurmaGPS_Comun& visor, const TPuntoCoord& posicion, int modo, int indice,
+                            int tipo);
+TEligeMapa Pon_Eleccion_Mapa(TEligeMapa eleccion);
+
+// What the set file of the open documents lists: the visible rectangle,
+// the maps that are not empty and the paths of the tracks, waypoint files,
+// DEMs and routes that have a file of their own.
+struct TContenidoConjunto {
+  TRectCoord Vista;
+  std::vector<DString> Mapas, Vuelos, Balizas, Relieves, Rutas;
+};
+// Writes the set file; false (the reason in `error`) when it could not.
+using TEscribeConjunto = bool (*)(const TContenidoConjunto& conjunto, const DString& ruta, DString& error);
+TEscribeConjunto Pon_Escritor_Conjunto(TEscribeConjunto escritor);
 
 // What the command states read of the controller: the view's readiness,
 // mode and vector-layer value, the tilt speed, and the selection. The handheld's
@@ -182,6 +211,69 @@ class TVisor_LurmaGPS_Comun {
   void Muestra_Mapa(TMapa* mapa);
   bool Proyecta_Calibracion_Vista(TMapa* mapa);
 
+  // ---- real-time position handling (TVisor_Tiempo_Real.cpp)
+  bool Procesa_Punto_Seguido();
+  // The fleet's newest fix through moving object `indice`, then its display.
+  bool Nuevo_Punto_Moving_Map(int indice, uint32_t palabra, bool actualiza, bool repinta);
+  int Repaint_Nuevo_Punto_Moving_Map(int indice, bool repinta, bool fuerza_repintado, uint8_t byte = 0);
+  // One NMEA sentence as text (the external interface, the demonstration).
+  void Procesa_Sentencia_NMEA(const DString& texto);
+  // A DEM of the map index around the position; false when none covers it.
+  bool Carga_Relieve_Posicion(const TPuntoCoord& posicion);
+
+  // ---- element and moving-map commands (TVisor_Comandos_Movil.cpp)
+  bool Cierra_Elemento_Preguntando(TElementoGPS* elemento);
+  void Pregunta_Guardar_Pendiente(TElementoGPS* elemento);
+  void Guarda_Elemento_Comando(TElementoGPS* elemento);
+  void Reabre_Mapa(TElementoGPS* elemento);
+  // Two attempts; a failure is shown once, with `informa` and a text.
+  TRelieve* Abre_Relieve(const DString& ruta, bool informa);
+  // The slow job of a GPX/KML/KMZ file: its context is a TContextoGPX.
+  static bool Lee_GPX_KML_Lento(void* contexto, DString& error, TMonitorProc* monitor);
+  // A map's second file (calibration and picture of one indexed map) gets
+  // "*" in front, which the file chooser hides.
+  static void Marca_Mapas_Repetidos(TDatos_LurmaGPS* datos, VectorI<DString>& rutas);
+  // A linked file to the desktop's program; what is missing, executable or
+  // a desktop entry is refused with a message.
+  void Abre_Con_Shell(const DString& ruta);
+  bool Pide_Texto_Dialogo(const char* titulo, const char* pregunta, DString& respuesta, bool& pendiente);
+  bool Documento_Vacio();
+  void Alturas_De_Relieves();
+  bool Para_Moving_Map();
+  void Siguiente_Baliza();
+  void Conmuta_Grabacion();
+  void Para_Navegacion();
+  void Conmuta_Autozoom();
+  void Pon_Modo_Carretera();
+  void Marca_Casa();
+  void Selecciona_Movil(TDatosMovilMovingMap* movil);
+  void Navega_A_Movil(TElementoGPS* elemento);
+  void Navega_A_Baliza(TBaliza* baliza);
+  void Moving_Map_Goto_Waypoint(TElementoGPS* elemento);
+  void Sigue_Ruta(TElementoGPS* elemento, int inicio);
+  void Sigue_Elemento(TElementoGPS* elemento);
+  void Envia_Baliza_GPS(TElementoGPS* elemento);
+  void Envia_Ruta_GPS(TElementoGPS* elemento);
+  void Ajusta_Reloj_GPS();
+  void Comprueba_Envio_Posiciones();
+
+  // ---- closing, saving and the chain of save questions (TVisor_Cierre.cpp)
+  void Cierra_Todo(bool escribe_conjunto);
+  bool Guarda_Conjunto(const DString& ruta, DString& error);
+  void Siguiente_Operacion();
+  void Guarda_Elemento_Pendiente(TElementoGPS* elemento, bool cierra);
+  // Saves the elements of the list, the last first.
+  void Guarda_Varios(VectorP<TElementoGPS>& lista);
+  // The list does not own its elements; the closed ones leave it. True when
+  // everything was closed at once.
+  bool Cierra_Varios(VectorP<TElementoGPS>& lista);
+
+  // The moving object that steers: the own one, else the selected one.
+  TDatosMovilMovingMap* Movil_Actual();
+  // A waypoint come within its alarm distance: its own sound and pictures,
+  // else the alarm sound of the settings.
+  void Anuncia_Baliza(TBaliza* baliza);
+
   // ---- fields, in order
   IDC_LurmaGPS* Interfaz_Vista;
   TDatos_LurmaGPS* Datos = nullptr;
@@ -218,6 +310,9 @@ class TVisor_LurmaGPS_Comun {
   bool Pintado_Lento = false;
   DString Ultima_Sentencia;
   VectorP<TElemPilaDlgStats> Pila_Operaciones{10, 10, true};
+  // When moving object 0 was first seen stopped (automatic disconnection).
+  TTempsUTC Hora_Parada;
+  bool Parada_Conocida = false;
   // Handed to the command states (Estado_Comando).
   TValoresVisor Valores{*this};
 

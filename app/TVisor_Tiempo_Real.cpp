@@ -207,7 +207,9 @@ int TVisor_LurmaGPS_Comun::Repaint_Nuevo_Punto_Moving_Map(int indice, bool repin
 
     paso = 7;
     TCjtoCharts& mapas = Datos->Cjto_Mapas;
-    if (mapas.Num_Mapas() == 0) {
+    // Noted before the fit, which may give the view a blank map of its own.
+    const bool vacio = mapas.Num_Mapas() == 0;
+    if (vacio) {
       Ajusta_Vista_Documento(true, 0);
       Refresca_Ventana();
     }
@@ -231,7 +233,8 @@ int TVisor_LurmaGPS_Comun::Repaint_Nuevo_Punto_Moving_Map(int indice, bool repin
     if (mapas.Num_Mapas() > 0) {
       double rumbo = arriba_rumbo ? std::fmod(valores.Rumbo, 2 * kPi) : 0.0;
       if (rumbo < 0) rumbo += 2 * kPi;
-      const double objetivo = rumbo;
+      // The view turns against the course, so the course points up.
+      const double objetivo = rumbo > 0 ? 2 * kPi - rumbo : 0.0;
       if (std::fabs(std::remainder(vista.rotacion - objetivo, 2 * kPi)) > 1e-3) {
         vista.rotacion = objetivo;
         vista.Zoom(1.0, nullptr);
@@ -256,7 +259,6 @@ int TVisor_LurmaGPS_Comun::Repaint_Nuevo_Punto_Moving_Map(int indice, bool repin
     // Automatic map change.
     paso = 12;
     const int cambio = Ajuste([](TConfig& c) { return c.TiempoReal_CambioMapa_MovingMap.Valor(); }, 1);
-    const bool vacio = mapas.Num_Mapas() == 0;
     if (vacio || (cambio != 0 && !Hay_Proceso_Lento())) {
       const double metros_antes = vista.Retorna_Proyeccion() ? Metros_Pixel_Vista() : 0;
       TEligeMapa elige = Eleccion_Mapa.load();

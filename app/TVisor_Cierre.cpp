@@ -3,9 +3,8 @@
 // modified document, one at a time, and may cancel: the steps go through
 // the stack of pending operations, each one starting the next, so a cancel
 // empties the rest of the chain.
-#include <mutex>
-
 #include "app/Ganchos_Shell.h"
+#include "app/TCjtoFicheros.h"
 #include "app/TDatos_LurmaGPS.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/TConfig.h"
@@ -19,17 +18,14 @@
 
 namespace {
 
-std::atomic<TEscribeConjunto> Escritor_Conjunto{nullptr};
-
+// The paths of the elements that have a file of their own (not flagged new).
 template <class Lista>
-void Anyade_No_Nuevos(Lista& lista, std::vector<DString>& rutas) {
+void Anyade_No_Nuevos(Lista& lista, VectorP<TStringNomFitx>& rutas) {
   for (int i = 0; i < lista.Numero(); ++i)
-    if (TElementoGPS* e = lista.Puntero(i); e && !(e->Flags & FLAG_ELEM_NUEVO)) rutas.push_back(e->Ruta);
+    if (TElementoGPS* e = lista.Puntero(i); e && !(e->Flags & FLAG_ELEM_NUEVO)) rutas.Anyade(new TStringNomFitx(e->Ruta));
 }
 
 }  // namespace
-
-TEscribeConjunto Pon_Escritor_Conjunto(TEscribeConjunto escritor) { return Escritor_Conjunto.exchange(escritor); }
 
 bool TVisor_LurmaGPS_Comun::Cierra(bool escribe_conjunto) {
   if (Datos && Datos->Flota.Hay_Actividad()) {
@@ -85,10 +81,11 @@ void TVisor_LurmaGPS_Comun::Cierra_Todo(bool escribe_conjunto) {
 
 bool TVisor_LurmaGPS_Comun::Guarda_Conjunto(const DString& ruta, DString& error) {
   if (!Datos) return false;
-  TContenidoConjunto conjunto;
-  if (!Rectangulo_Visible(conjunto.Vista, 1.0)) return false;
+  TCjtoFicheros conjunto;
+  if (!Rectangulo_Visible(conjunto.Rect_Vista, 1.0)) return false;
   for (int i = 0; i < Datos->Cjto_Mapas.Mapas.Numero(); ++i)
-    if (TMapa* m = Datos->Cjto_Mapas.Mapas.Puntero(i); m && !m->Esta_Vacio()) conjunto.Mapas.push_back(m->Ruta);
+    if (TMapa* m = Datos->Cjto_Mapas.Mapas.Puntero(i); m && !m->Esta_Vacio())
+      conjunto.Mapas.Anyade(new TFitxPerfil(m->Ruta));
   {
     TBloqueo b(Datos->Cerrojo_Listas);
     Anyade_No_Nuevos(Datos->Vuelos.Tracks, conjunto.Vuelos);
@@ -96,10 +93,9 @@ bool TVisor_LurmaGPS_Comun::Guarda_Conjunto(const DString& ruta, DString& error)
   Anyade_No_Nuevos(Datos->Ficheros_Balizas.Ficheros, conjunto.Balizas);
   for (int i = 0; i < Datos->Relieves.Num_Relieves(); ++i)
     if (TRelieve* r = Datos->Relieves.Relieve(i); r && !(r->Flags & FLAG_ELEM_NUEVO))
-      conjunto.Relieves.push_back(r->Ruta);
+      conjunto.Relieves.Anyade(new TStringNomFitx(r->Ruta));
   Anyade_No_Nuevos(Datos->Rutas.Rutas, conjunto.Rutas);
-  TEscribeConjunto escritor = Escritor_Conjunto.load();
-  return escritor && escritor(conjunto, ruta, error);
+  return Guarda_Perfil(conjunto, ruta, error);
 }
 
 void TVisor_LurmaGPS_Comun::Siguiente_Operacion() {

@@ -14,7 +14,6 @@
 #include "base/TIdiomaDefGPS.h"
 #include "base/core/Registro.h"
 #include "tracks/TRuta.h"
-#include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
 #include "gps/Comandos_GPS.h"
 #include "gps/tracking/TEnviadorSeguimiento.h"
@@ -23,9 +22,7 @@
 #include "platform/paths.h"
 #include "platform/shell_open.h"
 #include "platform/ui.h"
-#include "terrain/TRelieve.h"
 #include "terrain/TRelieves.h"
-#include "tracks/Piezas_GPX_Tracks.h"
 
 namespace {
 
@@ -87,41 +84,6 @@ void TVisor_LurmaGPS_Comun::Reabre_Mapa(TElementoGPS* elemento) {
 }
 
 // ---------------------------------------------------------------- files
-
-TRelieve* TVisor_LurmaGPS_Comun::Abre_Relieve(const DString& ruta, bool informa) {
-  if (!Datos) return nullptr;
-  DString error;
-  TRelieve* relieve = nullptr;
-  for (int intento = 0; intento < 2 && !relieve; ++intento) {
-    if ((relieve = Datos->Relieves.Busca_Relieve_Nombre(ruta))) break;
-    std::unique_ptr<TRelieve> nuevo(Crea_Relieve(&Datos->Relieves));
-    if (!nuevo) break;
-    error.Vacia();
-    if (nuevo->Lee(ruta, error, nullptr) && Datos->Relieves.Anyade_Relieve(nuevo.get())) {
-      relieve = nuevo.release();
-      Datos->Cjto_Mapas.Actualiza_Lista_Dibujo();
-    }
-  }
-  if (!relieve) {
-    if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo().Cadena(), plat::kMbIconStop);
-    return nullptr;
-  }
-  return relieve;
-}
-
-bool TVisor_LurmaGPS_Comun::Lee_GPX_KML_Lento(void* contexto, DString& error, TMonitorProc* monitor) {
-  auto* c = static_cast<TContextoGPX*>(contexto);
-  if (!c || !c->Elementos) return false;
-  Instala_GPX_Tracks();
-  TParamLecturaXML opciones;
-  opciones.pagina_codigos = 65001;
-  opciones.monitor = monitor;
-  return Lee_GPX_KML(opciones, c->Ruta, *c->Elementos, error, monitor) != 0;
-}
-
-void TVisor_LurmaGPS_Comun::Marca_Mapas_Repetidos(TDatos_LurmaGPS* datos, VectorI<DString>& rutas) {
-  if (datos && datos->Indice_Mapas) datos->Indice_Mapas->Marca_Duplicados(rutas);
-}
 
 void TVisor_LurmaGPS_Comun::Abre_Con_Shell(const DString& ruta) {
   DString completa = ruta;

@@ -15,7 +15,6 @@
 // tracks for the document's extent (bench/app/ajuste_vista_documento.cpp).
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "app/TValoresAplicacion.h"
 #include "base/TTemps.h"
@@ -30,6 +29,9 @@
 class IDC;
 class IDC_LurmaGPS;
 class TBaliza;
+class TBalizas;
+class TChartIndex;
+class TCjtoFicheros;
 class TCursorMapa;
 class TDatosMovilMovingMap;
 class TDatos_LurmaGPS;
@@ -41,35 +43,10 @@ class TProyeccion;
 class TVectorComandas;
 class TVolGPS;
 
-// The context of Lee_GPX_KML_Lento: the list that receives what the file
-// holds (not owned) and the file's path.
-struct TContextoGPX {
-  VectorP<TElementoGPS>* Elementos = nullptr;
-  DString Ruta;
-};
-
 // The request of every repaint "with the default options" (a full repaint).
 extern const TPeticionRepintado Opciones_Repintado;
 
 class TVisor_LurmaGPS_Comun;
-
-// The automatic map choice for a position (open mode, index flag, search
-// kind 1-4): true when it opened a map. Installed by the file-opening part
-// of the controller; without it no map is opened automatically.
-using TEligeMapa = bool (*)(TVisor_LurmaGPS_Comun& visor, const TPuntoCoord& posicion, int modo, int indice,
-                            int tipo);
-TEligeMapa Pon_Eleccion_Mapa(TEligeMapa eleccion);
-
-// What the set file of the open documents lists: the visible rectangle,
-// the maps that are not empty and the paths of the tracks, waypoint files,
-// DEMs and routes that have a file of their own.
-struct TContenidoConjunto {
-  TRectCoord Vista;
-  std::vector<DString> Mapas, Vuelos, Balizas, Relieves, Rutas;
-};
-// Writes the set file; false (the reason in `error`) when it could not.
-using TEscribeConjunto = bool (*)(const TContenidoConjunto& conjunto, const DString& ruta, DString& error);
-TEscribeConjunto Pon_Escritor_Conjunto(TEscribeConjunto escritor);
 
 // What the command states read of the controller: the view's readiness,
 // mode and vector-layer value, the tilt speed, and the selection. The handheld's
@@ -211,6 +188,45 @@ class TVisor_LurmaGPS_Comun {
   void Muestra_Mapa(TMapa* mapa);
   bool Proyecta_Calibracion_Vista(TMapa* mapa);
 
+  // ---- opening files (TVisor_Abre.cpp)
+  // Any file by its extension: a program starts (its quoted path may be
+  // followed by one argument text, passed unchanged), a library's named
+  // function is called, maps, tracks, routes, waypoint files, DEMs and sets
+  // open. The element opened, or null (also for programs, libraries and sets).
+  TElementoGPS* Abre_Fichero(const DString& ruta, bool interactivo, uintptr_t palabra = 0, bool silencioso = false,
+                             const DString& opciones = DString());
+  // One map: mode 1 opens its data now, 2 in the background. A map of that
+  // file already open comes to the top without a reload.
+  TMapa* Abre_Mapa(const DString& ruta, int modo, bool informa, uintptr_t palabra, const DString& opciones);
+  // The best map of the map index at a position (kind 1-4 of the index's
+  // search; 4 closes the open maps first); true when one was opened.
+  bool Elige_Mapa_Automatico(const TPuntoCoord& posicion, int modo, int indice, DString* ruta, int tipo);
+  bool Elige_Mapa_Rectangulo(const TPuntoCoord& a, const TPuntoCoord& b, int flag);
+  bool Abre_Mapa_Centro(int tipo);
+  bool Abre_Mapa_Pantalla();
+  bool Abre_Mapa_Punto(const TPuntoIG& punto);
+  // A track file (direct: read here, else through the load dialog with
+  // progress); the track added, or null.
+  TVolGPS* Anyadir_Vuelo_GPS(const DString& ruta, bool directo);
+  // False when a track of that file is loaded already.
+  bool Anyade_Vuelo(TVolGPS* track);
+  TBalizas* Abre_Balizas(const DString& ruta);
+  void Abre_Reciente(int numero);
+  bool Pide_Y_Abre_Fichero(const DString& inicial);
+  bool Abre_Lista_Ficheros(const VectorI<DString>& lista);
+  // A set file, or a GPX, KML or KMZ file.
+  bool Abre_Conjunto(const DString& ruta, bool informa);
+  // Every file of the set; a map that fails is reported and the rest still
+  // opens (the result is then false).
+  bool Abre_Objetos_Conjunto(TCjtoFicheros& cjto);
+  bool Abre_Relieves_Dialogo();
+  void Abre_Mapa_Indice(TChartIndex* entrada);
+  // A DEM, tried twice; the second failure is shown when `informa`.
+  TRelieve* Abre_Relieve(const DString& ruta, bool informa);
+
+  // ---- tracks received from a GPS receiver (TVisor_Descargas.cpp)
+  void Procesa_Vuelos_Descargados(bool descarga_correcta);
+
   // ---- real-time position handling (TVisor_Tiempo_Real.cpp)
   bool Procesa_Punto_Seguido();
   // The fleet's newest fix through moving object `indice`, then its display.
@@ -226,13 +242,6 @@ class TVisor_LurmaGPS_Comun {
   void Pregunta_Guardar_Pendiente(TElementoGPS* elemento);
   void Guarda_Elemento_Comando(TElementoGPS* elemento);
   void Reabre_Mapa(TElementoGPS* elemento);
-  // Two attempts; a failure is shown once, with `informa` and a text.
-  TRelieve* Abre_Relieve(const DString& ruta, bool informa);
-  // The slow job of a GPX/KML/KMZ file: its context is a TContextoGPX.
-  static bool Lee_GPX_KML_Lento(void* contexto, DString& error, TMonitorProc* monitor);
-  // A map's second file (calibration and picture of one indexed map) gets
-  // "*" in front, which the file chooser hides.
-  static void Marca_Mapas_Repetidos(TDatos_LurmaGPS* datos, VectorI<DString>& rutas);
   // A linked file to the desktop's program; what is missing, executable or
   // a desktop entry is refused with a message.
   void Abre_Con_Shell(const DString& ruta);
@@ -259,6 +268,10 @@ class TVisor_LurmaGPS_Comun {
 
   // ---- closing, saving and the chain of save questions (TVisor_Cierre.cpp)
   void Cierra_Todo(bool escribe_conjunto);
+  // The set file of the open documents: the visible rectangle, the maps
+  // that are not empty, the tracks, waypoint files, DEMs and routes that
+  // have a file of their own. False, nothing written, when the view shows
+  // nothing.
   bool Guarda_Conjunto(const DString& ruta, DString& error);
   void Siguiente_Operacion();
   void Guarda_Elemento_Pendiente(TElementoGPS* elemento, bool cierra);

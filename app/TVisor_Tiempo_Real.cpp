@@ -25,7 +25,6 @@
 namespace {
 
 std::atomic<bool> Reentrada_Tiempo_Real{false};
-std::atomic<TEligeMapa> Eleccion_Mapa{nullptr};
 
 constexpr double kSegundosParadaDesconexion = 180.0;
 constexpr double kPi = 3.14159265358979323846;
@@ -81,8 +80,6 @@ bool Aplica_Sentencia(const TMensajeNMEA& m, TDatosGPSActual& fix, const DString
 }
 
 }  // namespace
-
-TEligeMapa Pon_Eleccion_Mapa(TEligeMapa eleccion) { return Eleccion_Mapa.exchange(eleccion); }
 
 int TVisor_LurmaGPS_Comun::MsgTiempoReal(int tipo, intptr_t datos) {
   if (Reentrada_Tiempo_Real.exchange(true)) Registra_Global("Reentra en TVisor_LurmaGPS_Comun::MsgTiempoReal");
@@ -261,8 +258,7 @@ int TVisor_LurmaGPS_Comun::Repaint_Nuevo_Punto_Moving_Map(int indice, bool repin
     const int cambio = Ajuste([](TConfig& c) { return c.TiempoReal_CambioMapa_MovingMap.Valor(); }, 1);
     if (vacio || (cambio != 0 && !Hay_Proceso_Lento())) {
       const double metros_antes = vista.Retorna_Proyeccion() ? Metros_Pixel_Vista() : 0;
-      TEligeMapa elige = Eleccion_Mapa.load();
-      if (elige && elige(*this, posicion, 2, 1, cambio)) {
+      if (Elige_Mapa_Automatico(posicion, 2, 1, nullptr, cambio)) {
         vista.rotacion = 0;
         if (vacio) {
           // The opened map keeps the scale the view had.

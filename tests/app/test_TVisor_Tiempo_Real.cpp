@@ -147,24 +147,25 @@ TEST_F(VisorTiempoReal, WithoutLinkedFilesTheAlarmSoundPlaysOnlyWhenItIsAWav) {
 }
 
 TEST_F(VisorTiempoReal, TheFirstPositionWithoutAMapOpensTheBestMapAtTheSameScale) {
-  static EntornoVisor* yo;
-  static std::vector<int> llamadas;
-  static double antes;
-  yo = this;
-  llamadas.clear();
-  // Opening the map sets the view from the map (here: 10 m a pixel).
-  Pon_Eleccion_Mapa([](TVisor_LurmaGPS_Comun&, const TPuntoCoord&, int modo, int indice, int tipo) {
-    llamadas.insert(llamadas.end(), {modo, indice, tipo});
-    antes = yo->Bajo(TPuntoIG(70, 160)).Distancia(yo->Bajo(TPuntoIG(170, 160)), 0);
-    yo->Mapa();
-    yo->vista.Zoom(0.3, nullptr);
-    return true;
-  });
-  config.TiempoReal_CambioMapa_MovingMap.Asigna(3);
+  config.TiempoReal_CambioMapa_MovingMap.Asigna(1);  // the finest map
+  doc.Indice_Mapas = std::make_unique<TIndiceMapas>();
+  auto metros_pixel = [&] { return Bajo(TPuntoIG(70, 160)).Distancia(Bajo(TPuntoIG(170, 160)), 0) / 100; };
+  // Without an indexed map: the scale the first position leaves the view at.
   Posicion(Fix_UTM(500000, 4980000, 0));
-  EXPECT_EQ(llamadas, (std::vector<int>{2, 1, 3}));
-  EXPECT_EQ(doc.Cjto_Mapas.Num_Mapas(), 1);
-  EXPECT_NEAR(Bajo(TPuntoIG(70, 160)).Distancia(Bajo(TPuntoIG(170, 160)), 0), antes, antes * 0.01);
+  const double sin_mapa = metros_pixel();
+  EXPECT_EQ(doc.Cjto_Mapas.Num_Mapas(), 1);  // the view's own blank map
+  EXPECT_TRUE(doc.Cjto_Mapas.Mapas.Puntero(0)->Esta_Vacio());
+  visor->Cierra_Todo(false);
+  vista.Centra(vista.Punto_UTM(500000, 4980000), 0.5);
+
+  const std::string ruta = Mapa_En_Disco("indexado");
+  ASSERT_TRUE(doc.Indice_Mapas->Actualiza_Mapa(DString(ruta.c_str())));
+  Posicion(Fix_UTM(500000, 4980000, 1));
+  ASSERT_GE(doc.Cjto_Mapas.Num_Mapas(), 1);
+  TMapa* arriba = doc.Cjto_Mapas.Ultimo_Mapa();
+  ASSERT_NE(arriba, nullptr);
+  EXPECT_STREQ(Nombre_Fichero(arriba->Ruta).Cadena(), "indexado.imp");
+  EXPECT_NEAR(metros_pixel(), sin_mapa, sin_mapa * 0.02);
   EXPECT_DOUBLE_EQ(vista.rotacion, 0);
 }
 

@@ -5,6 +5,7 @@
 // the moving-object environment (fake clock, recording folder).
 #pragma once
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/TThreadTiempoReal.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "app/Utilidades_Mapa.h"
+#include "base/Nombres_Fichero.h"
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"
 #include "graphics/vista_memoria.h"
@@ -94,6 +96,10 @@ inline TGanchosShell Ganchos_Guion() {
     G().preguntas.pop_front();
     return r;
   };
+  // Loads read the file here, on this thread.
+  g.Carga_Con_Progreso = [](void*, TElementoGPS* e, const DString& ruta, DString& error, int64_t, bool, uint32_t) {
+    return e->Lee(ruta, error, nullptr) != 0;
+  };
   g.Guarda_Elemento_En = [](void*, const DString& ruta, TElementoGPS* e) {
     G().guardados_en.push_back(e);
     G().rutas_guardadas.emplace_back(ruta.Cadena());
@@ -124,8 +130,6 @@ class EntornoVisor : public EntornoMovil {
     doc.Flota.Para_Tiempo_Real(-1);
     Pon_Creador_Lector(anterior_lector_);
     Pon_Lector_Potencia(nullptr);
-    Pon_Eleccion_Mapa(nullptr);
-    Pon_Escritor_Conjunto(nullptr);
     visor.reset();
     Pon_Ganchos_Shell(anteriores_);
     EntornoMovil::TearDown();
@@ -162,6 +166,33 @@ class EntornoVisor : public EntornoMovil {
     TPuntoIG p;
     EXPECT_TRUE(vista.Coord_a_Pixel(c, p));
     return p;
+  }
+  // A generated map file: an IMP over a 24-bit BMP of 200 x 200 pixels at
+  // 100 m a pixel, covering the 20 km square around the view's centre.
+  std::string Mapa_En_Disco(const std::string& nombre) {
+    const int n = 200;
+    std::string bmp(54 + n * n * 3, '\0');
+    auto pon = [&](size_t i, uint32_t v, int bytes) {
+      for (int k = 0; k < bytes; ++k) bmp[i + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    pon(2, static_cast<uint32_t>(bmp.size()), 4);
+    pon(10, 54, 4);
+    pon(14, 40, 4);
+    pon(18, n, 4);
+    pon(22, n, 4);
+    pon(26, 1, 2);
+    pon(28, 24, 2);
+    pon(34, n * n * 3, 4);
+    for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = static_cast<char>(0x80);
+    std::ofstream(entorno.documentos.en(nombre + ".bmp"), std::ios::binary) << bmp;
+    std::ofstream(entorno.documentos.en(nombre + ".imp"))
+        << "LurmaGPS MAP File\n<Header>\nProjection=0,UTM,31,N,\nCoordinates=0\nDatum=WGS 84\n</Header>\n"
+        << "<Map>\nBitmap=" << nombre << ".bmp\nBitmapWidth=200\nBitmapHeight=200\n</Map>\n<Calibration>\n"
+        << "P0=0,0,31N,490000,4990000\nP1=200,0,31N,510000,4990000\nP2=200,200,31N,510000,4970000\n"
+        << "P3=0,200,31N,490000,4970000\n</Calibration>\n";
+    return entorno.documentos.sistema(nombre + ".imp");
   }
   // The sounds played once the player has had up to 2 s for them.
   std::vector<std::string> Sonidos(size_t esperados) {

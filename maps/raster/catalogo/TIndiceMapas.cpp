@@ -222,6 +222,14 @@ void TIndiceMapas::Quita_Mapa(TChartIndex* mapa) {
   if (Mapas.Quita(mapa)) delete mapa;
 }
 
+bool TIndiceMapas::Quita_Entrada(const DString& ruta) {
+  Guarda g(bloqueo_);
+  TChartIndex* mapa = Mapas.Puntero(Posicion_Mapa(ruta));
+  if (!mapa) return false;
+  Quita_Mapa(mapa);
+  return true;
+}
+
 // ---------------------------------------------------------------- file
 
 bool TIndiceMapas::Abre_Fichero_Indice() {

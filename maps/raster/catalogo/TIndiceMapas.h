@@ -134,6 +134,9 @@ class TIndiceMapas {
   int Mejor_DEM_Punto(const TPuntoCoord& punto);
   int Mejor_DEM_Coordenada(const TCoordenada& c);
   bool Contiene_Entrada(const TElementoGPS* elemento);
+  // Forgets the map of that file (a map that no longer opens); false when
+  // the index does not hold it.
+  bool Quita_Entrada(const DString& ruta);
   int64_t Memoria_Indice();
   // Drops a DEM entry whose file would not open (the entry is deleted).
   void Quita_DEM(TDemIndice* dem);

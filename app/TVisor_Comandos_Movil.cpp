@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Ganchos_Shell.h"
+#include "app/Servicios_Documento.h"
 #include "app/TDatos_LurmaGPS.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/Formato_Seguro.h"
@@ -48,7 +49,8 @@ TDatosMovilMovingMap* TVisor_LurmaGPS_Comun::Movil_Actual() {
 
 bool TVisor_LurmaGPS_Comun::Cierra_Elemento_Preguntando(TElementoGPS* elemento) {
   if (!elemento) return false;
-  if (elemento->Modificado() && !Pregunta_Guardar_Elemento_Shell(nullptr, elemento, true)) return false;
+  // The same question the document asks before closing (Yes saves).
+  if (elemento->Modificado() && !Servicios_Documento().Pregunta_Guardar_Elemento(elemento, 1)) return false;
   Cierra_Elemento(elemento);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Ganchos_Shell.h"
+#include "app/Servicios_Documento.h"
 #include "app/TDatos_LurmaGPS.h"
 #include "app/TThreadPitidos.h"
 #include "app/TThreadTiempoReal.h"
@@ -87,15 +88,19 @@ inline int Mensaje_Guion(uint32_t, const char* texto, const char*, uint32_t, uin
   return r;
 }
 
-inline TGanchosShell Ganchos_Guion() {
-  TGanchosShell g;
-  g.Pregunta_Guardar_Elemento = [](void*, TElementoGPS* e, bool) {
+class PreguntasGuion : public TServiciosDocumento {
+ public:
+  bool Pregunta_Guardar_Elemento(TElementoGPS* e, int) override {
     G().preguntados.push_back(e);
     if (G().preguntas.empty()) return true;
     const bool r = G().preguntas.front();
     G().preguntas.pop_front();
     return r;
-  };
+  }
+};
+
+inline TGanchosShell Ganchos_Guion() {
+  TGanchosShell g;
   // Loads read the file here, on this thread.
   g.Carga_Con_Progreso = [](void*, TElementoGPS* e, const DString& ruta, DString& error, int64_t, bool, uint32_t) {
     return e->Lee(ruta, error, nullptr) != 0;
@@ -118,6 +123,7 @@ class EntornoVisor : public EntornoMovil {
     EntornoMovil::SetUp();
     G() = Guion();
     anteriores_ = Pon_Ganchos_Shell(Ganchos_Guion());
+    Pon_Servicios_Documento(&preguntas_);
     doc.Gancho_Mensaje = Mensaje_Guion;
     visor = std::make_unique<VisorMovil>(&vista);
     visor->Datos = &doc;
@@ -132,6 +138,7 @@ class EntornoVisor : public EntornoMovil {
     Pon_Lector_Potencia(nullptr);
     visor.reset();
     Pon_Ganchos_Shell(anteriores_);
+    Pon_Servicios_Documento(nullptr);
     EntornoMovil::TearDown();
   }
 
@@ -209,5 +216,6 @@ class EntornoVisor : public EntornoMovil {
 
  private:
   TGanchosShell anteriores_;
+  PreguntasGuion preguntas_;
   TCreaLector anterior_lector_ = nullptr;
 };

@@ -129,9 +129,9 @@ bool TVisor_LurmaGPS_Comun::Documento_Vacio() {
 
 void TVisor_LurmaGPS_Comun::Alturas_De_Relieves() {
   if (!Datos) return;
-  TBalizas* activas = Datos->Retorna_Balizas_Activas();
-  if (!activas || Datos->Pon_Altitudes_Relieve(*activas)) return;
-  Datos->Muestra_Mensaje(Idioma_Relieves.Texto(1).Cadena(), Titulo().Cadena(), plat::kMbIconStop);
+  // The document's altitude setting leaves a waypoint outside every DEM as
+  // it was and has no failure of its own to report.
+  if (TBalizas* activas = Datos->Retorna_Balizas_Activas()) Datos->Pon_Altitudes_Relieve(*activas);
 }
 
 // ---------------------------------------------------------------- moving map

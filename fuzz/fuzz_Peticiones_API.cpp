@@ -15,18 +15,11 @@
 #include "datums_fuzz.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
+#include "interfaz_muda.h"
 #include "platform/registry_store.h"
 #include "platform/ui.h"
 
 namespace {
-
-// Answers every message box at once, recording nothing.
-class InterfazMuda : public plat::UserInterface {
- public:
-  int message_box(void*, std::u16string_view, std::u16string_view, uint32_t) override { return 1; }
-  plat::Cursor set_wait_cursor() override { return nullptr; }
-  plat::Cursor set_cursor(plat::Cursor) override { return nullptr; }
-};
 
 struct Entorno {
   Entorno() : ambito(registro) { plat::set_ui(&interfaz); }

@@ -14,18 +14,12 @@
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/TConfig.h"
 #include "datums_fuzz.h"
+#include "interfaz_muda.h"
 #include "maps/raster/mapa/TMapa.h"
 #include "platform/registry_store.h"
 #include "platform/ui.h"
 
 namespace {
-
-class InterfazMuda : public plat::UserInterface {
- public:
-  int message_box(void*, std::u16string_view, std::u16string_view, uint32_t) override { return 1; }
-  plat::Cursor set_wait_cursor() override { return nullptr; }
-  plat::Cursor set_cursor(plat::Cursor) override { return nullptr; }
-};
 
 class Visor : public TVisor_LurmaGPS_Comun {
  public:

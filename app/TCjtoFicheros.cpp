@@ -157,7 +157,13 @@ void Escribe_Nombres(std::string& texto, const L& lista, bool vacio_como_void) {
   }
 }
 
-void Escribe_Esquina(std::string& texto, const TCoordenada& esquina) {
+// A set without a view writes its corners as empty lines, which read back
+// as no view (a rectangle never set has no position to convert).
+void Escribe_Esquina(std::string& texto, const TCoordenada& esquina, bool valida) {
+  if (!valida || !esquina.Tiene_Posicion()) {
+    texto += "\r\n\r\n\r\n";
+    return;
+  }
   TPuntoUTM u;
   esquina.A_UTM(u, -1);
   DString x, y, zona;
@@ -258,8 +264,8 @@ std::string Texto_Perfil(const TCjtoFicheros& cjto) {
   Escribe_Nombres(texto, cjto.Vuelos, false);
   Escribe_Nombres(texto, cjto.Relieves, false);
   Cuenta(texto, kVersionEscrita);
-  Escribe_Esquina(texto, cjto.Rect_Vista.esquina1);
-  Escribe_Esquina(texto, cjto.Rect_Vista.esquina2);
+  Escribe_Esquina(texto, cjto.Rect_Vista.esquina1, cjto.Rect_Vista.valido);
+  Escribe_Esquina(texto, cjto.Rect_Vista.esquina2, cjto.Rect_Vista.valido);
   Escribe_Nombres(texto, cjto.Rutas, false);
   int mapas = 0;
   for (int i = cjto.Mapas.Base(); i < cjto.Mapas.Base() + cjto.Mapas.Numero(); ++i)

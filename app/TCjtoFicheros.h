@@ -8,7 +8,8 @@
 // Reading never trusts a count: a list longer than the lines left in the file
 // fails the read instead of growing, so a damaged or hostile file costs no
 // more memory than its own size. Reading 10,000 entries takes about the time
-// of counting the file's lines three times over (bench/app/conjuntos.cpp).
+// of reading the file and counting its lines twice over (2.0 times, 2.3 ms for
+// 10,000 entries in the release build; bench/app/conjuntos.cpp).
 #pragma once
 #include "base/TStringNomFitx.h"
 #include "base/core/DString.h"

@@ -66,15 +66,24 @@ bool Lee_GPX_KML_Lento(void* contexto, DString& error, TMonitorProc& monitor) {
   return Lee_GPX_KML(opciones, c->Ruta, c->Elementos, error, &monitor) > 0;
 }
 
-// The chooser's filter: an indexed map appears once, under the first of its
-// files (the others get "*", which hides them).
+// The chooser's filter: an indexed map appears once. The dialog asks one
+// path at a time, so the map is listed under its calibration file and the
+// picture it names is hidden while that calibration file stands beside it.
 bool Marca_Mapas_Repetidos(const DString& ruta, void* contexto) {
   auto* datos = static_cast<TDatos_LurmaGPS*>(contexto);
-  if (!datos || !datos->Indice_Mapas) return true;
-  Vector<DString> nombres(1, 1, true);
-  nombres.Inserta(ruta);
-  datos->Indice_Mapas->Marca_Duplicados(nombres);
-  return nombres[0].Caracter(0) != '*';
+  const DString nombre = Nombre_Fichero(ruta);
+  if (!datos || !datos->Indice_Mapas || nombre.Es_Vacia()) return true;
+  TIndiceMapas& indice = *datos->Indice_Mapas;
+  std::lock_guard<std::recursive_mutex> guarda(indice.Bloqueo());
+  for (int i = 0; i < indice.Num_Mapas(); ++i) {
+    TChartIndex* m = indice.Mapa(i);
+    if (!m || Nombre_Fichero(m->Ruta).Compara_Sin_Mayusculas(nombre) == 0) continue;
+    if (Nombre_Fichero(m->Nombre_Imagen).Compara_Sin_Mayusculas(nombre) != 0) continue;
+    DString calibracion = ruta;
+    Cambia_Nombre_Fichero(calibracion, Nombre_Fichero(m->Ruta));
+    if (Existe_Fichero(calibracion)) return false;
+  }
+  return true;
 }
 
 TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool interactivo, uintptr_t /*palabra*/,

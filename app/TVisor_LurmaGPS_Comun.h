@@ -333,3 +333,11 @@ class TVisor_LurmaGPS_Comun {
   // The view's metres per pixel (0 without a scale).
   double Metros_Pixel_Vista();
 };
+
+class TMonitorProc;
+// The slow-job body that reads a GPX or KML file for Abre_Conjunto; its
+// context holds the element list and the path.
+bool Lee_GPX_KML_Lento(void* contexto, DString& error, TMonitorProc& monitor);
+// The open dialog's filter (the document as context): an indexed map is
+// listed under its calibration file, the picture it names hidden beside it.
+bool Marca_Mapas_Repetidos(const DString& ruta, void* contexto);

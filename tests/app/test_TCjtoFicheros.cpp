@@ -137,6 +137,8 @@ TEST_F(Conjuntos, Version8GoldenBytesAndRoundTrip) {
   TCjtoFicheros z;
   z.Rect_Vista.esquina1.Asigna_UTM(TPuntoUTM(500000, 4000000, TZonaUTM(5, 'S')));
   z.Rect_Vista.esquina2.Asigna_UTM(TPuntoUTM(510000, 4010000, TZonaUTM(5, 'S')));
+  EXPECT_EQ(Texto_Perfil(z).find("\r\n05S\r\n"), std::string::npos);  // no view: empty corner lines
+  z.Rect_Vista.valido = true;
   EXPECT_NE(Texto_Perfil(z).find("\r\n05S\r\n"), std::string::npos);
 
   TCjtoFicheros leido;
@@ -184,7 +186,7 @@ TEST_F(Conjuntos, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(Guarda_Perfil(c, (dir.sistema("missing") + "\\set.cjt").c_str(), error));
   EXPECT_EQ(dir.lee("set.cjt"), "old");
   ASSERT_TRUE(Guarda_Perfil(c, dir.sistema("set.cjt").c_str(), error));
-  EXPECT_EQ(dir.lee("set.cjt").rfind("VOID\r\n0\r\n0\r\n8\r\n", 0), 0u);
+  EXPECT_EQ(dir.lee("set.cjt").rfind("VOID\r\n0\r\n0\r\n8\r\n\r\n\r\n\r\n\r\n\r\n\r\n0\r\n", 0), 0u);
 }
 
 // Counts never make the reader allocate beyond the file: each row is a

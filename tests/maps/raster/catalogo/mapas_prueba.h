@@ -27,13 +27,12 @@ struct VectorialPrueba : TInterfazVectorial {
   int pintados = 0;
 };
 
-// A map whose picture covers easting x0 .. x0 + lado and northing y0 - lado
-// .. y0 at `metros` a pixel, every pixel of one colour (a picture when
-// `con_imagen`).
-template <class M = TMapa>
-M* Mapa_UTM(const char* ruta, double x0, double y0, double lado, double metros, TColorIG color = TColorIG(0u),
-            bool con_imagen = true) {
-  auto* m = new M();
+// Calibrates a map so that its picture covers easting x0 .. x0 + lado and
+// northing y0 - lado .. y0 at `metros` a pixel, every pixel of one colour
+// (a picture when `con_imagen`).
+inline void Calibra_UTM(TMapa& mapa, const char* ruta, double x0, double y0, double lado, double metros,
+                        TColorIG color = TColorIG(0u), bool con_imagen = true) {
+  TMapa* m = &mapa;
   m->Ruta = ruta;
   m->Proyeccion.Crea_Proyeccion(0);
   m->Proyeccion.Asigna_Zona(kZonaPrueba);
@@ -57,6 +56,14 @@ M* Mapa_UTM(const char* ruta, double x0, double y0, double lado, double metros, 
       for (int x = 0; x < n; ++x) dib->Pon_Color_Pixel(x, y, color);
     m->Imagen = m->Imagen_Rotada = dib;
   }
+}
+
+// A new map calibrated that way.
+template <class M = TMapa>
+M* Mapa_UTM(const char* ruta, double x0, double y0, double lado, double metros, TColorIG color = TColorIG(0u),
+            bool con_imagen = true) {
+  auto* m = new M();
+  Calibra_UTM(*m, ruta, x0, y0, lado, metros, color, con_imagen);
   return m;
 }
 

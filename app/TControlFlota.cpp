@@ -240,6 +240,11 @@ void TControlFlota::Pon_Dato_Actual(const TDatosGPSActual& fix) {
     if (TDatosMovilMovingMap* m = Moviles.Puntero(0)) m->Pon_Ultimo_Fix(fix);
 }
 
+void TControlFlota::Marca_Hora_Dato() {
+  TBloqueo b(Cerrojo_Dato);
+  Hora_Ultimo_Paquete.Ahora();
+}
+
 TDatosGPSActual TControlFlota::Dato_Actual() {
   TBloqueo b(Cerrojo_Dato);
   return Dato;

@@ -68,6 +68,8 @@ class TControlFlota : public TElementoGPS {
   // From a reader: the newest fix (and the last fix of a lone object).
   void Pon_Dato_Actual(const TDatosGPSActual& fix);
   TDatosGPSActual Dato_Actual();
+  // The time of the last data is now (positions that do not come from a reader).
+  void Marca_Hora_Dato();
   // From a reader: the fix to the object of its device name (made when
   // missing); the intake's answer, false when no object could be had.
   bool Nuevo_Punto_Canal(int canal, const TDatosGPSActual& fix);
@@ -140,6 +142,9 @@ class TControlFlota : public TElementoGPS {
   VectorP<TDatosMovilMovingMap> Moviles{0, 10, true};
   std::atomic<bool> Pintado_Suspendido{false};
   std::atomic<int> Simulado{-1};
+  // The view stays where the user put it: moving objects only update
+  // their own display state.
+  std::atomic<bool> Vista_Libre{false};
   // The readers that exist (a channel is active while its reader exists).
   std::atomic<int> Lectores_Activos{0};
 

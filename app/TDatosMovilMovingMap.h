@@ -180,6 +180,9 @@ class TDatosMovilMovingMap : public TElementoGPS {
   // The home waypoint ("Home", symbol "Residence 2") at the current position
   // becomes the target.
   void Marca_Casa();
+  // The waypoint that follows this object (made on first use), at its
+  // current position: another object's navigation target.
+  TBaliza* Baliza_A_Seguir();
   // Moves the progress by n waypoints (not below -1).
   void Avanza_Baliza(int n);
   void Avisa_Siguiente_Baliza(bool ahora);

@@ -168,6 +168,18 @@ void TDatosMovilMovingMap::Marca_Casa() {
   Calcula_Navegacion();
 }
 
+TBaliza* TDatosMovilMovingMap::Baliza_A_Seguir() {
+  TPuntVol ultimo;
+  const bool hay = Ultimo_Punto(ultimo);
+  TBloqueo b(Cerrojo_Navegacion);
+  if (!Baliza_Enlazada) {
+    Baliza_Enlazada = new TBaliza();
+    Baliza_Enlazada->Nombre_Baliza = Nombre.Es_Vacia() ? DString("MyGPS") : Nombre;
+  }
+  if (hay) Baliza_Enlazada->Posicion_Baliza = ultimo.Posicion;
+  return Baliza_Enlazada;
+}
+
 void TDatosMovilMovingMap::Avanza_Baliza(int n) {
   {
     TBloqueo b(Cerrojo_Navegacion);

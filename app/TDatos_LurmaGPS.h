@@ -188,6 +188,8 @@ class TDatos_LurmaGPS {
   std::unique_ptr<TIndiceMapas> Indice_Mapas;
   TPuntoCoord Punto_Referencia;
   int32_t Tolerancia_Pixels = 10;
+  // The view follows the selected moving object by itself.
+  bool Sigue_Movil_Seleccionado = false;
   TGanchoMensaje Gancho_Mensaje = nullptr;
   uint32_t Contexto_Mensaje = 0;
   // Held over every change and walk of the track list.

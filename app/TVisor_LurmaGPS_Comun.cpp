@@ -50,14 +50,6 @@ void TVisor_LurmaGPS_Comun::Vacia_Operaciones() {
 // ---- operations whose bodies belong to the command, closing and
 // real-time parts of the controller; here only what the view part answers.
 
-bool TVisor_LurmaGPS_Comun::Cierra(bool /*escribe_conjunto*/) {
-  Antes_De_Cerrar();
-  Elemento_Seleccionado = nullptr;
-  Elemento_Editado = nullptr;
-  Vacia_Operaciones();
-  return true;
-}
-
 void TVisor_LurmaGPS_Comun::Menu_Contextual(TVectorComandas& /*lista*/, TElementoGPS* /*elemento*/, int /*flags*/) {}
 
 bool TVisor_LurmaGPS_Comun::Ejecuta_Comando(int comando) {
@@ -86,19 +78,48 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando(int comando) {
     case 335:
       Conmuta_Transparencia();
       return true;
+    // ---- the moving map and the receiver
+    case 202: Conmuta_Grabacion(); return true;
+    case 225: Siguiente_Baliza(); return true;
+    case 235: Para_Navegacion(); return true;
+    case 263: Marca_Casa(); return true;
+    case 270: Conmuta_Autozoom(); return true;
+    case 276: Pon_Modo_Carretera(); return true;
+    case 412: Alturas_De_Relieves(); return true;
+    case 1012: Ajusta_Reloj_GPS(); return true;
+    case 406: {
+      // Saves every waypoint file (the chain handles the last first).
+      if (!Datos) return true;
+      VectorP<TElementoGPS> lista(10, 10, false);
+      for (int i = 0; i < Datos->Ficheros_Balizas.Ficheros.Numero(); ++i)
+        if (TElementoGPS* f = Datos->Ficheros_Balizas.Ficheros.Puntero(i)) lista.Anyade(f);
+      Guarda_Varios(lista);
+      return true;
+    }
     default:
       return false;
   }
 }
 
 bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* elemento) {
-  if (comando == 123) return Zoom_A_Elemento(elemento, 0);
-  return Ejecuta_Comando(comando);
+  switch (comando) {
+    case 123: return Zoom_A_Elemento(elemento, 0);
+    case 280:
+      if (Datos && elemento && Datos->Busca_Movil(elemento) == elemento)
+        Selecciona_Movil(static_cast<TDatosMovilMovingMap*>(elemento));
+      return true;
+    case 286: Navega_A_Movil(elemento); return true;
+    case 368: Reabre_Mapa(elemento); return true;
+    case 453: Moving_Map_Goto_Waypoint(elemento); return true;
+    case 454: Envia_Baliza_GPS(elemento); return true;
+    case 580: Guarda_Elemento_Comando(elemento); return true;
+    case 750: Cierra_Elemento_Preguntando(elemento); return true;
+    case 853: Sigue_Elemento(elemento); return true;
+    case 855: Envia_Ruta_GPS(elemento); return true;
+    default: return Ejecuta_Comando(comando);
+  }
 }
 
-bool TVisor_LurmaGPS_Comun::Pregunta_Guardar_Todo(bool /*pregunta*/) { return true; }
-
-int TVisor_LurmaGPS_Comun::MsgTiempoReal(int /*tipo*/, intptr_t /*datos*/) { return 0; }
 
 // ---- what the command states read
 

@@ -33,8 +33,10 @@ class TBalizas;
 class TChartIndex;
 class TCjtoFicheros;
 class TCursorMapa;
-class TRelieve;
+class TDatosMovilMovingMap;
 class TDatos_LurmaGPS;
+class TMonitorProc;
+class TRelieve;
 class TElementoGPS;
 class TMapa;
 class TProyeccion;
@@ -230,6 +232,66 @@ class TVisor_LurmaGPS_Comun {
   // ---- tracks received from a GPS receiver (TVisor_Descargas.cpp)
   void Procesa_Vuelos_Descargados(bool descarga_correcta);
 
+  // ---- real-time position handling (TVisor_Tiempo_Real.cpp)
+  bool Procesa_Punto_Seguido();
+  // The fleet's newest fix through moving object `indice`, then its display.
+  bool Nuevo_Punto_Moving_Map(int indice, uint32_t palabra, bool actualiza, bool repinta);
+  int Repaint_Nuevo_Punto_Moving_Map(int indice, bool repinta, bool fuerza_repintado, uint8_t byte = 0);
+  // One NMEA sentence as text (the external interface, the demonstration).
+  void Procesa_Sentencia_NMEA(const DString& texto);
+  // A DEM of the map index around the position; false when none covers it.
+  bool Carga_Relieve_Posicion(const TPuntoCoord& posicion);
+
+  // ---- element and moving-map commands (TVisor_Comandos_Movil.cpp)
+  bool Cierra_Elemento_Preguntando(TElementoGPS* elemento);
+  void Pregunta_Guardar_Pendiente(TElementoGPS* elemento);
+  void Guarda_Elemento_Comando(TElementoGPS* elemento);
+  void Reabre_Mapa(TElementoGPS* elemento);
+  // A linked file to the desktop's program; what is missing, executable or
+  // a desktop entry is refused with a message.
+  void Abre_Con_Shell(const DString& ruta);
+  bool Pide_Texto_Dialogo(const char* titulo, const char* pregunta, DString& respuesta, bool& pendiente);
+  bool Documento_Vacio();
+  void Alturas_De_Relieves();
+  bool Para_Moving_Map();
+  void Siguiente_Baliza();
+  void Conmuta_Grabacion();
+  void Para_Navegacion();
+  void Conmuta_Autozoom();
+  void Pon_Modo_Carretera();
+  void Marca_Casa();
+  void Selecciona_Movil(TDatosMovilMovingMap* movil);
+  void Navega_A_Movil(TElementoGPS* elemento);
+  void Navega_A_Baliza(TBaliza* baliza);
+  void Moving_Map_Goto_Waypoint(TElementoGPS* elemento);
+  void Sigue_Ruta(TElementoGPS* elemento, int inicio);
+  void Sigue_Elemento(TElementoGPS* elemento);
+  void Envia_Baliza_GPS(TElementoGPS* elemento);
+  void Envia_Ruta_GPS(TElementoGPS* elemento);
+  void Ajusta_Reloj_GPS();
+  void Comprueba_Envio_Posiciones();
+
+  // ---- closing, saving and the chain of save questions (TVisor_Cierre.cpp)
+  void Cierra_Todo(bool escribe_conjunto);
+  // The set file of the open documents: the visible rectangle, the maps
+  // that are not empty, the tracks, waypoint files, DEMs and routes that
+  // have a file of their own. False, nothing written, when the view shows
+  // nothing.
+  bool Guarda_Conjunto(const DString& ruta, DString& error);
+  void Siguiente_Operacion();
+  void Guarda_Elemento_Pendiente(TElementoGPS* elemento, bool cierra);
+  // Saves the elements of the list, the last first.
+  void Guarda_Varios(VectorP<TElementoGPS>& lista);
+  // The list does not own its elements; the closed ones leave it. True when
+  // everything was closed at once.
+  bool Cierra_Varios(VectorP<TElementoGPS>& lista);
+
+  // The moving object that steers: the own one, else the selected one.
+  TDatosMovilMovingMap* Movil_Actual();
+  // A waypoint come within its alarm distance: its own sound and pictures,
+  // else the alarm sound of the settings.
+  void Anuncia_Baliza(TBaliza* baliza);
+
   // ---- fields, in order
   IDC_LurmaGPS* Interfaz_Vista;
   TDatos_LurmaGPS* Datos = nullptr;
@@ -266,6 +328,9 @@ class TVisor_LurmaGPS_Comun {
   bool Pintado_Lento = false;
   DString Ultima_Sentencia;
   VectorP<TElemPilaDlgStats> Pila_Operaciones{10, 10, true};
+  // When moving object 0 was first seen stopped (automatic disconnection).
+  TTempsUTC Hora_Parada;
+  bool Parada_Conocida = false;
   // Handed to the command states (Estado_Comando).
   TValoresVisor Valores{*this};
 

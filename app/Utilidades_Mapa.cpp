@@ -1,8 +1,5 @@
 #include "app/Utilidades_Mapa.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <cmath>
 
@@ -14,10 +11,9 @@
 #include "graphics/IDC_LurmaGPS.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/shell_open.h"
 #include "platform/shell_services.h"
 #include "shell/TRecursosShell.h"
-
-extern char** environ;
 
 int32_t Lee_Config_Entero(const char* seccion, const char* clave, int32_t defecto) {
   DString texto;
@@ -155,16 +151,9 @@ void Pinta_Escala(IDC_LurmaGPS* vista, bool ancla, TRectIG* zona) {
 
 namespace {
 
+// The page opens as a document in the desktop's browser, as linked files do.
 bool Abre_Con_Escritorio(const DString& ruta) {
-  const std::string nativa = plat::resolve_path(Texto_A_UTF8(ruta.Cadena()));
-  char programa[] = "xdg-open";
-  char* argumentos[] = {programa, const_cast<char*>(nativa.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, programa, nullptr, nullptr, argumentos, environ) != 0) return false;
-  // The browser keeps running; the opener itself ends at once.
-  int estado = 0;
-  waitpid(pid, &estado, 0);
-  return true;
+  return plat::shell_open(plat::resolve_path(Texto_A_UTF8(ruta.Cadena()))) == plat::ShellOpenResult::opened;
 }
 
 std::atomic<TAbreDocumento> Abridor_Documentos{nullptr};

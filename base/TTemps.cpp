@@ -267,6 +267,9 @@ int Dias_Mes(int mes, int anyo) {
 }
 
 void TTemps::Normaliza() {
+  // Seconds beyond any calendar (a damaged time text) or not a number are
+  // dropped rather than carried into minutes past the range of an int.
+  if (!(segundos < 1e9f)) segundos = 0;
   if (segundos >= 60.0f) {
     const int m = static_cast<int>(segundos * 0.016666668f);
     minuto += m;

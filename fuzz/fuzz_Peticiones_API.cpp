@@ -13,9 +13,9 @@
 #include "app/TDatos_LurmaGPS_Pocket.h"
 #include "base/TConfig.h"
 #include "datums_fuzz.h"
-#include "interfaz_muda_fuzz.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
+#include "interfaz_muda.h"
 #include "platform/registry_store.h"
 #include "platform/ui.h"
 

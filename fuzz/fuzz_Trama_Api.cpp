@@ -14,7 +14,7 @@
 #include "base/TConfig.h"
 #include "datums_fuzz.h"
 #include "elements/TBalizas.h"
-#include "interfaz_muda_fuzz.h"
+#include "interfaz_muda.h"
 #include "platform/registry_store.h"
 #include "platform/ui.h"
 #include "shell/api/Atiende_Api.h"

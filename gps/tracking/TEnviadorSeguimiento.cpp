@@ -23,3 +23,9 @@ TEnviadorSeguimiento* Enviador_Seguimiento(bool crea) {
   if (!enviador && crea && creador_actual) enviador.reset(creador_actual());
   return enviador.get();
 }
+
+void Borra_Enviador_Seguimiento() {
+  std::unique_ptr<TEnviadorSeguimiento> viejo;
+  std::lock_guard<std::mutex> l(cerrojo);
+  viejo = std::move(enviador);
+}

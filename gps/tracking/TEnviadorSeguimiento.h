@@ -17,6 +17,8 @@ class TEnviadorSeguimiento {
   virtual bool Fallo() = 0;
   // The status text of the panel (empty when it has none).
   virtual DString Texto_Estado() { return DString(); }
+  // The text of the failure (empty when it left none).
+  virtual DString Texto_Error() { return DString(); }
 };
 
 using TCreaEnviador = TEnviadorSeguimiento* (*)();
@@ -26,3 +28,5 @@ TCreaEnviador Pon_Creador_Enviador(TCreaEnviador creador);
 // The sender, created by the installed creator on first use when `crea`
 // is set; null without a creator (or before the first use with `crea` off).
 TEnviadorSeguimiento* Enviador_Seguimiento(bool crea);
+// Deletes the sender (after a failure); the next use with `crea` makes a new one.
+void Borra_Enviador_Seguimiento();

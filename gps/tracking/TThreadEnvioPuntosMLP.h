@@ -54,7 +54,7 @@ class TThreadEnvioPuntosMLP : public TThreadJVQ, public TEnviadorSeguimiento {
   DString Texto_Estado() override { return Retorna_Estado(); }
 
   DString Retorna_Estado();
-  DString Texto_Error();
+  DString Texto_Error() override;
   // Asks the thread to end; with `espera`, waits up to 1 s for it.
   void Para(bool espera);
   // Switches sending off for this run after a failure it cannot recover from.

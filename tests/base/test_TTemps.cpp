@@ -79,6 +79,8 @@ TEST(TTemps, Normaliza) {
       {Fecha(2007, 14, 3, 0, 0, 0), Fecha(2008, 2, 3, 0, 0, 0)},
       {Fecha(2007, 1, 5, -3, -1, -2), Fecha(2007, 1, 5, -3, -1, -2)},
       {TTemps(), TTemps()},  // the null value stays null
+      // Seconds from a damaged time text, beyond any calendar: dropped.
+      {Fecha(2007, 1, 5, 13, 4, 1.5e17f), Fecha(2007, 1, 5, 13, 4, 0)},
   };
   for (Case& c : cases) {
     TTemps t = c.in;

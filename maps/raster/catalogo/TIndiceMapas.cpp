@@ -212,6 +212,11 @@ void TIndiceMapas::Inserta_Otro(TIndexElemRect* otro) {
   Otros.Anyade(otro);
 }
 
+void TIndiceMapas::Quita_DEM(TDemIndice* dem) {
+  Guarda g(bloqueo_);
+  if (Dems.Quita(dem)) delete dem;
+}
+
 void TIndiceMapas::Quita_Mapa(TChartIndex* mapa) {
   Guarda g(bloqueo_);
   if (Mapas.Quita(mapa)) delete mapa;

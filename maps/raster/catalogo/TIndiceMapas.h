@@ -138,6 +138,8 @@ class TIndiceMapas {
   // the index does not hold it.
   bool Quita_Entrada(const DString& ruta);
   int64_t Memoria_Indice();
+  // Drops a DEM entry whose file would not open (the entry is deleted).
+  void Quita_DEM(TDemIndice* dem);
   void Cambia_Datum(int desde, int hasta);
   // For each name: the first entry of that file or picture name is marked;
   // a name of an entry already marked gets "*" in front.

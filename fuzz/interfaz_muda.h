@@ -1,4 +1,5 @@
-// A user interface that answers every message box at once, recording nothing.
+// A user interface for the targets whose readers may show a message: every
+// message box answers at once, nothing is recorded.
 #pragma once
 #include "platform/ui.h"
 

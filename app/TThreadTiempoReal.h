@@ -119,7 +119,9 @@ class TThreadTiempoReal : public TLectorTiempoReal, public TThreadJVQ {
   void Cierra_Puerto();
 
   std::mutex cerrojo_dato_;
-  TDatosGPSActual dato_;  // under cerrojo_dato_
+  // Written only by the reader's thread, under cerrojo_dato_; that thread
+  // reads it without the lock, every other thread under it.
+  TDatosGPSActual dato_;
   TMonitorProc monitor_;
   std::atomic<int> estado_{0};
   DString ultimo_error_;
@@ -136,7 +138,6 @@ class TThreadTiempoReal : public TLectorTiempoReal, public TThreadJVQ {
   std::atomic<bool> acabado_{false};
   std::atomic<int> resultado_{-1};
   TTempsUTC hora_ultima_notificacion_;  // fix time of the last new-data notice
-  TTempsUTC hora_ultima_lectura_;
   TEvento despierta_;
 };
 

@@ -15,12 +15,15 @@
 // burst are timed apart.
 // Counters: "ratio" = loop time / parser time (goal: at most 1.5);
 // "start_ms" = Inicia to the first burst; "ratio_with_start" = the loop
-// with its start, over the parser time.
+// with its start, over the parser time; "cpu_ratio" = the reader thread's
+// CPU time in the loop over the parser's (steadier on a loaded machine).
+// Each figure is the best of the runs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +64,13 @@ std::vector<std::string> Sentencias() {
   return v;
 }
 
+// CPU seconds of the calling thread.
+double Cpu_Hilo() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Segundos(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
@@ -70,7 +80,15 @@ double Segundos(std::chrono::steady_clock::time_point t) {
 // port is fed on the reader's own thread, as fast as it reads.
 class RelojAlimentador : public plat::Clock {
  public:
-  explicit RelojAlimentador(const std::vector<std::string>& sentencias) : sentencias_(sentencias) {}
+  // The bursts are made beforehand: the device's making of its bytes is
+  // not the reader's work.
+  explicit RelojAlimentador(const std::vector<std::string>& sentencias) {
+    for (size_t i = 0; i < sentencias.size(); i += kRafaga) {
+      std::string rafaga;
+      for (size_t n = i; n < sentencias.size() && n < i + kRafaga; ++n) rafaga += sentencias[n];
+      rafagas_.emplace_back(rafaga.c_str());
+    }
+  }
   plat::CivilTime local_now() override { return plat::system_clock().local_now(); }
   plat::CivilTime utc_now() override { return plat::system_clock().utc_now(); }
   uint32_t tick_ms() override { return plat::system_clock().tick_ms(); }
@@ -79,20 +97,21 @@ class RelojAlimentador : public plat::Clock {
   bool set_utc(const plat::CivilTime&) override { return false; }
   void sleep(uint32_t ms) override {
     const size_t i = siguiente_.load();
-    if (i >= sentencias_.size()) {
+    if (i >= rafagas_.size()) {
       // Every burst read: the loop's end, taken once.
       if (!fin_.load()) {
         final_ = std::chrono::steady_clock::now();
+        cpu_ = Cpu_Hilo() - cpu_inicio_;
         fin_.store(true);
       }
       return plat::system_clock().sleep(ms);
     }
-    if (i == 0) inicio_ = std::chrono::steady_clock::now();
-    std::string rafaga;
-    size_t n = i;
-    for (; n < sentencias_.size() && n < i + kRafaga; ++n) rafaga += sentencias_[n];
-    siguiente_.store(n);
-    Pon_Datos_Simulados(DString(rafaga.c_str()));
+    if (i == 0) {
+      inicio_ = std::chrono::steady_clock::now();
+      cpu_inicio_ = Cpu_Hilo();
+    }
+    siguiente_.store(i + 1);
+    Pon_Datos_Simulados(rafagas_[i]);
   }
   void Reinicia() {
     fin_.store(false);
@@ -103,13 +122,16 @@ class RelojAlimentador : public plat::Clock {
   // The first burst's time and the end's; read once Terminado.
   std::chrono::steady_clock::time_point Inicio() const { return inicio_; }
   std::chrono::steady_clock::time_point Final() const { return final_; }
+  // The reader thread's CPU seconds between the two.
+  double Cpu() const { return cpu_; }
 
  private:
-  const std::vector<std::string>& sentencias_;
-  std::atomic<size_t> siguiente_{0};
+  std::vector<DString> rafagas_;
+  std::atomic<size_t> siguiente_{0};  // the next burst
   std::atomic<bool> fin_{false};
   // Written by the reader thread before fin_ is set.
   std::chrono::steady_clock::time_point inicio_, final_;
+  double cpu_inicio_ = 0, cpu_ = 0;
 };
 
 double Entre(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -119,6 +141,7 @@ double Entre(std::chrono::steady_clock::time_point a, std::chrono::steady_clock:
 struct TTiempos {
   double Arranque = 0;  // Inicia to the first burst
   double Bucle = 0;     // the first burst to the end of the reading
+  double Cpu = 0;       // the reader thread's CPU time in the loop
 };
 
 // One run of the reader over every sentence; false (with the reason) when
@@ -148,13 +171,16 @@ bool Lector(RelojAlimentador& reloj, TListaProtocolos& lista, TTiempos& tiempos,
   }
   tiempos.Arranque = Entre(t, reloj.Inicio());
   tiempos.Bucle = Entre(reloj.Inicio(), reloj.Final());
+  tiempos.Cpu = reloj.Cpu();
   lector.Parate();
   return true;
 }
 
-double Parser(const std::vector<std::string>& sentencias, int64_t& leidas) {
+// Seconds of the parser over every sentence; `cpu` its CPU seconds.
+double Parser(const std::vector<std::string>& sentencias, int64_t& leidas, double& cpu) {
   TConfigPuerto perfil;
   TDatosGPSActual fix;
+  const double cpu_inicio = Cpu_Hilo();
   const auto t = std::chrono::steady_clock::now();
   for (const std::string& s : sentencias) {
     TMensajeNMEA m;
@@ -162,7 +188,9 @@ double Parser(const std::vector<std::string>& sentencias, int64_t& leidas) {
     if (m.Separa(s.c_str(), error) && m.Lee_GGA(fix, perfil)) ++leidas;
   }
   benchmark::DoNotOptimize(fix);
-  return Segundos(t);
+  const double s = Segundos(t);
+  cpu = Cpu_Hilo() - cpu_inicio;
+  return s;
 }
 
 void BM_Lector_Simulado(benchmark::State& estado) {
@@ -181,12 +209,16 @@ void BM_Lector_Simulado(benchmark::State& estado) {
   RelojAlimentador reloj(sentencias);
   plat::ScopedClock reloj_activo(reloj);
   double mejor_lector = 1e30, mejor_parser = 1e30, mejor_arranque = 1e30, mejor_total = 1e30;
+  double cpu_lector = 1e30, cpu_parser = 1e30;
   int64_t leidas = 0;
   for (auto _ : estado) {
     std::string razon;
     TTiempos l;
     if (!Lector(reloj, lista, l, razon)) return estado.SkipWithError(razon.c_str());
-    const double q = Parser(sentencias, leidas);
+    double cpu = 0;
+    const double q = Parser(sentencias, leidas, cpu);
+    cpu_lector = std::min(cpu_lector, l.Cpu);
+    cpu_parser = std::min(cpu_parser, cpu);
     mejor_lector = std::min(mejor_lector, l.Bucle);
     mejor_arranque = std::min(mejor_arranque, l.Arranque);
     mejor_total = std::min(mejor_total, l.Arranque + l.Bucle);
@@ -200,7 +232,8 @@ void BM_Lector_Simulado(benchmark::State& estado) {
   estado.counters["ratio"] = mejor_lector / mejor_parser;
   estado.counters["start_ms"] = mejor_arranque * 1e3;
   estado.counters["ratio_with_start"] = mejor_total / mejor_parser;
+  estado.counters["cpu_ratio"] = cpu_lector / cpu_parser;
 }
-BENCHMARK(BM_Lector_Simulado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Lector_Simulado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

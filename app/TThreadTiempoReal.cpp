@@ -30,13 +30,12 @@ void Ahorro_Por_Defecto(int modo, int segundos) {
   if (modo == 2) Ahorro_Pantalla.Comprueba_Inactividad(static_cast<uint32_t>(segundos < 0 ? 0 : segundos));
 }
 
-std::mutex cerrojo_ganchos;
-TGanchosCiclo ganchos_ciclo{nullptr, Ahorro_Por_Defecto};  // under cerrojo_ganchos
+// Read by every cycle of every reader: each hook is an atomic pointer, so
+// the cycle takes no lock.
+std::atomic<void (*)()> gancho_inactividad{nullptr};
+std::atomic<void (*)(int, int)> gancho_ahorro{Ahorro_Por_Defecto};
 
-TGanchosCiclo Ganchos() {
-  std::lock_guard<std::mutex> l(cerrojo_ganchos);
-  return ganchos_ciclo;
-}
+TGanchosCiclo Ganchos() { return TGanchosCiclo{gancho_inactividad.load(), gancho_ahorro.load()}; }
 
 // The refusal of a higher priority is logged once for the process.
 std::once_flag prioridad_registrada;
@@ -69,9 +68,9 @@ TErrorTiempoReal Copia_Error_Tiempo_Real() {
 intptr_t Direccion_Error_Tiempo_Real() { return reinterpret_cast<intptr_t>(&error_tiempo_real); }
 
 TGanchosCiclo Pon_Ganchos_Ciclo(const TGanchosCiclo& ganchos) {
-  std::lock_guard<std::mutex> l(cerrojo_ganchos);
-  TGanchosCiclo antes = ganchos_ciclo;
-  ganchos_ciclo = ganchos;
+  TGanchosCiclo antes;
+  antes.Reinicia_Inactividad = gancho_inactividad.exchange(ganchos.Reinicia_Inactividad);
+  antes.Ahorro_Pantalla = gancho_ahorro.exchange(ganchos.Ahorro_Pantalla);
   return antes;
 }
 
@@ -249,7 +248,6 @@ bool TThreadTiempoReal::Lee_Datos(VectorP<TDatosGPSActual>& lote) {
   try {
     do {
       paso = 4;
-      hora_ultima_lectura_.Ahora();
       TErrorPr error;
       bool leido = false;
       bool lanzado = false;
@@ -350,12 +348,9 @@ void TThreadTiempoReal::Procesa_Datos(VectorP<TDatosGPSActual>& lote) {
     }
     monitor_.Avanza(1);
   }
-  bool antes_valida, antes_leido;
-  {
-    std::lock_guard<std::mutex> l(cerrojo_dato_);
-    antes_valida = dato_.Posicion_Valida != 0;
-    antes_leido = dato_.Estado_Enlace == 1;
-  }
+  // This thread is the newest fix's only writer: no lock to read it.
+  const bool antes_valida = dato_.Posicion_Valida != 0;
+  const bool antes_leido = dato_.Estado_Enlace == 1;
   estado_.store(0);
   const TDatosGPSActual& nuevo = lote.Ultimo();
   Pon_Dato(nuevo);

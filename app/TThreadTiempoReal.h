@@ -19,10 +19,13 @@
 // wins). Pauses go through the clock seam (plat::clock_sleep). A reader runs
 // once; the fleet makes a new one to restart a channel.
 //
-// Cost (bench/app/tiempo_real.cpp, release, a loaded 8-core machine): on
-// the simulated port the reader takes 440k-710k GGA fixes a second, 1.5 to
-// 2.8 times the NMEA parser's own time on the same sentences; about two
-// thirds of it is the NMEA protocol's reading.
+// The time of each read attempt is not kept: only a status query that
+// nothing calls would read it, and it cost a clock reading every fix.
+//
+// Cost (bench/app/tiempo_real.cpp, release, a shared 8-core machine): on
+// the simulated port the reader's loop takes 1.3M-1.5M GGA fixes a second,
+// 1.1 to 1.3 times the NMEA parser's own time on the same sentences (CPU
+// time likewise); the parser's split and GGA read are most of it.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -119,7 +122,9 @@ class TThreadTiempoReal : public TLectorTiempoReal, public TThreadJVQ {
   void Cierra_Puerto();
 
   std::mutex cerrojo_dato_;
-  TDatosGPSActual dato_;  // under cerrojo_dato_
+  // Written only by the reader's thread, under cerrojo_dato_; that thread
+  // reads it without the lock, every other thread under it.
+  TDatosGPSActual dato_;
   TMonitorProc monitor_;
   std::atomic<int> estado_{0};
   DString ultimo_error_;
@@ -136,7 +141,6 @@ class TThreadTiempoReal : public TLectorTiempoReal, public TThreadJVQ {
   std::atomic<bool> acabado_{false};
   std::atomic<int> resultado_{-1};
   TTempsUTC hora_ultima_notificacion_;  // fix time of the last new-data notice
-  TTempsUTC hora_ultima_lectura_;
   TEvento despierta_;
 };
 

@@ -288,7 +288,10 @@ class TElementoGPS {
   // Holders of the busy guard (TThreadBlockElem), changed under its lock.
   std::atomic<uint8_t> Bloqueos_Exclusivos{0};
   std::atomic<uint8_t> Bloqueos_Compartidos{0};
-  uint32_t Flags = FLAG_ELEM_VISIBLE;
+  // Atomic: a reader thread's recording marks a track and its owners
+  // modified while the interface shows, hides or saves them; each bit change
+  // is one atomic read-modify-write, so neither side loses the other's.
+  std::atomic<uint32_t> Flags{FLAG_ELEM_VISIBLE};
   TElementoGPS* Padre;
 };
 

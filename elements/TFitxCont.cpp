@@ -245,7 +245,7 @@ void TListaFitxCont::Copia_De(const TListaFitxCont& otra) {
     copia->Indice = f->Indice;
     copia->Valor = f->Valor;
     copia->Reservado = f->Reservado;
-    copia->Flags = f->Flags;
+    copia->Flags = f->Flags.load();
   }
 }
 

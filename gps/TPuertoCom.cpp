@@ -1,6 +1,7 @@
 #include "gps/TPuertoCom.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "base/TConfig.h"
 #include "platform/thread.h"
@@ -27,6 +28,24 @@ void Pausa_Puerto(uint32_t ms) {
 }
 
 TPuertoCom::TPuertoCom() = default;
+
+void TPuertoCom::Toma_Recibido(int32_t n) {
+  if (n <= 0) return;
+  const char* resto = Recibido_Sin_Tomar();
+  const int32_t quedan = static_cast<int32_t>(strnlen(resto, static_cast<size_t>(n)));
+  if (quedan < n || resto[n] == 0) {
+    // All taken: nothing to move later.
+    Buffer.Vacia();
+    tomados_ = 0;
+    return;
+  }
+  tomados_ += n;
+}
+
+void TPuertoCom::Suelta_Tomados() {
+  Buffer.Borra(0, tomados_);
+  tomados_ = 0;
+}
 
 TPuertoCom::~TPuertoCom() { Cierra(); }
 

@@ -31,8 +31,18 @@ class TPuertoCom : public TRscombase {
 
   // The bytes that arrived and were not read yet (0 for ports without a device).
   uint32_t Bytes_Esperando() const { return puerto_ ? puerto_->bytes_waiting() : 0; }
-  // The receive text kept between reads (partial sentences).
-  DString& Texto_Recibido() { return Buffer; }
+  // The receive text kept between reads (partial sentences). The part that
+  // Toma_Recibido took from its front is dropped first.
+  DString& Texto_Recibido() {
+    if (tomados_ > 0) Suelta_Tomados();
+    return Buffer;
+  }
+  // For a reader that takes one line at a time off a long receive text: the
+  // text past the part taken, and the taking of n more characters (at most
+  // up to the end). The rest is moved to the front once, at the next
+  // Texto_Recibido, rather than after every line.
+  const char* Recibido_Sin_Tomar() const { return Buffer.Cadena() + tomados_; }
+  void Toma_Recibido(int32_t n);
 
   int32_t Valor_Apertura = 0;
   int32_t Opcion = 0;
@@ -45,6 +55,11 @@ class TPuertoCom : public TRscombase {
   // The protocol instance of this connection, made by the catalogue's
   // Conecta_Puerto; the conversation's later calls go to it.
   std::unique_ptr<TProtocolo> Protocolo;
+
+ private:
+  void Suelta_Tomados();
+
+  int32_t tomados_ = 0;  // characters at the front of Buffer already taken
 };
 
 // The pauses of a conversation (before a reopening at 4800 baud, between

@@ -508,6 +508,55 @@ TEST_F(PuertoPty, LinesAreCutAtTheEndCharacterAndTheRestIsKept) {
   }
 }
 
+TEST(PuertoCom, TakenTextIsDroppedBeforeTheReceiveTextIsHandedOut) {
+  struct Caso {
+    const char* nombre;
+    const char* texto;
+    std::vector<int32_t> tomas;
+    const char* sin_tomar;
+  };
+  const Caso casos[] = {
+      {"one line of two", "abc\ndef", {4}, "def"},
+      {"two lines of three", "a\nb\nc", {2, 2}, "c"},
+      {"all of it", "abc\n", {4}, ""},
+      {"more than there is", "abc", {10}, ""},
+      {"nothing", "abc", {0, -1}, "abc"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TPuertoCom puerto;
+    puerto.Texto_Recibido() = c.texto;
+    for (int32_t n : c.tomas) puerto.Toma_Recibido(n);
+    EXPECT_STREQ(puerto.Recibido_Sin_Tomar(), c.sin_tomar);
+    EXPECT_STREQ(puerto.Texto_Recibido().Cadena(), c.sin_tomar);
+    EXPECT_STREQ(puerto.Recibido_Sin_Tomar(), c.sin_tomar);
+  }
+}
+
+TEST_F(PuertoPty, SentencesOfABurstComeOneByOneAndAPartialOneIsCompletedLater) {
+  const std::string resto = kRMC.substr(0, 20);
+  ASSERT_TRUE(pty.write(kGGA + kGSA + kGLL + resto));
+  DString leido;
+  int32_t estres = 0;
+  TErrorPr error;
+  for (const std::string* s : {&kGGA, &kGSA}) {
+    ASSERT_EQ(nmea.Lee_Mensaje(puerto, leido, true, estres, error), static_cast<int32_t>(s->size()) - 1)
+        << error.mensaje.Cadena();
+    EXPECT_EQ(std::string(leido.Cadena()), *s);
+  }
+  // What is left is the receive text for every other reader of the port.
+  EXPECT_EQ(std::string(puerto.Texto_Recibido().Cadena()), kGLL + resto);
+  ASSERT_GE(nmea.Lee_Mensaje(puerto, leido, true, estres, error), 0);
+  EXPECT_EQ(std::string(leido.Cadena()), kGLL);
+  // The piece left waits for the rest of its sentence, which the next read brings.
+  ASSERT_TRUE(pty.write(kRMC.substr(20) + kGGA));
+  ASSERT_GE(nmea.Lee_Mensaje(puerto, leido, true, estres, error), 0) << error.mensaje.Cadena();
+  EXPECT_EQ(std::string(leido.Cadena()), kRMC);
+  ASSERT_GE(nmea.Lee_Mensaje(puerto, leido, true, estres, error), 0);
+  EXPECT_EQ(std::string(leido.Cadena()), kGGA);
+  EXPECT_STREQ(puerto.Texto_Recibido().Cadena(), "");
+}
+
 TEST(PuertoCom, AFailedSystemReadOfALineThrowsThePortError) {
   auto pty = std::make_unique<devemu::PseudoTerminal>(27);
   ASSERT_TRUE(pty->ok());

@@ -327,4 +327,34 @@ TEST(VolGPSRace, AppendWhileAskingRanges) {
   EXPECT_GT(t.Num_Puntos(), 0);
 }
 
+// A recording thread appends to a track (which marks it and its owner
+// modified) while the interface hides, shows and saves it: no bit of either
+// side is lost, and the flag word is no data race.
+TEST(VolGPSRace, FlagsKeepBothSidesChangesWhileRecording) {
+  TElementoGPS lista(ELEMENTO_LISTA_TRACKS, nullptr);
+  TVolGPS t;
+  t.Padre = &lista;
+  std::atomic<bool> fin{false};
+  std::atomic<int> anyadidos{0};
+  std::thread grabador([&] {
+    for (int i = 0; !fin.load(); ++i) {
+      t.Anyade_Punto(Punto(2 + (i % 1000) * 1e-5, 41, i % 60));
+      ++anyadidos;
+    }
+  });
+  while (anyadidos.load() == 0) std::this_thread::yield();
+  for (int i = 0; i < 20000; ++i) {
+    t.Flags &= ~FLAG_ELEM_VISIBLE;
+    t.Flags |= FLAG_ELEM_VISIBLE;
+    if (i % 100 == 0) t.Borra_Modificado();
+  }
+  const int antes = anyadidos.load();
+  while (anyadidos.load() < antes + 2) std::this_thread::yield();
+  fin.store(true);
+  grabador.join();
+  EXPECT_TRUE(t.Visible());
+  EXPECT_TRUE(t.Modificado());
+  EXPECT_TRUE(lista.Flags & FLAG_ELEM_MODIFICADO);
+}
+
 }  // namespace

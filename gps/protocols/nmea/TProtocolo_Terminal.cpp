@@ -30,9 +30,13 @@ bool Registra_NMEA() {
   return c && c->Registra_NMEA.load();
 }
 
-DString Comanda_Posicion() {
-  if (TConfig* c = Config_Global) return c->TiempoReal_Comanda_NMEA_MovingMap.Valor();
-  return DString("");
+// Whether the position sentence `tipo` is taken: TiempoReal/Comanda_NMEA_MovingMap
+// empty (any) or naming it. Compared in place, without a copy of the text.
+bool Posicion_Elegida(const char* tipo) {
+  TConfig* c = Config_Global;
+  if (!c) return true;
+  TstringConfig& comanda = c->TiempoReal_Comanda_NMEA_MovingMap;
+  return comanda.Es_Igual("") || comanda.Es_Igual(tipo);
 }
 
 bool Usa_Checksum() {
@@ -116,28 +120,35 @@ bool TProtocolo_Terminal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, 
 
 int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia, bool espera, int32_t& estres,
                                          TErrorPr& error) {
-  DString& recibido = puerto.Texto_Recibido();
+  // The sentence is taken off the front of the receive text without moving
+  // the rest, so that a long burst costs one pass, not one move a sentence.
   estres = 0;
-  int fin = recibido.Busca_Caracter(Caracter_Fin);
-  int dolar = recibido.Busca_Caracter('$');
+  const char* resto = puerto.Recibido_Sin_Tomar();
+  const char* fin = std::strchr(resto, Caracter_Fin);
+  bool dolar = std::strchr(resto, '$') != nullptr;
   const int32_t limite = Entero_Config(&TConfig::Com_Comm_NNEA_Timeout, 2000);
   const uint32_t timeout = espera ? 100 : 1;
   int32_t esperado = 0;
   DString leido;
-  while ((fin < 0 || dolar < 0) && esperado < limite) {
+  while ((!fin || !dolar) && esperado < limite) {
     Reloj::time_point inicio = Reloj::now();
     int32_t n = Lee_Disponible(puerto, timeout, leido, kBytesLectura, false);
     int32_t medido = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
     esperado += medido > static_cast<int32_t>(timeout) ? medido : static_cast<int32_t>(timeout);
     estres += medido + 10000 * (puerto.Lecturas() - 1);
-    if (n > 0) recibido += leido;
-    if (espera && n > 0 && recibido.Longitud() < 100) esperado = 0;
+    if (n > 0) {
+      DString& recibido = puerto.Texto_Recibido();
+      recibido += leido;
+      if (espera && recibido.Longitud() < 100) esperado = 0;
+    }
     if (!espera) esperado = 2999;
-    fin = recibido.Busca_Caracter(Caracter_Fin);
-    dolar = recibido.Busca_Caracter('$');
+    resto = puerto.Recibido_Sin_Tomar();
+    fin = std::strchr(resto, Caracter_Fin);
+    dolar = std::strchr(resto, '$') != nullptr;
   }
-  if (fin < 0) {
+  if (!fin) {
+    DString& recibido = puerto.Texto_Recibido();
     if (espera) recibido += '@';
     if (recibido.Longitud() <= 100) {
       Registra_Global(kSinMensaje);
@@ -149,9 +160,11 @@ int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia,
     }
     return -1;
   }
-  sentencia = recibido.Subcadena(0, fin + 1);
-  recibido.Borra(0, fin + 1);
-  return sentencia.Longitud() - 1;
+  // Into the caller's buffer, which is kept from sentence to sentence.
+  const int32_t largo = static_cast<int32_t>(fin - resto);
+  sentencia.Copia_N(resto, largo + 1);
+  puerto.Toma_Recibido(largo + 1);
+  return *fin ? largo : largo - 1;
 }
 
 int32_t TProtocolo_Terminal::Lee_Linea(TPuertoCom& puerto, DString& linea, bool lanza, int32_t max_vacias,
@@ -210,10 +223,8 @@ bool TProtocolo_Terminal::Interpreta_Mensaje(const DString& texto, TDatosGPSActu
     if (!m.Checksum_Valido) Registra_Global("ChecksumError!");
   }
   if (!m.Checksum_Valido && Usa_Checksum()) return false;
-  const DString comanda = Comanda_Posicion();
-  auto elegida = [&](const char* tipo) { return comanda.Es_Vacia() || comanda.Compara(tipo) == 0; };
   const DString& tipo = m.Tipo;
-  if ((tipo.Compara("GGA") == 0 && elegida("GGA")) || (tipo.Compara("RMC") == 0 && elegida("RMC"))) {
+  if ((tipo.Compara("GGA") == 0 && Posicion_Elegida("GGA")) || (tipo.Compara("RMC") == 0 && Posicion_Elegida("RMC"))) {
     bool leido = tipo.Compara("GGA") == 0 ? m.Lee_GGA(fix, perfil) : m.Lee_RMC(fix, perfil);
     if (leido) {
       Aplica_Profundidad(fix);
@@ -222,7 +233,7 @@ bool TProtocolo_Terminal::Interpreta_Mensaje(const DString& texto, TDatosGPSActu
     }
     return leido;
   }
-  if (tipo.Compara("GLL") == 0 && Acepta_GLL && elegida("GLL")) {
+  if (tipo.Compara("GLL") == 0 && Acepta_GLL && Posicion_Elegida("GLL")) {
     if (!m.Lee_GLL(fix, perfil)) return false;
     Aplica_Profundidad(fix);
     fix.Estado_Enlace = 1;
@@ -282,7 +293,8 @@ bool TProtocolo_Terminal::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes,
   int32_t extranyos = 0;
   DString anterior;
   const int32_t maximo = Entero_Config(&TConfig::TiempoReal_Num_Mensajes_NMEA_Error, 50);
-  DString sentencia;
+  // The buffer of the connection's previous reads: no allocation a fix.
+  DString& sentencia = sentencia_;
   for (;;) {
     int32_t estres = 0;
     if (Lee_Mensaje(puerto, sentencia, espera, estres, error) < 0) return false;

@@ -51,4 +51,7 @@ class TProtocolo_Terminal : public TProtocolo {
 
  private:
   void Aplica_Profundidad(TDatosGPSActual& fix) const;
+
+  // The sentence being read by Pregunta_Datos_Actual, kept between calls.
+  DString sentencia_;
 };

@@ -103,9 +103,12 @@ void TThreadPitidos::Run() {
       if (parar_.load()) break;
       Vector<TStringNomFitx> local(10, 10, true);
       {
+        // The request is taken, not copied: a wake-up left by a request
+        // already taken must not play it a second time.
         TBloqueo b(cerrojo_);
         for (int i = 0; i < lista_.Numero(); ++i)
           if (lista_.Existe(i)) local.Inserta(lista_[i]);
+        lista_.Vacia(true);
       }
       if (local.Numero() > 0) {
         bool sigue = Reproduce_Una_Vez(local);

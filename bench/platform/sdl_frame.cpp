@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "junto_a_copia.h"
+#include "../junto_a_copia.h"
 #include "platform/sdl_presenter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "junto_a_copia.h"
+#include "../junto_a_copia.h"
 #include "platform/presenter.h"
 #include "platform/windows.h"
 

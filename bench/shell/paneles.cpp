@@ -22,6 +22,7 @@
 #include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/paneles/TFrameGraficasInferior.h"
 #include "tracks/TVolGPS.h"
+#include "../junto_a_copia.h"
 
 namespace {
 
@@ -76,21 +77,13 @@ class Entorno {
 template <class F>
 void Mide(benchmark::State& state, int w, int h, F refresco) {
   const size_t bytes = static_cast<size_t>(w) * h * 2;
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-  double ours = 0, copy = 0;
+  JuntoACopia medida(bytes);
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    refresco();
-    const auto t1 = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    const auto t2 = std::chrono::steady_clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    copy += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    medida.Mide(state, [&] {
+      refresco();
+    });
   }
-  state.counters["ratio"] = copy > 0 ? ours / copy : 0;
+  state.counters["ratio"] = medida.Ratio();
 }
 
 void BM_RefrescoCamposPagina8(benchmark::State& state) {

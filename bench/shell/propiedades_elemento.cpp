@@ -17,6 +17,7 @@
 #include "shell/Dialogo_Propiedades.h"
 #include "shell/TEnlaceVentanas.h"
 #include "shell/TRecursosShell.h"
+#include "../junto_a_copia.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ void BM_OpenPaintCloseProperties100(benchmark::State& state) {
     Registra_Recursos_Shell();
     const plat::DialogTemplate* t = plat::find_dialog_template(143);
     const size_t bytes = static_cast<size_t>(t->width) * t->height * 2;  // 16-bit screen pixels
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
     int64_t filas = 0;
     auto previous_hook = plat::set_dialog_open_hook([&](const plat::DialogOpen& open) {
       ws.pump_until_idle();  // paints the dialog, its list and the value cells
@@ -55,22 +55,15 @@ void BM_OpenPaintCloseProperties100(benchmark::State& state) {
     });
     Baliza100 baliza;
     TAplicacionElementos aplicacion;
-    double ours = 0, copy = 0;
+    JuntoACopia medida(bytes);
     int64_t closed = 0;
     for (auto _ : state) {
-      const auto t0 = std::chrono::steady_clock::now();
-      closed += Dialogo_Propiedades_Elemento(&baliza, &aplicacion) ? 1 : 0;
-      const auto t1 = std::chrono::steady_clock::now();
-      std::memcpy(to.data(), from.data(), bytes);
-      benchmark::DoNotOptimize(to.data());
-      benchmark::ClobberMemory();
-      const auto t2 = std::chrono::steady_clock::now();
-      ours += std::chrono::duration<double>(t1 - t0).count();
-      copy += std::chrono::duration<double>(t2 - t1).count();
-      state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+      medida.Mide(state, [&] {
+        closed += Dialogo_Propiedades_Elemento(&baliza, &aplicacion) ? 1 : 0;
+      });
     }
     plat::set_dialog_open_hook(std::move(previous_hook));
-    state.counters["ratio"] = copy > 0 ? ours / copy : 0;
+    state.counters["ratio"] = medida.Ratio();
     state.counters["closed"] = static_cast<double>(closed);
     state.counters["rows"] = static_cast<double>(filas);
     state.counters["frames"] = static_cast<double>(presenter.frame_count());

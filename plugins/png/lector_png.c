@@ -75,6 +75,12 @@ static int Lee(Lectura* l, ImagenPNG* imagen) {
   png_set_user_limits(png, LECTOR_PNG_MAX_LADO, LECTOR_PNG_MAX_LADO);
   /* Text and other ancillary chunks: no more than a map's picture carries. */
   png_set_chunk_malloc_max(png, 8u << 20);
+  /* The picture needs none of the ancillary chunks (no gamma or colour
+     management is applied, alpha is stripped): they are skipped unread, so a
+     chunk whose length lies is never given a buffer of that length. */
+  static const png_byte kIgnoradas[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                       "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0tRNS\0zTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoradas, (int)(sizeof kIgnoradas / 5));
   png_read_info(png, info);
   const png_uint_32 ancho = png_get_image_width(png, info), alto = png_get_image_height(png, info);
   if ((uint64_t)ancho * alto > LECTOR_PNG_MAX_PIXELES) png_error(png, "the picture is too large");

@@ -3,6 +3,7 @@
 // reader; damaged and hostile PNGs give the plug-in's "PNG: " error text
 // (the decoder alone and through the host), never a crash.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <fstream>
@@ -124,6 +125,24 @@ std::vector<std::pair<std::string, std::string>> Hostiles() {
       {"IDAT not zlib", Con_IDAT(png, std::string(300, '\x5a'))},
       {"IDAT one row short", Con_IDAT(png, std::string("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11))},
   };
+}
+
+// A text chunk whose length claims 512 MB in a file of a few hundred bytes is
+// refused without a buffer of that size: the process's peak memory stays put.
+TEST(LectorPNG, AChunkWhoseLengthLiesGetsNoBufferOfThatLength) {
+  const std::string png = Lee(kDatos + "rgb8.png");
+  const std::string texto = std::string("\x20\x00\x00\x1f", 4) + "tEXtComment" + std::string(1, '\0') + "ours";
+  const std::string bytes = png.substr(0, 33) + texto + png.substr(33);
+  rusage antes{}, despues{};
+  getrusage(RUSAGE_SELF, &antes);
+  ImagenPNG imagen{7, 7, nullptr};
+  char error[200];
+  EXPECT_EQ(Lee_PNG_Memoria(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &imagen, error,
+                            sizeof error),
+            0);
+  getrusage(RUSAGE_SELF, &despues);
+  EXPECT_EQ(std::string(error).rfind("PNG: ", 0), 0u) << error;
+  EXPECT_LT(despues.ru_maxrss - antes.ru_maxrss, 64 * 1024) << "kB";
 }
 
 TEST(LectorPNG, DamagedAndHostileFilesGiveAnErrorText) {

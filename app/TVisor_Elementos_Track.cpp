@@ -3,6 +3,7 @@
 // stylus point (split, delete, save as a new track), closing the other
 // tracks and a new track from a route; and the search of the shown track
 // point nearest a screen point that those commands and the stylus use.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -214,7 +215,8 @@ void TVisor_LurmaGPS_Comun::Comando_Tramo(int comando, TVolGPS* vuelo) {
 
 void TVisor_LurmaGPS_Comun::Guarda_Tramo(TVolGPS* vuelo, int32_t i) {
   const int32_t inicio = vuelo->Inicio_Tramo(i);
-  const int32_t fin = vuelo->Fin_Tramo(i);
+  // The last segment's end comes one past the last point.
+  const int32_t fin = std::min(vuelo->Fin_Tramo(i), vuelo->Puntos.Numero() - 1);
   if (inicio < 0 || fin < 0 || fin - inicio + 1 <= 2) return;
   auto tramo = std::make_unique<TVolGPS>(&Datos->Vuelos);
   tramo->Copia(*vuelo, inicio, fin);

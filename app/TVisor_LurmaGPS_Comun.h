@@ -13,6 +13,8 @@
 // Cost: fitting the view to a document of 1000 tracks of 100 points takes
 // about 6 ms of CPU (release build), nearly all of it the walk over the
 // tracks for the document's extent (bench/app/ajuste_vista_documento.cpp).
+// The popup list of a track takes 1.8 us, 1.15 times building the same list
+// directly (bench/app/menu_contextual.cpp).
 #pragma once
 #include <cstdint>
 #include <functional>

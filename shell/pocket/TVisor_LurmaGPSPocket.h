@@ -25,6 +25,7 @@
 #include "shell/Dialogo_Propiedades.h"
 
 class TDatosGPSActual;
+class TTrackRutaBase;
 class TVisor_LurmaGPSPocket;
 
 // Messages of the program's windows.
@@ -251,6 +252,18 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   TAplicacionPocket Aplicacion_Documento{*this};
 
  protected:
+  // The three parts of a tick; each tells whether it keeps the timer.
+  bool Paso_Inclinacion();
+  bool Paso_Extrapolacion();
+  bool Paso_Reproduccion(double dt);
+  // The track (not a live recording) or timed route the replay follows; none
+  // when it has no times or a single point.
+  TTrackRutaBase* Elemento_Reproduccion();
+  // The replayed fix through the simulated port or to the controller.
+  void Envia_Fix_Simulado(TDatosGPSActual& fix);
+  // Where the extrapolated followed object was drawn last.
+  TPuntoIG Pixel_Extrapolado{-30000, -30000};
+
   // The zoom value the zoom box showed last (-1: none yet).
   int Zoom_Dibujado = -1;
   // Re-entry guards of the two questions.

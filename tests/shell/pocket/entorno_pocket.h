@@ -3,8 +3,8 @@
 // the shell's bindings, a main window and a map view window that records
 // what they receive, and the application object linked with both.
 //
-// The map view window paints through Pinta_Vista (the view takes the
-// paint's context and the screen's dots-per-inch factor), runs
+// The map view window paints through Pinta_Vista into an off-screen picture
+// of the view that goes onto the paint's context, runs
 // Tick_Simulacion on timer 1 and repaints on 6102. The document's message
 // boxes answer from `respuestas` (then `respuesta_defecto`) and are recorded
 // while no dialog window is current; with Ventana_Dialogo_Actual set they
@@ -201,9 +201,11 @@ class EntornoPocket : public EntornoMovil {
       plat::PaintInfo paint;
       plat::DeviceContext* dc = ws->begin_paint(h, paint);
       if (visor) {
-        visor->Vista.Empuja_DC(dc);
+        // Through an off-screen picture of the view, as the map view window
+        // paints: its rasteriser blends the label box and the header fade.
+        visor->Vista.Empieza_Pintado(dc);
         visor->Pinta_Vista(&visor->Vista);
-        visor->Vista.Recupera_DC();
+        visor->Vista.Termina_Buffer_Propio();
       }
       ws->end_paint(h, paint);
       return 0;

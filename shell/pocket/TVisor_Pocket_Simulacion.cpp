@@ -64,7 +64,8 @@ void TVisor_LurmaGPSPocket::Arranca_Reproduccion() {
   Inicia_Timer();
   Reproduccion_Pausada = Retroceso = Avance_Rapido = false;
   // The reader of channel 0 then reads what the replay writes into the port.
-  if (Puerto_0_Simulado() && !activa) Datos->Activa_Canal(0, true, 0, false, 0);
+  // The simulated port has no device behind it to log into.
+  if (Puerto_0_Simulado() && !activa) Datos->Activa_Canal(0, true, 0, true, 0);
   Movil_Simulado = Datos->Flota.Inicia_Simulacion();
 }
 

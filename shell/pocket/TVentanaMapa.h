@@ -74,9 +74,16 @@ class TVentanaMapa {
   void Doble_Toque(int32_t x, int32_t y);
   void Comando_Popup(uintptr_t wparam, intptr_t lparam);
   void Pinta();
+  void Timer(uintptr_t id);
   void Repintado_Pausado();
   void Muestra_Popup(const TPuntoIG& punto);
-  // The pixel unit u of the view (at least 1).
+  // Whether a stylus-down or double tap at the client point is the user's
+  // tap on the map: inside the view and outside any modal loop.
+  bool Acepta_Lapiz(int32_t x, int32_t y) const;
+  // Manhattan distance from the stylus point.
+  int32_t Distancia_Lapiz(int32_t x, int32_t y) const;
+  // The pixel unit u: the view's dots-per-inch factor, which every paint
+  // stores (at least 1).
   int32_t Unidad() const;
 };
 

@@ -218,6 +218,17 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   void Lapiz_Arriba(const TPuntoIG& punto, bool pulsado);
   bool Selecciona_En_Punto(const TPuntoIG& punto, bool solo_mapas);
   TElementoGPS* Busca_Elemento_En_Pixel(const TPuntoIG& punto, int64_t& indice, bool solo_mapas);
+  // The hit test's body (Busca_Elemento_En_Pixel times it and catches).
+  TElementoGPS* Elemento_En_Pixel(const TPuntoIG& punto, int64_t& indice, bool solo_mapas);
+  // Mode 4: starts the drag of the edited element's point under the stylus.
+  bool Toma_Punto_Edicion(const TPuntoIG& punto);
+  // Mode 4: inserts a point at the tapped coordinate.
+  void Inserta_Punto_Edicion(const TPuntoIG& punto, const TPuntoCoord& c);
+  // The view's scroll offset, rotation and tilt at the stylus-down: the
+  // stylus-up tells from them whether the gesture moved the map.
+  vector2D Desplazamiento_Pulsado{0, 0};
+  double Giro_Pulsado = 0;
+  double Inclinacion_Pulsado = 0;
 
   // ---- fields
   TDatos_LurmaGPS_Pocket* Datos_Pocket = nullptr;  // not owned

@@ -14,6 +14,8 @@
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/vector/TMapaVectorialFast.h"
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
 #include "shell/TAhorroPantalla.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "terrain/TRelieve.h"
@@ -136,7 +138,7 @@ void TVisor_LurmaGPSPocket::Lapiz_Arriba(const TPuntoIG& punto, bool /*pulsado*/
     case LAPIZ_COORDENADAS: {
       DString texto;
       Texto_Configurado(c, texto, false);
-      Ansi_MessageBox(plat::window_pointer(hWnd_Vista), texto.Cadena(), "!!!", 0);
+      plat::system_message_box(hWnd_Vista, plat::to_utf16(texto.Cadena(), Pagina_Codigos_Actual), u"!!!", 0);
       break;
     }
     case LAPIZ_EDITA: Inserta_Punto_Edicion(punto, c); break;

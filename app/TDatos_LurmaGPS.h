@@ -104,6 +104,10 @@ class TDatos_LurmaGPS {
   TElementoGPS* Track_a_Ruta(TVolGPS& track);
 
   // ---- Edits
+  // The track without the points that lie within `tolerancia` metres of
+  // the line of the others (first, last and points with linked files or
+  // segment data kept); statistics recalculated when any went.
+  void Simplifica_Vuelo(TVolGPS& track, double tolerancia);
   bool Pon_Altitudes_Relieve(TBalizasBase& lista);
   bool Renombra_Fichero(TElementoGPS* elemento, const DString& nombre);
   void Cambia_Datum_Documento(int desde, int hasta);

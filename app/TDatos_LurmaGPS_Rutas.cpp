@@ -1,4 +1,4 @@
-// The document's conversions between routes and tracks.
+// The document's conversions between routes and tracks, and the simplification of a track.
 #include <atomic>
 
 #include "app/TDatos_LurmaGPS.h"
@@ -8,6 +8,7 @@
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/TPuntVol.h"
+#include "tracks/TReductorPuntos.h"
 #include "tracks/TTrackRutaBase.h"
 #include "tracks/TVolGPS.h"
 
@@ -96,4 +97,9 @@ TElementoGPS* TDatos_LurmaGPS::Track_a_Ruta(TVolGPS& track) {
   ruta->Padre = &Rutas;
   Rutas.Anyade(ruta);
   return ruta;
+}
+
+void TDatos_LurmaGPS::Simplifica_Vuelo(TVolGPS& track, double tolerancia) {
+  TParamReduccion parametros(&track);
+  if (TReductorPuntos(parametros).Simplifica(tolerancia) > 0) track.Recalculate();
 }

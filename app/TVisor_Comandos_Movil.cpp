@@ -29,14 +29,6 @@ namespace {
 
 DString Titulo() { return Idioma_GPS.Texto(1); }
 
-// The transfers to the receiver pause the moving map and start it again.
-template <class F>
-void Con_Moving_Map_Parado(TVisor_LurmaGPS_Comun& visor, F f) {
-  const bool activo = visor.Para_Moving_Map();
-  f();
-  if (activo) visor.Reanuda_Moving_Map();
-}
-
 }  // namespace
 
 TDatosMovilMovingMap* TVisor_LurmaGPS_Comun::Movil_Actual() {
@@ -234,7 +226,7 @@ void TVisor_LurmaGPS_Comun::Sigue_Elemento(TElementoGPS* elemento) {
 void TVisor_LurmaGPS_Comun::Envia_Baliza_GPS(TElementoGPS* elemento) {
   if (!Datos || !elemento) return;
   if (TBaliza* baliza = Datos->Busca_Baliza(elemento); baliza && baliza == elemento) {
-    Con_Moving_Map_Parado(*this, [&] {
+    En_Pausa([&] {
       Antes_De_Guardar(elemento);
       TElementoGPS* padre = baliza->Padre;
       if (padre && padre->Tipo == ELEMENTO_RUTA && Datos->Busca_Ruta(padre)) {
@@ -250,7 +242,7 @@ void TVisor_LurmaGPS_Comun::Envia_Baliza_GPS(TElementoGPS* elemento) {
     return;
   }
   if (TBalizas* fichero = Datos->Busca_Balizas(elemento); fichero && fichero == elemento)
-    Con_Moving_Map_Parado(*this, [&] {
+    En_Pausa([&] {
       Antes_De_Guardar(elemento);
       Envia_Balizas_GPS(Datos->Notificador, *fichero, 0);
     });
@@ -260,14 +252,14 @@ void TVisor_LurmaGPS_Comun::Envia_Ruta_GPS(TElementoGPS* elemento) {
   if (!Datos || !Datos->Busca_Ruta(elemento)) return;
   auto* ruta = dynamic_cast<TRuta*>(elemento);
   if (!ruta) return;
-  Con_Moving_Map_Parado(*this, [&] { Datos->Envia_Ruta_Dispositivo(*ruta); });
+  En_Pausa([&] { Datos->Envia_Ruta_Dispositivo(*ruta); });
 }
 
 void TVisor_LurmaGPS_Comun::Ajusta_Reloj_GPS() {
   if (!Datos) return;
   // The clock is set by the command from the receiver's fix; a refusal by
   // the system (no right to set the clock) is logged by the time class.
-  Con_Moving_Map_Parado(*this, [&] { Hora_GPS(Datos->Notificador); });
+  En_Pausa([&] { Hora_GPS(Datos->Notificador); });
 }
 
 // ---------------------------------------------------------------- live tracking

@@ -15,6 +15,7 @@
 // tracks for the document's extent (bench/app/ajuste_vista_documento.cpp).
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "app/TValoresAplicacion.h"
 #include "base/TTemps.h"
@@ -38,6 +39,7 @@ class TDatos_LurmaGPS;
 class TMonitorProc;
 class TRelieve;
 class TElementoGPS;
+class TListaFitxCont;
 class TMapa;
 class TProyeccion;
 class TVectorComandas;
@@ -87,6 +89,9 @@ class TVisor_LurmaGPS_Comun {
     OP_CIERRA_TODO_CONJUNTO = 20,
     OP_CIERRA_TODO = 21
   };
+  // Bits of Menu_Contextual's flags: the popup of an element in edit, and
+  // the element's own entries only.
+  enum { MENU_EN_EDICION = 1, MENU_SOLO_ELEMENTO = 2 };
   // A callback slot: function and context word.
   struct TCallback {
     void* Funcion = nullptr;
@@ -150,6 +155,68 @@ class TVisor_LurmaGPS_Comun {
   // (delete), 16 (move a waypoint) and 18 (a message box) go to the
   // document; 17, 19 and 20 do nothing. Always true.
   bool Atiende_Peticion_Api(int codigo, const DString& parametro);
+
+  // ---- the command table (TVisor_Ejecuta_Comando.cpp): the view's and the
+  // moving map's parts; true when the number is theirs.
+  bool Ejecuta_Comando_Vista(int comando);
+  bool Ejecuta_Comando_Movil(int comando);
+  // A transfer to or from the receiver with the moving map stopped; a
+  // running moving map starts again afterwards, whatever the transfer did.
+  void En_Pausa(const std::function<void()>& transferencia);
+
+  // ---- whole lists of documents (TVisor_Listas.cpp)
+  // Command 302: every map, after the question on modified maps.
+  void Cierra_Mapas();
+  // Commands 709 and 806: every track (route), after the questions.
+  void Cierra_Vuelos();
+  void Cierra_Rutas();
+  // Command 414: every waypoint file, after a question on each modified one.
+  void Cierra_Todas_Balizas();
+  // Command 403: one waypoint file (the named one when the document holds
+  // it, else the active one) when several are allowed and loaded; else 414.
+  void Cierra_Balizas(TElementoGPS* nombrado);
+  // Commands 406, 407, 413 and 205.
+  void Guarda_Balizas();
+  void Guarda_Balizas_Como();
+  void Nuevas_Balizas();
+  void Marca_Baliza_Y_Guarda();
+  // Command 236: the DEM of the map index at the current moving object.
+  void Relieve_Posicion_Movil();
+
+  // ---- element commands and the popup (TVisor_Elementos.cpp,
+  // TVisor_Elementos_Track.cpp, TVisor_Ficheros_Asociados.cpp)
+  // The nearest point of a shown track to a screen point, as a Manhattan
+  // distance in pixels to the point's last drawn position (segments between
+  // points when no point lies within 10 pixels); -1, -1, -1 when none.
+  void Busca_Punto_Vuelo(const TPuntoIG& punto, double& distancia, int& vuelo, int& indice);
+  // Whether a signed track may be changed (asks before its signature goes).
+  bool Permite_Editar(TElementoGPS* vuelo, bool flag);
+  // A file linked to the element: index below 0 its own sound, pictures and
+  // (unless kind 6 is asked) document; else entry `indice` of the list.
+  void Abre_Fichero_Asociado(TElementoGPS* elemento, TListaFitxCont* lista, int tipo, int indice);
+  // Command 150: the files of the waypoint in edit; with a name, that file.
+  void Abre_Ficheros_Baliza(TElementoGPS* elemento, const DString& nombre);
+  // Command 452: a waypoint leaves the document; for a route, its point at
+  // Indice_Edicion.
+  void Borra_Baliza_Elemento(TElementoGPS* elemento);
+  // Clears every pointer of the controller and the fleet to an element
+  // about to be deleted.
+  void Olvida_Elemento(TElementoGPS* elemento);
+  // The track commands at the stylus point and on the whole track; false
+  // for the numbers that are not track commands.
+  bool Ejecuta_Comando_Vuelo(int comando, TElementoGPS* elemento);
+  // The Yes/No question before a segment is deleted; true on Yes.
+  bool Confirma_Borrar_Tramo();
+  // 768 split, 769 delete, 788 save as a new track: the segment at Punto_Lapiz.
+  void Comando_Tramo(int comando, TVolGPS* vuelo);
+  void Guarda_Tramo(TVolGPS* vuelo, int32_t indice);
+  // 754 and 2207: the prompt, then the document's simplification (a
+  // tolerance of at least 3 m) or the reduction to fewer points.
+  void Simplifica_Vuelo(TVolGPS* vuelo);
+  void Reduce_Vuelo(TVolGPS* vuelo);
+  void Cierra_Otros_Vuelos(TVolGPS* vuelo);
+  // 861: "Track from <route>.trk", new and modified.
+  void Vuelo_Desde_Ruta(TElementoGPS* ruta);
 
   // ---- the pending-operation stack (last in, first out)
   void Apila_Operacion(int codigo, TElementoGPS* elemento);
@@ -338,6 +405,12 @@ class TVisor_LurmaGPS_Comun {
   // The view's metres per pixel (0 without a scale).
   double Metros_Pixel_Vista();
 };
+
+class TAplicacionElementos;
+// The opener of linked files that the element dialogs call (to be installed
+// with Pon_Abre_Fichero_Asociado): linked file `indice` of the element
+// through the application object when that is a controller; false otherwise.
+bool Abre_Fichero_Asociado_Aplicacion(TAplicacionElementos* aplicacion, TElementoGPS* elemento, int indice);
 
 class TMonitorProc;
 // The slow-job body that reads a GPX or KML file for Abre_Conjunto; its

@@ -4,13 +4,12 @@
 
 bool TVisor_LurmaGPS_Comun::Atiende_Peticion_Api(int codigo, const DString& parametro) {
   switch (codigo) {
-    case 12:
-    case 13:
-    case 16:
-    case 18:
-      if (Datos) Datos->Ejecuta_Peticion_API(codigo, parametro);
+    case 17:
+    case 19:
+    case 20:
       break;
     default:
+      if (Datos) Datos->Ejecuta_Peticion_API(codigo, parametro);
       break;
   }
   return true;

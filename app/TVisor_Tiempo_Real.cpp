@@ -332,11 +332,7 @@ void TVisor_LurmaGPS_Comun::Anuncia_Baliza(TBaliza* baliza) {
   TListaFitxCont* ficheros = baliza->Lista_Fitx();
   if (ficheros && ficheros->Numero() > 0) {
     // The waypoint's own files: its sound, its pictures that exist.
-    if (TFitxCont* sonido = ficheros->Busca_Tipo(FITX_SONIDO); sonido && Existe_Fichero(sonido->Ruta))
-      Pitidos().Reproduce(sonido->Ruta, false);
-    for (int tipo : {FITX_IMAGEN, FITX_VIDEO})
-      if (TFitxCont* imagen = ficheros->Busca_Tipo(tipo); imagen && Existe_Fichero(imagen->Ruta))
-        Muestra_Aviso(baliza, imagen->Ruta.Cadena(), 0, 0);
+    Abre_Fichero_Asociado(baliza, ficheros, FITX_IMAGEN, -1);
     return;
   }
   if (!Ajuste([](TConfig& c) { return c.TiempoReal_Waypoint_Alarm.Valor(); }, false)) return;

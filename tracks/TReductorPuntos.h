@@ -55,6 +55,14 @@ class TReductorPuntos {
   // The track is marked modified whenever points were deleted; its
   // statistics are left to the caller.
   int Reduce(int32_t objetivo);
+  // Removes the points that lie within `tolerancia` metres of the line
+  // that the kept points make (Douglas-Peucker on UTM positions; points
+  // without a position count as on the line). The first and last points and,
+  // with the protection flag, points with linked files or segment data stay.
+  // The number of points removed; the track is marked modified when any
+  // went, its statistics are left to the caller. O(n log n) on most tracks,
+  // O(n^2) at worst.
+  int Simplifica(double tolerancia);
 
   TParamReduccion& Parametros;
 

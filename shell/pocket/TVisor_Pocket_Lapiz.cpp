@@ -226,6 +226,19 @@ TElementoGPS* TVisor_LurmaGPSPocket::Elemento_En_Pixel(const TPuntoIG& punto, in
         indice = punto_ruta >= 0 ? punto_ruta : -1 - tramo;
         return r;
       }
+    int vuelo = -1, punto_vuelo = -1;
+    Busca_Punto_Vuelo(punto, distancia, vuelo, punto_vuelo);
+    if (vuelo >= 0 && distancia >= 0 && distancia < kDistanciaElemento) {
+      TElementoGPS* t = nullptr;
+      {
+        TBloqueo bloqueo(Datos->Cerrojo_Listas);
+        t = Datos->Vuelos.Tracks.Puntero(vuelo);
+      }
+      if (t) {
+        indice = punto_vuelo;
+        return t;
+      }
+    }
     int marco = -1;
     Datos->Busca_Marco_Cercano(punto, distancia, marco, &Vista);
     if (marco >= 0 && distancia >= 0 && distancia < kDistanciaMarco && Datos->Indice_Mapas) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "entorno_pocket.h"
 #include "elements/TBalizas.h"
+#include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
 class EntornoLapiz : public EntornoPocket {
@@ -50,6 +51,17 @@ class EntornoLapiz : public EntornoPocket {
     }
     doc.Vuelos.Anyade(t);
     return t;
+  }
+  // A shown route of the document through the pixels.
+  TRuta* Ruta(std::initializer_list<TPuntoIG> pixeles) {
+    auto* ruta = new TRuta();
+    for (const TPuntoIG& p : pixeles) {
+      int64_t i = ruta->Numero() - 1;
+      DString error;
+      ruta->Inserta_Punto(Bajo(p.x, p.y), i, nullptr, error);
+    }
+    doc.Rutas.Anyade(ruta);
+    return ruta;
   }
   // A tap as the map view hands it on: down, the tap selection, up.
   void Toca(int x, int y) {

@@ -7,10 +7,11 @@
 #include "lapiz_prueba.h"
 #include "platform/codepage.h"
 #include "platform/ui_script.h"
+#include "maps/raster/catalogo/TIndiceMapas.h"
+#include "maps/vector/TMapaVectorialFast.h"
 #include "terrain/TRelieve.h"
 #include "terrain/Tdem.h"
 #include "terrain/rejilla_geografica.h"
-#include "tracks/TRuta.h"
 
 namespace {
 
@@ -166,13 +167,7 @@ TEST_F(Lapiz, AStylusUpWithoutItsDownDoesNothing) {
 }
 
 TEST_F(Lapiz, EditingARouteDragsItsWaypoint) {
-  auto* ruta = new TRuta();
-  for (const TPuntoIG& p : {TPuntoIG(50, 50), TPuntoIG(150, 50), TPuntoIG(150, 150)}) {
-    int64_t i = ruta->Numero() - 1;
-    DString error;
-    ruta->Inserta_Punto(Bajo(p.x, p.y), i, nullptr, error);
-  }
-  doc.Rutas.Anyade(ruta);
+  TRuta* ruta = Ruta({TPuntoIG(50, 50), TPuntoIG(150, 50), TPuntoIG(150, 150)});
   visor->Modo_Lapiz = LAPIZ_EDITA;
   visor->Elemento_Editado = ruta;
   visor->Indice_Edicion = 0;
@@ -224,13 +219,7 @@ TEST_F(Acierto, AMovingObjectWithinTenPixels) {
 }
 
 TEST_F(Acierto, ARouteLegIsANegativeIndex) {
-  auto* ruta = new TRuta();
-  for (const TPuntoIG& p : {TPuntoIG(20, 50), TPuntoIG(120, 50), TPuntoIG(120, 200)}) {
-    int64_t k = ruta->Numero() - 1;
-    DString error;
-    ruta->Inserta_Punto(Bajo(p.x, p.y), k, nullptr, error);
-  }
-  doc.Rutas.Anyade(ruta);
+  TRuta* ruta = Ruta({TPuntoIG(20, 50), TPuntoIG(120, 50), TPuntoIG(120, 200)});
   const struct {
     int x, y;
     bool acierta;
@@ -265,6 +254,75 @@ TEST_F(Acierto, ADemUnderThePointWhenNoMapIs) {
   EXPECT_EQ(En(120, 160, i, true), r);
   TMapa* mapa = Mapa();
   EXPECT_EQ(En(120, 160, i), mapa);
+}
+
+TEST_F(Acierto, ATrackPointUnderTenPixelsWithItsIndex) {
+  TVolGPS* t = Track({TPuntoIG(50, 50), TPuntoIG(60, 50), TPuntoIG(70, 50)});
+  const struct {
+    int x, y;
+    bool acierta;
+    int64_t indice;
+  } casos[] = {{62, 53, true, 1}, {49, 45, true, 0}, {75, 55, false, -1}, {60, 60, false, -1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    int64_t i;
+    EXPECT_EQ(En(c.x, c.y, i), c.acierta ? t : nullptr);
+    EXPECT_EQ(i, c.indice);
+  }
+  // A waypoint on a track point wins.
+  TBaliza* b = Baliza(60, 50);
+  int64_t i;
+  EXPECT_EQ(En(60, 50, i), b);
+  EXPECT_EQ(En(60, 50, i, true), nullptr);
+}
+
+TEST_F(Acierto, AnIndexMapOutlineUnderFourPixels) {
+  // Pixels (140, 80) .. (180, 120) of the view; no outline of its own, so
+  // its frame is its edges.
+  doc.Indice_Mapas = std::make_unique<TIndiceMapas>();
+  TChartIndex* marco = Mapa_UTM<TChartIndex>("\\m\\b.imp", 500040, 4980160, 80, 2);
+  marco->Poligono_Coords.Puntos.Vacia();
+  doc.Indice_Mapas->Inserta_Mapa(marco);
+  const struct {
+    int x, y;
+    bool acierta;
+  } casos[] = {{182, 100, true}, {177, 100, true}, {184, 100, false}, {160, 100, false}};
+  for (const auto& c : casos) {
+    int64_t i;
+    EXPECT_EQ(En(c.x, c.y, i), c.acierta ? marco : nullptr) << c.x << "," << c.y;
+    EXPECT_EQ(i, -1);
+  }
+}
+
+// A stand-in vector map that finds one object everywhere and names it.
+struct VectorialConObjeto : VectorialPrueba {
+  VectorialConObjeto() : VectorialPrueba(2) {}
+  bool Busca_Objeto(const TPuntoCoord&, TObjetoMapaVect& r, double v, double q) override {
+    valor = v;
+    escala = q;
+    r.Celda = Referencia_Celda_Vect(3, 2);
+    r.Objeto = 5 << 8;
+    return true;
+  }
+  void Nombre(DString& texto, int64_t indice) override { texto = indice == Referencia() ? "Main street" : ""; }
+  static int64_t Referencia() { return Referencia_Objeto_Vect(5 << 8, Referencia_Celda_Vect(3, 2)); }
+  double valor = 0, escala = 0;
+};
+
+TEST_F(Acierto, AVectorMapGivesItsNearestFeature) {
+  TMapa* mapa = Mapa();
+  auto* vectorial = new VectorialConObjeto();
+  mapa->Vectorial = vectorial;
+  int64_t i;
+  EXPECT_EQ(En(100, 100, i, true), mapa);
+  EXPECT_EQ(i, VectorialConObjeto::Referencia());
+  const double inversa = visor->Vista.Retorna_Inversa_Escala();
+  EXPECT_DOUBLE_EQ(vectorial->escala, inversa);
+  EXPECT_DOUBLE_EQ(vectorial->valor, 10 * inversa);
+  // A tap in mode 0 labels the feature at the tapped point.
+  Toca(100, 100);
+  EXPECT_STREQ(visor->Texto_Etiqueta.Cadena(), "Main street");
+  EXPECT_LE(Lejos(visor->Pos_Etiqueta, 100, 100), 1);
 }
 
 }  // namespace

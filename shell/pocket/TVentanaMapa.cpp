@@ -108,7 +108,7 @@ bool TVentanaMapa::Acepta_Lapiz(int32_t x, int32_t y) const {
   if (!Aplicacion || !ws || !ws->is_window(Ventana)) return false;
   // Input that reaches the view while a modal loop owns the interface (a
   // dialog or another popup) is not the user's tap on the map.
-  if (!ws->is_enabled(Ventana) || plat::tracking_window() != 0) return false;
+  if (!ws->is_enabled(Ventana) || (Padre && !ws->is_enabled(Padre)) || plat::tracking_window() != 0) return false;
   plat::Rect cliente;
   ws->client_rect(Ventana, cliente);
   return x >= cliente.left && x < cliente.right && y >= cliente.top && y < cliente.bottom;

@@ -168,8 +168,11 @@ void IDC::Libera_Selecciones() {
 
 void IDC::Empuja_DC(plat::DeviceContext* dc) {
   Libera_Selecciones();
-  Pila_DC.push_back(DC_Actual);
+  Pila_DC.emplace_back(DC_Actual, Rasterizador);
   DC_Actual = dc;
+  // A plain context is drawn through the platform, not through the rasteriser
+  // of a buffer pushed before it.
+  Rasterizador = nullptr;
 }
 
 void IDC::Empuja_Buffer(TBufferIG& buffer) {
@@ -180,7 +183,8 @@ void IDC::Empuja_Buffer(TBufferIG& buffer) {
 void IDC::Recupera_DC() {
   Libera_Selecciones();
   if (Pila_DC.empty()) return;
-  DC_Actual = Pila_DC.back();
+  DC_Actual = Pila_DC.back().first;
+  Rasterizador = Pila_DC.back().second;
   Pila_DC.pop_back();
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/core/Vector.h"
@@ -308,7 +309,8 @@ class IDC {
   THandleDC* Handle_Xor = nullptr;
   vector2D Posicion_Real;
   int Estilo_Especial = 0;
-  std::vector<plat::DeviceContext*> Pila_DC;
+  // The contexts pushed over this one, each with the rasteriser it drew with.
+  std::vector<std::pair<plat::DeviceContext*, TRasterizadorIG*>> Pila_DC;
   TPuntoIG Posicion;
   plat::DeviceContext* DC_Ventana = nullptr;
   bool Prestado = false;

@@ -127,9 +127,17 @@ void TVentanaMapa::Lapiz_Pulsado(int32_t x, int32_t y, bool pulsado) {
   Gesto_Pendiente = false;
   const TPuntoIG punto(x, y);
   app.Punto_Lapiz = punto;
-  // Immediate feedback: a small black cross where the stylus went down.
-  app.Vista.Asigna_Lapiz(TColorIG::Negro(), 1, 0);
-  app.Vista.Pinta_Cruz(punto, 4 * Unidad());
+  // Immediate feedback: a small black cross where the stylus went down,
+  // drawn straight on the window whatever surface the view holds between paints.
+  if (plat::WindowSystem* ws = plat::window_system()) {
+    if (plat::DeviceContext* dc = ws->get_dc(Ventana)) {
+      app.Vista.Empuja_DC(dc);
+      app.Vista.Asigna_Lapiz(TColorIG::Negro(), 1, 0);
+      app.Vista.Pinta_Cruz(punto, 4 * Unidad());
+      app.Vista.Recupera_DC();
+      ws->release_dc(Ventana, dc);
+    }
+  }
   if (app.Marcar_Siguiente_Toque) {
     app.Marcar_Siguiente_Toque = false;
     app.Refresca_Ventana();

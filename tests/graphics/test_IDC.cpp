@@ -309,3 +309,21 @@ TEST(IDCBitmaps, BuffersAndNamesOfStyles) {
 }
 
 }  // namespace
+
+// A buffer's rasteriser belongs to the buffer: it leaves with it, and a plain
+// context pushed over it draws without it.
+TEST(IDCRasteriser, TheRasteriserIsStackedWithItsContext) {
+  IDCMemoria idc(20, 20);
+  TBufferIG buffer;
+  buffer.Crea(20, -20, 16);
+  idc.Empuja_Buffer(buffer);
+  EXPECT_TRUE(idc.Usa_Rasterizador());
+  TBufferIG otro;
+  otro.Crea(20, -20, 16);
+  idc.Empuja_DC(otro.Retorna_DC());
+  EXPECT_FALSE(idc.Usa_Rasterizador());
+  idc.Recupera_DC();
+  EXPECT_EQ(idc.Retorna_Rasterizador(), buffer.Retorna_Rasterizador());
+  idc.Recupera_DC();
+  EXPECT_FALSE(idc.Usa_Rasterizador());
+}

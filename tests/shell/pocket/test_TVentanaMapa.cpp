@@ -243,8 +243,10 @@ TEST_F(VentanaMapa, TimerOneRunsTheReplayStepThenUpdatesThePanel) {
   ASSERT_TRUE(visor->Inicia_Timer());
   Avanza(PERIODO_TIMER_SIMULACION);
   EXPECT_EQ(De(principal, MSG_EDICION_PUNTO).size(), 1u);
+  // With nothing to replay or animate, the first step stopped the timer.
+  EXPECT_EQ(visor->Timer_Activo, 0);
   Avanza(PERIODO_TIMER_SIMULACION);
-  EXPECT_EQ(De(principal, MSG_EDICION_PUNTO).size(), 2u);
+  EXPECT_EQ(De(principal, MSG_EDICION_PUNTO).size(), 1u);
   // 6102 and 6114 sent to the view go on to the main window.
   ws->send(mapa.Ventana, MSG_REFRESCA_VISTA, 7, 8);
   ws->pump_until_idle();

@@ -52,6 +52,8 @@ const std::vector<TBotonRecurso>* Barra_Recurso(int numero);
 const std::vector<plat::DialogTemplate>& Plantillas_Dialogos();
 // The templates of the options pages (in the table above).
 std::vector<plat::DialogTemplate> Plantillas_Opciones();
+// The templates of the painted dialogs 130, 131, 163 and 173 (in the table above).
+std::vector<plat::DialogTemplate> Plantillas_Pintados();
 // Registers the templates with the dialog layer, installs the palette colour
 // chooser, and sends the dialog layer's log lines to
 // the program log.

@@ -96,9 +96,9 @@ void TMenuTactil::Carga_Pieles() {
   if (Estado_Pieles != 0) return;
   Estado_Pieles = 1;
   for (int i = 0; i < kNumeroPieles; ++i) {
-    DString ruta("symbols\\internal\\");
-    ruta += Nombres_Pieles[i];
-    En_Directorio_Programa(ruta);
+    DString nombre("symbols\\internal\\"), ruta;
+    nombre += Nombres_Pieles[i];
+    Une_Directorio(ruta, Directorio_Programa(), nombre);
     DString error;
     // A picture without pixels would stretch nothing: it counts as missing.
     if (!Pieles[i].Lee_BMP(ruta, error) || Pieles[i].Retorna_Ancho() <= 0 || IDC::Alto_Absoluto(Pieles[i]) <= 0)
@@ -111,7 +111,9 @@ void TMenuTactil::Carga_Pieles() {
 void TMenuTactil::Pinta_Piel(IDC& idc, int piel, const TRectIG& r, bool espejo) {
   TDibIG& dib = Pieles[piel];
   const int32_t w = dib.Retorna_Ancho(), h = IDC::Alto_Absoluto(dib);
-  const TRectIG origen = espejo ? TRectIG(w, 0, 0, h) : TRectIG(0, 0, w, h);
+  // Mirrored: the source runs back from its last column (which the copy
+  // includes) over the whole width.
+  const TRectIG origen = espejo ? TRectIG(w - 1, 0, -1, h) : TRectIG(0, 0, w, h);
   idc.Pinta_Dib(r, origen, dib, plat::kSrcCopy);
 }
 
@@ -224,6 +226,10 @@ void TMenuTactil::Pinta(IDC& idc) {
       const TItemComanda& item = (*lista)[i];
       const int32_t c = item.Comando;
       if (c == kComandoSeparador) continue;
+      // A number the catalogue does not know (a damaged or foreign list)
+      // would show only "!!!!": it is left out unless the item names itself.
+      DString etiqueta;
+      if (item.Titulo.Es_Vacia() && !Texto_Comando_Catalogo(c, etiqueta)) continue;
       int32_t tipo = 0;
       bool marcado = false, visible = true, habilitado = true;
       if (Aplicacion && Documento) Estado_Comando(c, tipo, marcado, visible, habilitado, Aplicacion, Documento);

@@ -11,7 +11,9 @@
 // lower than 500 px. The header is 44 s high, rows 52 s. Skins: six BMP
 // pictures in "symbols\internal" of the program folder, loaded at the first
 // paint (all six, or none is used); without them the system colours are
-// used. Icons: bitmap 139, by the command catalogue's image index.
+// used. Icons: bitmap 139, by the command catalogue's image index. Items
+// whose command the catalogue does not know, without a caption of their
+// own, are left out like separators and disabled commands.
 //
 // Cost (bench/shell/menu_tactil.cpp, release build): a page of 12 buttons
 // at 192 dpi on 480 x 640 pixels, with skins, see the figures there.

@@ -35,19 +35,12 @@ void Carga(TEstadoFoto& e, plat::Hwnd h) {
   e.foto.Libera();
   const bool leida = e.foto.Lee_Fichero(e.fichero, e.error);
   e.ancho = e.alto = kLadoFoto;
-  const int32_t w = e.foto.Retorna_Ancho(), alto = Alto_Foto(e.foto);
-  if (leida && (w <= 0 || alto <= 0)) {
+  if (leida && !Tamanyo_Foto(e.foto.Retorna_Ancho(), e.foto.Retorna_Alto(), e.ancho, e.alto)) {
     // The scales divide by the sides: a picture without pixels is unreadable.
     e.foto.Libera();
     e.error = e.fichero;
     e.error += ": 0 x 0";
-  } else if (leida) {
-    const double sx = std::min(1.04, static_cast<double>(kLadoFoto) / w);
-    const double sy = std::min(1.04, static_cast<double>(kLadoFoto) / alto);
-    const double s = std::min(sx, sy);
-    e.ancho = std::max(kLadoMinimoFoto, static_cast<int32_t>(w * s));
-    e.alto = std::max(kLadoMinimoFoto, static_cast<int32_t>(alto * s));
-  } else if (e.error.Es_Vacia()) {
+  } else if (!leida && e.error.Es_Vacia()) {
     e.error = e.fichero;
   }
   plat::Surface& pantalla = ws->presenter().screen();
@@ -100,6 +93,18 @@ intptr_t Proc_Foto(TEstadoFoto& e, plat::Hwnd h, uint32_t m, uintptr_t w, intptr
 }  // namespace
 
 bool Foto_Abierta() { return Estado().abierto; }
+
+bool Tamanyo_Foto(int32_t w, int32_t h, int32_t& ancho, int32_t& alto) {
+  ancho = alto = kLadoFoto;
+  h = std::abs(h);
+  if (w <= 0 || h <= 0) return false;
+  const double sx = std::min(1.04, static_cast<double>(kLadoFoto) / w);
+  const double sy = std::min(1.04, static_cast<double>(kLadoFoto) / h);
+  const double s = std::min(sx, sy);
+  ancho = std::max(kLadoMinimoFoto, static_cast<int32_t>(w * s));
+  alto = std::max(kLadoMinimoFoto, static_cast<int32_t>(h * s));
+  return true;
+}
 
 void Dialogo_Foto(const char* ruta) {
   TEstadoFoto& e = Estado();

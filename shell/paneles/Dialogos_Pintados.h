@@ -39,6 +39,10 @@ bool Envia_Texto_Satelites(plat::Hwnd dialogo, const DString& texto, bool fix, b
 void Dialogo_Foto(const char* ruta);
 // Whether a picture viewer is open now.
 bool Foto_Abierta();
+// The viewer's window for a picture of w x h pixels (h may be negative: a
+// top-down bitmap). False, leaving 230 x 230, for a picture with a side of
+// 0, which the viewer shows as unreadable.
+bool Tamanyo_Foto(int32_t w, int32_t h, int32_t& ancho, int32_t& alto);
 
 // The touch command menu over the pages of the command list "MenuPPC2"; the
 // command chosen, -1 when none was (or the list could not be read). The

@@ -18,6 +18,7 @@
 #include "shell/TAhorroPantalla.h"
 #include "shell/TForm_DialogUTM.h"
 #include "shell/TRecursosShell.h"
+#include "shell/paneles/Dialogos_Pintados.h"
 #include "terrain/TRelieve.h"
 #include "tracks/TTrackRutaBase.h"
 
@@ -252,7 +253,7 @@ void TVisor_LurmaGPSPocket::GPS_Desconectado() {
 }
 
 void TVisor_LurmaGPSPocket::Muestra_Aviso(TElementoGPS* /*elemento*/, const char* texto, uint32_t, uint32_t) {
-  if (Ganchos.Muestra_Foto && texto) Ganchos.Muestra_Foto(*this, texto);
+  if (texto) Dialogo_Foto(texto);
 }
 
 bool TVisor_LurmaGPSPocket::Propiedades_Elemento(TElementoGPS* elemento) {

@@ -211,7 +211,7 @@ void TMenuTactil::Pinta(IDC& idc) {
   }
   TRectIG caja_titulo = titulo;
   const DString caption = Texto_Tactil(pagina);
-  idc.Pinta_Texto_Rect(caption.Cadena(), caja_titulo, plat::kDtCenter | plat::kDtVCenter | plat::kDtSingleLine);
+  idc.Pinta_Texto_Rect(caption.Cadena(), caja_titulo, plat::kDtCenter | plat::kDtVCenter);
 
   Pinta_Flecha(idc, TRectIG(Area.left, T, Area.left + Margen, fondo_cabecera), true, Seleccionado == kFlechaIzquierda);
   Pinta_Flecha(idc, TRectIG(Area.right - Margen, T, Area.right, fondo_cabecera), false,

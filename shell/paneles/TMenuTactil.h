@@ -15,8 +15,10 @@
 // whose command the catalogue does not know, without a caption of their
 // own, are left out like separators and disabled commands.
 //
-// Cost (bench/shell/menu_tactil.cpp, release build): a page of 12 buttons
-// at 192 dpi on 480 x 640 pixels, with skins, see the figures there.
+// Cost (bench/shell/menu_tactil.cpp, release build, a loaded machine): a
+// page of 12 buttons with icons at 192 dpi on 480 x 640 pixels takes 0.37 ms
+// in the system colours (15 times a memcpy of the page) and 3.8 ms with the
+// skins stretched from 24-bit pictures (107 times); goal 5 ms.
 #pragma once
 #include <cstdint>
 #include <functional>

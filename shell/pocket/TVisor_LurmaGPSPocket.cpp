@@ -18,7 +18,6 @@
 #include "shell/TAhorroPantalla.h"
 #include "shell/TForm_DialogUTM.h"
 #include "shell/TRecursosShell.h"
-#include "shell/paneles/Dialogos_Pintados.h"
 #include "terrain/TRelieve.h"
 #include "tracks/TTrackRutaBase.h"
 
@@ -253,7 +252,7 @@ void TVisor_LurmaGPSPocket::GPS_Desconectado() {
 }
 
 void TVisor_LurmaGPSPocket::Muestra_Aviso(TElementoGPS* /*elemento*/, const char* texto, uint32_t, uint32_t) {
-  if (texto) Dialogo_Foto(texto);
+  if (Ganchos.Muestra_Foto && texto) Ganchos.Muestra_Foto(*this, texto);
 }
 
 bool TVisor_LurmaGPSPocket::Propiedades_Elemento(TElementoGPS* elemento) {

@@ -60,6 +60,8 @@ enum {
 // What the program's windows lend the application object. Each is installed
 // by the window that owns it; an empty one does nothing.
 struct TGanchosPocket {
+  // Shows a picture file in the picture viewer (an open viewer shows the new file).
+  std::function<void(TVisor_LurmaGPSPocket& visor, const char* fichero)> Muestra_Foto;
   // Whether the overview window exists, and moving it to a screen rectangle.
   std::function<bool()> Existe_Miniatura;
   std::function<void(const TRectIG& rect)> Mueve_Miniatura;

@@ -4,6 +4,7 @@
 // zoom percentage, the header band) and the overview picture.
 //
 // Sizes are pixels at 96 dpi times the view's integer dots-per-inch factor.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -192,6 +193,9 @@ void TVisor_LurmaGPSPocket::Pinta_Etiqueta() {
   const uint32_t formato = plat::kDtWordBreak | plat::kDtNoPrefix;
   TRectIG medida(p.x, p.y, p.x + kLadoEtiqueta, p.y + kLadoEtiqueta);
   v.Pinta_Texto_Rect(Texto_Etiqueta.Cadena(), medida, formato | plat::kDtCalcRect);
+  // A longer text is cut at the square, and so is its box.
+  medida.right = std::min(medida.right, p.x + kLadoEtiqueta);
+  medida.bottom = std::min(medida.bottom, p.y + kLadoEtiqueta);
   TRectIG caja(medida.left - 2, medida.top - 1, medida.right + 2, medida.bottom + 1);
   v.Asigna_Brocha(TColorIG::Amarillo());
   v.Pinta_Rect_Transparente(caja, kOpacidadEtiqueta);

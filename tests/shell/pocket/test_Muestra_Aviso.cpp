@@ -1,6 +1,6 @@
-// The application object's notice: a picture file opens the picture viewer
-// under the current dialog window; a second notice while it is open
-// changes the shown picture.
+// The application object's notice with the picture viewer installed: a
+// picture file opens the viewer under the current dialog window; a second
+// notice while it is open changes the shown picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "graphics/bmp_prueba.h"
 #include "platform/ui_script.h"
 #include "shell/paneles/Dialogos_Pintados.h"
+#include "shell/pocket/Visor_Fotos.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ TEST_F(AvisoPocket, PictureNoticeOpensTheViewer) {
   Escribe_Fichero(entorno.documentos.en("ancha.bmp"), Bmp24(460, 230, gris));
   Escribe_Fichero(entorno.documentos.en("cuadrada.bmp"), Bmp24(40, 40, gris));
   const std::string ancha = entorno.documentos.sistema("ancha.bmp"), cuadrada = entorno.documentos.sistema("cuadrada.bmp");
+  Instala_Visor_Fotos(*visor);
   Ventana_Dialogo_Actual = principal;
   ui::Script script(true);
   script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });

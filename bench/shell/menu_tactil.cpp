@@ -3,58 +3,33 @@
 // a memcpy of the page's pixels in the same run (counter "ratio": our time
 // over the copies'). Goal: under 5 ms a page.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "../../tests/graphics/bmp_prueba.h"
 #include "../../tests/graphics/idc_memoria.h"
 #include "app/Catalogo_Comandos.h"
-#include "base/TConfig.h"
-#include "platform/paths.h"
 #include "platform/presenter.h"
-#include "platform/registry_store.h"
-#include "platform/secret_store.h"
 #include "shell/TEnlaceVentanas.h"
 #include "shell/paneles/TMenuTactil.h"
+#include "../entorno_bench.h"
 #include "../junto_a_copia.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kAncho = 480, kAlto = 640, kDpi = 192;
 
-// Settings in memory, a temporary program folder (with the skins when
-// asked) and a screen of 192 dpi that memory contexts report.
-class Entorno {
+// The benchmark's settings and folder (with the skins when asked) and a
+// screen of 192 dpi that memory contexts report.
+class Entorno : public EntornoBench {
  public:
-  explicit Entorno(bool pieles) : antes_(plat::program_folder()) {
-    char plantilla[] = "/tmp/lurma_bench_menu_XXXXXX";
-    if (mkdtemp(plantilla)) carpeta_ = plantilla;
-    plat::set_program_folder(carpeta_);
+  explicit Entorno(bool pieles) : EntornoBench("menu") {
     Instala_Catalogo_Comandos();
-    if (pieles && !carpeta_.empty())
+    if (pieles && Valido())
       for (int i = 0; i < TMenuTactil::kNumeroPieles; ++i)
-        Escribe_Fichero(carpeta_ + "/symbols/internal/" + TMenuTactil::Nombres_Pieles[i],
+        Escribe_Fichero(Carpeta() + "/symbols/internal/" + TMenuTactil::Nombres_Pieles[i],
                         Bmp24(120, 52, [i](int x, int y) { return 0x404040u * static_cast<uint32_t>(i % 3 + 1) + x + y; }));
   }
-  ~Entorno() {
-    plat::set_program_folder(antes_);
-    if (!carpeta_.empty()) fs::remove_all(carpeta_);
-  }
-  bool Valido() const { return !carpeta_.empty(); }
-
- private:
-  std::string antes_, carpeta_;
-
- public:
-  plat::MemoryRegistryStore registro;
-  plat::MemorySecretStore secretos;
-  plat::ScopedRegistry registro_activo{registro};
-  plat::ScopedSecrets secretos_activos{secretos};
-  TConfig config;
   plat::HeadlessPresenter presenter{plat::ScreenSettings{kAncho, kAlto, kDpi}};
   plat::WindowSystem ventanas{presenter};
   TEnlaceVentanas enlace{ventanas};

@@ -278,3 +278,35 @@ TEST_F(MenuConPieles, OneMissingSkinMeansNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pages and skins the program folder ships (tools/make-touch-menu).
+TEST_F(MenuTactil, ShippedPagesShowEveryCommandWithItsIcon) {
+  const std::string carpeta = LURMA_PROGRAM_FOLDER;
+  TVectorComandas enviadas;
+  DString error;
+  ASSERT_TRUE(enviadas.Lee((carpeta + "/MenuPPC2.lgd").c_str(), error)) << error.Cadena();
+  ASSERT_GE(enviadas.Numero(), 2);
+  for (int p = 0; p < enviadas.Numero(); ++p) {
+    ASSERT_TRUE(enviadas[p].Sublista);
+    const TVectorComandas& sub = *enviadas[p].Sublista;
+    for (int i = 0; i < sub.Numero(); ++i) {
+      DString etiqueta;
+      EXPECT_EQ(Texto_Comando_Catalogo(sub[i].Comando, etiqueta), 1) << sub[i].Comando;
+      const int32_t icono = Icono_Comando(sub[i].Comando, false);
+      EXPECT_TRUE(icono >= 0 && icono < kImagenesComandos) << sub[i].Comando;
+    }
+  }
+  // With the shipped skins, no command of the first page is left out.
+  std::filesystem::create_directories(entorno.programa.en("symbols/internal"));
+  for (const char* piel : TMenuTactil::Nombres_Pieles)
+    std::filesystem::copy_file(carpeta + "/symbols/internal/" + piel,
+                               entorno.programa.en(std::string("symbols/internal/") + piel));
+  paginas.Asigna(enviadas);
+  Abre(240, 320, 96);
+  EXPECT_EQ(menu.Estado_Pieles, 1);
+  EXPECT_EQ(menu.Numero_Botones, paginas[0].Sublista->Numero());
+}
+
+}  // namespace

@@ -30,8 +30,12 @@ class TGuardaDialogoActual {
 
 // The pictures of a bitmap of ours as an image list of 16-pixel-wide
 // images (126: the file and folder icons; 105: the five images of the menu
-// bar's buttons); nullptr for another number.
+// bar's buttons; 139: the command images); nullptr for another number.
 std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero);
+// Bitmap 139: kImagenesComandos images of 16 x 16, image i being the one
+// the command catalogue gives index i.
+constexpr int kImagenesComandos = 164;
+std::shared_ptr<const plat::ImageList> Imagenes_Comandos();
 
 // One button of a tool-bar resource: its image, command, state and style.
 struct TBotonRecurso {
@@ -48,6 +52,8 @@ const std::vector<TBotonRecurso>* Barra_Recurso(int numero);
 const std::vector<plat::DialogTemplate>& Plantillas_Dialogos();
 // The templates of the options pages (in the table above).
 std::vector<plat::DialogTemplate> Plantillas_Opciones();
+// The templates of the painted dialogs 130, 131, 163 and 173 (in the table above).
+std::vector<plat::DialogTemplate> Plantillas_Pintados();
 // Registers the templates with the dialog layer, installs the palette colour
 // chooser, and sends the dialog layer's log lines to
 // the program log.

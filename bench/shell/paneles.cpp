@@ -4,29 +4,22 @@
 // its area at 96 dpi, beside a memcpy of the area's pixels in the same run
 // (counter "ratio": our time over the copies'). Goal: under 5 ms a refresh.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../../tests/graphics/idc_memoria.h"
 #include "app/TDatos_LurmaGPS.h"
-#include "base/TConfig.h"
 #include "elements/Catalogo_Campos.h"
-#include "platform/paths.h"
-#include "platform/registry_store.h"
-#include "platform/secret_store.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/paneles/TFrameGraficasInferior.h"
 #include "tracks/TVolGPS.h"
+#include "../entorno_bench.h"
 #include "../junto_a_copia.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class DocumentoBench : public TDatos_LurmaGPS {
  public:
@@ -43,34 +36,17 @@ bool Valor_Fijo(TDatosMovilMovingMap&, int32_t campo, TValCampo& valor) {
   return true;
 }
 
-// Settings in memory and a temporary program folder for one benchmark.
-class Entorno {
+// The benchmark's settings and folder, with the field catalogue and fixed
+// field values.
+class Entorno : public EntornoBench {
  public:
-  Entorno() : antes_(plat::program_folder()) {
-    char plantilla[] = "/tmp/lurma_bench_paneles_XXXXXX";
-    if (mkdtemp(plantilla)) carpeta_ = plantilla;
-    plat::set_program_folder(carpeta_);
+  Entorno() : EntornoBench("paneles") {
     Instala_Catalogo_Campos();
     TServiciosMovil s;
     s.Retorna_Val_Campo = Valor_Fijo;
     Pon_Servicios_Movil(s);
   }
-  ~Entorno() {
-    Pon_Servicios_Movil(TServiciosMovil());
-    plat::set_program_folder(antes_);
-    if (!carpeta_.empty()) fs::remove_all(carpeta_);
-  }
-  bool Valido() const { return !carpeta_.empty(); }
-
- private:
-  std::string antes_, carpeta_;
-
- public:
-  plat::MemoryRegistryStore registro;
-  plat::MemorySecretStore secretos;
-  plat::ScopedRegistry registro_activo{registro};
-  plat::ScopedSecrets secretos_activos{secretos};
-  TConfig config;
+  ~Entorno() { Pon_Servicios_Movil(TServiciosMovil()); }
 };
 
 // Runs `refresco` per iteration and a memcpy of w x h 16-bit pixels beside it.

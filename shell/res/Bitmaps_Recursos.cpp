@@ -3,7 +3,7 @@
 // model, 7 any other file, 8 a tick and 9 a cross for the list dialogs.
 // Bitmap 105: the menu bar's five button images (tool-bar resource 117):
 // 0 zoom in, 1 zoom out, 2 the receiver (moving map, channel 1), 3 the
-// extra tool bars, 4 the panel.
+// extra tool bars, 4 the panel. Bitmap 139 stands in Bitmap_Comandos.cpp.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -152,6 +152,7 @@ std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero) {
     static const std::shared_ptr<const plat::ImageList> barra = Lista_Iconos(Icono_Barra, 5);
     return barra;
   }
+  if (numero == 139) return Imagenes_Comandos();
   if (numero != 126) return nullptr;
   static const std::shared_ptr<const plat::ImageList> iconos = Lista_Iconos(Icono, 10);
   return iconos;

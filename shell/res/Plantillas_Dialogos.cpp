@@ -165,6 +165,7 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1, K::push_button, 16, 72, 96, 26, u"OK"},
                 {2, K::push_button, 128, 72, 96, 26, u"Cancel"}}});
   for (plat::DialogTemplate& pagina : Plantillas_Opciones()) t.push_back(std::move(pagina));
+  for (plat::DialogTemplate& pintado : Plantillas_Pintados()) t.push_back(std::move(pintado));
   return t;
 }
 

@@ -8,6 +8,7 @@
 #include "base/TIdiomaDefGPS.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TEstadoSatelites.h"
+#include "graphics/bmp_prueba.h"
 #include "graphics/idc_memoria.h"
 #include "platform/carpeta_temporal.h"
 
@@ -183,30 +184,7 @@ class PanelSatelites : public ConTextos {
   }
   // A 2 x 2 red 24-bit picture as the sky plot's background.
   void Escribe_Fondo() {
-    std::string b = "BM";
-    auto u32 = [&](uint32_t v) {
-      for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i));
-    };
-    auto u16 = [&](uint16_t v) {
-      b += static_cast<char>(v);
-      b += static_cast<char>(v >> 8);
-    };
-    u32(14 + 40 + 16);
-    u32(0);
-    u32(14 + 40);
-    u32(40);
-    u32(2);
-    u32(2);
-    u16(1);
-    u16(24);
-    u32(0);
-    u32(16);
-    u32(0);
-    u32(0);
-    u32(0);
-    u32(0);
-    for (int fila = 0; fila < 2; ++fila) b += std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8);
-    carpeta_.escribe("symbols/internal/satelites.bmp", b);
+    carpeta_.escribe("symbols/internal/satelites.bmp", Bmp24(2, 2, [](int, int) { return 0x0000FFu; }));
   }
   CarpetaTemporal carpeta_;
   DString anterior_;

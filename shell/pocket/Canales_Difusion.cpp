@@ -1,0 +1,125 @@
+#include "shell/pocket/Canales_Difusion.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/Procesos_Lentos.h"
+#include "base/TClienteHTTP.h"
+#include "base/TConfig.h"
+#include "base/TIdiomaDefGPS.h"
+#include "base/TTemps.h"
+#include "gps/tracking/Servicio_Seguimiento.h"
+
+namespace {
+
+constexpr const char* kErrorLista = "Error downloading index chanels from Internet.";
+
+// The next line of the text at `pos` (up to CR LF or the end); false after the last.
+bool Siguiente_Linea(std::string_view texto, size_t& pos, std::string_view& linea) {
+  if (pos > texto.size()) return false;
+  const size_t fin = texto.find("\r\n", pos);
+  if (fin == std::string_view::npos) {
+    linea = texto.substr(pos);
+    pos = texto.size() + 1;
+  } else {
+    linea = texto.substr(pos, fin - pos);
+    pos = fin + 2;
+  }
+  return true;
+}
+
+// The first two non-empty fields of a line split at "|".
+bool Dos_Campos(std::string_view linea, std::string_view& id, std::string_view& nombre) {
+  int n = 0;
+  size_t pos = 0;
+  while (pos <= linea.size() && n < 2) {
+    size_t fin = linea.find('|', pos);
+    if (fin == std::string_view::npos) fin = linea.size();
+    if (fin > pos) (n++ == 0 ? id : nombre) = linea.substr(pos, fin - pos);
+    pos = fin + 1;
+  }
+  return n == 2;
+}
+
+void Anyade(Vector<DString>& lista, std::string_view texto) {
+  lista.Inserta_Nuevo().Copia_N(texto.data(), static_cast<int>(texto.size()));
+}
+
+// Seconds of a "fecha=" value: its leading decimal number, 0 when it has none.
+double Segundos_Servidor(std::string_view valor) {
+  const std::string texto(valor.substr(0, 32));
+  errno = 0;
+  const long long s = std::strtoll(texto.c_str(), nullptr, 10);
+  return errno == ERANGE ? 0.0 : static_cast<double>(s);
+}
+
+bool Trabajo_Descarga(void* contexto, DString& error, TMonitorProc& monitor) {
+  auto& peticion = *static_cast<Peticion_HTTP*>(contexto);
+  TClienteHTTP cliente;
+  return cliente.Get(peticion.URL, peticion.Respuesta, error, &monitor);
+}
+
+}  // namespace
+
+DString URL_Lista_Canales() {
+  DString host = Config_Global ? Config_Global->Servidor_Tracking_Web : DString(kServidorTrackingPorDefecto);
+  if (host.Busca_Texto("://") < 0) host = DString("http://") + host;
+  return URL_Servicio(host, "/broadcast/channel_embedded.php?ver=2");
+}
+
+bool Lee_Lista_Canales(std::string_view respuesta, double ahora_1970, Vector<DString>& nombres,
+                       Vector<DString>& ids, DString& error) {
+  // The list is a C text: it ends at a NUL.
+  respuesta = respuesta.substr(0, respuesta.find('\0'));
+  size_t pos = 0;
+  std::string_view linea;
+  Siguiente_Linea(respuesta, pos, linea);
+  if (linea != "channel_list_version=2") {
+    error = kErrorLista;
+    error += " wrong version";
+    return false;
+  }
+  if (!Siguiente_Linea(respuesta, pos, linea)) {
+    error = kErrorLista;
+    return false;
+  }
+  if (linea.substr(0, 6) != "fecha=") {
+    error = kErrorLista;
+    error += " wrong date";
+    return false;
+  }
+  const double servidor = Segundos_Servidor(linea.substr(6));
+  if (!(std::fabs(servidor - ahora_1970) <= kDesfaseMaximoCanales)) {
+    TTempsUTC hora;
+    hora.Fija_Segundos_Desde_1970(servidor);
+    DString texto;
+    error = "This PDA seems to have an incorrect time/date. The server time is this: ";
+    error += hora.Texto_Fecha_Hora_ISO(texto);
+    return false;
+  }
+  std::string_view id, nombre;
+  while (Siguiente_Linea(respuesta, pos, linea)) {
+    if (!Dos_Campos(linea, id, nombre)) continue;
+    Anyade(ids, id);
+    Anyade(nombres, nombre);
+  }
+  return true;
+}
+
+bool Descarga_Canales(Vector<DString>& nombres, Vector<DString>& ids, DString& error) {
+  Peticion_HTTP peticion;
+  peticion.URL = URL_Lista_Canales();
+  DString fallo;
+  if (!Ejecuta_Proceso_Lento_Ajeno(Trabajo_Descarga, &peticion, fallo, DString("Descargando lista de Canales"),
+                                   Idioma_GPS.Texto(1))) {
+    error.Vacia();
+    return false;
+  }
+  TTempsUTC ahora;
+  ahora.Ahora();
+  const DString& r = peticion.Respuesta;
+  return Lee_Lista_Canales(std::string_view(r.Cadena(), static_cast<size_t>(r.Longitud())),
+                           ahora.Segundos_Desde_1970(), nombres, ids, error);
+}

@@ -10,11 +10,20 @@
 #include "base/TConfig.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TTemps.h"
+#include "base/TCursorEspera.h"
+#include "gps/TListaProtocolos.h"
 #include "gps/tracking/Servicio_Seguimiento.h"
+#include "gps/tracking/TProtocolo_ZRK.h"
+#include "platform/ui.h"
+#include "shell/Dialogos_Valores.h"
+#include "shell/pocket/TVisor_LurmaGPSPocket.h"
 
 namespace {
 
 constexpr const char* kErrorLista = "Error downloading index chanels from Internet.";
+// The port profile of the broadcast channel, its name and its port.
+constexpr int kPerfilDifusion = 2;
+constexpr const char* kNombreDifusion = "Lurma-Broadcast";
 
 // The next line of the text at `pos` (up to CR LF or the end); false after the last.
 bool Siguiente_Linea(std::string_view texto, size_t& pos, std::string_view& linea) {
@@ -122,4 +131,57 @@ bool Descarga_Canales(Vector<DString>& nombres, Vector<DString>& ids, DString& e
   const DString& r = peticion.Respuesta;
   return Lee_Lista_Canales(std::string_view(r.Cadena(), static_cast<size_t>(r.Longitud())),
                            ahora.Segundos_Desde_1970(), nombres, ids, error);
+}
+
+// ---------------------------------------------------------------- channel 2 of the fleet
+
+void TVisor_LurmaGPSPocket::Alterna_Canal_Difusion() {
+  if (!Datos || !Config_Global) return;
+  if (Datos->Flota.Canal_Activo(kPerfilDifusion)) {
+    TCursorEspera espera;
+    Datos->Desactiva_Canal(0, kPerfilDifusion);
+    Config_Global->GPRS_GPRS_Sending_Enabled.Asigna(false);
+    Repinta_Vista(nullptr);
+    return;
+  }
+  TConfigPuertos& puertos = Config_Global->Puertos;
+  if (!puertos.Existe_Puerto(kPerfilDifusion))
+    puertos.Inserta_Puerto(new TConfigPuerto(Config_Global), kPerfilDifusion);
+  TConfigPuerto& perfil = puertos.Retorna_Puerto(kPerfilDifusion);
+  perfil.Nombre_Protocolo = kNombreDifusion;
+  perfil.Puerto = kPuertoInternet;
+  perfil.Guarda(kPerfilDifusion);
+  Datos->Activa_Canal(0, true, 0, false, kPerfilDifusion);
+  Repinta_Vista(nullptr);
+  Refresca_Ventana();
+}
+
+void TVisor_LurmaGPSPocket::Elige_Canal_Difusion() {
+  if (!Datos || !Config_Global) return;
+  if (Datos->Flota.Canal_Activo(kPerfilDifusion)) {
+    Alterna_Canal_Difusion();
+    Refresca_Ventana();
+    return;
+  }
+  Vector<DString> nombres, ids;
+  DString error;
+  if (!Descarga_Canales(nombres, ids, error)) {
+    Datos->Muestra_Mensaje(error.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbIconStop);
+    return;
+  }
+  if (nombres.Numero() == 0) return;
+  const int elegido = Dialogo_Lista(Idioma_GPS.Texto(1).Cadena(), "Seleccione Canal:", nombres, 0);
+  if (elegido < 0 || elegido >= ids.Numero()) return;
+  Config_Global->TiempoReal_CambioMapa_MovingMap.Asigna(0);
+  Config_Global->TiempoReal_Usar_Linea_Proa.Asigna(false);
+  if (auto* cliente = dynamic_cast<TProtocolo_ZRK*>(Lista_Protocolos.Broadcast)) cliente->Pon_Canal(ids[elegido]);
+  Alterna_Canal_Difusion();
+  Refresca_Ventana();
+}
+
+void TVisor_LurmaGPSPocket::Alterna_Difusion() {
+  if (!Datos || !Config_Global || !Config_Global->GPRS_GPRS_Sending_Config_Ok.Valor()) return;
+  // Switching on refreshes once more inside.
+  Alterna_Canal_Difusion();
+  Refresca_Ventana();
 }

@@ -242,6 +242,12 @@ class TVisor_LurmaGPS_Comun {
   // A DEM of the map index around the position; false when none covers it.
   bool Carga_Relieve_Posicion(const TPuntoCoord& posicion);
 
+  // ---- the nearest track point (TVisor_Punto_Vuelo.cpp)
+  // The point of the shown tracks nearest a screen point (|dx| + |dy| to the
+  // points' last drawn pixels; beyond 10 pixels also the legs); distance
+  // -1 and indices -1 when there is none.
+  void Busca_Punto_Vuelo(const TPuntoIG& punto, double& distancia, int& track, int& indice);
+
   // ---- element and moving-map commands (TVisor_Comandos_Movil.cpp)
   bool Cierra_Elemento_Preguntando(TElementoGPS* elemento);
   void Pregunta_Guardar_Pendiente(TElementoGPS* elemento);

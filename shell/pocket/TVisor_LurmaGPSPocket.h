@@ -25,6 +25,7 @@
 #include "shell/Dialogo_Propiedades.h"
 
 class TDatosGPSActual;
+class TTrackRutaBase;
 class TVisor_LurmaGPSPocket;
 
 // Messages of the program's windows.
@@ -64,6 +65,9 @@ struct TGanchosPocket {
   // Whether the overview window exists, and moving it to a screen rectangle.
   std::function<bool()> Existe_Miniatura;
   std::function<void(const TRectIG& rect)> Mueve_Miniatura;
+  // The size the overview asks for (its client area), written into `area`;
+  // without it the sizes of Vistas/Pos_X_Mapa_Miniatura and Pos_Y.
+  std::function<void(TRectIG& area)> Area_Miniatura;
 };
 
 // The document's view requests, answered by the application object.
@@ -156,6 +160,13 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   void Pinta_Miniatura();
   // Places the overview window in its corner of the view.
   void Coloca_Miniatura();
+
+  // The overview's frame of the map view (set with Rect_Miniatura), and the
+  // view state the overview picture was painted with.
+  TRectIG Marco_Miniatura;
+  TVistaIDCgps Vista_Miniatura;
+  // The last paint took more than 0.5 s (outside quick drawing).
+  bool Vista_Lenta = false;
 
   // ---- replay, simulation (TVisor_Pocket_Simulacion.cpp)
   // Starts a replay; false without a track or a start time.
@@ -289,6 +300,27 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   TAplicacionPocket Aplicacion_Documento{*this};
 
  protected:
+  // Pieces of the paint.
+  void Pinta_Marcas_Edicion();
+  void Pinta_Nombre_Mapa(IDC_LurmaGPS& vista);
+  void Pinta_Zoom(IDC_LurmaGPS& vista);
+  void Pinta_Estado_Lapiz(IDC_LurmaGPS& vista);
+  void Pinta_Etiqueta();
+  void Pinta_Cabecera();
+  void Registra_Fallo_Pintado();
+
+  // The three parts of a tick; each tells whether it keeps the timer.
+  bool Paso_Inclinacion();
+  bool Paso_Extrapolacion();
+  bool Paso_Reproduccion(double dt);
+  // The track (not a live recording) or timed route the replay follows; none
+  // when it has no times or a single point.
+  TTrackRutaBase* Elemento_Reproduccion();
+  // The replayed fix through the simulated port or to the controller.
+  void Envia_Fix_Simulado(TDatosGPSActual& fix);
+  // Where the extrapolated followed object was drawn last.
+  TPuntoIG Pixel_Extrapolado{-30000, -30000};
+
   // The zoom value the zoom box showed last (-1: none yet).
   int Zoom_Dibujado = -1;
   // Re-entry guards of the two questions.

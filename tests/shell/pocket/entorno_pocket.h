@@ -3,12 +3,14 @@
 // the shell's bindings, a main window and a map view window that records
 // what they receive, and the application object linked with both.
 //
-// The map view window paints through Pinta_Vista (the view takes the
-// paint's context and the screen's dots-per-inch factor), runs
+// The map view window paints through Pinta_Vista into an off-screen picture
+// of the view that goes onto the paint's context, runs
 // Tick_Simulacion on timer 1 and repaints on 6102. The document's message
 // boxes answer from `respuestas` (then `respuesta_defecto`) and are recorded
 // while no dialog window is current; with Ventana_Dialogo_Actual set they
-// go to the headless screen, where a ui::Script answers them.
+// go to the headless screen, where a ui::Script answers them. The fleet's
+// readers are the real ones; their notices (5202) reach the main window,
+// which hands them to MsgTiempoReal.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,6 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Ganchos_Shell.h"
+#include "app/TThreadTiempoReal.h"
+#include "gps/TEventoGPS.h"
+#include "gps/TListaProtocolos.h"
+#include "gps/protocols/nmea/TProtocoloNMEA.h"
 #include "app/movil_prueba.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TPuntoUTM.h"
@@ -31,6 +38,7 @@
 #include "shell/TRecursosShell.h"
 #include "shell/pocket/Recursos_Pocket.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
+#include "tracks/TVolGPS.h"
 
 // What one of the two windows received.
 struct MensajePocket {
@@ -46,6 +54,15 @@ struct CajaMensaje {
   uint32_t estilo;
 };
 
+// NMEA without the login step: a moving map on the simulated port starts
+// at once.
+class NMEASinLogin : public TProtocoloNMEA {
+ public:
+  NMEASinLogin() { Nombre = "NMEASinLogin"; }
+  bool Requiere_Login() override { return false; }
+  static TProtocolo* Crea() { return new NMEASinLogin(); }
+};
+
 class EntornoPocket : public EntornoMovil {
  protected:
   // The screen of the fixture; a derived fixture may give another one.
@@ -55,6 +72,16 @@ class EntornoPocket : public EntornoMovil {
     EntornoMovil::SetUp();
     actual_ = this;
     Registra_Recursos_Pocket();
+    // Loads read their file at once, on this thread.
+    TGanchosShell ganchos;
+    ganchos.Carga_Con_Progreso = [](void*, TElementoGPS* e, const DString& ruta, DString& error, int64_t, bool,
+                                    uint32_t) { return e->Lee(ruta, error, nullptr) != 0; };
+    ganchos.Carga_Elemento = [](void*, TElementoGPS* e, const DString& ruta, int64_t, bool, uint32_t) {
+      DString error;
+      return e->Lee(ruta, error, nullptr) != 0;
+    };
+    ganchos_anteriores_ = Pon_Ganchos_Shell(ganchos);
+    config.Puertos.Carga_Puertos();
     presenter = std::make_unique<plat::HeadlessPresenter>(Pantalla());
     ws = std::make_unique<plat::WindowSystem>(*presenter);
     anterior_ws_ = plat::set_window_system(ws.get());
@@ -78,7 +105,10 @@ class EntornoPocket : public EntornoMovil {
     a.parent = principal;
     ventana_vista = ws->create_window(a);
 
-    doc.Ventana_Principal = principal;
+    // The real readers, whose notices reach the main window.
+    Instala_Lector_Tiempo_Real();
+    Lista_Protocolos.Crea_Lista_Protocolos();
+    doc.Pon_Ventanas(principal, 0, ws->queue());
     doc.Gancho_Mensaje = Mensaje_Hook;
     visor = std::make_unique<TVisor_LurmaGPSPocket>();
     visor->Asigna_Datos(&doc);
@@ -98,6 +128,7 @@ class EntornoPocket : public EntornoMovil {
 
   void TearDown() override {
     doc.Flota.Para_Tiempo_Real(-1);
+    Pon_Creador_Lector(nullptr);
     if (visor) visor->Para_Timer();
     visor.reset();
     doc.Aplicacion = &doc.aplicacion;
@@ -107,6 +138,7 @@ class EntornoPocket : public EntornoMovil {
     ws.reset();
     presenter.reset();
     Ventana_Dialogo_Actual = 0;
+    Pon_Ganchos_Shell(ganchos_anteriores_);
     actual_ = nullptr;
     EntornoMovil::TearDown();
   }
@@ -123,6 +155,40 @@ class EntornoPocket : public EntornoMovil {
     TPuntoCoord c;
     c.Asigna_UTM(TPuntoUTM(este, norte, kZonaPrueba, 0));
     return c;
+  }
+  // Port profile 0 on the simulated port, read with `protocolo`.
+  void Puerto_Simulado(const char* protocolo = "NMEASinLogin") {
+    if (!Lista_Protocolos.Existe_Protocolo("NMEASinLogin"))
+      Lista_Protocolos.Anyade_Entrada(NMEASinLogin::Crea(), &NMEASinLogin::Crea);
+    TConfigPuerto p(&config);
+    p.Puerto = kPuertoSimulado;
+    p.Nombre_Protocolo = protocolo;
+    config.Puertos.Pon_Puerto_Unico(p);
+  }
+  // A track of the document: n points going north from an easting and
+  // northing, `paso` metres and `dt` seconds apart from the test start.
+  TVolGPS* Track(int n, double dt, double este = 500000, double norte = 4980000, double paso = 20) {
+    auto* t = new TVolGPS(&doc.Vuelos);
+    for (int i = 0; i < n; ++i) {
+      auto* p = new TPuntVol;
+      p->Posicion = Punto_UTM(este, norte + i * paso);
+      p->Posicion.altitud = 100;
+      p->Altitud_GPS = 100;
+      TTempsUTC h = Inicio_UTC();
+      h += i * dt;
+      p->Hora = h;
+      t->Anyade_Punto(p);
+    }
+    doc.Vuelos.Anyade(t);
+    return t;
+  }
+  static TTempsUTC Inicio_UTC() {
+    TTempsUTC t;
+    t.anyo = kInicio.year;
+    t.mes = kInicio.month;
+    t.dia = kInicio.day;
+    t.hora = kInicio.hour;
+    return t;
   }
   // Paints the map view now (a full invalidation and the pump).
   void Pinta() {
@@ -193,7 +259,9 @@ class EntornoPocket : public EntornoMovil {
     return r;
   }
   intptr_t Proc_Principal(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
-    if (m != plat::kWmPaint) Recibe(h, m, w, l);
+    if (m == plat::kWmPaint) return 0;
+    Recibe(h, m, w, l);
+    if (m == kMensajeDatosGPS && visor) visor->MsgTiempoReal(static_cast<int>(w), l);
     return 0;
   }
   intptr_t Proc_Vista(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
@@ -201,9 +269,11 @@ class EntornoPocket : public EntornoMovil {
       plat::PaintInfo paint;
       plat::DeviceContext* dc = ws->begin_paint(h, paint);
       if (visor) {
-        visor->Vista.Empuja_DC(dc);
+        // Through an off-screen picture of the view, as the map view window
+        // paints: its rasteriser blends the label box and the header fade.
+        visor->Vista.Empieza_Pintado(dc);
         visor->Pinta_Vista(&visor->Vista);
-        visor->Vista.Recupera_DC();
+        visor->Vista.Termina_Buffer_Propio();
       }
       ws->end_paint(h, paint);
       return 0;
@@ -220,4 +290,5 @@ class EntornoPocket : public EntornoMovil {
 
   static inline EntornoPocket* actual_ = nullptr;
   plat::WindowSystem* anterior_ws_ = nullptr;
+  TGanchosShell ganchos_anteriores_;
 };

@@ -48,11 +48,9 @@ void TVisor_LurmaGPSPocket::Carga_Balizas() {
 
 void TVisor_LurmaGPSPocket::Baliza_En_Posicion() {
   if (!Datos || !Datos->Flota.Hay_Actividad()) return;
-  TDatosMovilMovingMap* movil = Datos->Flota.Retorna_Movil_Actual();
-  if (!movil) return;
   TBalizas* activas = Datos->Retorna_Balizas_Activas();
   auto* baliza = new TBaliza(activas);
-  baliza->Posicion_Baliza = movil->Ultimo_Fix().Posicion;
+  baliza->Posicion_Baliza = Datos->Flota.Posicion_Movil_Actual();
   if (!Dialogo_Baliza(baliza, true, this)) {
     delete baliza;
     return;

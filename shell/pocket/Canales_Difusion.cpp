@@ -52,8 +52,13 @@ bool Dos_Campos(std::string_view linea, std::string_view& id, std::string_view& 
   return n == 2;
 }
 
+// Appends a copy of the text. The list grows by its own size at least, so
+// a long list costs linear time rather than a copy of the slots per step.
 void Anyade(Vector<DString>& lista, std::string_view texto) {
+  const int paso = lista.Paso();
+  if (paso < lista.Numero()) lista.Pon_Paso(lista.Numero());
   lista.Inserta_Nuevo().Copia_N(texto.data(), static_cast<int>(texto.size()));
+  lista.Pon_Paso(paso);
 }
 
 // Seconds of a "fecha=" value: its leading decimal number, 0 when it has none.

@@ -8,8 +8,11 @@
 // two non-empty fields is skipped). A server clock more than 300 s away
 // from the device's refuses the list: the device's time is wrong.
 //
-// Cost (bench/shell/pocket/canales.cpp, release): see that program's
-// counter; the parse is bounded by the two texts it allocates per channel.
+// Cost (bench/shell/pocket/canales.cpp, release, loaded machine): a list of
+// 10,000 channels in about 10 ms, 1 us a channel, linear in the channels;
+// that is about 130 times a bare count of the same text's lines, far from
+// the goal of 3: the time goes to the four heap blocks per channel of the
+// two text lists (malloc and its page faults).
 #pragma once
 #include <string_view>
 

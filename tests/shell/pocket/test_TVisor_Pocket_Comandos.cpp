@@ -102,6 +102,21 @@ TEST_F(ComandosPocket, ViewAndSwitchNumbersAreTakenWithTheirEffect) {
   }
 }
 
+TEST_F(ComandosPocket, WindowsOfOtherPartsAreOpenedThroughTheirHooks) {
+  std::vector<std::string> vistos;
+  auto& g = visor->Ganchos_Comandos;
+  g.Abre_Miniatura = [&](TVisor_LurmaGPSPocket&) { vistos.push_back("overview on"); };
+  g.Cierra_Miniatura = [&] { vistos.push_back("overview off"); };
+  g.Elige_Campos = [&](TstringConfig& campos) { vistos.push_back(campos.Valor().Cadena()); };
+  g.Dialogo_Satelites = [&](TDatos_LurmaGPS& d) { vistos.push_back(&d == &doc ? "satellites" : "?"); };
+  g.Abre_Lista = [&](TVisor_LurmaGPSPocket&, int comando) { vistos.push_back("list " + std::to_string(comando)); };
+  for (int n : {109, 109, 230, 2509, 232, 303, 342, 405, 602, 702, 802, 247}) Ejecuta(n);
+  EXPECT_EQ(vistos, (std::vector<std::string>{"overview on", "overview off", "21,41,300,22,308,",
+                                              "21,306,58,62,41,37,63,", "satellites", "list 303", "list 342",
+                                              "list 405", "list 602", "list 702", "list 802", "list 247"}));
+  EXPECT_FALSE(config.Vistas_Ver_Mapa_Miniatura.Valor());
+}
+
 TEST_F(ComandosPocket, SystemModalNoticeOfTheRoadDemo) {
   Ejecuta(1511);
   ASSERT_EQ(cajas.size(), 1u);

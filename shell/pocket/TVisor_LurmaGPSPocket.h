@@ -152,6 +152,9 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   void Nombre(DString& texto, int64_t indice = -30000) override;
   int Icono(int& icono, DString& nombre) override;
 
+  // ---- the map view's owner: the overview follows the view's scrolling
+  void Actualiza_Miniatura() override { Coloca_Miniatura(); }
+
   // ---- painting the map view (TVisor_Pocket_Pinta.cpp)
   // The body shared by the map view and the overview picture; the overview
   // form leaves out every overlay. Painting errors end the paint quietly.

@@ -311,6 +311,41 @@ TEST_F(VisorPocket, ADisconnectedGpsStopsPlaysAndAsks) {
   visor->Para_Moving_Map_Pocket();
 }
 
+TEST_F(VisorPocket, AGpsTransferPausesTheMovingMapForItsScope) {
+  Puerto_Simulado();
+  {
+    TPausaMovingMap pausa(*visor);  // nothing running: nothing to restart
+    EXPECT_FALSE(doc.Flota.Canal_Activo(0));
+  }
+  EXPECT_FALSE(doc.Flota.Canal_Activo(0));
+  visor->Inicia_Moving_Map();
+  ASSERT_TRUE(doc.Flota.Canal_Activo(0));
+  {
+    TPausaMovingMap pausa(*visor);
+    EXPECT_FALSE(doc.Flota.Canal_Activo(0));
+  }
+  EXPECT_TRUE(doc.Flota.Canal_Activo(0));
+  visor->Para_Moving_Map_Pocket();
+}
+
+TEST_F(VisorPocket, PicturesGoToTheViewerHookAndPropertiesRepaint) {
+  std::vector<std::string> fotos;
+  visor->Muestra_Aviso(nullptr, "a.jpg", 0, 0);  // no viewer installed: nothing
+  visor->Ganchos.Muestra_Foto = [&](TVisor_LurmaGPSPocket& v, const char* f) {
+    EXPECT_EQ(&v, visor.get());
+    fotos.emplace_back(f);
+  };
+  visor->Muestra_Aviso(nullptr, "a.jpg", 0, 0);
+  visor->Muestra_Aviso(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(fotos, std::vector<std::string>{"a.jpg"});
+
+  ui::Script script;
+  Ventana_Dialogo_Actual = principal;
+  TBaliza baliza(nullptr);
+  EXPECT_TRUE(visor->Propiedades_Elemento(&baliza));
+  EXPECT_EQ(script.opened().size(), 1u);
+}
+
 class CamposPocket : public VisorPocket {
  protected:
   ui::Script script;

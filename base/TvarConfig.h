@@ -105,6 +105,12 @@ class TboolConfig : public TvarConfig {
   // replaced by the stored value later); a different value is kept and
   // written as "0" or "1".
   void Asigna(bool valor);
+  // The value held in memory from now on, marked loaded; the store keeps
+  // its text.
+  void Pon_En_Memoria(bool valor) {
+    Marca_Cargado();
+    valor_.store(valor, std::memory_order_relaxed);
+  }
 
   void Asigna_Texto(const DString& texto) override;
   void Retorna_Texto(DString& texto) override;

@@ -184,29 +184,67 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   void Tick_Simulacion();
 
   // Pocket commands and their procedures (TVisor_Pocket_Comandos.cpp)
+  // The number's command: true for every number of the handheld's table,
+  // else the controller's answer. An exception is logged ("UEx: EC-" and
+  // the number) and thrown on.
   bool Ejecuta_Comando(int comando) override;
   // Interaction mode 1 with insertion mode 0, without a refresh.
   void Modo_Vista_Desplazamiento();
+  // Settings and view (TVisor_Pocket_Ajustes.cpp).
   void Alterna_Miniatura();
   void Pide_Rotacion();
   void Anillos_Variables();
   void Anillo_Fijo();
+  // Arms or disarms value 0-2 (the countdowns) of the followed moving object.
   void Valor_Movil(int indice);
+  // The options sheet (page set 0: all pages, 1: communications), then the
+  // changed datum and language applied.
+  void Opciones(int paginas);
+  void Desplaza_Mapa();
+  // Waypoints, maps and routes (TVisor_Pocket_Balizas.cpp).
   // At the view centre (`centro`) or at a screen point.
   void Abre_Mapa_Indice_Punto(const TPuntoIG& punto, bool centro);
   void Carga_Balizas();
   void Baliza_En_Posicion();
   void Baliza_En_Centro();
   void Baliza_En_Toque();
-  void Desplaza_Mapa();
-  void Opciones(int paginas);
+  // Commands 227 (go to a waypoint), 228 (follow a route), 803 (new route).
+  void Ir_A_Baliza_Elegida();
+  void Seguir_Ruta_Elegida();
+  void Nueva_Ruta();
+  // GPS transfers with the moving map paused (TVisor_Pocket_Descargas.cpp).
+  // A failed waypoint download keeps the active file as it was.
   void Descarga_Tracks();
   void Descarga_Balizas();
   void Descarga_Rutas();
+  // Live-broadcast channel 2 (Canales_Difusion.cpp).
   void Alterna_Difusion();
   void Elige_Canal_Difusion();
+  void Alterna_Canal_Difusion();
   // Counter of the waypoint downloads of this run.
   int Descargas_Balizas = 0;
+  // The windows and forms these commands open that belong to other parts
+  // of the program: each is installed by its owner; while one is missing
+  // its command does nothing (and still answers true).
+  struct TGanchosComandos {
+    // The overview window: opened for the application object, closed.
+    std::function<void(TVisor_LurmaGPSPocket& visor)> Abre_Miniatura;
+    std::function<void()> Cierra_Miniatura;
+    // The field chooser on a list setting (TiempoReal/Campos_Status_...).
+    std::function<void(class TstringConfig& campos)> Elige_Campos;
+    // The satellite status dialog.
+    std::function<void(TDatos_LurmaGPS& datos)> Dialogo_Satelites;
+    // A list form by its command (303, 342, 405, 602, 702, 802, 247).
+    std::function<void(TVisor_LurmaGPSPocket& visor, int comando)> Abre_Lista;
+    // The choosers: a waypoint of a file, a route of the document, the
+    // start point of a route (-1: none), a map of the map index at a
+    // coordinate (true with its file).
+    std::function<TElementoGPS*(TBalizas& fichero)> Elige_Baliza;
+    std::function<TElementoGPS*(TVecRutas& rutas)> Elige_Ruta;
+    std::function<int(TElementoGPS& ruta)> Elige_Inicio;
+    std::function<bool(const TPuntoCoord& punto, DString& fichero)> Elige_Mapa_Indice;
+  };
+  TGanchosComandos Ganchos_Comandos;
 
   // Element commands, popup menu and list hooks (TVisor_Pocket_Elementos.cpp)
   void Menu_Contextual(TVectorComandas& lista, TElementoGPS* elemento, int flags) override;

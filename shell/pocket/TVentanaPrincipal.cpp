@@ -157,6 +157,9 @@ bool TVentanaPrincipal::InitInstance(int mostrar, const char16_t* linea) {
   if (Etapa_Dos) Etapa_Dos(*this);
   Panel.Crea(Ventana, Documento);
   ws->show_window(Ventana, true);
+  // The size message the first showing gives: the first layout, now that
+  // the panel exists.
+  Recoloca();
   ws->update_window(Ventana);
   Actualiza_Barras();
   ws->post(Ventana, kMsgTrasCreacion);

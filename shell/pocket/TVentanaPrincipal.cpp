@@ -168,6 +168,7 @@ bool TVentanaPrincipal::InitInstance(int mostrar, const char16_t* linea) {
 }
 
 intptr_t TVentanaPrincipal::Crea(plat::Hwnd ventana) {
+  Ventana = ventana;  // the bars' boxes are owned by it already
   Activacion.cbSize = sizeof(TInfoActivacion);
   if (!Crea_Barra_Comandos(ventana)) {
     plat::ui().message_box(plat::window_pointer(ventana), u"Error loading CommandBar", u"LurmaGPS",
@@ -270,6 +271,7 @@ intptr_t TVentanaPrincipal::Mensaje(plat::Hwnd ventana, uint32_t mensaje, uintpt
   switch (mensaje) {
     case plat::kWmCreate: return Crea(ventana);
     case plat::kWmDestroy:
+      Borra_Menus();
       if (Barra_Menu && ws) ws->destroy_window(Barra_Menu);
       Barra_Menu = 0;
       plat::post_quit(0);

@@ -8,6 +8,7 @@
 #include "app/Catalogo_Comandos.h"
 #include "platform/shell_services.h"
 #include "principal_prueba.h"
+#include "shell/Menus_Popup.h"
 
 namespace {
 
@@ -119,7 +120,10 @@ TEST_F(BarrasPrincipal, ReloadShowsEditedListsAndKeepsTheButtonsOf117) {
   sub->Anyade_Comando(103);
   menu.Anyade_Submenu("&one", sub);
   Escribe_Lista("MenuPPC.lgp", menu);
+  const int registrados = Registro_Menus.Numero(), antes = static_cast<int>(Menus().size());
   Envia(TVentanaPrincipal::kMsgRecargaMenus);
+  // The old menus went with their buttons.
+  EXPECT_EQ(Registro_Menus.Numero(), registrados - antes + 1);
   EXPECT_EQ(Comandos_Barra(ventana->Barras[0].Ventana), (std::vector<int32_t>{113, 114}));
   EXPECT_EQ(Menus(), std::vector<std::u16string>{u"One"});
   std::vector<int32_t> propios;

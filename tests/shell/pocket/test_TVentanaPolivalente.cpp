@@ -145,7 +145,14 @@ TEST_F(Miniatura, TheFrameIsDrawnAndDraggedOnlyWhenZoomable) {
 TEST_F(Miniatura, TheApplicationsToggleOpensAndClosesIt) {
   ASSERT_FALSE(config.Vistas_Ver_Mapa_Miniatura.Valor());
   visor->Alterna_Miniatura();
-  EXPECT_TRUE(Ventana_Mapa_Total.Abierta());
+  ASSERT_TRUE(Ventana_Mapa_Total.Abierta());
+  // Placed in its corner of the map view, the view's frame given to it.
+  const plat::Point esquina =
+      ws->client_to_screen(visor->hWnd_Vista, plat::Point{visor->Rect_Miniatura.left, visor->Rect_Miniatura.top});
+  EXPECT_EQ(Rect(Ventana_Mapa_Total.Ventana).left, esquina.x);
+  EXPECT_EQ(Rect(Ventana_Mapa_Total.Ventana).top, esquina.y);
+  EXPECT_EQ(Ventana_Mapa_Total.Marco.left, visor->Marco_Miniatura.left);
+  EXPECT_EQ(Ventana_Mapa_Total.Total.Ancho(), visor->Rect_Miniatura.Ancho());
   visor->Alterna_Miniatura();
   EXPECT_FALSE(Ventana_Mapa_Total.Abierta());
 }

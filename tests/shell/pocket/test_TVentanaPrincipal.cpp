@@ -169,6 +169,11 @@ TEST_F(VentanaPrincipal, DeactivationInFullScreenBringsTheBarsBack) {
   ASSERT_TRUE(visor->Vista_Vacia());
   Comando(128);
   EXPECT_FALSE(visor->Pantalla_Completa);
+  // Maximize mode 3 starts in full screen after the start-up work.
+  config.Windows_WindowsMaximizeModePl.Asigna(3);
+  Envia(TVentanaPrincipal::kMsgTrasCreacion);
+  EXPECT_TRUE(visor->Pantalla_Completa);
+  EXPECT_FALSE(ws->is_visible(ventana->Barra_Menu));
 }
 
 TEST_F(VentanaPrincipal, Message6113StopsARunningMovingMap) {

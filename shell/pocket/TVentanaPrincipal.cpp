@@ -17,6 +17,7 @@
 #include "shell/api/Atiende_Api.h"
 #include "shell/api/TTransporteApi.h"
 #include "shell/paneles/Dialogos_Pintados.h"
+#include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/pocket/TDialogoCampos.h"
 #include "shell/pocket/TVentanaMapaTotal.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
@@ -130,6 +131,8 @@ void TVentanaPrincipal::Pon_Aplicacion(TVisor_LurmaGPSPocket* visor, TDatos_Lurm
   visor->Ganchos_Comandos.Abre_Miniatura = [](TVisor_LurmaGPSPocket& v) { Ventana_Mapa_Total.Abre(&v); };
   visor->Ganchos_Comandos.Cierra_Miniatura = [] { Ventana_Mapa_Total.Cierra(); };
   visor->Ganchos_Comandos.Elige_Campos = [](TstringConfig& campos) { Dialogo_Campos.Elige(campos); };
+  // The data-field frame's command 230 runs the same chooser.
+  Pon_Elige_Campos([](TstringConfig& campos) { return Dialogo_Campos.Elige(campos); });
 }
 
 bool TVentanaPrincipal::Crea_Ventana(const void* /*recursos*/, int /*mostrar*/) {

@@ -4,6 +4,7 @@
 
 #include "platform/ui_script.h"
 #include "principal_prueba.h"
+#include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/pocket/TDialogoCampos.h"
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(CamposDialogo, AnEmptySettingShowsField3AndOkStoresTheChoice) {
   const std::string texto = guardado.Cadena();
   EXPECT_EQ(texto.substr(texto.size() - 2), "3,");
   EXPECT_EQ(std::count(texto.begin(), texto.end(), ','), 2);
+}
+
+TEST_F(CamposDialogo, TheDataFieldFramesChooserIsThisDialog) {
+  const TEligeCampos elige = Pon_Elige_Campos(nullptr);
+  Pon_Elige_Campos(elige);
+  ASSERT_NE(elige, nullptr);
+  config.TiempoReal_Campos_Status_MovingMap2__Air.Asigna("21,306,");
+  script.on_dialog(114).click(plat::kIdOk);
+  EXPECT_TRUE(elige(config.TiempoReal_Campos_Status_MovingMap2__Air));
+  EXPECT_EQ(script.unused(), 0u);
+  EXPECT_STREQ(config.TiempoReal_Campos_Status_MovingMap2__Air.Valor().Cadena(), "21,306,");
 }
 
 TEST_F(CamposDialogo, CancelLeavesTheSettingUnchanged) {

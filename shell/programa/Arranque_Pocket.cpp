@@ -122,6 +122,23 @@ DString Ruta_Programa() {
   return DString(plat::system_path(ruta).c_str());
 }
 
+// The headless screen that tells the first frame after start-up.
+class TPantallaSinVentana : public plat::HeadlessPresenter {
+ public:
+  using plat::HeadlessPresenter::HeadlessPresenter;
+  void present() override {
+    plat::HeadlessPresenter::present();
+    if (Arrancado && !visto_ && Opciones_Programa().Primer_Marco) {
+      visto_ = true;
+      Opciones_Programa().Primer_Marco();
+    }
+  }
+  bool Arrancado = false;  // the main window exists
+
+ private:
+  bool visto_ = false;
+};
+
 }  // namespace
 
 TOpcionesPrograma& Opciones_Programa() {
@@ -226,8 +243,11 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
 
   // What stands for the device's window manager and its services.
   std::unique_ptr<plat::Presenter> presentador;
+  TPantallaSinVentana* sin_ventana = nullptr;
   if (opciones.Sin_Pantalla) {
-    presentador = std::make_unique<plat::HeadlessPresenter>(opciones.Pantalla);
+    auto p = std::make_unique<TPantallaSinVentana>(opciones.Pantalla);
+    sin_ventana = p.get();
+    presentador = std::move(p);
   } else {
     std::string motivo;
     plat::SdlWindowSettings ajustes;
@@ -276,6 +296,7 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
       if (ventana.InitInstance(mostrar, Linea_Cortada(linea).c_str())) {
         Cierra_Splash(splash);
         if (auto* sdl = dynamic_cast<plat::SdlPresenter*>(presentador.get())) sdl->set_main_window(ventana.Ventana);
+        if (sin_ventana) sin_ventana->Arrancado = true;
         if (opciones.Antes_Del_Bucle) opciones.Antes_Del_Bucle(ventanas, ventana);
         codigo = Bucle_Mensajes(ventana);
       }

@@ -63,7 +63,11 @@ void Mensaje_Hilo(plat::UiMessage& m) {
 
 DString Caption_Programa() { return Idioma_GPS.Texto(1); }
 
-void Caja_Error(const char* texto, const char* titulo) { Ansi_MessageBox(nullptr, texto, titulo, plat::kMbIconStop); }
+// Without the resource table the program's own box has no template: the
+// platform's plain box shows the text then.
+void Caja_Error(const char* texto, const char* titulo) {
+  Ansi_MessageBox(nullptr, texto, titulo, plat::kMbIconStop | (Handle_Recursos ? 0 : MENSAJE_SISTEMA));
+}
 
 // The language names of the definition, each cut at its first "|" and
 // without its "&".

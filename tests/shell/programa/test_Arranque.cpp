@@ -43,7 +43,7 @@ class Anotaciones : public TRegistraBase {
 // there (when it exists) or in memory, every dialog noted and answered
 // (the language chooser with Cancel, message boxes with OK); before the
 // loop the main window's queue is noted and the window closed.
-void Ejecuta(int salida, const std::string& programa, const std::string& documentos) {
+void Ejecuta(int salida, const std::string& programa, const std::string& documentos, bool sin_recursos) {
   plat::set_program_folder(programa);
   plat::set_documents_folder(documentos);
   static plat::MemoryRegistryStore registro;
@@ -56,11 +56,13 @@ void Ejecuta(int salida, const std::string& programa, const std::string& documen
     for (char16_t c : plat::window_system()->text(d.dialog)) titulo += c < 128 ? static_cast<char>(c) : '?';
     notas.Anota("dialog " + std::to_string(d.number) + " [" + titulo + "] " + texto);
     // 167: the program's message box.
-    if (d.message_box || d.number == 167 || d.number == 187)
+    if (d.message_box || d.number == 167 || d.number == 187 || d.number == plat::kMessageBoxNumber)
       plat::end_dialog(d.dialog, d.number == 187 ? plat::kIdCancel : plat::kIdOk);
   });
   TOpcionesPrograma& o = Opciones_Programa();
   o.Sin_Pantalla = true;
+  o.Falla_Recursos = sin_recursos;
+  notas.Anota("hooks missing before: " + std::to_string(Ganchos_Sin_Instalar().size()));
   o.Antes_Del_Bucle = [](plat::WindowSystem& ws, TVentanaPrincipal& v) {
     notas.Anota("queued 6030: " + std::to_string(ws.queue().queued(MSG_INICIO_DIFERIDO)));
     const std::vector<std::string> faltan = Ganchos_Sin_Instalar();
@@ -88,8 +90,8 @@ bool En_Orden(const std::string& texto, const std::vector<std::string>& partes) 
 
 class Arranque : public EntornoArranque {
  protected:
-  std::string Corre() {
-    return En_Hijo([this](int salida) { Ejecuta(salida, programa, documentos); });
+  std::string Corre(bool sin_recursos = false) {
+    return En_Hijo([this, sin_recursos](int salida) { Ejecuta(salida, programa, documentos, sin_recursos); });
   }
 };
 
@@ -102,6 +104,7 @@ TEST_F(Arranque, AWholeStartUpLogsItsStagesPosts6030OnceAndInstallsEveryHook) {
                            "queued 6030: 1", "exit 0"}))
       << r;
   EXPECT_FALSE(Contiene(r, "hook missing")) << r;
+  EXPECT_FALSE(Contiene(r, "hooks missing before: 0")) << "the walk sees the stand-ins before start-up";
   EXPECT_FALSE(Contiene(r, "LurmaPlugIn_PNG file not loaded")) << r;
 }
 
@@ -132,4 +135,11 @@ TEST_F(Arranque, AMissingLanguageFileOrDatumTableEndsWithTheLoadersTextAndExitCo
     EXPECT_FALSE(Contiene(r, "Inicializa2_hWnd-1")) << r;
     EXPECT_FALSE(Contiene(r, "queued 6030")) << r;
   }
+}
+
+TEST_F(Arranque, WithoutTheResourceTableStageOneFailsWithItsTextInThePlainBox) {
+  Copia_Programa(programa);
+  const std::string r = Corre(true);
+  EXPECT_TRUE(En_Orden(r, {"log Inicializa1-1", "[LurmaGPS] Error loading LurmaResources.dll", "exit 0"})) << r;
+  EXPECT_FALSE(Contiene(r, "dialog 103")) << "no splash without the resources";
 }

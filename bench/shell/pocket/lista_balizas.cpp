@@ -28,45 +28,18 @@
 #include "shell/TRecursosShell.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
+#include "../entorno_bench.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 constexpr int kBalizas = 10000;
 
-// Settings in memory, a temporary program folder and the datum table.
-class Entorno {
- public:
-  Entorno() : antes_(plat::program_folder()) {
-    char plantilla[] = "/tmp/lurma_bench_lista_XXXXXX";
-    if (mkdtemp(plantilla)) carpeta_ = plantilla;
-    plat::set_program_folder(carpeta_);
-    DString error;
-    Lista_Datums.Vacia();
-    datums_ = Lista_Datums.Lee_Fichero((std::string(LURMA_SOURCE_DIR) + "/geodesy/data/datumsb.dat").c_str(), error);
-  }
-  ~Entorno() {
-    plat::set_program_folder(antes_);
-    if (!carpeta_.empty()) fs::remove_all(carpeta_);
-  }
-  bool Valido() const { return !carpeta_.empty() && datums_; }
-
-  plat::MemoryRegistryStore registro;
-  plat::MemorySecretStore secretos;
-  plat::ScopedRegistry registro_activo{registro};
-  plat::ScopedSecrets secretos_activos{secretos};
-  TConfig config;
-
- private:
-  std::string antes_, carpeta_;
-  bool datums_ = false;
-};
 
 using Reloj = std::chrono::steady_clock;
 double Segundos(Reloj::time_point a, Reloj::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void BM_Lista_Balizas(benchmark::State& state) {
-  Entorno entorno;
+  EntornoBench entorno;
   if (!entorno.Valido()) return state.SkipWithError("no temporary folder or datum table");
   plat::HeadlessPresenter presenter(plat::ScreenSettings{240, 320, 96});
   plat::WindowSystem ws(presenter);

@@ -31,7 +31,6 @@
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TVolGPS.h"
 #include "../junto_a_copia.h"
-#include "entorno_bench.h"
 
 namespace {
 
@@ -74,7 +73,34 @@ TMapa* Mapa_Raster() {
   return m;
 }
 
-using Entorno = EntornoBench;
+// Settings in memory, a temporary program folder and the datum table.
+class Entorno {
+ public:
+  Entorno() : antes_(plat::program_folder()) {
+    char plantilla[] = "/tmp/lurma_bench_vista_XXXXXX";
+    if (mkdtemp(plantilla)) carpeta_ = plantilla;
+    plat::set_program_folder(carpeta_);
+    DString error;
+    Lista_Datums.Vacia();
+    datums_ = Lista_Datums.Lee_Fichero((std::string(LURMA_SOURCE_DIR) + "/geodesy/data/datumsb.dat").c_str(), error);
+  }
+  ~Entorno() {
+    plat::set_program_folder(antes_);
+    if (!carpeta_.empty()) fs::remove_all(carpeta_);
+  }
+  bool Valido() const { return !carpeta_.empty() && datums_; }
+
+ private:
+  std::string antes_, carpeta_;
+  bool datums_ = false;
+
+ public:
+  plat::MemoryRegistryStore registro;
+  plat::MemorySecretStore secretos;
+  plat::ScopedRegistry registro_activo{registro};
+  plat::ScopedSecrets secretos_activos{secretos};
+  TConfig config;
+};
 
 void BM_PintaVista(benchmark::State& state) {
   Entorno entorno;

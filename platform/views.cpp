@@ -356,7 +356,14 @@ bool ListView::mouse(Hwnd h, uint32_t message, intptr_t lparam) {
   return false;
 }
 
-void ListView::invalidate() const { invalidate_window(window); }
+void ListView::invalidate() const {
+  if (redraw_) invalidate_window(window);
+}
+
+void ListView::set_redraw(bool on) {
+  redraw_ = on;
+  invalidate();
+}
 
 // ---- TreeView
 

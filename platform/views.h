@@ -125,6 +125,9 @@ class ListView {
   void set_text_background(ColorRef color) { text_background_ = color; }
   ColorRef text_background() const { return text_background_; }
   bool full_row_select() const { return full_row_; }
+  // Off: changes to the rows are not repainted (a long refill); back on,
+  // the list is repainted once.
+  void set_redraw(bool on);
   int32_t row_height() const;
   int32_t header_height() const;
 
@@ -183,6 +186,7 @@ class ListView {
   std::shared_ptr<const ImageList> images_;
   bool full_row_ = false;
   bool owner_draw_ = false;
+  bool redraw_ = true;
   ColorRef text_background_ = kInvalidColor;
   int32_t drag_y_ = -1;  // where a press in the rows began (-1: none)
   int drag_top_ = 0;

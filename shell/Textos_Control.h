@@ -6,7 +6,17 @@
 #include "base/core/DString.h"
 #include "platform/dialogs.h"
 
-inline std::u16string Texto_UTF16(const char* texto) { return std::u16string(TCadenaW(texto ? texto : "").Cadena()); }
+// Plain ASCII is the same in every code page the program reads: it is
+// widened as it is, without a conversion.
+inline std::u16string Texto_UTF16(const char* texto) {
+  if (!texto) return {};
+  std::u16string ascii;
+  for (const char* p = texto; *p; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return std::u16string(TCadenaW(texto).Cadena());
+    ascii.push_back(static_cast<char16_t>(*p));
+  }
+  return ascii;
+}
 inline std::u16string Texto_UTF16(const DString& texto) { return Texto_UTF16(texto.Cadena()); }
 
 // The control's text, its first `maximo` characters, in the program's code page.

@@ -169,6 +169,7 @@ void TForm_Lista::Crea_Columnas() {
 void TForm_Lista::Llena_Filas(int fila) {
   plat::ListView* v = Dialogo ? plat::list_view(Dialogo, ID_LISTA_FILAS) : nullptr;
   if (!v) return;
+  v->set_redraw(false);
   v->delete_all_items();
   for (int i = 0; i < Elementos.Numero(); ++i) {
     for (int c = 0; c < Campos.Numero(); ++c) {
@@ -182,6 +183,7 @@ void TForm_Lista::Llena_Filas(int fila) {
     }
   }
   v->set_selection(fila >= 0 && fila < v->count() ? fila : -1);
+  v->set_redraw(true);
   Texto_Estado();
 }
 

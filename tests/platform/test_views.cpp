@@ -107,6 +107,22 @@ TEST_F(Vistas, ListItemsColumnsAndData) {
   EXPECT_EQ(list->selection(), -1);
 }
 
+TEST_F(Vistas, AListWithoutRedrawIsRepaintedOnceItIsBackOn) {
+  const Hwnd control = plat::dialog_item(dialog, kList);
+  ws.pump_until_idle();
+  plat::Rect r;
+  ASSERT_FALSE(ws.update_rect(control, r));
+  list->set_redraw(false);
+  fill_list();
+  list->set_selection(1);
+  EXPECT_FALSE(ws.update_rect(control, r));
+  list->set_redraw(true);
+  EXPECT_TRUE(ws.update_rect(control, r));
+  ws.pump_until_idle();
+  list->insert_item(-1, u"z", 0, 0);  // each change repaints again
+  EXPECT_TRUE(ws.update_rect(control, r));
+}
+
 TEST_F(Vistas, ListTapsGiveColumnClickClickAndDoubleClick) {
   fill_list();
   const int32_t row = list->header_height() + list->row_height() * 2 + 2;

@@ -10,6 +10,7 @@
 #include "base/TIdiomaDefGPS.h"
 #include "base/entorno_config.h"
 #include "platform/dialogs.h"
+#include "shell/Textos_Control.h"
 #include "platform/ui_script.h"
 #include "platform/ventanas_prueba.h"
 #include "shell/Dialogo_Color.h"
@@ -466,3 +467,13 @@ TEST_F(Dialogos, TemplatesHoldTheControlsTheirProceduresReach) {
 }
 
 }  // namespace
+
+TEST(TextosControl, PlainAsciiAndCodePageTextsReachTheControlsAlike) {
+  struct Caso {
+    const char* texto;
+    std::u16string esperado;
+  };
+  const Caso casos[] = {{"WPT 12 [m]", u"WPT 12 [m]"}, {"", u""}, {"caf\xE9 \x80", u"caf\u00E9 \u20AC"}};
+  for (const Caso& c : casos) EXPECT_EQ(Texto_UTF16(c.texto), c.esperado) << c.texto;
+  EXPECT_EQ(Texto_UTF16(static_cast<const char*>(nullptr)), u"");
+}

@@ -4,70 +4,40 @@
 // the same row texts into a bare list view, in the same iteration. Counter
 // "ratio": the form's time over the bare insertion's (the goal is at most 2).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/TDatos_LurmaGPS_Pocket.h"
-#include "base/TConfig.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoUTM.h"
 #include "platform/dialogs.h"
-#include "platform/paths.h"
 #include "platform/presenter.h"
-#include "platform/registry_store.h"
-#include "platform/secret_store.h"
 #include "platform/views.h"
 #include "platform/windows.h"
 #include "shell/TEnlaceVentanas.h"
 #include "shell/TRecursosShell.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
+#include "../../entorno_bench.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 constexpr int kBalizas = 10000;
-
-// Settings in memory, a temporary program folder and the datum table.
-class Entorno {
- public:
-  Entorno() : antes_(plat::program_folder()) {
-    char plantilla[] = "/tmp/lurma_bench_lista_XXXXXX";
-    if (mkdtemp(plantilla)) carpeta_ = plantilla;
-    plat::set_program_folder(carpeta_);
-    DString error;
-    Lista_Datums.Vacia();
-    datums_ = Lista_Datums.Lee_Fichero((std::string(LURMA_SOURCE_DIR) + "/geodesy/data/datumsb.dat").c_str(), error);
-  }
-  ~Entorno() {
-    plat::set_program_folder(antes_);
-    if (!carpeta_.empty()) fs::remove_all(carpeta_);
-  }
-  bool Valido() const { return !carpeta_.empty() && datums_; }
-
-  plat::MemoryRegistryStore registro;
-  plat::MemorySecretStore secretos;
-  plat::ScopedRegistry registro_activo{registro};
-  plat::ScopedSecrets secretos_activos{secretos};
-  TConfig config;
-
- private:
-  std::string antes_, carpeta_;
-  bool datums_ = false;
-};
 
 using Reloj = std::chrono::steady_clock;
 double Segundos(Reloj::time_point a, Reloj::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void BM_Lista_Balizas(benchmark::State& state) {
-  Entorno entorno;
-  if (!entorno.Valido()) return state.SkipWithError("no temporary folder or datum table");
+  EntornoBench entorno("lista");
+  DString error;
+  Lista_Datums.Vacia();
+  const bool datums =
+      Lista_Datums.Lee_Fichero((std::string(LURMA_SOURCE_DIR) + "/geodesy/data/datumsb.dat").c_str(), error);
+  if (!entorno.Valido() || !datums) return state.SkipWithError("no temporary folder or datum table");
   plat::HeadlessPresenter presenter(plat::ScreenSettings{240, 320, 96});
   plat::WindowSystem ws(presenter);
   plat::WindowSystem* anterior = plat::set_window_system(&ws);

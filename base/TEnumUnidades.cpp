@@ -1,4 +1,5 @@
 #include "base/TEnumUnidades.h"
+#include "base/core/Orden_Globales.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/ui_controls.h"
 
-TUnidades Unidades;
+TUnidades Unidades LURMA_ORDEN_GLOBAL(LURMA_FILA_UNIDADES);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "base/TIdiomaDefGPS.h"
+#include "base/core/Orden_Globales.h"
 
 #include <atomic>
 #include <cstring>
@@ -6,31 +7,33 @@
 #include "base/TConfig.h"
 
 // The sections, constructed in registration order before the table.
-TIdiomaWindows Idioma_Windows;
-TIdiomaPrinter Idioma_Printer;
-TIdiomaMacros Idioma_Macros;
-TIdiomaGPS Idioma_GPS;
-TIdiomaZevar Idioma_Zevar;
-TIdiomaOpciones Idioma_Opciones;
-TIdiomaMenu Idioma_Menu;
-TIdiomaVuelos Idioma_Vuelos;
-TIdiomaRutas Idioma_Rutas;
-TIdiomaMapas Idioma_Mapas;
-TIdiomaBalizas Idioma_Balizas;
-TIdiomaComm Idioma_Comm;
-TIdiomaRelieves Idioma_Relieves;
-TIdiomaRace Idioma_Race;
-TIdiomaOLC Idioma_OLC;
-TIdiomaTrackServer Idioma_TrackServer;
-TIdiomaMovingmap Idioma_Movingmap;
-TIdiomaGraficas Idioma_Graficas;
-TIdiomaPocketLurmaComm Idioma_PocketLurmaComm;
-TIdiomaCapas Idioma_Capas;
-TIdioma3D Idioma_3D;
-TIdiomaFotos Idioma_Fotos;
-TIdiomaVideo Idioma_Video;
+TIdiomaWindows Idioma_Windows LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaPrinter Idioma_Printer LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaMacros Idioma_Macros LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaGPS Idioma_GPS LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaZevar Idioma_Zevar LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaOpciones Idioma_Opciones LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaMenu Idioma_Menu LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaVuelos Idioma_Vuelos LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaRutas Idioma_Rutas LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaMapas Idioma_Mapas LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaBalizas Idioma_Balizas LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaComm Idioma_Comm LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaRelieves Idioma_Relieves LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaRace Idioma_Race LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaOLC Idioma_OLC LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaTrackServer Idioma_TrackServer LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaMovingmap Idioma_Movingmap LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaGraficas Idioma_Graficas LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaPocketLurmaComm Idioma_PocketLurmaComm LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaCapas Idioma_Capas LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdioma3D Idioma_3D LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaFotos Idioma_Fotos LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+TIdiomaVideo Idioma_Video LURMA_ORDEN_GLOBAL((LURMA_FILA_IDIOMA - 1));
+static TTrazaGlobal Traza_Secciones LURMA_ORDEN_GLOBAL(LURMA_FILA_IDIOMA - 1)("secciones");
 
-TIdiomaDefGPS IdiomaDefGPS_Global;
+TIdiomaDefGPS IdiomaDefGPS_Global LURMA_ORDEN_GLOBAL(LURMA_FILA_IDIOMA);
+static TTrazaGlobal Traza_Idioma LURMA_ORDEN_GLOBAL(LURMA_FILA_IDIOMA)("idioma");
 TIdiomaDef* IdiomaDef_Global = &IdiomaDefGPS_Global;
 
 namespace {

@@ -1,4 +1,5 @@
 #include "base/TVectorComandas.h"
+#include "base/core/Orden_Globales.h"
 
 #include <atomic>
 #include <cmath>
@@ -391,24 +392,25 @@ bool TVectorComandas::Guarda_Entrada(int indice) {
 
 // ---------------------------------------------------------------- the global lists
 
-TVectorComandas Comandas_Buttons("buttons.lgp", false);
-TVectorComandas Comandas_Buttons2D("buttons2D.lgp", false);
-TVectorComandas Comandas_Keys("keys.lgp", false);
-TVectorComandas Comandas_MovingMap("MovingMap.lgp", false);
-TVectorComandas Comandas_Buttons3D("buttons3D.lgp", false);
-TVectorComandas Comandas_Keys3D("keys3D.lgp", false);
-TVectorComandas Comandas_Main("main.lgp", false);
-TVectorComandas Comandas_Left("left.lgp", false);
-TVectorComandas Comandas_MenuPPC("MenuPPC.lgp", true);
-TVectorComandas Comandas_ButtonsPPC("ButtonsPPC.lgp", true);
-TVectorComandas Comandas_Buttons2PPC("Buttons2PPC.lgp", true);
-TVectorComandas Comandas_Buttons3PPC("Buttons3PPC.lgp", true);
-TVectorComandas Comandas_MenuPPC2("MenuPPC2.lgp", true);
-TVectorComandas Comandas_KeysPPC("KeysPPC.lgp", true);
-TVectorComandas Comandas_EditPol("EditPol.lgp", false);
-TVectorComandas Comandas_PopupMap("PopupMap.lgp", false);
-TVectorComandas Comandas_PopupTrack("PopupTrack.lgp", false);
-TVectorComandas Comandas_PopupWpt("PopupWpt.lgp", false);
+TVectorComandas Comandas_Buttons LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("buttons.lgp", false);
+TVectorComandas Comandas_Buttons2D LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("buttons2D.lgp", false);
+TVectorComandas Comandas_Keys LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("keys.lgp", false);
+TVectorComandas Comandas_MovingMap LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("MovingMap.lgp", false);
+TVectorComandas Comandas_Buttons3D LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("buttons3D.lgp", false);
+TVectorComandas Comandas_Keys3D LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("keys3D.lgp", false);
+TVectorComandas Comandas_Main LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("main.lgp", false);
+TVectorComandas Comandas_Left LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("left.lgp", false);
+TVectorComandas Comandas_MenuPPC LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("MenuPPC.lgp", true);
+TVectorComandas Comandas_ButtonsPPC LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("ButtonsPPC.lgp", true);
+TVectorComandas Comandas_Buttons2PPC LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("Buttons2PPC.lgp", true);
+TVectorComandas Comandas_Buttons3PPC LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("Buttons3PPC.lgp", true);
+TVectorComandas Comandas_MenuPPC2 LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("MenuPPC2.lgp", true);
+TVectorComandas Comandas_KeysPPC LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("KeysPPC.lgp", true);
+TVectorComandas Comandas_EditPol LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("EditPol.lgp", false);
+TVectorComandas Comandas_PopupMap LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("PopupMap.lgp", false);
+TVectorComandas Comandas_PopupTrack LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("PopupTrack.lgp", false);
+TVectorComandas Comandas_PopupWpt LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("PopupWpt.lgp", false);
+static TTrazaGlobal Traza_Comandas LURMA_ORDEN_GLOBAL(LURMA_FILA_COMANDAS)("comandas");
 
 TVectorComandas* Lista_Comandas_Global(int i) {
   static TVectorComandas* const listas[kNumeroListasComandas] = {

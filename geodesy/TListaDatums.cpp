@@ -1,4 +1,5 @@
 #include "geodesy/TListaDatums.h"
+#include "base/core/Orden_Globales.h"
 
 #include <atomic>
 #include <cmath>
@@ -14,7 +15,7 @@
 #include "geodesy/TPuntoGrados.h"
 #include "platform/ui_controls.h"
 
-TListaDatums Lista_Datums;
+TListaDatums Lista_Datums LURMA_ORDEN_GLOBAL(LURMA_FILA_DATUMS);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "geodesy/TListaProyecciones.h"
+#include "base/core/Orden_Globales.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,7 @@
 #include "geodesy/TProyeccionTransversalMercator.h"
 #include "geodesy/TProyeccionUTM.h"
 
-TListaProyecciones Lista_Proyecciones;
+TListaProyecciones Lista_Proyecciones LURMA_ORDEN_GLOBAL(LURMA_FILA_PROYECCIONES);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "gps/TListaProtocolos.h"
+#include "base/core/Orden_Globales.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@
 #include "gps/TPuertoCom.h"
 #include "platform/thread.h"
 
-TListaProtocolos Lista_Protocolos;
+TListaProtocolos Lista_Protocolos LURMA_ORDEN_GLOBAL(LURMA_FILA_PROTOCOLOS);
 
 namespace {
 

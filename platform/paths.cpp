@@ -43,11 +43,19 @@ char32_t fold(char32_t c) {
   return c;
 }
 
-std::mutex folders_mutex;
-std::string program_folder_value;
-bool program_folder_set = false;
-std::string documents_folder_value;
-bool documents_folder_set = false;
+// Made at first use and never destroyed: globals of other files reach the
+// folders while they are built before main and while they go at exit.
+struct Folders {
+  std::mutex mutex;
+  std::string program;
+  bool program_set = false;
+  std::string documents;
+  bool documents_set = false;
+};
+Folders& folders() {
+  static Folders* const f = new Folders;
+  return *f;
+}
 
 std::string strip_trailing_slash(std::string s) {
   while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -144,38 +152,38 @@ int compare_nocase(std::string_view a, std::string_view b) {
 }
 
 std::string program_folder() {
-  std::lock_guard<std::mutex> lock(folders_mutex);
-  if (!program_folder_set) {
+  std::lock_guard<std::mutex> lock(folders().mutex);
+  if (!folders().program_set) {
     std::vector<char> buf(4096);
     ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     std::string exe = n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
     size_t slash = exe.rfind('/');
-    program_folder_value = slash == std::string::npos ? std::string(".")
+    folders().program = slash == std::string::npos ? std::string(".")
                            : slash == 0               ? std::string("/")
                                                       : exe.substr(0, slash);
-    program_folder_set = true;
+    folders().program_set = true;
   }
-  return program_folder_value;
+  return folders().program;
 }
 
 void set_program_folder(std::string_view folder) {
-  std::lock_guard<std::mutex> lock(folders_mutex);
-  program_folder_value = strip_trailing_slash(native_path(folder));
-  program_folder_set = true;
+  std::lock_guard<std::mutex> lock(folders().mutex);
+  folders().program = strip_trailing_slash(native_path(folder));
+  folders().program_set = true;
 }
 
 std::string documents_folder() {
-  std::lock_guard<std::mutex> lock(folders_mutex);
-  if (documents_folder_set) return documents_folder_value;
+  std::lock_guard<std::mutex> lock(folders().mutex);
+  if (folders().documents_set) return folders().documents;
   const char* home = std::getenv("HOME");
   if (!home || !*home) return {};
   return strip_trailing_slash(std::string(home)) + "/Documents";
 }
 
 void set_documents_folder(std::string_view folder) {
-  std::lock_guard<std::mutex> lock(folders_mutex);
-  documents_folder_value = strip_trailing_slash(native_path(folder));
-  documents_folder_set = true;
+  std::lock_guard<std::mutex> lock(folders().mutex);
+  folders().documents = strip_trailing_slash(native_path(folder));
+  folders().documents_set = true;
 }
 
 }  // namespace plat

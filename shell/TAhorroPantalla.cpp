@@ -1,11 +1,12 @@
 #include "shell/TAhorroPantalla.h"
+#include "base/core/Orden_Globales.h"
 
 #include "base/core/Registro.h"
 #include "platform/clock.h"
 #include "platform/display_power.h"
 #include "shell/TLibreriasShell.h"
 
-TAhorroPantalla Ahorro_Pantalla;
+TAhorroPantalla Ahorro_Pantalla LURMA_ORDEN_GLOBAL(LURMA_FILA_AHORRO_PANTALLA);
 
 namespace {
 

@@ -30,7 +30,8 @@ class TGuardaDialogoActual {
 
 // The pictures of a bitmap of ours as an image list of 16-pixel-wide
 // images (126: the file and folder icons; 105: the five images of the menu
-// bar's buttons; 139: the command images); nullptr for another number.
+// bar's buttons; 139: the command images; 189: not loaded and loaded);
+// nullptr for another number.
 std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero);
 // Bitmap 139: kImagenesComandos images of 16 x 16, image i being the one
 // the command catalogue gives index i.

@@ -1,4 +1,5 @@
 #include "plugins/host/TListaMapasPlugIn.h"
+#include "base/core/Orden_Globales.h"
 
 #include "base/Nombres_Fichero.h"
 #include "base/TBuscaFicheros.h"
@@ -7,7 +8,7 @@
 
 const char* const kSinPlugInExtension = "There is No plugIn for this extension";
 
-TListaMapasPlugIn Lista_PlugIns;
+TListaMapasPlugIn Lista_PlugIns LURMA_ORDEN_GLOBAL(LURMA_FILA_PLUGINS);
 
 TListaMapasPlugIn::~TListaMapasPlugIn() {
   // Plug-ins may run threads of their own: closing or freeing them while

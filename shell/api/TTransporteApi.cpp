@@ -1,4 +1,5 @@
 #include "shell/api/TTransporteApi.h"
+#include "base/core/Orden_Globales.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +10,8 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 
-TTransporteApi Transporte_Api;
+TTransporteApi Transporte_Api LURMA_ORDEN_GLOBAL(LURMA_FILA_TRANSPORTE);
+static TTrazaGlobal Traza_Transporte LURMA_ORDEN_GLOBAL(LURMA_FILA_TRANSPORTE)("transporte");
 
 
 TTransporteApi::~TTransporteApi() {

@@ -206,7 +206,8 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   void Abre_Mapa_Indice_Punto(const TPuntoIG& punto, bool centro);
   void Carga_Balizas();
   void Baliza_En_Posicion();
-  void Baliza_En_Centro();
+  // The new waypoint's index in the active waypoint file; -1 when none was made.
+  int Baliza_En_Centro();
   void Baliza_En_Toque();
   // Commands 227 (go to a waypoint), 228 (follow a route), 803 (new route).
   void Ir_A_Baliza_Elegida();

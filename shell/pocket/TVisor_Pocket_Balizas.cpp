@@ -61,19 +61,20 @@ void TVisor_LurmaGPSPocket::Baliza_En_Posicion() {
   Ajusta_Vista_Documento(false, 0);
 }
 
-void TVisor_LurmaGPSPocket::Baliza_En_Centro() {
+int TVisor_LurmaGPSPocket::Baliza_En_Centro() {
   TPuntoCoord centro;
-  if (!Datos || !Coordenadas_Centro(centro)) return;
+  if (!Datos || !Coordenadas_Centro(centro)) return -1;
   TBalizas* activas = Datos->Retorna_Balizas_Activas();
   auto* baliza = new TBaliza(activas);
   baliza->Posicion_Baliza = centro;
   activas->Nombre_Automatico(*baliza, nullptr);
   if (!Dialogo_Baliza(baliza, true, this)) {
     delete baliza;
-    return;
+    return -1;
   }
-  activas->Anyade(baliza);
+  const int indice = activas->Anyade(baliza);
   Ajusta_Vista_Documento(false, reinterpret_cast<uintptr_t>(baliza));
+  return indice;
 }
 
 void TVisor_LurmaGPSPocket::Baliza_En_Toque() {

@@ -4,6 +4,7 @@
 // Bitmap 105: the menu bar's five button images (tool-bar resource 117):
 // 0 zoom in, 1 zoom out, 2 the receiver (moving map, channel 1), 3 the
 // extra tool bars, 4 the panel. Bitmap 139 stands in Bitmap_Comandos.cpp.
+// Bitmap 189: the maps manager's rows, 0 not loaded, 1 loaded.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -122,6 +123,15 @@ TDibujo Icono_Barra(int i) {
   return d;
 }
 
+TDibujo Icono_Carga(int i) {
+  TDibujo d;
+  d.fill(kFondo);
+  Rect(d, 1, 2, 14, 13, i ? kNegro : kGris);
+  Rect(d, 2, 3, 13, 12, i ? kVerde : kFondo);
+  if (i) Linea(d, 2, 10, 13, 5, kAzul);
+  return d;
+}
+
 std::shared_ptr<const plat::ImageList> Lista_Iconos(TDibujo (*dibujo)(int), int n) {
   auto lista = std::make_shared<plat::ImageList>(kLado, kLado);
   for (int i = 0; i < n; ++i) {
@@ -153,6 +163,10 @@ std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero) {
     return barra;
   }
   if (numero == 139) return Imagenes_Comandos();
+  if (numero == 189) {
+    static const std::shared_ptr<const plat::ImageList> carga = Lista_Iconos(Icono_Carga, 2);
+    return carga;
+  }
   if (numero != 126) return nullptr;
   static const std::shared_ptr<const plat::ImageList> iconos = Lista_Iconos(Icono, 10);
   return iconos;

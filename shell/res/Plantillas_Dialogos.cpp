@@ -22,6 +22,16 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                 {1005, K::static_text, 6, 98, 228, 16, u""},
                 {1094, K::push_button, 6, 150, 100, 28, u"GPS", false},
                 {2, K::push_button, 134, 150, 100, 28, u"Cancel"}}});
+  // 112: the list forms: the rows, the status line, the arrows, the extra
+  // button, OK and Cancel.
+  t.push_back({112, u"", 0, 0, 240, 294, true, 1,
+               {{1052, K::list_view, 2, 2, 236, 188, u""},
+                {1157, K::static_text, 2, 194, 236, 16, u""},
+                {1196, K::owner_draw_button, 4, 214, 30, 26, u""},
+                {1013, K::owner_draw_button, 38, 214, 30, 26, u""},
+                {1194, K::push_button, 100, 214, 136, 26, u""},
+                {1, K::push_button, 16, 244, 96, 26, u"OK"},
+                {2, K::push_button, 128, 244, 96, 26, u"Cancel"}}});
   // 113: progress of a slow job.
   t.push_back({113, u"", 0, 0, 230, 150, false, 2,
                {{1009, K::static_text, 6, 6, 218, 32, u""},

@@ -1,0 +1,297 @@
+#include "shell/programa/Arranque_Pocket.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "app/TDatos_LurmaGPS_Pocket.h"
+#include "base/Nombres_Fichero.h"
+#include "base/TConfig.h"
+#include "base/TIdiomaDefGPS.h"
+#include "base/TRegistra.h"
+#include "base/TTemps.h"
+#include "base/core/Registro.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TListaProyecciones.h"
+#include "gps/TListaProtocolos.h"
+#include "graphics/values/TColorIG.h"
+#include "platform/library.h"
+#include "platform/paths.h"
+#include "platform/sdl_presenter.h"
+#include "platform/ui.h"
+#include "plugins/host/TListaMapasPlugIn.h"
+#include "shell/Dialogo_Mensaje.h"
+#include "shell/Dialogos_Valores.h"
+#include "shell/TEnlaceVentanas.h"
+#include "shell/TRecursosShell.h"
+#include "shell/api/Timbre_Api.h"
+#include "shell/pocket/Recursos_Pocket.h"
+#include "shell/pocket/TVisor_LurmaGPSPocket.h"
+#include "shell/programa/Dlg_Acerca_De.h"
+#include "shell/programa/Ganchos_Programa.h"
+#include "shell/programa/TArranquePocket.h"
+#include "shell/programa/TVentanaPrincipal.h"
+
+namespace {
+
+// Stands for the module handle of the resource library.
+int Tabla_Recursos = 0;
+
+TTimbreApi& Timbre() {
+  static TTimbreApi timbre;
+  return timbre;
+}
+
+// Where the doorbell's messages go: the main window once it exists (the
+// doorbell's thread; posting is safe from any thread).
+void Publica_Timbre(uint32_t mensaje, uintptr_t wparam, intptr_t lparam) {
+  plat::WindowSystem* ws = plat::window_system();
+  const plat::Hwnd h = Ventana_Principal_Global.load();
+  if (ws && h) ws->post(h, mensaje, wparam, lparam);
+}
+
+DString Caption_Programa() { return Idioma_GPS.Texto(1); }
+
+void Caja_Error(const char* texto, const char* titulo) { Ansi_MessageBox(nullptr, texto, titulo, plat::kMbIconStop); }
+
+// The language names of the definition, each cut at its first "|" and
+// without its "&".
+void Nombres_Idiomas(Vector<DString>& nombres) {
+  for (int i = 0; i < IdiomaDefGPS_Global.Numero_Idiomas(); ++i) {
+    DString n = IdiomaDefGPS_Global.Nombre_Idioma(i);
+    const int barra = n.Busca_Caracter('|');
+    if (barra >= 0) n = n.Subcadena(0, barra);
+    n.Quita_Caracter_Todos('&');
+    nombres.Inserta(&n);
+  }
+}
+
+void Elige_Idioma_Primer_Arranque(TConfig& config) {
+  const int actual = config.General_num_idioma.Valor();
+  Vector<DString> nombres(10, 10);
+  Nombres_Idiomas(nombres);
+  int elegido = Dialogo_Lista(Caption_Programa().Cadena(), "Select Language:", nombres, actual);
+  if (elegido < 0) elegido = 0;
+  if (elegido == actual) return;
+  config.General_num_idioma.Asigna(elegido);
+  const plat::Cursor antes = plat::ui().set_wait_cursor();
+  IdiomaDefGPS_Global.Cambia_Idioma(elegido);
+  plat::ui().set_cursor(antes);
+}
+
+std::u16string Linea_Cortada(const char16_t* linea) {
+  std::u16string s = linea ? linea : u"";
+  if (s.size() > kLongitudMaximaLinea) s.resize(kLongitudMaximaLinea);
+  return s;
+}
+
+// The port library of the program folder receives a second copy's command
+// line; missing, refused or incomplete, it is skipped without a word.
+void Entrega_A_Libreria_Puerto(const char16_t* linea) {
+  DString ruta(kLibreriaPuerto);
+  En_Directorio_Programa(ruta);
+  void* libreria = plat::load_library(ruta.Cadena());
+  if (!libreria) return;
+  auto init = reinterpret_cast<TPuertoInit>(plat::find_symbol(libreria, "LurmaGPSPort_Init"));
+  auto abre = reinterpret_cast<TPuertoAbreFichero>(plat::find_symbol(libreria, "LurmaGPSPort_OpenFile"));
+  if (init && abre) {
+    const DString texto(linea ? linea : u"");
+    init();
+    abre(texto.Cadena());
+  }
+  plat::free_library(libreria);
+}
+
+// The full path of the program file.
+DString Ruta_Programa() {
+  char ruta[4096];
+  const ssize_t n = readlink("/proc/self/exe", ruta, sizeof ruta - 1);
+  if (n <= 0) return DString();
+  ruta[n] = 0;
+  return DString(plat::system_path(ruta).c_str());
+}
+
+}  // namespace
+
+TOpcionesPrograma& Opciones_Programa() {
+  static TOpcionesPrograma opciones;
+  return opciones;
+}
+
+void* Carga_Recursos() { return Opciones_Programa().Falla_Recursos ? nullptr : &Tabla_Recursos; }
+
+bool Segunda_Instancia(const char16_t* linea) {
+  const int e = Timbre().Inicia(Publica_Timbre);
+  if (e == 0) return true;
+  if (e != EWOULDBLOCK) {
+    // No doorbell: this copy runs on alone.
+    DString texto("Doorbell not started, error ");
+    texto += e;
+    Registra_Global(texto);
+    return true;
+  }
+  const std::u16string texto = Linea_Cortada(linea);
+  const DString ocho(texto.c_str());
+  if (ocho.Compara("/reloadmenu") != 0) Entrega_A_Libreria_Puerto(texto.c_str());
+  Avisa_Copia_En_Marcha(ocho.Cadena());
+  return false;
+}
+
+void Para_Timbre() { Timbre().Para(); }
+
+bool Inicializa1(TArranquePocket& a, DString& error) {
+  Registra_Global("Inicializa1-1");
+  TConfig& config = *a.Config;
+  int idioma = config.General_num_idioma.Valor();
+  if (idioma < 0) {
+    idioma = 0;
+    config.General_num_idioma.Asigna(0);
+    Primer_Arranque = true;
+  }
+  if (!IdiomaDefGPS_Global.Inicializa(idioma, error)) return false;
+  if (!Lista_Datums.Lee(error)) return false;
+  Lista_Proyecciones.Carga();
+  config.CreaCarpetaPuntos();
+  TColorIG::Define_Paleta(config.Colores_Basic__Colors.Valor().Cadena());
+  Lee_Zona_Horaria();
+
+  a.Aplicacion = new TVisor_LurmaGPSPocket();
+  a.Datos = new TDatos_LurmaGPS_Pocket(static_cast<TElementoGPS*>(a.Aplicacion));
+  a.Aplicacion->Asigna_Datos(a.Datos);
+
+  config.General_Path_EXE.Asigna(Ruta_Programa());
+  Handle_Recursos = Carga_Recursos();
+  if (!Handle_Recursos) {
+    error = "Error loading LurmaResources.dll";
+    return false;
+  }
+  Registra_Global("Inicializa1-2");
+  return true;
+}
+
+void Inicializa2_hWnd(TArranquePocket& a, plat::Hwnd principal, void* recursos, plat::Hwnd mapa) {
+  Ventana_Principal_Global.store(principal);
+  Ventana_Dialogo_Actual = principal;
+  Handle_Recursos = recursos;
+  a.Ventana_Mapa = mapa;
+  Pon_Ventana_Idioma(plat::window_pointer(principal));
+  Registra_Global("Inicializa2_hWnd-1");
+}
+
+bool Inicializa2(TArranquePocket& a) {
+  Registra_Global("Inicializa2-1");
+  plat::WindowSystem* ws = plat::window_system();
+  const plat::Hwnd principal = Ventana_Principal_Global.load();
+  a.Datos->Pon_Ventanas(principal, 0, ws->queue());
+  a.Aplicacion->Asigna_Ventana(a.Ventana_Mapa);
+  // Never deleted: notifiers made later keep reading it.
+  if (!Celda_Ventana_Principal) Celda_Ventana_Principal = new std::atomic<plat::Hwnd>(0);
+  Celda_Ventana_Principal->store(principal);
+  if (Primer_Arranque) {
+    Elige_Idioma_Primer_Arranque(*a.Config);
+    Primer_Arranque = false;
+  }
+  Carga_Plugins_Arranque();
+  Lista_Protocolos.Crea_Lista_Protocolos();
+  if (Lista_PlugIns.Existe_PlugIn_PNG()) {
+    a.Aplicacion->Lee_Mapas();
+    return true;
+  }
+  Caja_Error("Error: LurmaPlugIn_PNG file not loaded", Caption_Programa().Cadena());
+  return false;
+}
+
+void Carga_Plugins_Arranque() {
+  DString error;
+  Lista_PlugIns.Carga_PlugIns(error);
+  if (!error.Es_Vacia()) Caja_Error(error.Cadena(), Caption_Programa().Cadena());
+}
+
+bool TVentanaPrincipal::InitInstance(int mostrar, const char16_t* linea) {
+  plat::WindowSystem* ws = plat::window_system();
+  Linea_Comandos = Linea_Cortada(linea);
+  Aplicacion = Arranque->Aplicacion;
+  Datos = Arranque->Datos;
+  Mapa.Aplicacion = Aplicacion;
+  if (!Crea_Ventana(Handle_Recursos, mostrar)) return false;
+  Ventana_Dialogo_Actual = hWnd;
+  if (!Mapa.Crea(hWnd)) return false;
+  Inicializa2_hWnd(*Arranque, hWnd, Handle_Recursos, Mapa.Ventana);
+  Inicializa2(*Arranque);
+  Instala_Ganchos_Ventanas(*this);
+  ws->show_window(hWnd, mostrar != 0);
+  ws->update_window(hWnd);
+  Actualiza_Barras();
+  ws->post(hWnd, MSG_INICIO_DIFERIDO, 0, 0);
+  ws->set_timer(hWnd, kTimerPanel, kPeriodoTimerPanel);
+  return true;
+}
+
+int Bucle_Mensajes(TVentanaPrincipal&) { return plat::window_system()->run(); }
+
+int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
+  TOpcionesPrograma& opciones = Opciones_Programa();
+  Handle_Recursos = instancia;
+
+  // What stands for the device's window manager and its services.
+  std::unique_ptr<plat::Presenter> presentador;
+  if (opciones.Sin_Pantalla) {
+    presentador = std::make_unique<plat::HeadlessPresenter>(opciones.Pantalla);
+  } else {
+    std::string motivo;
+    plat::SdlWindowSettings ajustes;
+    presentador = plat::choose_presenter(ajustes, &motivo);
+    if (!motivo.empty()) Registra_Global(DString(("No window: " + motivo).c_str()));
+  }
+  plat::WindowSystem ventanas(*presentador);
+  TEnlaceVentanas enlace(ventanas);
+  TInterfazShell interfaz;
+  plat::set_ui(&interfaz);
+
+  int codigo = 0;
+  {
+    TArranquePocket arranque;
+    Handle_Recursos = Carga_Recursos();
+    if (!Segunda_Instancia(linea)) {
+      plat::set_ui(nullptr);
+      return 0;
+    }
+    Instala_Ganchos_Programa();
+    arranque.Config->Inicializa();
+    if (Handle_Recursos) {
+      Registra_Recursos_Pocket();
+      plat::register_dialog_templates({Plantilla_Acerca_De()});
+    }
+    plat::Hwnd splash = 0;
+    Muestra_Splash(splash);
+    DString error;
+    if (!Inicializa1(arranque, error)) {
+      Registra_Global(error);
+      Caja_Error(error.Cadena(), "LurmaGPS");
+      Para_Timbre();
+      plat::set_ui(nullptr);
+      return 0;
+    }
+    {
+      TVentanaPrincipal ventana(&arranque);
+      if (ventana.InitInstance(mostrar, linea)) {
+        Cierra_Splash(splash);
+        if (auto* sdl = dynamic_cast<plat::SdlPresenter*>(presentador.get())) sdl->set_main_window(ventana.hWnd);
+        if (opciones.Antes_Del_Bucle) opciones.Antes_Del_Bucle(ventanas, ventana);
+        codigo = Bucle_Mensajes(ventana);
+      }
+      Cierra_Splash(splash);
+      arranque.Aplicacion->Para_Timer();
+      arranque.Datos->Flota.Para_Tiempo_Real(-1);
+    }
+    arranque.Config->Guarda_Fichero_Ini();
+    Quita_Ganchos_Ventanas();
+    Ventana_Principal_Global.store(0);
+    Ventana_Dialogo_Actual = 0;
+  }
+  Para_Timbre();
+  plat::set_ui(nullptr);
+  return codigo;
+}

@@ -1,0 +1,112 @@
+#include "shell/programa/Ganchos_Programa.h"
+
+#include "app/Arranque_Documento.h"
+#include "app/Catalogo_Comandos.h"
+#include "app/Ganchos_Shell.h"
+#include "app/Procesos_Lentos.h"
+#include "app/Servicios_Documento.h"
+#include "app/Servicios_Navegacion.h"
+#include "app/Servicios_Shell.h"
+#include "app/TControlFlota.h"
+#include "app/TDatos_LurmaGPS.h"
+#include "app/TLectorTiempoReal.h"
+#include "app/TVisor_LurmaGPS_Comun.h"
+#include "base/TVectorComandas.h"
+#include "elements/Catalogo_Campos.h"
+#include "elements/TBibliotecaSimbolos.h"
+#include "geodesy/Importa_Proyeccion.h"
+#include "gps/tracking/TThreadEnvioPuntosMLP.h"
+#include "graphics/IDC_VidavaVOR.h"
+#include "graphics/Texto_IG.h"
+#include "maps/raster/TVisorPlugInRasters.h"
+#include "platform/draw.h"
+#include "platform/ui.h"
+#include "platform/windows.h"
+#include "shell/Dialogo_Color.h"
+#include "shell/Dialogo_Fichero.h"
+#include "shell/Dialogo_Ficheros_Elemento.h"
+#include "shell/paneles/Celdas_Seguimiento.h"
+#include "shell/pocket/TVisor_LurmaGPSPocket.h"
+#include "shell/pocket/Visor_Fotos.h"
+#include "shell/programa/TVentanaPrincipal.h"
+
+int Version_Programa() { return TVisor_LurmaGPSPocket::VERSION_PROGRAMA; }
+
+void Instala_Ganchos_Programa() {
+  Instala_Fuentes_Plataforma();
+  Instala_Reconoce_Nombre();
+  Instala_Catalogo_Campos();
+  Instala_Biblioteca_Simbolos();
+  Instala_Lector_Imagenes_Raster();
+  // File kinds, routes, GPX, plug-in waypoints, vector maps, the DEM list,
+  // device texts, the real-time reader and the sound player.
+  Instala_Piezas_Documento();
+  Instala_Catalogo_Comandos();
+  Pon_Funcion_Version_Programa(&Version_Programa);
+  Instala_Procesos_Lentos();
+  // The question channel, load and save dialogs, file dialog, recent files
+  // and the text prompt.
+  Instala_Servicios_Shell();
+  Pon_Abre_Fichero_Asociado(&Abre_Fichero_Asociado_Aplicacion);
+  Instala_Dialogo_Color();
+  Instala_Enviador_MLP();
+  Instala_Celdas_Seguimiento();
+}
+
+void Instala_Ganchos_Ventanas(TVentanaPrincipal& ventana) {
+  if (ventana.Aplicacion) Instala_Visor_Fotos(*ventana.Aplicacion);
+}
+
+void Quita_Ganchos_Ventanas() {}
+
+namespace {
+
+// Whether an exchange-style hook holds something: it is read by putting a
+// null in its place and putting it back.
+template <typename T, typename F>
+bool Instalado(F pon) {
+  T actual = pon(T{});
+  pon(actual);
+  return static_cast<bool>(actual);
+}
+
+}  // namespace
+
+std::vector<std::string> Ganchos_Sin_Instalar() {
+  std::vector<std::string> faltan;
+  auto mira = [&faltan](bool instalado, const char* nombre) {
+    if (!instalado) faltan.emplace_back(nombre);
+  };
+  mira(&plat::ui() != &plat::headless_ui(), "plat::set_ui");
+  {
+    plat::Gdi* g = plat::set_gdi(nullptr);
+    plat::Gdi* propia = plat::set_gdi(g);
+    mira(g != propia, "plat::set_gdi");
+  }
+  mira(plat::window_system() != nullptr, "plat::set_window_system");
+  mira(Instalado<TServiciosVista*>(Pon_Servicios_Vista), "Pon_Servicios_Vista");
+  mira(Instalado<TServiciosDocumento*>(Pon_Servicios_Documento), "Pon_Servicios_Documento");
+  mira(Instalado<TReproductorSonidos*>(Pon_Reproductor_Sonidos), "Pon_Reproductor_Sonidos");
+  mira(Instalado<TCreaLector>(Pon_Creador_Lector), "Pon_Creador_Lector");
+  mira(Instalado<TCreaRuta>(Pon_Creador_Rutas), "Pon_Creador_Rutas");
+  mira(Instalado<TTrackARuta>(Pon_Conversor_Track_Ruta), "Pon_Conversor_Track_Ruta");
+  mira(Instalado<TTextoDispositivo>(Pon_Textos_Dispositivo), "Pon_Textos_Dispositivo");
+  mira(Instalado<TEjecutorLento>(Pon_Ejecutor_Proceso_Lento), "Pon_Ejecutor_Proceso_Lento");
+  mira(Instalado<TDialogoLento>(Pon_Dialogo_Proceso_Lento), "Pon_Dialogo_Proceso_Lento");
+  mira(Instalado<TGuardaCarpetaTipo>(Pon_Guarda_Carpeta_Tipo), "Pon_Guarda_Carpeta_Tipo");
+  mira(Instalado<TAbreFicheroAsociado>(Pon_Abre_Fichero_Asociado), "Pon_Abre_Fichero_Asociado");
+  mira(Instalado<TElectorColor>(Pon_Elector_Color), "Pon_Elector_Color");
+  {
+    const TPintorEstado p = Pon_Pintor_Estado(TPintorEstado());
+    Pon_Pintor_Estado(p);
+    mira(p.Pinta_Estado_GPS && p.Pinta_Texto_Estado, "Pon_Pintor_Estado");
+  }
+  {
+    const TGanchosShell g = Pon_Ganchos_Shell(TGanchosShell());
+    Pon_Ganchos_Shell(g);
+    mira(g.Pregunta && g.Carga_Elemento && g.Guarda_Elemento && g.Dialogo_Fichero && g.Anyade_Reciente &&
+             g.Pide_Texto,
+         "Pon_Ganchos_Shell");
+  }
+  return faltan;
+}

@@ -1,0 +1,20 @@
+// The program's entry: the command line as one text (the arguments joined
+// by blanks), shown normally. LURMAPOCKET_HEADLESS=1 runs on the headless
+// screen even where a display is there.
+#include <cstdlib>
+#include <string>
+
+#include "base/TCadenaW.h"
+#include "shell/programa/Arranque_Pocket.h"
+
+int main(int argc, char** argv) {
+  std::string linea;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) linea += ' ';
+    linea += argv[i];
+  }
+  if (const char* sin = std::getenv("LURMAPOCKET_HEADLESS")) Opciones_Programa().Sin_Pantalla = sin[0] == '1';
+  // Arguments arrive in UTF-8.
+  const TCadenaW ancha(linea.c_str(), -1, 65001);
+  return WinMain(nullptr, nullptr, ancha.Cadena(), 1);
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/quit.h"
 #include "platform/sync.h"
 #include "platform/windows_internal.h"
 
@@ -424,7 +425,9 @@ void WindowSystem::dispatch(UiMessage& m) {
   const uint32_t outer_time = current_time_;
   current_payload_ = m.payload.get();
   current_time_ = m.time;
-  if (m.target == 0) {
+  if (m.target == 0 && m.number == kWmQuit) {
+    quit(static_cast<int>(m.wparam));
+  } else if (m.target == 0) {
     if (thread_handler_) thread_handler_(m);
   } else if (Window* w = find(m.target)) {
     std::shared_ptr<WindowClass> cls = w->cls;
@@ -649,6 +652,11 @@ int WindowSystem::recognize_hold(Hwnd h, Point screen, uint32_t hold_ms, int32_t
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(hold_ms - held, 10)));
     }
   }
+}
+
+bool post_quit(int code) {
+  WindowSystem* ws = window_system();
+  return ws && ws->post(0, kWmQuit, static_cast<uintptr_t>(code));
 }
 
 }  // namespace plat

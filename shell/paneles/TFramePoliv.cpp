@@ -74,6 +74,12 @@ bool TFramesPanel::Menu(const TPuntoIG& punto, TVectorComandas& lista) {
   return lista.Numero() > 0;
 }
 
+bool TFramesPanel::Pon_Actual(int i) {
+  if (!Frames.Existe(i)) return false;
+  Indice = i;
+  return true;
+}
+
 void TFramesPanel::Siguiente(bool sin_vuelta) {
   if (!Frames.Existe(Indice)) {
     Indice = Frames.Numero() > 0 ? 0 : -1;

@@ -117,6 +117,8 @@ class TFramesPanel {
   // end the first frame (without asking it), or, with `sin_vuelta`
   // (command 40074), no frame. With no current frame, the first.
   void Siguiente(bool sin_vuelta = false);
+  // Makes frame i current; false (nothing changed) when there is none.
+  bool Pon_Actual(int i);
 
  private:
   VectorP<TFramePoliv> Frames{5, 10, true};

@@ -118,6 +118,9 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
   void Para_Moving_Map_Pocket();
   // The user gave a command now.
   void Marca_Actividad();
+  // The parameter text of the command being run (a generated menu item's),
+  // set by the main window around Ejecuta_Comando; empty otherwise.
+  DString Texto_Parametro;
   // The start-up work of message 6030, with the command line (may be null).
   void Inicio_Diferido(const char16_t* linea);
 

@@ -32,7 +32,7 @@
 #include "shell/programa/Dlg_Acerca_De.h"
 #include "shell/programa/Ganchos_Programa.h"
 #include "shell/programa/TArranquePocket.h"
-#include "shell/programa/TVentanaPrincipal.h"
+#include "shell/pocket/TVentanaPrincipal.h"
 
 namespace {
 
@@ -46,10 +46,19 @@ TTimbreApi& Timbre() {
 
 // Where the doorbell's messages go: the main window once it exists (the
 // doorbell's thread; posting is safe from any thread).
+// A raise goes to the interface thread itself, which brings the main window
+// to the front.
 void Publica_Timbre(uint32_t mensaje, uintptr_t wparam, intptr_t lparam) {
   plat::WindowSystem* ws = plat::window_system();
-  const plat::Hwnd h = Ventana_Principal_Global.load();
-  if (ws && h) ws->post(h, mensaje, wparam, lparam);
+  const plat::Hwnd h = hWnd_Principal.load();
+  if (!ws || !h) return;
+  ws->post(mensaje == kMensajeAlFrente ? 0 : h, mensaje, wparam, lparam);
+}
+
+void Mensaje_Hilo(plat::UiMessage& m) {
+  plat::WindowSystem* ws = plat::window_system();
+  const plat::Hwnd h = hWnd_Principal.load();
+  if (m.number == kMensajeAlFrente && ws && h) ws->bring_to_top(h);
 }
 
 DString Caption_Programa() { return Idioma_GPS.Texto(1); }
@@ -172,7 +181,7 @@ bool Inicializa1(TArranquePocket& a, DString& error) {
 }
 
 void Inicializa2_hWnd(TArranquePocket& a, plat::Hwnd principal, void* recursos, plat::Hwnd mapa) {
-  Ventana_Principal_Global.store(principal);
+  hWnd_Principal.store(principal);
   Ventana_Dialogo_Actual = principal;
   Handle_Recursos = recursos;
   a.Ventana_Mapa = mapa;
@@ -183,7 +192,7 @@ void Inicializa2_hWnd(TArranquePocket& a, plat::Hwnd principal, void* recursos, 
 bool Inicializa2(TArranquePocket& a) {
   Registra_Global("Inicializa2-1");
   plat::WindowSystem* ws = plat::window_system();
-  const plat::Hwnd principal = Ventana_Principal_Global.load();
+  const plat::Hwnd principal = hWnd_Principal.load();
   a.Datos->Pon_Ventanas(principal, 0, ws->queue());
   a.Aplicacion->Asigna_Ventana(a.Ventana_Mapa);
   // Never deleted: notifiers made later keep reading it.
@@ -209,26 +218,6 @@ void Carga_Plugins_Arranque() {
   if (!error.Es_Vacia()) Caja_Error(error.Cadena(), Caption_Programa().Cadena());
 }
 
-bool TVentanaPrincipal::InitInstance(int mostrar, const char16_t* linea) {
-  plat::WindowSystem* ws = plat::window_system();
-  Linea_Comandos = Linea_Cortada(linea);
-  Aplicacion = Arranque->Aplicacion;
-  Datos = Arranque->Datos;
-  Mapa.Aplicacion = Aplicacion;
-  if (!Crea_Ventana(Handle_Recursos, mostrar)) return false;
-  Ventana_Dialogo_Actual = hWnd;
-  if (!Mapa.Crea(hWnd)) return false;
-  Inicializa2_hWnd(*Arranque, hWnd, Handle_Recursos, Mapa.Ventana);
-  Inicializa2(*Arranque);
-  Instala_Ganchos_Ventanas(*this);
-  ws->show_window(hWnd, mostrar != 0);
-  ws->update_window(hWnd);
-  Actualiza_Barras();
-  ws->post(hWnd, MSG_INICIO_DIFERIDO, 0, 0);
-  ws->set_timer(hWnd, kTimerPanel, kPeriodoTimerPanel);
-  return true;
-}
-
 int Bucle_Mensajes(TVentanaPrincipal&) { return plat::window_system()->run(); }
 
 int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
@@ -246,6 +235,7 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
     if (!motivo.empty()) Registra_Global(DString(("No window: " + motivo).c_str()));
   }
   plat::WindowSystem ventanas(*presentador);
+  ventanas.set_thread_handler(Mensaje_Hilo);
   TEnlaceVentanas enlace(ventanas);
   TInterfazShell interfaz;
   plat::set_ui(&interfaz);
@@ -276,9 +266,16 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
     }
     {
       TVentanaPrincipal ventana(&arranque);
-      if (ventana.InitInstance(mostrar, linea)) {
+      ventana.Pon_Aplicacion(arranque.Aplicacion, arranque.Datos);
+      ventana.Etapa_Dos = [&arranque](TVentanaPrincipal& v) {
+        Inicializa2_hWnd(arranque, v.Ventana, Handle_Recursos, v.Mapa.Ventana);
+        Inicializa2(arranque);
+        Instala_Ganchos_Ventanas(v);
+      };
+      ventana.Acerca_De = [&ventana] { Muestra_Acerca_De(ventana.Ventana); };
+      if (ventana.InitInstance(mostrar, Linea_Cortada(linea).c_str())) {
         Cierra_Splash(splash);
-        if (auto* sdl = dynamic_cast<plat::SdlPresenter*>(presentador.get())) sdl->set_main_window(ventana.hWnd);
+        if (auto* sdl = dynamic_cast<plat::SdlPresenter*>(presentador.get())) sdl->set_main_window(ventana.Ventana);
         if (opciones.Antes_Del_Bucle) opciones.Antes_Del_Bucle(ventanas, ventana);
         codigo = Bucle_Mensajes(ventana);
       }
@@ -288,7 +285,7 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
     }
     arranque.Config->Guarda_Fichero_Ini();
     Quita_Ganchos_Ventanas();
-    Ventana_Principal_Global.store(0);
+    hWnd_Principal.store(0);
     Ventana_Dialogo_Actual = 0;
   }
   Para_Timbre();

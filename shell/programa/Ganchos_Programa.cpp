@@ -28,7 +28,7 @@
 #include "shell/paneles/Celdas_Seguimiento.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "shell/pocket/Visor_Fotos.h"
-#include "shell/programa/TVentanaPrincipal.h"
+#include "shell/pocket/TVentanaPrincipal.h"
 
 int Version_Programa() { return TVisor_LurmaGPSPocket::VERSION_PROGRAMA; }
 

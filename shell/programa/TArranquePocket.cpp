@@ -10,7 +10,7 @@
 
 TArranquePocket* Arranque_Pocket = nullptr;
 void* Handle_Recursos = nullptr;
-std::atomic<plat::Hwnd> Ventana_Principal_Global{0};
+std::atomic<plat::Hwnd> hWnd_Principal{0};
 std::atomic<plat::Hwnd>* Celda_Ventana_Principal = nullptr;
 bool Primer_Arranque = false;
 

@@ -45,7 +45,7 @@ extern TArranquePocket* Arranque_Pocket;
 // loaded, then the table's handle; null while the table failed to load.
 extern void* Handle_Recursos;
 // The main window, 0 until it exists (also read by the doorbell's thread).
-extern std::atomic<plat::Hwnd> Ventana_Principal_Global;
+extern std::atomic<plat::Hwnd> hWnd_Principal;
 // The heap cell holding the main window handle (made by stage two).
 extern std::atomic<plat::Hwnd>* Celda_Ventana_Principal;
 // No language was chosen yet: stage two shows the language chooser.

@@ -157,6 +157,15 @@ std::vector<plat::DialogTemplate> Crea_Plantillas() {
                {{1045, K::list_view, 2, 2, 236, 232, u""},
                 {1, K::push_button, 16, 240, 96, 26, u"OK"},
                 {2, K::push_button, 128, 240, 96, 26, u"Cancel"}}});
+  // 114: the field chooser: the fields in their order, up and down, select or
+  // unselect.
+  t.push_back({114, u"", 0, 0, 240, 290, true, 1,
+               {{1011, K::list_box, 6, 6, 190, 206, u""},
+                {1196, K::owner_draw_button, 202, 6, 32, 32, u""},
+                {1013, K::owner_draw_button, 202, 44, 32, 32, u""},
+                {1014, K::push_button, 6, 218, 228, 26, u"Select/Unselect"},
+                {1, K::push_button, 16, 250, 96, 26, u"OK"},
+                {2, K::push_button, 128, 250, 96, 26, u"Cancel"}}});
   // 186: the font chooser.
   t.push_back({186, u"", 0, 0, 240, 260, false, 1,
                {{1019, K::combo_edit, 6, 6, 228, 22, u""},

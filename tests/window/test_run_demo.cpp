@@ -98,12 +98,22 @@ bool read_window(const std::string& png, int x0, int y0, int w, int h, Picture& 
   }
   out.width = w;
   out.height = h;
+  if (dib.Retorna_Bits_Pixel() != 24) {
+    why = "the screenshot's BMP is not 24-bit";
+    return false;
+  }
+  // The stored rows: bottom-up unless the height is negative; B, G, R bytes.
+  const bool bottom_up = dib.Retorna_Alto() > 0;
+  const uint8_t* bits = dib.Retorna_Bits();
+  const int32_t stride = dib.Retorna_Bytes_Linea();
   out.pixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = bits + static_cast<int64_t>(bottom_up ? dh - 1 - (y0 + y) : y0 + y) * stride;
     for (int x = 0; x < w; ++x) {
-      const TColorIG c = dib.Retorna_Color(x0 + x, y0 + y);
-      out.pixels[static_cast<size_t>(y) * w + x] = rgb565(c.Retorna_Rojo(), c.Retorna_Verde(), c.Retorna_Azul());
+      const uint8_t* p = row + (x0 + x) * 3;
+      out.pixels[static_cast<size_t>(y) * w + x] = rgb565(p[2], p[1], p[0]);
     }
+  }
   return true;
 }
 

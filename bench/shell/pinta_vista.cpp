@@ -31,19 +31,15 @@
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TVolGPS.h"
 #include "../junto_a_copia.h"
+#include "vista_bench.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kAncho = 480, kAlto = 640;
-const TZonaUTM kZona(31, 'T');
-
-TPuntoCoord UTM(double este, double norte) {
-  TPuntoCoord c;
-  c.Asigna_UTM(TPuntoUTM(este, norte, kZona, 0));
-  return c;
-}
+const TZonaUTM& kZona = kZonaBench;
+TPuntoCoord UTM(double este, double norte) { return UTM_Bench(este, norte); }
 
 // A map whose 2000 x 2000 picture of 5 m pixels covers the 10 km square
 // north-west of (495000, 4985000), in stripes of two colours.
@@ -123,22 +119,10 @@ void BM_PintaVista(benchmark::State& state) {
     visor.Asigna_Datos(&doc);
     visor.Asigna_Ventana(ventana);
     IDC_VidavaVOR& v = visor.Vista;
-    v.matriz_base[1][1] = -1;
-    TProyeccion utm;
-    utm.Crea_Proyeccion(0);
-    utm.Asigna_Zona(kZona);
-    v.Asigna_Proyeccion(utm);
-    v.Calcula_Transformacion();
-    for (int i = 0; i < 2; ++i) v.Centra_En_Coord(UTM(500000, 4980000), 0.25);  // 4 m a pixel
+    Prepara_Vista_Bench(v);
 
     doc.Cjto_Mapas.Anyade_Mapa(Mapa_Raster());
-    auto* track = new TVolGPS(&doc.Vuelos);
-    for (int i = 0; i < 2000; ++i) {
-      auto* p = new TPuntVol;
-      p->Posicion = UTM(499000 + i, 4979000 + 600 * std::sin(i / 150.0));
-      track->Anyade_Punto(p);
-    }
-    doc.Vuelos.Anyade(track);
+    Anyade_Track_Bench(doc);
     auto* balizas = new TBalizas(&doc.Ficheros_Balizas);
     balizas->Ruta = "bench.wpt";
     for (int i = 0; i < 50; ++i) {

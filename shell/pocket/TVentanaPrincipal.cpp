@@ -157,6 +157,9 @@ bool TVentanaPrincipal::InitInstance(int mostrar, const char16_t* linea) {
   if (Etapa_Dos) Etapa_Dos(*this);
   Panel.Crea(Ventana, Documento);
   ws->show_window(Ventana, true);
+  // The size message the first showing gives: the first layout, now that
+  // the panel exists.
+  Recoloca();
   ws->update_window(Ventana);
   Actualiza_Barras();
   ws->post(Ventana, kMsgTrasCreacion);
@@ -165,6 +168,7 @@ bool TVentanaPrincipal::InitInstance(int mostrar, const char16_t* linea) {
 }
 
 intptr_t TVentanaPrincipal::Crea(plat::Hwnd ventana) {
+  Ventana = ventana;  // the bars' boxes are owned by it already
   Activacion.cbSize = sizeof(TInfoActivacion);
   if (!Crea_Barra_Comandos(ventana)) {
     plat::ui().message_box(plat::window_pointer(ventana), u"Error loading CommandBar", u"LurmaGPS",
@@ -267,6 +271,7 @@ intptr_t TVentanaPrincipal::Mensaje(plat::Hwnd ventana, uint32_t mensaje, uintpt
   switch (mensaje) {
     case plat::kWmCreate: return Crea(ventana);
     case plat::kWmDestroy:
+      Borra_Menus();
       if (Barra_Menu && ws) ws->destroy_window(Barra_Menu);
       Barra_Menu = 0;
       plat::post_quit(0);

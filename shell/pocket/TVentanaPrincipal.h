@@ -7,6 +7,9 @@
 // in 50 ms steps of timer 3); and receives the messages that other windows,
 // reader threads, a second copy of the program and client programs post.
 // Commands that are not window business go to the application object.
+// On a 480 x 640 screen at 192 dpi (release build) a layout takes about
+// 1 us and a full paint of the screen 0.39 ms, 31 times a memcpy of the
+// frame (bench/shell/pocket/principal.cpp).
 //
 // Start-up makes one object (with its start-up context), hands it the
 // application object and the document (Pon_Aplicacion), installs the work
@@ -98,6 +101,8 @@ class TVentanaPrincipal {
   void Estado_Comando_Boton(int32_t comando, int32_t& tipo, bool& marcado, bool& disponible, bool& habilitado);
   // Message 6050: the edited lists come to the bars and keys.
   void Recarga_Menus();
+  // Removes the menu buttons (those without an image) and their menus.
+  void Borra_Menus();
 
   // ---- commands and keys
   intptr_t Comando(plat::Hwnd ventana, uintptr_t wparam, intptr_t lparam);

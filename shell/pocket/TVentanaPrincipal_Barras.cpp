@@ -90,10 +90,7 @@ bool TVentanaPrincipal::Crea_Barra_Comandos(plat::Hwnd ventana) {
 void TVentanaPrincipal::Reconstruye_Menus() {
   DString errores;
   Carga_Lista(Comandas_KeysPPC, errores);
-  for (int i = plat::bar_button_count(Barra_Menu) - 1; i >= 0; --i) {
-    plat::ToolbarButton b;
-    if (plat::bar_button(Barra_Menu, i, b) && b.image == plat::kTbImageNone) plat::delete_bar_button(Barra_Menu, i);
-  }
+  Borra_Menus();
   Carga_Lista(Comandas_MenuPPC, errores);
   Tool_Tips_Menu.clear();
   for (int i = 0; i < Comandas_MenuPPC.Numero(); ++i) {
@@ -119,6 +116,16 @@ void TVentanaPrincipal::Reconstruye_Menus() {
   if (errores.Longitud() > 0)
     plat::ui().message_box(plat::window_pointer(Ventana), Ancho(errores), Ancho(Idioma_GPS.Texto(1)),
                            plat::kMbIconStop);
+}
+
+void TVentanaPrincipal::Borra_Menus() {
+  for (int i = plat::bar_button_count(Barra_Menu) - 1; i >= 0; --i) {
+    plat::ToolbarButton b;
+    if (!plat::bar_button(Barra_Menu, i, b) || b.image != plat::kTbImageNone) continue;
+    plat::delete_bar_button(Barra_Menu, i);
+    // The button's menu was ours: it goes with it (and out of the registry).
+    if (b.data) plat::destroy_menu(static_cast<plat::Hmenu>(b.data));
+  }
 }
 
 void TVentanaPrincipal::Asocia_Teclas(plat::Hwnd ventana) {

@@ -63,7 +63,11 @@ void Mensaje_Hilo(plat::UiMessage& m) {
 
 DString Caption_Programa() { return Idioma_GPS.Texto(1); }
 
-void Caja_Error(const char* texto, const char* titulo) { Ansi_MessageBox(nullptr, texto, titulo, plat::kMbIconStop); }
+// Without the resource table the program's own box has no template: the
+// platform's plain box shows the text then.
+void Caja_Error(const char* texto, const char* titulo) {
+  Ansi_MessageBox(nullptr, texto, titulo, plat::kMbIconStop | (Handle_Recursos ? 0 : MENSAJE_SISTEMA));
+}
 
 // The language names of the definition, each cut at its first "|" and
 // without its "&".
@@ -121,6 +125,23 @@ DString Ruta_Programa() {
   ruta[n] = 0;
   return DString(plat::system_path(ruta).c_str());
 }
+
+// The headless screen that tells the first frame after start-up.
+class TPantallaSinVentana : public plat::HeadlessPresenter {
+ public:
+  using plat::HeadlessPresenter::HeadlessPresenter;
+  void present() override {
+    plat::HeadlessPresenter::present();
+    if (Arrancado && !visto_ && Opciones_Programa().Primer_Marco) {
+      visto_ = true;
+      Opciones_Programa().Primer_Marco();
+    }
+  }
+  bool Arrancado = false;  // the main window exists
+
+ private:
+  bool visto_ = false;
+};
 
 }  // namespace
 
@@ -226,8 +247,11 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
 
   // What stands for the device's window manager and its services.
   std::unique_ptr<plat::Presenter> presentador;
+  TPantallaSinVentana* sin_ventana = nullptr;
   if (opciones.Sin_Pantalla) {
-    presentador = std::make_unique<plat::HeadlessPresenter>(opciones.Pantalla);
+    auto p = std::make_unique<TPantallaSinVentana>(opciones.Pantalla);
+    sin_ventana = p.get();
+    presentador = std::move(p);
   } else {
     std::string motivo;
     plat::SdlWindowSettings ajustes;
@@ -276,6 +300,7 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
       if (ventana.InitInstance(mostrar, Linea_Cortada(linea).c_str())) {
         Cierra_Splash(splash);
         if (auto* sdl = dynamic_cast<plat::SdlPresenter*>(presentador.get())) sdl->set_main_window(ventana.Ventana);
+        if (sin_ventana) sin_ventana->Arrancado = true;
         if (opciones.Antes_Del_Bucle) opciones.Antes_Del_Bucle(ventanas, ventana);
         codigo = Bucle_Mensajes(ventana);
       }

@@ -36,7 +36,8 @@ struct TOpcionesPrograma {
   bool Falla_Recursos = false;
   // Tests: called once the main window exists, before the loop.
   std::function<void(plat::WindowSystem&, TVentanaPrincipal&)> Antes_Del_Bucle;
-  // Tests: the presenter's first frame was shown.
+  // Tests and benchmarks: the headless screen showed its first frame after
+  // the main window was made.
   std::function<void()> Primer_Marco;
 };
 TOpcionesPrograma& Opciones_Programa();

@@ -145,12 +145,17 @@ std::shared_ptr<const plat::ImageList> Lista_Iconos(TDibujo (*dibujo)(int), int 
 
 const std::vector<TBotonRecurso>* Barra_Recurso(int numero) {
   constexpr uint8_t kHabilitado = 0x04, kBoton = 0x00;
-  // The ids are commands the main window handles: the held zoom buttons
-  // 40070 and 40071, the moving map 40077, channel 1 40126, the extra tool
-  // bars 40109 and the next panel frame 40074.
+  // The ids are commands the main window handles, in the order of the menu
+  // bar's tool tips:
+  //   40070  held zoom out (command 102)   image 1
+  //   40071  held zoom in (command 101)    image 0
+  //   40109  the extra tool bars           image 3
+  //   40077  the moving map (channel 0)    image 2
+  //   40126  the reader of port profile 1  image 2
+  //   40074  the next panel frame          image 4
   static const std::vector<TBotonRecurso> barra_menu = {
-      {0, 40070, kHabilitado, kBoton}, {1, 40071, kHabilitado, kBoton}, {2, 40077, kHabilitado, kBoton},
-      {2, 40126, kHabilitado, kBoton}, {3, 40109, kHabilitado, kBoton}, {4, 40074, kHabilitado, kBoton}};
+      {1, 40070, kHabilitado, kBoton}, {0, 40071, kHabilitado, kBoton}, {3, 40109, kHabilitado, kBoton},
+      {2, 40077, kHabilitado, kBoton}, {2, 40126, kHabilitado, kBoton}, {4, 40074, kHabilitado, kBoton}};
   static const std::vector<TBotonRecurso> barra_extra;
   if (numero == 117) return &barra_menu;
   if (numero == 128) return &barra_extra;

@@ -29,12 +29,12 @@ long Milisegundos_Desde(Reloj::time_point t) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - t).count());
 }
 
-// Waits up to a second for a condition that another thread makes true.
+// Waits up to five seconds (a loaded machine is slow) for a condition that another thread makes true.
 template <class F>
 bool Espera(F condicion) {
   const auto t = Reloj::now();
   while (!condicion()) {
-    if (Milisegundos_Desde(t) > 1000) return false;
+    if (Milisegundos_Desde(t) > 5000) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;

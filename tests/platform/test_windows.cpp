@@ -9,6 +9,7 @@
 
 #include "carpeta_temporal.h"
 #include "platform/png.h"
+#include "platform/quit.h"
 #include "ventanas_prueba.h"
 
 namespace {
@@ -172,6 +173,20 @@ TEST_F(VentanasRace, PostsFromFourThreadsArriveInOrderAtTheirWindow) {
   EXPECT_EQ(of(5202)[0].window, w[0]);
   ASSERT_EQ(of(5684).size(), 1u);
   EXPECT_EQ(of(5684)[0].window, w[1]);
+}
+
+TEST_F(Ventanas, APostedQuitEndsTheLoopWithItsCodeAfterWhatCameBefore) {
+  const Hwnd h = make(0, 0, 50, 50);
+  ws.post(h, plat::kWmUser + 1);
+  ASSERT_TRUE(plat::post_quit(7));  // posted before the loop runs
+  ws.post(h, plat::kWmUser + 2);
+  EXPECT_EQ(ws.run(), 7);
+  EXPECT_EQ(of(plat::kWmUser + 1).size(), 1u);
+  EXPECT_TRUE(of(plat::kWmUser + 2).empty());
+  // The next loop runs on with what is left until its own quit.
+  plat::post_quit(0);
+  EXPECT_EQ(ws.run(), 0);
+  EXPECT_EQ(of(plat::kWmUser + 2).size(), 1u);
 }
 
 TEST_F(Ventanas, TimerIsMadeOnceWhenDueAndAfterPostedMessages) {

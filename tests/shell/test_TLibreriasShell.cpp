@@ -159,7 +159,7 @@ TEST_F(LibreriasShell, MenuBarFromOurResources) {
   EXPECT_EQ(plat::bar_image_count(barra), 5);
   const struct {
     int32_t command, image;
-  } botones[] = {{40070, 0}, {40071, 1}, {40077, 2}, {40126, 2}, {40109, 3}, {40074, 4}};
+  } botones[] = {{40070, 1}, {40071, 0}, {40109, 3}, {40077, 2}, {40126, 2}, {40074, 4}};
   ASSERT_EQ(plat::bar_button_count(barra), 6);
   for (int i = 0; i < 6; ++i) {
     plat::ToolbarButton b;

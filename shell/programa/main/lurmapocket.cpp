@@ -1,10 +1,14 @@
 // The program's entry: the command line as one text (the arguments joined
 // by blanks), shown normally. LURMAPOCKET_HEADLESS=1 runs on the headless
-// screen even where a display is there.
+// screen even where a display is there; LURMAPOCKET_FOLDER moves the
+// program folder away from the executable's and LURMAPOCKET_API_PREFIX
+// gives the interface's queue names a prefix (test runs).
 #include <cstdlib>
 #include <string>
 
 #include "base/TCadenaW.h"
+#include "platform/api_ipc.h"
+#include "platform/paths.h"
 #include "shell/programa/Arranque_Pocket.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +18,8 @@ int main(int argc, char** argv) {
     linea += argv[i];
   }
   if (const char* sin = std::getenv("LURMAPOCKET_HEADLESS")) Opciones_Programa().Sin_Pantalla = sin[0] == '1';
+  if (const char* carpeta = std::getenv("LURMAPOCKET_FOLDER"); carpeta && *carpeta) plat::set_program_folder(carpeta);
+  if (const char* prefijo = std::getenv("LURMAPOCKET_API_PREFIX")) plat::set_api_name_prefix(prefijo);
   // Arguments arrive in UTF-8.
   const TCadenaW ancha(linea.c_str(), -1, 65001);
   return WinMain(nullptr, nullptr, ancha.Cadena(), 1);

@@ -115,6 +115,7 @@ std::string Respuesta(int estado, const std::string& cuerpo) {
 class DescargaCanales : public ::testing::Test {
  protected:
   void Sirve(std::string respuesta) {
+    servidor_.reset();  // its thread reads respuesta_
     respuesta_ = std::move(respuesta);
     servidor_ = std::make_unique<testnet::LoopbackServer>([this](int fd) {
       std::string r = testnet::read_request(fd);

@@ -36,11 +36,13 @@ class DifusionPocket : public EntornoComandos {
     Cliente()->Pon_Canal(DString());
     config.Puertos.Pon_Puerto_Unico(TConfigPuerto(&config));
   }
+  // Each server owns its answer: an earlier server's thread may still be
+  // answering a late connection while the next one starts.
   void Sirve(std::string respuesta) {
-    respuesta_ = std::move(respuesta);
-    servidor = std::make_unique<testnet::LoopbackServer>([this](int fd) {
+    servidor.reset();
+    servidor = std::make_unique<testnet::LoopbackServer>([respuesta = std::move(respuesta)](int fd) {
       testnet::read_request(fd);
-      testnet::send_text(fd, respuesta_);
+      testnet::send_text(fd, respuesta);
     });
     config.Servidor_Tracking_Web = ("127.0.0.1:" + std::to_string(servidor->port())).c_str();
   }
@@ -69,9 +71,6 @@ class DifusionPocket : public EntornoComandos {
 
   std::unique_ptr<testnet::LoopbackServer> servidor;
   std::u16string etiqueta;
-
- private:
-  std::string respuesta_;
 };
 
 TEST_F(DifusionPocket, PickingAChannelPointsProfileTwoAtTheBroadcastAndSwitchesItOn) {

@@ -261,4 +261,15 @@ TEST_F(ListasMapas, OpeningAnIndexRowLoadsItAsRecentAndALoadedRowCloses) {
   EXPECT_EQ(doc.Cjto_Mapas.Busca_Mapa_Fichero(DString(carpeta.sistema("m.imp").c_str())), nullptr);
 }
 
+TEST_F(ListasMapas, AnIndexRowWhoseFileIsGoneIsReportedAndStaysListed) {
+  Indexa("gone.imp", "Gone");
+  cajas.clear();
+  visor->Abre_Entrada_Lista(0, doc.Indice_Mapas->Busca_Mapa(DString(carpeta.sistema("gone.imp").c_str())));
+  EXPECT_EQ(doc.Cjto_Mapas.Num_Mapas(), 1);
+  ASSERT_FALSE(cajas.empty());
+  EXPECT_NE(cajas.back().texto.find("gone.imp"), std::string::npos) << cajas.back().texto;
+  EXPECT_EQ(Filas(), (std::vector<std::string>{"valle.map+", "gone.imp-"}));
+  EXPECT_TRUE(config.Ficheros_Recientes.Entrada(0).Es_Vacia());
+}
+
 }  // namespace

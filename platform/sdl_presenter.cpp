@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -145,6 +146,8 @@ void SdlPresenter::present() {
   const SDL_Rect band{0, first, settings_.screen.width, end - first};
   SDL_UpdateTexture(texture_, &band, shown_.data() + offset, static_cast<int>(stride));
   render();
+  if (!settings_.frame_file.empty() && settings_.screen.bits_per_pixel == 16)
+    write_frame_file(settings_.frame_file, settings_.screen.width, rows, frames_, shown_.data(), stride);
 }
 
 void SdlPresenter::render() {
@@ -332,6 +335,63 @@ void SdlPresenter::wait(WindowSystem& system, uint32_t timeout_ms) {
   take_input(system);
 }
 
+namespace {
+
+void put(uint8_t* p, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint64_t get(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+constexpr size_t kFrameHeader = 24;
+
+}  // namespace
+
+bool write_frame_file(const std::string& path, int32_t width, int32_t height, uint64_t frame,
+                      const uint8_t* rows, size_t stride) {
+  uint8_t header[kFrameHeader] = {'L', 'F', 'R', 'M'};
+  put(header + 4, static_cast<uint32_t>(width), 4);
+  put(header + 8, static_cast<uint32_t>(height), 4);
+  put(header + 12, 16, 4);
+  put(header + 16, frame, 8);
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+  const size_t row_bytes = static_cast<size_t>(width) * 2;
+  for (int32_t y = 0; ok && y < height; ++y) ok = std::fwrite(rows + y * stride, 1, row_bytes, f) == row_bytes;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
+bool read_frame_file(const std::string& path, int32_t& width, int32_t& height, uint64_t& frame,
+                     std::vector<uint16_t>& pixels) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t header[kFrameHeader];
+  bool ok = std::fread(header, 1, sizeof header, f) == sizeof header && std::memcmp(header, "LFRM", 4) == 0 &&
+            get(header + 12, 4) == 16;
+  const uint64_t w = ok ? get(header + 4, 4) : 0, h = ok ? get(header + 8, 4) : 0;
+  ok = ok && w >= 1 && w <= 8192 && h >= 1 && h <= 8192;
+  if (ok) {
+    std::vector<uint8_t> bytes(w * h * 2);
+    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fgetc(f) == EOF;
+    if (ok) {
+      pixels.resize(w * h);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(get(&bytes[2 * i], 2));
+      width = static_cast<int32_t>(w);
+      height = static_cast<int32_t>(h);
+      frame = get(header + 16, 8);
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
 std::unique_ptr<Presenter> choose_presenter(const SdlWindowSettings& settings, std::string* why) {
   auto set = [](const char* name) {
     const char* v = std::getenv(name);
@@ -339,6 +399,11 @@ std::unique_ptr<Presenter> choose_presenter(const SdlWindowSettings& settings, s
   };
   if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) {
     try {
+      if (settings.frame_file.empty() && set("LURMA_FRAME_FILE")) {
+        SdlWindowSettings with_file = settings;
+        with_file.frame_file = std::getenv("LURMA_FRAME_FILE");
+        return std::make_unique<SdlPresenter>(with_file);
+      }
       return std::make_unique<SdlPresenter>(settings);
     } catch (const std::exception& e) {
       if (why) *why = e.what();

@@ -33,7 +33,19 @@ struct SdlWindowSettings {
   std::string title = "LurmaPocket";
   bool full_screen = false;
   uint32_t hold_ms = 1000;  // how long a right click holds the stylus down
+  // A test switch: when set, every present that shows a changed frame also
+  // writes it to this file (see write_frame_file), replacing it whole.
+  std::string frame_file;
 };
+
+// The frame file: "LFRM", then width, height, bits per pixel (16) as 32-bit
+// and the frame number as 64-bit little-endian values, then the RGB565 rows
+// top-down. The writer replaces the file through a rename, so a reader sees
+// one whole frame.
+bool write_frame_file(const std::string& path, int32_t width, int32_t height, uint64_t frame,
+                      const uint8_t* rows, size_t stride);
+bool read_frame_file(const std::string& path, int32_t& width, int32_t& height, uint64_t& frame,
+                     std::vector<uint16_t>& pixels);
 
 class SdlPresenter : public Presenter {
  public:
@@ -100,7 +112,8 @@ class SdlPresenter : public Presenter {
 
 // The presenter start-up uses: SDL when a display is there (DISPLAY,
 // WAYLAND_DISPLAY or SDL_VIDEODRIVER set) and the window opens, headless
-// otherwise. `why` receives SDL's error when a display was there but the
+// otherwise. LURMA_FRAME_FILE in the environment sets the frame file when
+// the settings name none. `why` receives SDL's error when a display was there but the
 // window did not open.
 std::unique_ptr<Presenter> choose_presenter(const SdlWindowSettings& settings, std::string* why = nullptr);
 

@@ -19,8 +19,35 @@ namespace plat {
 namespace {
 
 std::mutex table_mutex;
+
+// Parses "n=path,n=path"; false when an entry is not of that form.
+bool parse_device_list(std::string_view list, std::map<int, std::string>& out) {
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    const std::string_view entry = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    const size_t eq = entry.find('=');
+    if (eq == 0 || eq == std::string_view::npos || eq > 3) return false;
+    int port = 0;
+    for (const char c : entry.substr(0, eq)) {
+      if (c < '0' || c > '9') return false;
+      port = port * 10 + (c - '0');
+    }
+    const std::string_view path = entry.substr(eq + 1);
+    if (port > 255 || path.size() < 2 || path[0] != '/') return false;
+    out[port] = std::string(path);
+  }
+  return true;
+}
+
+// Filled from LURMA_SERIAL_DEVICES at first use (a malformed list is ignored).
 std::map<int, std::string>& device_table() {
-  static std::map<int, std::string> table;
+  static std::map<int, std::string> table = [] {
+    std::map<int, std::string> t;
+    const char* env = std::getenv("LURMA_SERIAL_DEVICES");
+    if (env && !parse_device_list(env, t)) t.clear();
+    return t;
+  }();
   return table;
 }
 
@@ -108,6 +135,14 @@ void set_serial_device_path(int port, std::string path) {
     device_table().erase(port);
   else
     device_table()[port] = std::move(path);
+}
+
+int set_serial_device_paths(std::string_view list) {
+  std::map<int, std::string> parsed;
+  if (!parse_device_list(list, parsed)) return -1;
+  std::lock_guard<std::mutex> lock(table_mutex);
+  for (auto& [port, path] : parsed) device_table()[port] = std::move(path);
+  return static_cast<int>(parsed.size());
 }
 
 SerialPort::~SerialPort() { close(); }

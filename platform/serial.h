@@ -23,6 +23,12 @@ int serial_port_from_name(std::string_view name);
 std::string serial_device_path(int port);
 // Sets the device of port n; an empty path restores the default.
 void set_serial_device_path(int port, std::string path);
+// Sets several devices from a list "n=path,n=path" (port numbers 0-255,
+// absolute paths); the count set, or -1 (nothing set) when an entry is not
+// of that form. The table starts from the environment's
+// LURMA_SERIAL_DEVICES in this form, so a run can map a port to a
+// pseudo-terminal without touching its settings.
+int set_serial_device_paths(std::string_view list);
 
 // The time-out record, in milliseconds. A total time-out is
 // multiplier x bytes + constant; 0 and 0 means none. The read interval is

@@ -186,6 +186,9 @@ TEST_F(Demo, SettingsPutProfileZeroOnTheSimulatedPortWithTheMovingMapNorthUpAndR
   TConfigPuerto puerto(nullptr);
   ASSERT_TRUE(puerto.Lee_Texto_Guardado(DString(valor("Com", "config0").c_str())));
   EXPECT_EQ(puerto.Puerto, -104);
+  // No auxiliary ports: a 0 there would open COM1 beside the simulated port.
+  EXPECT_EQ(puerto.Puerto_Aux1, -2);
+  EXPECT_EQ(puerto.Puerto_Aux2, -2);
   EXPECT_STREQ(puerto.Nombre_Protocolo.Cadena(), "NMEA");
   EXPECT_EQ(valor("Com", "total_puertos"), "1");
   EXPECT_EQ(valor("TiempoReal", "TrackUp_MovingMap"), "0");

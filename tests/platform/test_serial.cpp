@@ -69,6 +69,27 @@ TEST(SerialNames, DeviceTableDefaultsAndOverrides) {
   EXPECT_EQ(plat::serial_device_path(3), "/dev/ttyUSB3");
 }
 
+TEST(SerialNames, DeviceListSetsSeveralOrNone) {
+  struct Case {
+    const char* list;
+    int count;
+    const char* port5;  // the device of port 5 afterwards
+  } cases[] = {{"5=/dev/pts/7", 1, "/dev/pts/7"},
+               {"6=/dev/pts/8,5=/tmp/a b", 2, "/tmp/a b"},
+               {"", 0, "/dev/ttyUSB5"},
+               {"5=relative", -1, "/dev/ttyUSB5"},
+               {"5=/dev/pts/7,x=/dev/pts/1", -1, "/dev/ttyUSB5"},
+               {"256=/dev/pts/1", -1, "/dev/ttyUSB5"},
+               {"=/dev/pts/1", -1, "/dev/ttyUSB5"},
+               {"5/dev/pts/1", -1, "/dev/ttyUSB5"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::set_serial_device_paths(c.list), c.count) << c.list;
+    EXPECT_EQ(plat::serial_device_path(5), c.port5) << c.list;
+    plat::set_serial_device_path(5, "");
+    plat::set_serial_device_path(6, "");
+  }
+}
+
 TEST(SerialPort, MissingDeviceOrNonTerminalFails) {
   plat::SerialPort port;
   plat::set_serial_device_path(40, "/nonexistent/ttyS40");

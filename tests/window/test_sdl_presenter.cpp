@@ -7,7 +7,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -325,6 +328,47 @@ TEST(ChoosePresenter, SdlWithAVideoDriverHeadlessWithout) {
   EXPECT_NE(dynamic_cast<plat::HeadlessPresenter*>(p.get()), nullptr);
   EXPECT_FALSE(why.empty());
   setenv("SDL_VIDEODRIVER", saved.empty() ? "offscreen" : saved.c_str(), 1);
+}
+
+// The test switch: a present that shows a changed frame writes it whole to
+// the frame file, also when start-up's settings leave it to the environment.
+TEST(FrameFile, EachShownFrameIsWrittenWhole) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  char folder[] = "/tmp/frame-file-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/frame";
+  setenv("LURMA_FRAME_FILE", path.c_str(), 1);
+  plat::SdlWindowSettings s;
+  s.screen = plat::ScreenSettings{64, 48, 96, 16};
+  std::unique_ptr<plat::Presenter> chosen = plat::choose_presenter(s);
+  unsetenv("LURMA_FRAME_FILE");
+  auto* p = dynamic_cast<plat::SdlPresenter*>(chosen.get());
+  if (!p) GTEST_SKIP() << "no SDL video";
+  plat::Surface& screen = p->screen();
+  int32_t w = 0, h = 0;
+  uint64_t frame = 0;
+  std::vector<uint16_t> written, shown;
+  for (int round = 1; round <= 2; ++round) {
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        reinterpret_cast<uint16_t*>(screen.bits() + y * screen.stride())[x] = static_cast<uint16_t>(x * 997 + y * round);
+    p->present();
+    ASSERT_TRUE(plat::read_frame_file(path, w, h, frame, written));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    EXPECT_EQ(frame, p->frame_count());
+    ASSERT_TRUE(p->read_frame(shown));
+    EXPECT_TRUE(written == shown) << round;
+  }
+  // An unchanged frame leaves the file as it was.
+  p->present();
+  ASSERT_TRUE(plat::read_frame_file(path, w, h, frame, written));
+  EXPECT_EQ(frame, p->frame_count() - 1);
+  // A cut file is refused.
+  ASSERT_EQ(truncate(path.c_str(), 24 + 64 * 48 * 2 - 1), 0);
+  EXPECT_FALSE(plat::read_frame_file(path, w, h, frame, written));
+  std::remove(path.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shell/Dialogo_Ficheros_Elemento.h"
 #include "shell/paneles/Celdas_Seguimiento.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
+#include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/Visor_Fotos.h"
 #include "shell/pocket/TVentanaPrincipal.h"
 
@@ -54,7 +55,9 @@ void Instala_Ganchos_Programa() {
 }
 
 void Instala_Ganchos_Ventanas(TVentanaPrincipal& ventana) {
-  if (ventana.Aplicacion) Instala_Visor_Fotos(*ventana.Aplicacion);
+  if (!ventana.Aplicacion) return;
+  Instala_Visor_Fotos(*ventana.Aplicacion);
+  Instala_Formularios_Lista(*ventana.Aplicacion);
 }
 
 void Quita_Ganchos_Ventanas() {}

@@ -205,7 +205,10 @@ TEST_F(DoorbellTest, HandsOnAllowedMessagesOfThisUserOnly) {
   ASSERT_EQ(sendto(fd, "xyz", 3, 0, reinterpret_cast<sockaddr*>(&a), sizeof a), 3);
   close(fd);
 
-  ASSERT_TRUE(Espera([&] { return timbre.handed() + timbre.refused() == 4; }));
+  ASSERT_TRUE(Espera([&] {
+    std::lock_guard<std::mutex> l(cerrojo);
+    return timbre.handed() + timbre.refused() == 4 && recibidos.size() + motivos.size() == 4;
+  }));
   std::lock_guard<std::mutex> l(cerrojo);
   ASSERT_EQ(recibidos.size(), 2u);
   EXPECT_EQ(recibidos[0].message, 0x4522u);
@@ -239,7 +242,11 @@ TEST_F(DoorbellTest, SenderOfAnotherUidIsIgnored) {
   ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
   ASSERT_TRUE(WIFEXITED(estado));
   ASSERT_EQ(WEXITSTATUS(estado), 0);
-  ASSERT_TRUE(Espera([&] { return timbre.refused() == 1; }));
+  // The count goes up before the reason is handed on: wait for both.
+  ASSERT_TRUE(Espera([&] {
+    std::lock_guard<std::mutex> l(cerrojo);
+    return timbre.refused() == 1 && !motivos.empty();
+  }));
   EXPECT_EQ(Recibidos(), 0u);
   std::lock_guard<std::mutex> l(cerrojo);
   ASSERT_EQ(motivos.size(), 1u);

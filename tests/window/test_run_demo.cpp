@@ -315,15 +315,15 @@ TEST_P(Demo, TheWindowShowsTheMapTheBarsAndTheMovingObject) {
   const Centroid a = red_icon(shots[0]), b = red_icon(shots[1]);
   ASSERT_GE(a.count, 20);
   ASSERT_GE(b.count, 20);
-  if (std::string(GetParam()) == "simulated") {
-    // It moved by at least 3 px in the 5 s.
-    EXPECT_GE(std::hypot(b.x - a.x, b.y - a.y), 3.0) << a.x << "," << a.y << " -> " << b.x << "," << b.y;
-  } else {
-    // The view keeps this run's object centred: the map moved under it.
-    size_t changed = 0;
-    for (size_t k = 0; k < shots[0].pixels.size(); ++k) changed += shots[0].pixels[k] != shots[1].pixels[k];
-    EXPECT_GE(changed, 100u);
-  }
+  // The position is followed in the 5 s: the icon moved by 3 px or more, or
+  // the view, which keeps the object in its box once it reaches the box's
+  // edge, moved the map under it (the icon stays, the map lines shift).
+  const double moved = std::hypot(b.x - a.x, b.y - a.y);
+  // Only the window's top half counts: it is map view, without the fields.
+  size_t changed = 0;
+  for (size_t k = 0; k < shots[0].pixels.size() / 2; ++k) changed += shots[0].pixels[k] != shots[1].pixels[k];
+  EXPECT_TRUE(moved >= 3.0 || changed >= 100u)
+      << a.x << "," << a.y << " -> " << b.x << "," << b.y << ", " << changed << " pixels changed";
 }
 
 TEST_P(Demo, TheTrackFollowsTheReplayAtWallClockTimesAndQuittingWritesTheDefaultSet) {

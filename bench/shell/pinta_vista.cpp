@@ -30,12 +30,12 @@
 #include "shell/TEnlaceVentanas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TVolGPS.h"
+#include "../entorno_bench.h"
 #include "../junto_a_copia.h"
 #include "vista_bench.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kAncho = 480, kAlto = 640;
 const TZonaUTM& kZona = kZonaBench;
@@ -70,32 +70,17 @@ TMapa* Mapa_Raster() {
 }
 
 // Settings in memory, a temporary program folder and the datum table.
-class Entorno {
+class Entorno : public EntornoBench {
  public:
-  Entorno() : antes_(plat::program_folder()) {
-    char plantilla[] = "/tmp/lurma_bench_vista_XXXXXX";
-    if (mkdtemp(plantilla)) carpeta_ = plantilla;
-    plat::set_program_folder(carpeta_);
+  Entorno() : EntornoBench("vista") {
     DString error;
     Lista_Datums.Vacia();
     datums_ = Lista_Datums.Lee_Fichero((std::string(LURMA_SOURCE_DIR) + "/geodesy/data/datumsb.dat").c_str(), error);
   }
-  ~Entorno() {
-    plat::set_program_folder(antes_);
-    if (!carpeta_.empty()) fs::remove_all(carpeta_);
-  }
-  bool Valido() const { return !carpeta_.empty() && datums_; }
+  bool Valido() const { return EntornoBench::Valido() && datums_; }
 
  private:
-  std::string antes_, carpeta_;
   bool datums_ = false;
-
- public:
-  plat::MemoryRegistryStore registro;
-  plat::MemorySecretStore secretos;
-  plat::ScopedRegistry registro_activo{registro};
-  plat::ScopedSecrets secretos_activos{secretos};
-  TConfig config;
 };
 
 void BM_PintaVista(benchmark::State& state) {

@@ -502,13 +502,15 @@ intptr_t dialog_class_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
     return 0;
   }
   if (m == kWmPaint) {
-    // The face first; the procedure may paint over it.
-    if (DeviceContext* dc = ws->get_dc(h)) {
-      Rect r;
-      ws->client_rect(h, r);
-      fill(dc, r, kFace);
-      ws->release_dc(h, dc);
-    }
+    // The face first, over the part to be painted only: what the procedure
+    // draws in its paint (a message box's text) is clipped to that part,
+    // so a face laid over the rest would wipe it out for good.
+    Rect update;
+    if (ws->update_rect(h, update))
+      if (DeviceContext* dc = ws->get_dc(h)) {
+        fill(dc, Rect{update.left, update.top, update.right - 1, update.bottom - 1}, kFace);
+        ws->release_dc(h, dc);
+      }
     const intptr_t handled = d->proc ? d->proc(h, m, w, l) : 0;
     if (!handled) ws->validate(h);
     return 0;

@@ -70,6 +70,20 @@ class PantallaPrueba : public ::testing::Test {
     return c;
   }
 
+  // Pixels of the screen inside a rectangle darker than mid-grey: the ink
+  // of text a person can read there.
+  int dark_pixels(const plat::Rect& r) {
+    plat::DeviceContext* dc = ws.get_dc(0);
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+        n += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 100;
+      }
+    ws.release_dc(0, dc);
+    return n;
+  }
+
   plat::FakeClock fake_clock;
   plat::ScopedClock scoped_clock;
   plat::HeadlessPresenter presenter;

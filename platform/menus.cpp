@@ -520,7 +520,7 @@ intptr_t track_popup_menu(Hmenu menu, uint32_t flags, int32_t x, int32_t y, Hwnd
     tr = Tracking{};
     return 0;
   }
-  const Hwnd old_capture = ws->set_capture(root);
+  ws->set_capture(root);
   const Hwnd old_focus = ws->set_focus(root);
   ws->post(root, kWmRunPopupHook);
   const intptr_t code = ws->run_modal(root);
@@ -528,8 +528,11 @@ intptr_t track_popup_menu(Hmenu menu, uint32_t flags, int32_t x, int32_t y, Hwnd
   close_after(0);
   if (!tr.windows.empty()) ws->destroy_window(tr.windows.front().first);
   tr = Tracking{};
+  // The menu took the rest of the press that opened it (a tap-and-hold, a
+  // bar button): the window that held the stylus before never sees its
+  // release, so it does not get the capture back, or it would take every
+  // later tap of the screen.
   ws->release_capture();
-  if (old_capture && ws->is_window(old_capture)) ws->set_capture(old_capture);
   if (old_focus && ws->is_window(old_focus)) ws->set_focus(old_focus);
   if (flags & kTpmReturnCmd) return chosen;
   if (chosen && !(flags & kTpmNoNotify) && owner)

@@ -210,6 +210,43 @@ TEST_F(Menus, TapsChooseAsTheUserDoes) {
   EXPECT_TRUE(of(plat::kWmCommand).empty());
 }
 
+// A menu opened by a tap-and-hold takes the rest of the press from the
+// window that held the stylus: once it closes without a choice, that window
+// holds nothing and a tap elsewhere (the menu bar) reaches where it falls.
+TEST_F(Menus, ClosingWithoutAChoiceLeavesNoWindowHoldingTheStylus) {
+  build();
+  const Hwnd list = make(0, 0, 240, 200, owner);
+  const Hwnd bar = make(0, 290, 240, 30, owner);
+  struct Case {
+    const char* what;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"Escape", [this] { ws.inject_key(0x1B, true); }},
+      {"a tap outside the menu", tap_screen(2, 250)},
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    ws.set_capture(list);  // the list's press, still held when the menu opens
+    play({c.close});
+    EXPECT_EQ(plat::track_popup_menu(root, 0, 100, 100, list), 0) << c.what;
+    ws.set_idle_hook(nullptr);
+    EXPECT_NE(ws.capture(), list) << c.what;
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, 20, 300);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::up, 20, 300);
+    ws.pump_until_idle();
+    int on_bar = 0, on_list = 0;
+    for (const MensajeRecibido& r : of(plat::kWmLButtonUp)) {
+      on_bar += r.window == bar;
+      on_list += r.window == list;
+    }
+    EXPECT_EQ(on_bar, 1) << c.what;
+    EXPECT_EQ(on_list, 0) << c.what;
+    EXPECT_TRUE(of(plat::kWmCommand).empty()) << c.what;  // nothing ran
+    EXPECT_TRUE(ws.is_enabled(list)) << c.what;
+  }
+}
+
 TEST_F(Menus, WithoutReturnTheChoiceIsPostedToTheOwner) {
   build();
   play({tap_item(&root, 0)});

@@ -131,9 +131,11 @@ Size menu_size(const std::vector<MenuItem>& items) {
   for (const MenuItem& item : items) {
     height += item_height(item);
     if (item.flags & kMfSeparator) continue;
-    Size e{0, 0};
-    if (dc && gdi().text_extent(dc, item.text.data(), static_cast<int>(item.text.size()), &e))
-      width = std::max(width, e.cx + 34 * s);
+    Rect e{0, 0, 0, 0};  // as drawn: the accelerator marks take no room
+    if (dc) {
+      gdi().draw_text(dc, item.text.data(), static_cast<int>(item.text.size()), &e, kDtSingleLine | kDtCalcRect);
+      width = std::max(width, e.right - e.left + 34 * s);
+    }
   }
   if (old) gdi().select_object(dc, old);
   if (dc) ws->release_dc(0, dc);
@@ -176,7 +178,7 @@ void paint_menu(Hwnd h, Hmenu menu) {
       gdi().set_text_color(dc, ink);
       Rect text{14 * s, y, r.right - 14 * s, y + height};
       gdi().draw_text(dc, item.text.data(), static_cast<int>(item.text.size()), &text,
-                      kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
+                      kDtLeft | kDtVCenter | kDtSingleLine);  // "&" marks the accelerator
       if (item.flags & kMfPopup) {
         Rect arrow{r.right - 12 * s, y, r.right - 2 * s, y + height};
         gdi().draw_text(dc, u">", 1, &arrow, kDtCenter | kDtVCenter | kDtSingleLine);

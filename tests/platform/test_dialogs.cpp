@@ -282,6 +282,52 @@ TEST_F(Dialogos, CaptionOkBoxSendsOk) {
   EXPECT_TRUE(script.unscripted().empty());
 }
 
+// A label's "&" marks the letter after it (underlined) and is not drawn;
+// "&&" is drawn as one "&": a marked label takes the width of its twin (a
+// plain label, or a static text, which shows its text as it stands), give
+// or take the underline's end.
+TEST_F(Dialogos, AmpersandsOfLabelsAreMarksNotLetters) {
+  struct Case {
+    ControlKind kind;
+    std::u16string marked, plain;
+    ControlKind twin;
+  };
+  const Case cases[] = {
+      {ControlKind::push_button, u"&Yes", u"Yes", ControlKind::push_button},
+      {ControlKind::push_button, u"Save && quit", u"Save & quit", ControlKind::static_text},
+      {ControlKind::check_box, u"&Sound", u"Sound", ControlKind::check_box},
+      {ControlKind::radio_button, u"N&orth up", u"North up", ControlKind::radio_button},
+  };
+  plat::DialogTemplate t;
+  t.number = kForm + 2;
+  t.width = 220;
+  t.height = 300;
+  int32_t y = 4, id = 100;
+  for (const Case& c : cases) {
+    t.controls.push_back({id++, c.kind, 4, y, 100, 24, c.marked});
+    t.controls.push_back({id++, c.twin, 110, y, 100, 24, c.plain});
+    y += 30;
+  }
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 2, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  ws.pump_until_idle();
+  auto inside = [&](int32_t control) {
+    plat::Rect r;
+    ws.window_rect(plat::dialog_item(h, control), r);
+    return plat::Rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};  // within the frame
+  };
+  id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.marked.begin(), c.marked.end()));
+    const int marked = ink_width(inside(id)), plain = ink_width(inside(id + 1));
+    id += 2;
+    EXPECT_GT(plain, 10);
+    EXPECT_NEAR(marked, plain, 2);
+  }
+  ws.destroy_window(h);
+}
+
 TEST_F(Dialogos, ModelessDialogEndsByDestruction) {
   const plat::Hwnd h = plat::create_dialog(kForm, 0, recorder(), 0);
   ASSERT_NE(h, 0u);

@@ -340,6 +340,32 @@ TEST_F(Menus, MarksAndGreyTextArePainted) {
   EXPECT_LE(grey_row[0] & 0xFF, 0x90u);
 }
 
+// "&" marks an item's accelerator and is not drawn; "&&" is one "&".
+TEST_F(Menus, AmpersandsOfItemsAreMarksNotLetters) {
+  const Hmenu m = plat::create_popup_menu();
+  made.push_back(m);
+  const char16_t* items[] = {u"&New..", u"New..", u"Tracks && routes", u"Tracks &routes"};
+  for (int i = 0; i < 4; ++i) plat::append_menu(m, plat::kMfString, 10 + static_cast<uint32_t>(i), items[i]);
+  int widths[4] = {};
+  play({[&] {
+          ws.pump_until_idle();
+          const Hwnd w = plat::menu_window(m);
+          for (int i = 0; i < 4; ++i) {
+            plat::Rect r;
+            plat::menu_item_rect(w, i, r);
+            const plat::Point a = ws.client_to_screen(w, plat::Point{r.left + 12, r.top}),
+                              b = ws.client_to_screen(w, plat::Point{r.right - 12, r.bottom});
+            widths[i] = ink_width(plat::Rect{a.x, a.y, b.x, b.y});
+          }
+        },
+        tap_screen(0, 0)});
+  plat::track_popup_menu(m, plat::kTpmReturnCmd, 10, 10, owner);
+  ws.set_idle_hook(nullptr);
+  EXPECT_GT(widths[1], 10);
+  EXPECT_NEAR(widths[0], widths[1], 2);  // "&New.." as "New.."
+  EXPECT_GT(widths[2], widths[3] + 4);   // "&&" draws an "&", "&r" none
+}
+
 TEST_F(Menus, ScriptChoosesOrDismisses) {
   build();
   ui::Script script(true);

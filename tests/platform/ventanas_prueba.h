@@ -84,6 +84,17 @@ class PantallaPrueba : public ::testing::Test {
     return n;
   }
 
+  // The width of the columns inside a rectangle that hold such ink (0: none).
+  int ink_width(const plat::Rect& r) {
+    int first = -1, last = -1;
+    for (int32_t x = r.left; x < r.right; ++x)
+      if (dark_pixels(plat::Rect{x, r.top, x + 1, r.bottom}) > 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return first < 0 ? 0 : last - first + 1;
+  }
+
   plat::FakeClock fake_clock;
   plat::ScopedClock scoped_clock;
   plat::HeadlessPresenter presenter;

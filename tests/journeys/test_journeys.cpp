@@ -35,6 +35,12 @@ const Area kMap{0, 0.1, 1, 0.55};
 // The menu bar at the bottom.
 const Area kMenuBar{0, 0.94, 0.7, 1};
 
+// A box's text below its caption bar; the right half of the screen above
+// the bars, and its top (a dialog's caption and column titles).
+const Area kBoxText{0.03, 0.08, 0.97, 0.2};
+const Area kRightHalf{0.55, 0.15, 0.98, 0.6};
+const Area kRightTop{0.55, 0.05, 1, 0.2};
+
 using Check = std::function<std::string(const Frame&)>;
 
 // At least `count` dark pixels (text) inside the area.
@@ -57,6 +63,17 @@ Check demo_map(double share, int distinct) {
   };
 }
 
+// A light face (a dialog's white or grey) over at least `share` of the area.
+Check light_face(const Area& a, double share) {
+  return [=](const Frame& f) {
+    const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
+    if (m.share >= share) return std::string();
+    std::ostringstream s;
+    s << "a light face over " << m.share * 100 << " % of the box";
+    return s.str();
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -71,6 +88,14 @@ const std::vector<Journey>& journeys() {
       {"StartUpShowsTheBars", Session::Screen::headless, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
       // The same in the real window, under Xvfb with the SDL presenter.
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+      // The question on closing while the replay runs shows its text
+      // between the caption and the buttons.
+      {"QuestionBoxShowsItsText", Session::Screen::headless, {"demo.cjt"}, {"api I|706", "api I|503"},
+       {light_face(kBoxText, 0.6), dark_text(kBoxText, 150)}},
+      // The track list in the VGA window fills it as it filled the small
+      // screen: its face reaches the right half, its column titles too.
+      {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},
+       {light_face(kRightHalf, 0.8), dark_text(kRightTop, 40)}},
   };
   return table;
 }

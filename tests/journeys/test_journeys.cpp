@@ -74,6 +74,17 @@ Check light_face(const Area& a, double share) {
   };
 }
 
+// No light face over more than `share` of the area: no dialog there.
+Check no_light_face(const Area& a, double share) {
+  return [=](const Frame& f) {
+    const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
+    if (m.share <= share) return std::string();
+    std::ostringstream s;
+    s << "a light face over " << m.share * 100 << " % of the box";
+    return s.str();
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -92,6 +103,11 @@ const std::vector<Journey>& journeys() {
       // between the caption and the buttons.
       {"QuestionBoxShowsItsText", Session::Screen::headless, {"demo.cjt"}, {"api I|706", "api I|503"},
        {light_face(kBoxText, 0.6), dark_text(kBoxText, 150)}},
+      // Escape in a row's tap-and-hold menu closes the menu and runs
+      // nothing; the list under it still answers its Cancel button and
+      // goes (the headless screen is 240 x 320: the row, then Cancel).
+      {"EscapeInARowMenuKeepsTheListWorking", Session::Screen::headless, {"demo.cjt"},
+       {"api I|702", "down 30 45", "up 30 45", "key 27", "tap 176 277"}, {no_light_face(kRightHalf, 0.2)}},
       // The track list in the VGA window fills it as it filled the small
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},

@@ -328,6 +328,25 @@ TEST_F(Dialogos, AmpersandsOfLabelsAreMarksNotLetters) {
   ws.destroy_window(h);
 }
 
+// A modal dialog opened while a window under it holds the stylus (a press
+// that opens it) gets the taps: the disabled owner's windows let go.
+TEST_F(Dialogos, ModalDialogOverAPressGetsTheTaps) {
+  const plat::Hwnd main = make(0, 0, 240, 320);
+  const plat::Hwnd map = make(0, 0, 240, 280, main);
+  ws.set_capture(map);
+  ui::Script script;
+  script.on_dialog(kForm).run([&](plat::Hwnd h) {
+    plat::Rect ok;
+    ws.window_rect(plat::dialog_item(h, 1), ok);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::up, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    ws.pump_until_idle();
+    if (!plat::dialog_ended(h)) plat::end_dialog(h, 99);  // the tap went elsewhere
+  });
+  EXPECT_EQ(plat::dialog_box(kForm, main, recorder(), 0), 1);
+  EXPECT_EQ(ws.capture(), 0u);
+}
+
 TEST_F(Dialogos, ModelessDialogEndsByDestruction) {
   const plat::Hwnd h = plat::create_dialog(kForm, 0, recorder(), 0);
   ASSERT_NE(h, 0u);

@@ -142,6 +142,17 @@ void frame(DeviceContext* dc, const Rect& r, ColorRef fill_color) {
 // kLabel, where "&" underlines the letter after it and "&&" is one "&".
 constexpr uint32_t kLabel = 0x80000000u;
 
+// A circle (or ellipse) filling the rectangle, outlined with a stock pen.
+void round_box(DeviceContext* dc, const Rect& r, ColorRef fill_color, int pen) {
+  Brush* brush = gdi().create_solid_brush(fill_color);
+  GdiObject* old_brush = gdi().select_object(dc, brush);
+  GdiObject* old_pen = gdi().select_object(dc, gdi().stock_object(pen));
+  gdi().round_rect(dc, r.left, r.top, r.right, r.bottom, r.right - r.left, r.bottom - r.top);
+  gdi().select_object(dc, old_pen);
+  gdi().select_object(dc, old_brush);
+  gdi().delete_object(brush);
+}
+
 void text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format, ColorRef color = kBlack,
           Font* font = nullptr) {
   GdiObject* old_font = nullptr;
@@ -187,8 +198,16 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
       const int32_t box = std::min<int32_t>(12 * s, r.bottom);
       const int32_t top = (r.bottom - box) / 2;
       Rect b{0, top, box, top + box};
-      frame(dc, b, kWhite);
-      if (c.check == kBstChecked) fill(dc, Rect{b.left + 3 * s, b.top + 3 * s, b.right - 4 * s, b.bottom - 4 * s}, kBlack);
+      if (c.kind == ControlKind::radio_button) {
+        // A round box, and a round dot in it when chosen.
+        round_box(dc, b, kWhite, kBlackPen);
+        if (c.check == kBstChecked)
+          round_box(dc, Rect{b.left + 3 * s, b.top + 3 * s, b.right - 3 * s, b.bottom - 3 * s}, kBlack, kNullPen);
+      } else {
+        frame(dc, b, kWhite);
+        if (c.check == kBstChecked)
+          fill(dc, Rect{b.left + 3 * s, b.top + 3 * s, b.right - 4 * s, b.bottom - 4 * s}, kBlack);
+      }
       text(dc, label, Rect{box + 4 * s, 0, r.right, r.bottom}, kLabel | kDtLeft | kDtVCenter | kDtSingleLine);
       break;
     }
@@ -248,6 +267,8 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
 // ---- The combo box's drop-down list
 
 int32_t list_row() { return 14 * screen_scale(); }
+// The height of a closed combo box at 96 dpi: one line of the dialog font.
+constexpr int32_t kComboClosedHeight = 22;
 
 intptr_t drop_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
   WindowSystem* ws = window_system();
@@ -550,6 +571,10 @@ Hwnd make_control(WindowSystem* ws, Hwnd parent, const ControlTemplate& ct, int3
   ca.y = (ct.y + top) * s;
   ca.width = ct.width * s;
   ca.height = ct.height * s;
+  // A combo box's height in a template takes in its dropped list; closed,
+  // it is one line high and the list opens below it on a tap.
+  if (ct.kind == ControlKind::combo_list || ct.kind == ControlKind::combo_edit)
+    ca.height = std::min(ct.height, kComboClosedHeight) * s;
   ca.parent = parent;
   ca.id = ct.id;
   const Hwnd ch = ws->create_window(ca);

@@ -244,6 +244,70 @@ TEST_F(Dialogos, ComboDropDownChoosesByTap) {
   EXPECT_TRUE(has(11, plat::kCbnSelChange));
 }
 
+// A combo box whose template height takes in its dropped list is drawn
+// closed at one line, the controls below it uncovered; a tap opens the
+// list under it.
+TEST_F(Dialogos, ComboBoxesAreClosedAtOneLineUntilTapped) {
+  plat::DialogTemplate t;
+  t.number = kForm + 3;
+  t.width = 220;
+  t.height = 200;
+  t.controls = {{20, ControlKind::combo_list, 110, 4, 100, 120, u""},
+                {21, ControlKind::combo_edit, 110, 60, 100, 20, u""},
+                {22, ControlKind::check_box, 6, 28, 200, 20, u"Below the first"}};
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 3, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  plat::list_control(h, 20)->add_string(u"One");
+  plat::list_control(h, 20)->add_string(u"Two");
+  ws.pump_until_idle();
+  plat::Rect combo, edit, below;
+  ws.window_rect(plat::dialog_item(h, 20), combo);
+  ws.window_rect(plat::dialog_item(h, 21), edit);
+  ws.window_rect(plat::dialog_item(h, 22), below);
+  EXPECT_LE(combo.bottom - combo.top, 22);
+  EXPECT_EQ(edit.bottom - edit.top, 20);
+  EXPECT_LE(combo.bottom, below.top);  // the check box below shows whole
+  EXPECT_GT(ink_width(below), 60);
+  const size_t before = ws.children(0).size();
+  plat::click_item(h, 20);
+  ws.pump_until_idle();
+  ASSERT_EQ(ws.children(0).size(), before + 1);  // the list, a window of its own
+  plat::Rect list;
+  ws.window_rect(ws.children(0).back(), list);
+  EXPECT_EQ(list.top, combo.bottom);
+  EXPECT_GE(list.bottom - list.top, 2 * 14);
+  ws.destroy_window(h);
+}
+
+// Radio buttons are round, check boxes square: the corner of a radio's box
+// is the face, a check box's is its black frame.
+TEST_F(Dialogos, RadioButtonsAreRound) {
+  plat::DialogTemplate t;
+  t.number = kForm + 4;
+  t.width = 220;
+  t.height = 100;
+  t.controls = {{30, ControlKind::radio_button, 6, 4, 200, 20, u"Radio"},
+                {31, ControlKind::check_box, 6, 30, 200, 20, u"Check"}};
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 4, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  plat::check_button(h, 30, plat::kBstChecked);
+  ws.pump_until_idle();
+  auto box = [&](int32_t id) {
+    plat::Rect r;
+    ws.window_rect(plat::dialog_item(h, id), r);
+    const int32_t side = 12, top = r.top + (r.bottom - r.top - side) / 2;
+    return plat::Rect{r.left, top, r.left + side, top + side};
+  };
+  const plat::Rect radio = box(30), check = box(31);
+  EXPECT_EQ(dark_pixels(plat::Rect{radio.left, radio.top, radio.left + 2, radio.top + 2}), 0);
+  EXPECT_GT(dark_pixels(plat::Rect{check.left, check.top, check.left + 2, check.top + 2}), 0);
+  // The chosen radio's dot is in the middle of its box.
+  EXPECT_GT(dark_pixels(plat::Rect{radio.left + 4, radio.top + 4, radio.right - 4, radio.bottom - 4}), 4);
+  ws.destroy_window(h);
+}
+
 TEST_F(Dialogos, OwnerDrawnButtonsGetDrawItemAndRadiosExcludeEachOther) {
   ui::Script script;
   int radio_a = -1, radio_b = -1;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/dialogs_internal.h"
+#include "platform/fonts.h"
 
 namespace plat {
 namespace {
@@ -72,11 +73,47 @@ bool select(Sheet& s, int i) {
   return true;
 }
 
-int tab_width(const Sheet& s) {
-  Rect r;
-  window_system()->client_rect(s.tabs, r);
-  const int n = static_cast<int>(s.pages.size());
-  return n > 0 ? std::max<int32_t>(1, r.right / n) : 1;
+// The tabs' places in a strip `width` wide: each as wide as its whole title
+// and a margin, as many a row as fit, rows from the top, the tabs of a row
+// stretched to fill it. Empty when there are no pages.
+std::vector<Rect> tab_rects(const Sheet& s, int32_t width) {
+  std::vector<Rect> out;
+  const int32_t sc = screen_scale(), margin = 8 * sc, height = kTabHeight * sc;
+  WindowSystem* ws = window_system();
+  DeviceContext* dc = ws->get_dc(0);
+  GdiObject* old = dc && dialog_ui_font() ? gdi().select_object(dc, dialog_ui_font()) : nullptr;
+  std::vector<int32_t> wanted;
+  for (size_t i = 0; i < s.pages.size(); ++i) {
+    const std::u16string title = tab_title(s, i);
+    Rect e{0, 0, 0, 0};
+    if (dc) gdi().draw_text(dc, title.data(), static_cast<int>(title.size()), &e, kDtSingleLine | kDtCalcRect);
+    wanted.push_back(std::min(width, e.right - e.left + margin));
+  }
+  if (old) gdi().select_object(dc, old);
+  if (dc) ws->release_dc(0, dc);
+  size_t first = 0;
+  int32_t top = 0;
+  while (first < wanted.size()) {
+    size_t end = first;
+    int32_t used = 0;
+    while (end < wanted.size() && (end == first || used + wanted[end] <= width)) used += wanted[end++];
+    // The row's spare room shared out, the last tab taking what is left.
+    const int32_t spare = width - used, n = static_cast<int32_t>(end - first);
+    int32_t x = 0;
+    for (size_t i = first; i < end; ++i) {
+      const int32_t w = i + 1 == end ? width - x : wanted[i] + spare / n;
+      out.push_back(Rect{x, top, x + w, top + height});
+      x += w;
+    }
+    top += height;
+    first = end;
+  }
+  return out;
+}
+
+int tab_rows(const Sheet& s, int32_t width) {
+  const std::vector<Rect> r = tab_rects(s, width);
+  return r.empty() ? 1 : (r.back().bottom / (kTabHeight * screen_scale()));
 }
 
 intptr_t tab_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
@@ -88,17 +125,24 @@ intptr_t tab_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
     if (DeviceContext* dc = ws->begin_paint(h, p)) {
       Rect r;
       ws->client_rect(h, r);
-      const int w = tab_width(*s);
-      for (size_t i = 0; i < s->pages.size(); ++i) {
-        const Rect tab{static_cast<int32_t>(i) * w, 0, static_cast<int32_t>(i + 1) * w, r.bottom};
-        dialog_frame(dc, tab, static_cast<int>(i) == s->current ? kWhite : kFace);
-        dialog_text(dc, tab_title(*s, i), tab, kDtCenter | kDtVCenter | kDtSingleLine);
+      const std::vector<Rect> tabs = tab_rects(*s, r.right);
+      for (size_t i = 0; i < tabs.size(); ++i) {
+        dialog_frame(dc, tabs[i], static_cast<int>(i) == s->current ? kWhite : kFace);
+        dialog_text(dc, tab_title(*s, i), tabs[i], kDtCenter | kDtVCenter | kDtSingleLine);
       }
       ws->end_paint(h, p);
     }
     return 0;
   }
-  if (m == kWmLButtonUp) select(*s, lparam_point(l).x / tab_width(*s));
+  if (m == kWmLButtonUp) {
+    Rect r;
+    ws->client_rect(h, r);
+    const Point p = lparam_point(l);
+    const std::vector<Rect> tabs = tab_rects(*s, r.right);
+    for (size_t i = 0; i < tabs.size(); ++i)
+      if (p.x >= tabs[i].left && p.x < tabs[i].right && p.y >= tabs[i].top && p.y < tabs[i].bottom)
+        select(*s, static_cast<int>(i));
+  }
   return 0;
 }
 
@@ -108,9 +152,11 @@ void layout(Sheet& s) {
   dialog_client_rect(s.window, client);
   const int32_t sc = screen_scale();
   const int32_t buttons_top = client.bottom - kButtonRow * sc;
-  const int32_t tabs_top = buttons_top - kTabHeight * sc;
+  // As many rows of tabs as the titles need to show whole.
+  const int32_t strip = tab_rows(s, client.right) * kTabHeight * sc;
+  const int32_t tabs_top = buttons_top - strip;
   s.area = Rect{0, client.top, client.right, tabs_top};
-  ws->move_window(s.tabs, 0, tabs_top, client.right, kTabHeight * sc);
+  ws->move_window(s.tabs, 0, tabs_top, client.right, strip);
   const int32_t bw = kButtonWidth * sc, gap = 4 * sc;
   ws->move_window(dialog_item(s.window, kIdCancel), client.right - bw - gap, buttons_top + 2 * sc, bw,
                   (kButtonRow - 4) * sc);
@@ -202,6 +248,17 @@ Hwnd sheet_page_window(Hwnd sheet, int page) {
   const Sheet* s = find_sheet(sheet);
   if (!s || page < 0 || page >= static_cast<int>(s->pages.size())) return 0;
   return s->pages[static_cast<size_t>(page)];
+}
+
+std::vector<Rect> sheet_tab_rects(Hwnd sheet) {
+  std::vector<Rect> out;
+  const Sheet* s = find_sheet(sheet);
+  WindowSystem* ws = window_system();
+  Rect strip;
+  if (!s || !ws->window_rect(s->tabs, strip)) return out;
+  for (const Rect& r : tab_rects(*s, strip.right - strip.left))
+    out.push_back(Rect{r.left + strip.left, r.top + strip.top, r.right + strip.left, r.bottom + strip.top});
+  return out;
 }
 
 std::vector<std::u16string> sheet_tab_titles(Hwnd sheet) {

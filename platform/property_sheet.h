@@ -66,6 +66,9 @@ int sheet_current_page(Hwnd sheet);
 // The page's window, 0 while it has not been shown yet.
 Hwnd sheet_page_window(Hwnd sheet, int page);
 std::vector<std::u16string> sheet_tab_titles(Hwnd sheet);
+// The tabs' places on the screen, in page order (the titles show whole; as
+// many rows of tabs as they need).
+std::vector<Rect> sheet_tab_rects(Hwnd sheet);
 // Changes the page as a tap on its tab does; false when the shown page
 // refused to be left, or for a page outside the sheet.
 bool sheet_select_page(Hwnd sheet, int page);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs_internal.h"
+#include "platform/fonts.h"
 #include "platform/property_sheet.h"
 #include "platform/ui_script.h"
 #include "platform/ventanas_prueba.h"
@@ -115,6 +117,66 @@ TEST_F(HojaPropiedades, APageThatRefusesKillActiveIsKept) {
   EXPECT_EQ(plat::property_sheet(header(2)), 0);
   EXPECT_FALSE(moved);
   EXPECT_EQ(log.size(), 4u);  // init, set, refused kill, refused kill on OK
+}
+
+// Eleven tabs of long titles on the small screen: every title shows whole
+// (the tabs take more rows), the tabs sit between the page and the OK and
+// Cancel row without overlapping, a tap on each shows its page, and the
+// caption bar and the buttons are still drawn after the change.
+TEST_F(HojaPropiedades, ManyTabsShowTheirWholeTitlesInRows) {
+  const char16_t* titles[] = {u"Maps", u"Start-up and views", u"Communications", u"Coordinates",
+                              u"Moving map", u"Folders", u"Language and units", u"Tracks",
+                              u"Waypoints", u"Elevation models", u"GPRS"};
+  plat::SheetHeader h = header(11);
+  for (int i = 0; i < 11; ++i) h.pages[static_cast<size_t>(i)].title = titles[i];
+  std::vector<plat::Rect> tabs;
+  std::vector<int> shown;
+  plat::Rect ok, page;
+  int caption_ink = 0, button_ink = 0;
+  script.on_dialog(plat::kPropertySheetNumber)
+      .run([&](Hwnd sheet) {
+        ws.pump_until_idle();
+        tabs = plat::sheet_tab_rects(sheet);
+        ws.window_rect(plat::dialog_item(sheet, plat::kIdOk), ok);
+        for (const plat::Rect& t : tabs) {
+          const int32_t x = (t.left + t.right) / 2, y = (t.top + t.bottom) / 2;
+          ws.inject_mouse(plat::WindowSystem::MouseAction::down, x, y);
+          ws.inject_mouse(plat::WindowSystem::MouseAction::up, x, y);
+          ws.pump_until_idle();
+          shown.push_back(plat::sheet_current_page(sheet));
+        }
+        ws.window_rect(plat::sheet_page_window(sheet, 10), page);
+        plat::Rect whole;
+        ws.window_rect(sheet, whole);
+        // The caption's text is white on the caption colour: not light.
+        caption_ink = dark_pixels(plat::Rect{whole.left, whole.top, whole.right, whole.top + plat::kCaptionHeight});
+        button_ink = dark_pixels(ok);
+      })
+      .click(plat::kIdOk);
+  plat::property_sheet(h);
+  ASSERT_EQ(tabs.size(), 11u);
+  plat::DeviceContext* dc = ws.get_dc(0);
+  plat::GdiObject* old = plat::gdi().select_object(dc, plat::dialog_ui_font());
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    SCOPED_TRACE(i);
+    plat::Rect e{0, 0, 0, 0};
+    const std::u16string title = titles[i];
+    plat::gdi().draw_text(dc, title.data(), static_cast<int>(title.size()), &e,
+                          plat::kDtSingleLine | plat::kDtCalcRect);
+    EXPECT_GE(tabs[i].right - tabs[i].left, e.right - e.left + 2);  // the whole title and its margins
+    EXPECT_LE(tabs[i].bottom, ok.top);
+    EXPECT_GE(tabs[i].top, page.bottom);
+    for (size_t j = 0; j < i; ++j) {
+      const bool apart = tabs[i].left >= tabs[j].right || tabs[j].left >= tabs[i].right ||
+                         tabs[i].top >= tabs[j].bottom || tabs[j].top >= tabs[i].bottom;
+      EXPECT_TRUE(apart) << j;
+    }
+    EXPECT_EQ(shown[i], static_cast<int>(i));
+  }
+  plat::gdi().select_object(dc, old);
+  ws.release_dc(0, dc);
+  EXPECT_GT(caption_ink, 100);  // the caption bar is there
+  EXPECT_GT(button_ink, 30);    // the OK button too
 }
 
 TEST_F(HojaPropiedades, TabTapsChangePagesAndTitlesFollowTheFlag) {

@@ -40,6 +40,11 @@ const Area kMenuBar{0, 0.94, 0.7, 1};
 const Area kBoxText{0.03, 0.08, 0.97, 0.2};
 const Area kRightHalf{0.55, 0.15, 0.98, 0.6};
 const Area kRightTop{0.55, 0.05, 1, 0.2};
+// A dialog's caption bar, a page of a full-screen sheet, the row of its OK
+// and Cancel buttons.
+const Area kCaption{0, 0, 1, 0.05};
+const Area kPage{0, 0.1, 1, 0.6};
+const Area kSheetButtons{0.35, 0.93, 1, 1};
 
 using Check = std::function<std::string(const Frame&)>;
 
@@ -70,6 +75,17 @@ Check light_face(const Area& a, double share) {
     if (m.share >= share) return std::string();
     std::ostringstream s;
     s << "a light face over " << m.share * 100 << " % of the box";
+    return s.str();
+  };
+}
+
+// The caption bar's colour over at least `share` of the area.
+Check caption_bar(const Area& a, double share) {
+  return [=](const Frame& f) {
+    const ColourMeasure m = colour_share(f, a.in(f), {{0, 64, 128}}, 12, 0);
+    if (m.share >= share) return std::string();
+    std::ostringstream s;
+    s << "the caption colour over " << m.share * 100 << " % of the box";
     return s.str();
   };
 }
@@ -108,6 +124,14 @@ const std::vector<Journey>& journeys() {
       // goes (the headless screen is 240 x 320: the row, then Cancel).
       {"EscapeInARowMenuKeepsTheListWorking", Session::Screen::headless, {"demo.cjt"},
        {"api I|702", "down 30 45", "up 30 45", "key 27", "tap 176 277"}, {no_light_face(kRightHalf, 0.2)}},
+      // File > Options opens the options sheet; after the tab row was
+      // scrolled by its right arrow and a tab tapped, its caption bar, its
+      // page and its OK and Cancel are all there (240 x 320: the menu opens
+      // above the bar, Options second from its bottom; the tab row above OK
+      // and Cancel, its arrows at its right end).
+      {"OptionsFromTheFileMenuKeepTheirFrameOnAnotherTab", Session::Screen::headless, {"demo.cjt"},
+       {"tap 14 310", "tap 60 267", "tap 234 281", "tap 234 281", "tap 40 281"},
+       {caption_bar(kCaption, 0.8), light_face(kPage, 0.8), dark_text(kSheetButtons, 60)}},
       // The track list in the VGA window fills it as it filled the small
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},

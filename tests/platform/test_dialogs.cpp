@@ -280,6 +280,55 @@ TEST_F(Dialogos, ComboBoxesAreClosedAtOneLineUntilTapped) {
   ws.destroy_window(h);
 }
 
+// A long list opens within the screen; a drag scrolls it, a tap chooses the
+// row under it, a tap outside closes it choosing nothing.
+TEST_F(Dialogos, LongDropDownListsStayOnTheScreenAndScroll) {
+  plat::DialogTemplate t;
+  t.number = kForm + 5;
+  t.width = 220;
+  t.height = 300;
+  t.controls = {{20, ControlKind::combo_list, 110, 40, 100, 120, u""}};
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 5, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  plat::ListControl* l = plat::list_control(h, 20);
+  for (int i = 0; i < 60; ++i) l->add_string(u"Datum " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+  ws.pump_until_idle();
+  auto at = [&](plat::WindowSystem::MouseAction a, int32_t x, int32_t y) {
+    ws.inject_mouse(a, x, y);
+    ws.pump_until_idle();
+  };
+  using A = plat::WindowSystem::MouseAction;
+  plat::click_item(h, 20);
+  ws.pump_until_idle();
+  const plat::Hwnd list = ws.children(0).back();
+  plat::Rect r;
+  ws.window_rect(list, r);
+  EXPECT_LE(r.bottom, 320);
+  EXPECT_GE(r.top, 0);
+  EXPECT_GE(r.bottom - r.top, 10 * 14);  // the room there is, used
+  // A drag of ten rows up, then a tap on the first row shown.
+  at(A::down, r.left + 5, r.bottom - 10);
+  at(A::move, r.left + 5, r.bottom - 10 - 10 * 14);
+  at(A::up, r.left + 5, r.bottom - 10 - 10 * 14);
+  EXPECT_TRUE(ws.is_window(list));  // a drag chooses nothing
+  at(A::down, r.left + 5, r.top + 8);
+  at(A::up, r.left + 5, r.top + 8);
+  EXPECT_FALSE(ws.is_window(list));
+  EXPECT_EQ(l->selection(), 10);
+  // Opened again, a tap elsewhere closes it and the choice stays.
+  plat::click_item(h, 20);
+  ws.pump_until_idle();
+  const plat::Hwnd again = ws.children(0).back();
+  EXPECT_TRUE(ws.is_window(again));
+  at(A::down, 5, 300);
+  at(A::up, 5, 300);
+  EXPECT_FALSE(ws.is_window(again));
+  EXPECT_EQ(l->selection(), 10);
+  EXPECT_EQ(ws.capture(), 0u);
+  ws.destroy_window(h);
+}
+
 // Radio buttons are round, check boxes square: the corner of a radio's box
 // is the face, a check box's is its black frame.
 TEST_F(Dialogos, RadioButtonsAreRound) {

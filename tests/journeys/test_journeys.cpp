@@ -102,6 +102,29 @@ Check no_light_face(const Area& a, double share) {
   };
 }
 
+// The zoom box in the top right corner shows its value whole: in the box's
+// rows its white text has the box's colour left and right of it.
+Check zoom_box_whole() {
+  return [=](const Frame& f) {
+    const Rgb box{0, 85, 85}, white{255, 255, 255};
+    auto is = [&](int x, int y, const Rgb& c) {
+      return colour_share(f, {x, y, x + 1, y + 1}, {c}, 10, 0).share > 0;
+    };
+    const int rows = f.height / 30;  // the box's plain height (11 of 320)
+    int b0 = f.width, b1 = -1, w0 = f.width, w1 = -1;
+    for (int x = f.width / 2; x < f.width; ++x)
+      for (int y = 0; y < rows; ++y)
+        if (is(x, y, box)) b0 = std::min(b0, x), b1 = std::max(b1, x);
+    for (int x = b0; x <= b1; ++x)
+      for (int y = 0; y < rows; ++y)
+        if (is(x, y, white)) w0 = std::min(w0, x), w1 = std::max(w1, x);
+    if (b1 > b0 && w1 >= w0 && w0 > b0 && w1 < b1) return std::string();
+    std::ostringstream s;
+    s << "zoom box columns " << b0 << "-" << b1 << ", its text " << w0 << "-" << w1;
+    return s.str();
+  };
+}
+
 // A dark grid over the map: dark pixels on more than `least` and less than
 // `most` of the map area (a flat black view has them everywhere).
 Check grid(double least, double most) {
@@ -173,6 +196,9 @@ const std::vector<Journey>& journeys() {
       {"OptionsFromTheFileMenuKeepTheirFrameOnAnotherTab", Session::Screen::headless, {"demo.cjt"},
        {"tap 14 310", "tap 60 267", "tap 234 281", "tap 234 281", "tap 40 281"},
        {caption_bar(kCaption, 0.8), light_face(kPage, 0.8), dark_text(kSheetButtons, 60)}},
+      // Zoomed out to a value of five characters (over 1000 %), the zoom
+      // box shows it whole.
+      {"ZoomBoxShowsLongValuesWhole", Session::Screen::headless, {"demo.cjt"}, {"8* api I|102"}, {zoom_box_whole()}},
       // The track list in the VGA window fills it as it filled the small
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},

@@ -72,17 +72,6 @@ int run_command(const std::vector<std::string>& argv, const std::vector<std::str
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether the child ended within the time; reaps it.
-bool ended_within(pid_t pid, int ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  do {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (Clock::now() < until);
-  return false;
-}
-
 }  // namespace
 
 bool read_png(const fs::path& file, Frame& out) {
@@ -181,7 +170,8 @@ Session::~Session() {
   fs::remove_all(runtime_, e);
 }
 
-bool Session::start(const std::vector<std::string>& arguments, std::string& why) {
+bool Session::prepare(std::string& why) {
+  prepared_ = true;
   fs::remove_all(run_);
   fs::create_directories(run_.parent_path());
   std::string out;
@@ -192,6 +182,18 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
     return false;
   }
   for (const char* sub : {"", "/Documents", "/.config", "/.local/share"}) fs::create_directories(home_.string() + sub);
+  return true;
+}
+
+fs::path Session::place(const fs::path& source) {
+  const fs::path target = home_ / "Documents" / source.filename();
+  fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  return target;
+}
+
+bool Session::start(const std::vector<std::string>& arguments, std::string& why) {
+  if (!prepared_ && !prepare(why)) return false;
   fs::remove_all(runtime_);
   fs::create_directories(runtime_);
   fs::permissions(runtime_, fs::perms::owner_all);
@@ -253,6 +255,12 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
   return true;
 }
 
+bool Session::ended_within(int ms) {
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (running() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !running();
+}
+
 bool Session::running() {
   if (pid_ < 0) return false;
   int status = 0;
@@ -262,24 +270,36 @@ bool Session::running() {
 
 void Session::stop() {
   if (running()) {
+    const std::string main_window = control("top");
     api("R|", 2000);
-    // The close may ask (a new track); Enter takes the default button.
-    if (!ended_within(pid_, 3000)) {
-      control("key 13");
-      if (!ended_within(pid_, 3000)) {
-        kill(pid_, SIGTERM);
-        if (!ended_within(pid_, 5000)) {
-          kill(pid_, SIGKILL);
-          ended_within(pid_, 5000);
-        }
+    // Closing may ask (the save questions): each is answered No (the files
+    // are the run folder's copies), or with Enter when it has no No.
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!ended_within(100) && Clock::now() < until) {
+      const std::string top = control("top");
+      if (top.rfind("ok", 0) == 0 && top != main_window && control("press No") != "ok") control("key 13");
+    }
+    if (running()) {
+      kill(pid_, SIGTERM);
+      if (!ended_within(5000)) {
+        kill(pid_, SIGKILL);
+        ended_within(5000);
       }
     }
-    pid_ = -1;
   }
   if (control_ >= 0) close(control_), control_ = -1;
   if (xvfb_ > 0) {
     kill(xvfb_, SIGTERM);
-    if (!ended_within(xvfb_, 5000)) kill(xvfb_, SIGKILL), ended_within(xvfb_, 5000);
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(xvfb_, &status, WNOHANG) != xvfb_) {
+      if (Clock::now() > until) {
+        kill(xvfb_, SIGKILL);
+        waitpid(xvfb_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     xvfb_ = -1;
   }
 }

@@ -71,10 +71,17 @@ class Session {
 
   const fs::path& run() const { return run_; }
   const fs::path& home() const { return home_; }
+  // Lays out the run folder (start does it when not done yet).
+  bool prepare(std::string& why);
+  // A copy of a file in the documents folder, its path: the program opens
+  // and saves the copy, never the source.
+  fs::path place(const fs::path& source);
   // Starts the program with these arguments (the working folder is the run
   // folder); false with a reason when it does not come up.
   bool start(const std::vector<std::string>& arguments, std::string& why);
   bool running();
+  // Whether the program ended within the time (it is reaped).
+  bool ended_within(int ms);
   // Ends the program: 'R|', then SIGTERM, then SIGKILL, each after a wait.
   void stop();
 
@@ -101,6 +108,7 @@ class Session {
   std::string display_;
   int control_ = -1;
   int shots_ = 0;
+  bool prepared_ = false;
 };
 
 }  // namespace journey

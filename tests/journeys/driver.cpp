@@ -186,7 +186,7 @@ bool Session::prepare(std::string& why) {
 }
 
 fs::path Session::place(const fs::path& source) {
-  const fs::path target = home_ / "Documents" / source.filename();
+  const fs::path target = run_ / source.filename();
   fs::copy_file(source, target, fs::copy_options::overwrite_existing);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   return target;

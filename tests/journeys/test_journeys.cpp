@@ -8,8 +8,8 @@
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
 // changed). A check returns "" when it holds, otherwise what it measured.
-// Words "@NAME" place a copy of a fixture (tests/data/journeys) in the run's
-// documents folder and stand for its path. Frames and the program's log stay
+// Words "@NAME" place a copy of a fixture (tests/data/journeys) in the run
+// folder and stand for its path ("@/NAME" for its bare name). Frames and the program's log stay
 // in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
@@ -200,6 +200,12 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6)}},
       {"OpenedOziWaypointsShowSymbolsAndNames", Session::Screen::headless, {},
        {"api D|@points.wpt", "api I|102"}, {crosses(3), names_on(kLabel, 90)}},
+      // The same with files of the shared fixtures (skipped without them):
+      // a real flight, and OziExplorer waypoints shown by name.
+      {"OpenedSharedIgcIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@gpsbabel/92GV66G1.igc"},
+       {track_across(0.6)}},
+      {"OpenedSharedOziWaypointsShowTheirNames", Session::Screen::headless, {}, {"api D|@gpsbabel/ozi.wpt"},
+       {names_on(kLabel, 150)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
       // The same in the real window, under Xvfb with the SDL presenter.
@@ -214,19 +220,22 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 
 // Words "@NAME" of the command line and steps name fixtures: a copy of
 // tests/data/journeys/NAME (or, for "@gpsbabel/NAME", of the shared
-// fixtures' file) is placed in the documents folder and the word becomes its
-// path. False with the missing file.
+// fixtures' file) is placed in the run folder and the word becomes its path;
+// "@/NAME" places it the same way and stands for the bare name. False with
+// the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
-    const std::string name = text.substr(at + 1, end - at - 1);
+    const bool bare = text.compare(at, 2, "@/") == 0;
+    const std::string name = text.substr(at + (bare ? 2 : 1), end - at - (bare ? 2 : 1));
     const fs::path source = name.rfind("gpsbabel/", 0) == 0 ? fs::path(LURMA_SHARED_FIXTURES) / name
                                                            : fs::path(LURMA_TEST_DATA) / "journeys" / name;
     if (!fs::exists(source)) {
       missing = source.string();
       return false;
     }
-    text.replace(at, end - at, s.place(source).string());
+    const fs::path placed = s.place(source);
+    text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
   }
   return true;
 }

@@ -96,6 +96,9 @@ class Session {
   // frame taken stays in `out` (and in the run folder as <label>.png).
   bool wait_for(const std::function<bool(const Frame&)>& holds, Frame& out, const std::string& label,
                 int timeout_ms = 20000);
+  // Under Xvfb: the last frame the SDL window presented (its frame file),
+  // false when there is none.
+  bool window_frame(Frame& out) const;
   // The program's output so far.
   std::string log() const;
 

@@ -209,7 +209,7 @@ const std::vector<Journey>& journeys() {
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
       // The same in the real window, under Xvfb with the SDL presenter.
-      {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+      {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
   };
   return table;
 }
@@ -242,6 +242,7 @@ bool place_fixtures(Session& s, std::string& text, std::string& missing) {
 
 TEST_P(Journeys, Run) {
   const Journey& j = GetParam();
+  if (j.screen == Session::Screen::xvfb && !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   Session s(j.name, j.screen);
   std::string why;
   ASSERT_TRUE(s.prepare(why)) << why;
@@ -280,6 +281,17 @@ TEST_P(Journeys, Run) {
         f, "see-" + std::to_string(i));
     EXPECT_TRUE(seen) << "check " << i << ": " << measured << " (frame " << s.run() / ("see-" + std::to_string(i))
                       << ".png)";
+  }
+  if (j.screen == Session::Screen::xvfb) {
+    // What the real window showed is the frame the checks saw.
+    Frame shown, now;
+    ASSERT_TRUE(s.shot(now, "window"));
+    ASSERT_TRUE(s.window_frame(shown)) << "the SDL window presented no frame";
+    ASSERT_EQ(shown.width, now.width);
+    ASSERT_EQ(shown.height, now.height);
+    int differ = 0;
+    changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
+    EXPECT_EQ(differ, 0);
   }
   EXPECT_TRUE(s.running()) << s.log();
   s.stop();

@@ -26,12 +26,14 @@ constexpr double kInicioGPS1970 = 315964800.0;  // 1980-01-06 00:00 UTC
 class FuentePuerto : public TFuenteSirf {
  public:
   explicit FuentePuerto(TPuertoCom& puerto) : puerto_(puerto) {}
+  // Exactly what is asked for at most, whatever the port gives.
   int32_t Lee(uint8_t* destino, int32_t n, uint32_t timeout_ms) override {
+    if (n <= 0) return 0;
     DString texto;
-    const int32_t leidos = puerto_.Recibe(timeout_ms, texto, n, true);
+    int32_t leidos = puerto_.Recibe(timeout_ms, texto, n, true);
     if (leidos <= 0) return 0;
-    const char* c = texto.Cadena();
-    for (int32_t i = 0; i < leidos; ++i) destino[i] = static_cast<uint8_t>(c[i]);
+    if (leidos > n) leidos = n;
+    std::memcpy(destino, texto.Cadena(), static_cast<size_t>(leidos));
     return leidos;
   }
 

@@ -108,8 +108,10 @@ class TMensajeNMEA {
   // The satellite sentences of the fix: emptied first unless the previous
   // sentence was a GSV, then "$" and this sentence appended.
   void Lee_GSV(TDatosGPSActual& fix, bool anterior_gsv) const;
-  // The satellite status sentence = "$" and this sentence.
-  void Lee_GSA(TDatosGPSActual& fix) const;
+  // The satellite status sentence = "$" and this sentence; appended instead
+  // when the previous sentence was a GSA too (one GSA per constellation in a
+  // cycle of a multi-constellation receiver).
+  void Lee_GSA(TDatosGPSActual& fix, bool anterior_gsa = false) const;
 
   // ---- readers into a waypoint: failures throw TErrorPr with the raw
   // sentence as detail.

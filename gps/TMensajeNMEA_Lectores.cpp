@@ -306,7 +306,8 @@ void TMensajeNMEA::Lee_GSV(TDatosGPSActual& fix, bool anterior_gsv) const {
   fix.Sentencias_Satelites += Crudo;
 }
 
-void TMensajeNMEA::Lee_GSA(TDatosGPSActual& fix) const {
-  fix.Sentencia_Estado_Satelites = "$";
+void TMensajeNMEA::Lee_GSA(TDatosGPSActual& fix, bool anterior_gsa) const {
+  if (!anterior_gsa) fix.Sentencia_Estado_Satelites.Vacia();
+  fix.Sentencia_Estado_Satelites += '$';
   fix.Sentencia_Estado_Satelites += Crudo;
 }

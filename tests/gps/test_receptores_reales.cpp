@@ -16,6 +16,7 @@
 #include "devemu.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TListaProtocolos.h"
+#include "gps/TEstadoSatelites.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 
@@ -231,6 +232,39 @@ TEST_F(Receptores, NulByteLosesOnlyItself) {
     ++leidos;
   }
   EXPECT_EQ(leidos, 14);
+}
+
+// A receiver of several constellations (one GSA and one GSV series for
+// each): every GSA of the cycle marks its satellites used, and satellites
+// are told apart by constellation (the GPS 21 is used, the BeiDou 21 not).
+TEST_F(Receptores, MultiConstellationCycleGivesEverySatelliteUsed) {
+  devemu::PseudoTerminal pty(28);
+  ASSERT_TRUE(pty.ok());
+  TPuertoCom puerto;
+  TErrorPr error;
+  ASSERT_TRUE(puerto.Abre(4800, pty.port(), 0, error, TConfigPuerto()));
+  devemu::LogReplayer emisor(devemu::LogReplayer::load(Ruta_Datos("receptor_multiconstelacion.nmea")));
+  emisor.set_pace(4800);
+  emisor.start(pty);
+  TProtocoloNMEA nmea;
+  VectorP<TDatosGPSActual> fixes;  // its fix keeps what earlier reads gave, as the real-time reader's does
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr));
+  emisor.join();
+  const TDatosGPSActual& fix = fixes.Ultimo();
+  TEstadoSatelites estado;
+  DString texto = fix.Sentencias_Satelites;
+  texto += fix.Sentencia_Estado_Satelites;
+  estado.Actualiza(texto, true, true, 0);
+  ASSERT_EQ(estado.Satelites.Numero(), 11);
+  int usados = 0;
+  for (int i = 0; i < estado.Satelites.Numero(); ++i) usados += estado.Satelites[i].Usado;
+  EXPECT_EQ(usados, 10);
+  ASSERT_TRUE(estado.Busca(Constelacion_GPS, 21));
+  ASSERT_TRUE(estado.Busca(Constelacion_BeiDou, 21));
+  EXPECT_EQ(estado.Busca(Constelacion_GPS, 21)->Usado, 1);
+  EXPECT_EQ(estado.Busca(Constelacion_BeiDou, 21)->Usado, 0);
+  EXPECT_EQ(estado.Busca(Constelacion_GLONASS, 72)->Usado, 1);
+  EXPECT_DOUBLE_EQ(estado.PDOP, 1.6);
 }
 
 }  // namespace

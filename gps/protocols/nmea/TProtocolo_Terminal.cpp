@@ -302,7 +302,7 @@ bool TProtocolo_Terminal::Interpreta_Mensaje(const DString& texto, TDatosGPSActu
       return true;
     }
   } else if (tipo.Compara("GSA") == 0) {
-    m.Lee_GSA(fix);
+    m.Lee_GSA(fix, tipo_anterior.Compara("GSA") == 0);
   } else if (tipo.Compara("D") == 0) {
     bool leido = m.Lee_D(fix);
     if (leido) fix.Estado_Enlace = 1;

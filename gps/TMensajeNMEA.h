@@ -57,7 +57,10 @@ class TMensajeNMEA {
   DString& Inserta_Nuevo();
   // Appends an out field.
   void Anyade_Campo(const char* texto);
-  // "$", the out fields joined by ",", "*", the checksum, CR LF.
+  // "$", the out fields joined by ",", "*", the checksum, CR LF. In the
+  // fields "," "*" "$" and characters outside printable ASCII become "_";
+  // a sentence longer than 82 characters (CR LF included) has its longest
+  // text fields (names, comments) cut to fit.
   void Compone(DString& salida) const;
   const Vector<DString>& Campos_Salida() const { return salida_; }
 

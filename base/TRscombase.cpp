@@ -60,6 +60,11 @@ void TXErrorRScom::Descripcion(DString& texto) const {
   }
 }
 
+uint32_t Bytes_Simulados() {
+  TBloqueo bloqueo(Bloqueo_Puerto_Simulado);
+  return static_cast<uint32_t>(Datos_Puerto_Simulado.Longitud());
+}
+
 void Pon_Datos_Simulados(const DString& texto) {
   TBloqueo bloqueo(Bloqueo_Puerto_Simulado);
   Datos_Puerto_Simulado = texto;
@@ -202,28 +207,37 @@ bool TRscombase::Envia(const char* bytes, int32_t longitud, bool lanza) {
   return false;
 }
 
-int32_t TRscombase::Recibe_Simulado(uint32_t timeout, DString& texto) {
+int32_t TRscombase::Recibe_Simulado(uint32_t timeout, DString& texto, int32_t deseados) {
   texto.Vacia();
   Contador_Lecturas = 0;
   if (timeout == 0) return 0;
-  Reloj::time_point inicio = Reloj::now();
+  // The simulated line's time is the clock seam's, as its pauses are: a
+  // fake clock runs its time-outs at once.
+  const uint32_t inicio = plat::clock().tick_ms();
   do {
     ++Contador_Lecturas;
     {
       TBloqueo bloqueo(Bloqueo_Puerto_Simulado);
       if (!Datos_Puerto_Simulado.Es_Vacia()) {
-        Datos_Puerto_Simulado.Pasa_A(texto);
-        return texto.Longitud();
+        // At most what was asked for; the rest waits for the next read.
+        const int32_t hay = Datos_Puerto_Simulado.Longitud();
+        if (deseados < 0 || deseados >= hay) {
+          Datos_Puerto_Simulado.Pasa_A(texto);
+          return hay;
+        }
+        texto.Copia_N(Datos_Puerto_Simulado.Cadena(), deseados);
+        Datos_Puerto_Simulado.Borra(0, deseados);
+        return deseados;
       }
     }
     // On the clock seam: a test or benchmark clock can feed the port here.
     plat::clock_sleep(kEsperaSimulado);
-  } while (Ms_Desde(inicio) < timeout);
+  } while (plat::clock().tick_ms() - inicio < timeout);
   return 0;
 }
 
 int32_t TRscombase::Recibe(uint32_t timeout, DString& texto, int32_t deseados, bool lanza) {
-  if (Num_Puerto == Puerto_Simulado) return Recibe_Simulado(timeout, texto);
+  if (Num_Puerto == Puerto_Simulado) return Recibe_Simulado(timeout, texto, deseados);
   if (Num_Puerto == Sin_Puerto) {
     texto.Vacia();
     Contador_Lecturas = 0;

@@ -72,7 +72,8 @@ class TRscombase {
 
   bool Envia(const char* bytes, int32_t longitud, bool lanza);
   // Reads up to `deseados` bytes (the input buffer size when negative) within
-  // the time-out: the count, 0 or -1.
+  // the time-out: the count, 0 or -1. The simulated port gives at most
+  // `deseados` of its input too (all of it when negative) and keeps the rest.
   int32_t Recibe(uint32_t timeout, DString& texto, int32_t deseados, bool lanza);
   // Purges, writes and reads, throwing on any failure.
   int32_t Envia_Recibe(const char* bytes, DString& texto, uint32_t timeout, int32_t longitud, int32_t deseados);
@@ -100,7 +101,7 @@ class TRscombase {
   bool Puerto_Alto = false;  // a device port numbered 2 or more was opened
 
  private:
-  int32_t Recibe_Simulado(uint32_t timeout, DString& texto);
+  int32_t Recibe_Simulado(uint32_t timeout, DString& texto, int32_t deseados);
   bool Es_Dispositivo() const { return Num_Puerto != Sin_Puerto && Num_Puerto != Puerto_Simulado; }
 };
 
@@ -114,3 +115,5 @@ extern thread_local bool En_Error_Puerto;
 
 // Replaces the simulated port's input (the simulator writes one sentence at a time).
 void Pon_Datos_Simulados(const DString& texto);
+// The bytes of the simulated port's input not read yet.
+uint32_t Bytes_Simulados();

@@ -98,6 +98,8 @@ BENCHMARK(BM_Sigue_Track_200000)->Unit(benchmark::kMillisecond);
 // 1000 points 3.2 m apart at 4 m a pixel: the whole route in the view.
 // Case 0: leg paths, points with a symbol that no symbol set holds; 1: no
 // leg paths; 2: leg paths, points without symbols (the route's own work).
+// Goal for case 1, points whose symbol has no picture and no fallback icon
+// file: under 2 ms a frame (the missing file is not asked for every frame).
 void BM_Pinta_Ruta_1000(benchmark::State& estado) {
   std::unique_ptr<TRuta> r = Ruta(1000, estado.range(0) != 1, 3.2);
   if (estado.range(0) == 2)

@@ -275,7 +275,8 @@ TEST_F(Receptores, MultiConstellationCycleGivesEverySatelliteUsed) {
 // A receiver unplugged in mid-stream: its pseudo-terminal closed and its
 // path gone. Back at the same path within the reader's reopen window, its
 // fixes resume on the same port; not back, the read ends with a port error
-// that names the port and what happened.
+// that names the port and what happened, and once plugged in again the next
+// start of the reading opens it afresh.
 TEST_F(Receptores, UnpluggedReceiverResumesOrIsReportedLost) {
   const std::string bytes = devemu::LogReplayer::load(Ruta_Datos("receptor_multiconstelacion.nmea"));
   CarpetaTemporal carpeta;
@@ -345,6 +346,23 @@ TEST_F(Receptores, UnpluggedReceiverResumesOrIsReportedLost) {
       EXPECT_EQ(despues, 0);
       EXPECT_EQ(perdido, "The GPS receiver on " + ruta + " was disconnected");
       EXPECT_LT(Segundos_Desde(inicio), 10.0);
+      // Plugged in again later: the next start opens it afresh.
+      otro = std::make_unique<devemu::PseudoTerminal>(kPuerto + 1);
+      ASSERT_EQ(::symlink(otro->slave_path().c_str(), ruta.c_str()), 0);
+      plat::set_serial_device_path(kPuerto, ruta);
+      de_nuevo = std::make_unique<devemu::StreamingReceiver>(*otro, bytes, 4800);
+      TPuertoCom otra_vez;
+      ASSERT_TRUE(otra_vez.Abre(4800, kPuerto, 0, error, TConfigPuerto()));
+      puerto.Cierra();
+      int leidos = 0;
+      for (int i = 0; i < 10 && leidos < 2; ++i) {
+        VectorP<TDatosGPSActual> fixes;
+        TErrorPr e;
+        if (nmea.Pregunta_Datos_Actual(fixes, otra_vez, nullptr, true, e, nullptr) && fixes.Ultimo().Posicion_Valida)
+          ++leidos;
+      }
+      EXPECT_EQ(leidos, 2);
+      otra_vez.Cierra();
     }
     puerto.Cierra();
     de_nuevo.reset();

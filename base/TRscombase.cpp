@@ -49,6 +49,12 @@ const char* Texto_Tipo(int32_t tipo) {
 }  // namespace
 
 void TXErrorRScom::Descripcion(DString& texto) const {
+  if (Tipo == RSCOM_DESCONECTADO) {
+    texto = "The GPS receiver on ";
+    texto += Detalle;
+    texto += " was disconnected";
+    return;
+  }
   texto = Texto_Tipo(Tipo);
   if (!Detalle.Es_Vacia()) {
     texto += ' ';
@@ -130,6 +136,19 @@ void TRscombase::Reabre() {
   Purga(false);
 }
 
+void TRscombase::Reabre_Perdido() {
+  try {
+    Reabre();
+  } catch (const TXErrorRScom& e) {
+    // Not back within the reopen window: the device is gone.
+    const std::string ruta = plat::serial_device_path(Num_Puerto);
+    DString nota;
+    nota.Formatea("COM%d: device %s lost (error %u)", Num_Puerto + 1, ruta.c_str(), e.Error);
+    Registra_Global(nota);
+    throw TXErrorRScom(RSCOM_DESCONECTADO, e.Error, ruta.c_str());
+  }
+}
+
 void TRscombase::Purga(bool comprueba) {
   if (!Es_Dispositivo()) return;
   auto purga = [this](int que) { return puerto_ && puerto_->purge(que); };
@@ -189,7 +208,7 @@ void TRscombase::SetTimeOuts_RX(uint32_t milisegundos) {
   if (!Es_Dispositivo()) return;  // no device to apply them to
   if (puerto_ && puerto_->set_timeouts(TimeOuts)) return;
   // The device refused (it was unplugged, for instance): open it again.
-  Reabre();
+  Reabre_Perdido();
   Registra_Global(DString("Reabre en TRscombase::SetTimeOuts_RX"), true);
   bool ok = puerto_ && puerto_->set_timeouts(TimeOuts);
   Comprueba_Error(ok, "SetCommTimeOuts2");
@@ -277,6 +296,15 @@ int32_t TRscombase::Recibe(uint32_t timeout, DString& texto, int32_t deseados, b
   destino[leidos] = 0;
   if (ok) return leidos;
   uint32_t error = Ultimo_Error();
+  if (error == EIO && Es_Dispositivo() && !En_Error_Puerto) {
+    // The other end hung up (a device unplugged): what came before is
+    // given first; then the port is reopened when the device comes back
+    // within the reopen window, else the device is lost.
+    if (leidos > 0) return leidos;
+    Reabre_Perdido();
+    texto[0] = 0;
+    return 0;
+  }
   if (lanza) throw TXErrorRScom(RSCOM_ERROR_RECEPCION, error);
   return -1;
 }

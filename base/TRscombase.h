@@ -19,6 +19,9 @@ enum : int32_t {
   RSCOM_ERROR_RECEPCION = 3,
   RSCOM_PUERTO_CERRADO = 4,
   RSCOM_ERROR_TRANSMISION = 5,
+  // The device went away (unplugged) and did not come back within the
+  // reopen window; the detail is the device's path.
+  RSCOM_DESCONECTADO = 6,
 };
 
 // A port failure, thrown and caught by value.
@@ -31,7 +34,8 @@ class TXErrorRScom {
   TXErrorRScom& operator=(const TXErrorRScom&) = default;
 
   // The kind's text; a blank and the detail when there is one; then
-  // " lasterror= " and the error number when it is not 0.
+  // " lasterror= " and the error number when it is not 0. A lost device:
+  // "The GPS receiver on <path> was disconnected".
   void Descripcion(DString& texto) const;
 
   int32_t Tipo;
@@ -63,6 +67,9 @@ class TRscombase {
   void Cierra();
   // Closes, waits 3 s, opens the same port again (throwing), waits 1 s, purges.
   void Reabre();
+  // Reabre for a device that went away: when it is not back by then, throws
+  // kind RSCOM_DESCONECTADO with the device's path.
+  void Reabre_Perdido();
   void Purga(bool comprueba);
   void Fija_Baudios(uint32_t baudios);
   void Fija_TimeOuts(bool comprueba);

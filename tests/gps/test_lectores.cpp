@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "base/TConfig.h"
@@ -354,13 +355,15 @@ TEST(LeeGGAM, CamposExtendidos) {
   TDatosGPSActual fix;
   TMensajeNMEA m;
   TErrorPr error;
+  // Longer than the 82 characters our writer sends: its checksum by hand.
   const char* texto = "$GPGGAM,123519,4807.038,N,01131.000,E,1,7,1.5,545.4,M,0,M,0,0,10,90,ALFA,label,,extra";
-  DString con_checksum;
+  DString con_checksum(texto);
   {
-    TMensajeNMEA c;
-    ASSERT_TRUE(c.Separa(texto, error));
-    for (int i = 0; i < c.Numero_Campos(); ++i) c.Anyade_Campo(c.Campo(i));
-    c.Compone(con_checksum);
+    unsigned x = 0;
+    for (const char* c = texto + 1; *c; ++c) x ^= static_cast<unsigned char>(*c);
+    char cola[8];
+    std::snprintf(cola, sizeof cola, "*%02X\r\n", x);
+    con_checksum += cola;
   }
   ASSERT_TRUE(m.Separa(con_checksum, error));
   ASSERT_TRUE(m.Lee_GGAM(fix, Perfil(true)));

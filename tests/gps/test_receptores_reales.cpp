@@ -4,8 +4,11 @@
 // noise on the line (long proprietary sentences in pieces, bytes at a wrong
 // rate, random bytes, NUL bytes) costs only itself and fixes resume after it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -19,6 +22,8 @@
 #include "gps/TEstadoSatelites.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
+#include "platform/carpeta_temporal.h"
+#include "platform/serial.h"
 
 namespace {
 
@@ -265,6 +270,106 @@ TEST_F(Receptores, MultiConstellationCycleGivesEverySatelliteUsed) {
   EXPECT_EQ(estado.Busca(Constelacion_BeiDou, 21)->Usado, 0);
   EXPECT_EQ(estado.Busca(Constelacion_GLONASS, 72)->Usado, 1);
   EXPECT_DOUBLE_EQ(estado.PDOP, 1.6);
+}
+
+// A receiver unplugged in mid-stream: its pseudo-terminal closed and its
+// path gone. Back at the same path within the reader's reopen window, its
+// fixes resume on the same port; not back, the read ends with a port error
+// that names the port and what happened, and once plugged in again the next
+// start of the reading opens it afresh.
+TEST_F(Receptores, UnpluggedReceiverResumesOrIsReportedLost) {
+  const std::string bytes = devemu::LogReplayer::load(Ruta_Datos("receptor_multiconstelacion.nmea"));
+  CarpetaTemporal carpeta;
+  const std::string ruta = carpeta.en("ttyUSB0");
+  constexpr int kPuerto = 31;
+  for (const bool vuelve : {true, false}) {
+    SCOPED_TRACE(vuelve ? "back after 1 s" : "not back");
+    auto pty = std::make_unique<devemu::PseudoTerminal>(kPuerto);
+    ASSERT_TRUE(pty->ok());
+    ASSERT_EQ(::symlink(pty->slave_path().c_str(), ruta.c_str()), 0);
+    plat::set_serial_device_path(kPuerto, ruta);
+    auto receptor = std::make_unique<devemu::StreamingReceiver>(*pty, bytes, 4800);
+    TPuertoCom puerto;
+    TErrorPr error;
+    ASSERT_TRUE(puerto.Abre(4800, kPuerto, 0, error, TConfigPuerto()));
+    TProtocoloNMEA nmea;
+    // As the real-time reader reads: communication failures are retried
+    // (20 in a row end it), a port error ends it.
+    auto lee_fixes = [&](int cuantos, std::string& perdido) {
+      int fixes_leidos = 0;
+      for (int fallos = 0; fixes_leidos < cuantos && fallos < 20;) {
+        VectorP<TDatosGPSActual> fixes;
+        TErrorPr e;
+        try {
+          if (nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, e, nullptr) && fixes.Ultimo().Posicion_Valida) {
+            ++fixes_leidos;
+            fallos = 0;
+          } else {
+            EXPECT_NE(e.codigo, TErrorPr::kOtro) << e.mensaje.Cadena();
+            ++fallos;
+          }
+        } catch (const TXErrorRScom& x) {
+          DString t;
+          x.Descripcion(t);
+          perdido = t.Cadena();
+          break;
+        }
+      }
+      return fixes_leidos;
+    };
+    std::string perdido;
+    ASSERT_EQ(lee_fixes(2, perdido), 2);
+    // Unplugged.
+    receptor.reset();
+    pty.reset();
+    ::unlink(ruta.c_str());
+    plat::set_serial_device_path(kPuerto, ruta);
+    std::unique_ptr<devemu::PseudoTerminal> otro;
+    std::unique_ptr<devemu::StreamingReceiver> de_nuevo;
+    std::thread vuelta;
+    if (vuelve) {
+      vuelta = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        otro = std::make_unique<devemu::PseudoTerminal>(kPuerto + 1);
+        ::symlink(otro->slave_path().c_str(), ruta.c_str());
+        plat::set_serial_device_path(kPuerto, ruta);
+        de_nuevo = std::make_unique<devemu::StreamingReceiver>(*otro, bytes, 4800);
+      });
+    }
+    const auto inicio = Reloj::now();
+    const int despues = lee_fixes(2, perdido);
+    if (vuelta.joinable()) vuelta.join();
+    if (vuelve) {
+      EXPECT_EQ(despues, 2);
+      EXPECT_EQ(perdido, "");
+    } else {
+      EXPECT_EQ(despues, 0);
+      EXPECT_EQ(perdido, "The GPS receiver on " + ruta + " was disconnected");
+      EXPECT_LT(Segundos_Desde(inicio), 10.0);
+      // Plugged in again later: the next start opens it afresh.
+      otro = std::make_unique<devemu::PseudoTerminal>(kPuerto + 1);
+      ASSERT_EQ(::symlink(otro->slave_path().c_str(), ruta.c_str()), 0);
+      plat::set_serial_device_path(kPuerto, ruta);
+      de_nuevo = std::make_unique<devemu::StreamingReceiver>(*otro, bytes, 4800);
+      TPuertoCom otra_vez;
+      ASSERT_TRUE(otra_vez.Abre(4800, kPuerto, 0, error, TConfigPuerto()));
+      puerto.Cierra();
+      int leidos = 0;
+      for (int i = 0; i < 10 && leidos < 2; ++i) {
+        VectorP<TDatosGPSActual> fixes;
+        TErrorPr e;
+        if (nmea.Pregunta_Datos_Actual(fixes, otra_vez, nullptr, true, e, nullptr) && fixes.Ultimo().Posicion_Valida)
+          ++leidos;
+      }
+      EXPECT_EQ(leidos, 2);
+      otra_vez.Cierra();
+    }
+    puerto.Cierra();
+    de_nuevo.reset();
+    otro.reset();
+    ::unlink(ruta.c_str());
+  }
+  plat::set_serial_device_path(kPuerto, "");
 }
 
 }  // namespace

@@ -315,6 +315,58 @@ TEST_F(PintaMapa, RasteriserTransformMatchesTheCornerConversion) {
   v->Asocia_Rasterizador(nullptr);
 }
 
+// A picture stored bottom-up (an ordinary BMP file: top half red with a
+// green top-left quarter, bottom half blue) shows its top at the top and its
+// left at the left, drawn straight on the device or through the rasteriser
+// at any angle.
+TEST_F(PintaMapa, BottomUpPictureRightWayUpOnEveryPath) {
+  auto* dib = new TDibIGformat;
+  DString error;
+  ASSERT_TRUE(dib->Lee_Fichero(DString((std::string(LURMA_TEST_DATA) + "/graphics/asymmetric24.bmp").c_str()), error))
+      << error.Cadena();
+  ASSERT_GT(dib->Retorna_Alto(), 0);  // stored bottom-up
+  mapa.Libera_Imagen();
+  mapa.Imagen = mapa.Imagen_Rotada = dib;
+  mapa.Ancho = mapa.Alto = 32;
+  mapa.Puntos.Punto(1).Pixel = vector2D(32, 32);
+  ASSERT_TRUE(mapa.Proyecta_Calibracion(error)) << error.Cadena();
+  ASSERT_TRUE(mapa.Calcula_Transformacion());
+  enum Color { ROJO, VERDE, AZUL, OTRO };
+  auto de_565 = [](uint16_t c) {
+    const int r = c >> 11, g = (c >> 5) & 0x3F, b = c & 0x1F;
+    return r > 24 && g < 8 && b < 8 ? ROJO : g > 48 && r < 8 && b < 8 ? VERDE : b > 24 && r < 8 && g < 8 ? AZUL : OTRO;
+  };
+  auto de_ref = [](plat::ColorRef c) {
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return r > 200 && g < 60 && b < 60 ? ROJO : g > 200 && r < 60 && b < 60 ? VERDE : b > 200 && r < 60 && g < 60 ? AZUL : OTRO;
+  };
+  const struct {
+    bool rasterizador;
+    double rotacion;
+  } casos[] = {{false, 0}, {true, 0}, {true, 0.3}, {true, -2.0}};
+  const struct {
+    double x, y;
+    Color color;
+  } muestras[] = {{6, 5, VERDE}, {26, 5, ROJO}, {6, 27, AZUL}, {26, 27, AZUL}};
+  for (const auto& c : casos) {
+    Lienzo lienzo(kAncho, kAlto, 0xFFFF);
+    if (c.rasterizador) v->Asocia_Rasterizador(&lienzo.r);
+    v->rotacion = c.rotacion;
+    v->Centra(v->Punto_UTM(500050, 4500050), 0.6);
+    Borra();
+    EXPECT_TRUE(mapa.Pinta_Raster(v.get(), error, nullptr, false, -1, -1, nullptr)) << c.rotacion;
+    for (const auto& m : muestras) {
+      const vector2D s = Pantalla(m.x, m.y);
+      const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+      ASSERT_TRUE(x >= 0 && y >= 0 && x < kAncho && y < kAlto);
+      const Color visto = c.rasterizador ? de_565(lienzo.En(x, y)) : de_ref(v->ventana.pixel(x, y));
+      EXPECT_EQ(visto, m.color) << "rasteriser " << c.rasterizador << " rotation " << c.rotacion << " at picture "
+                                << m.x << "," << m.y;
+    }
+    v->Asocia_Rasterizador(nullptr);
+  }
+}
+
 // Posts a repaint request to a queue that the interface thread pumps, as
 // the view's observer does.
 class ObservadorCola : public TObservadorMapa {

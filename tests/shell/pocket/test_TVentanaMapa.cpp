@@ -303,6 +303,22 @@ TEST_F(VentanaMapa, EarlyRequestsShareOneRetry) {
   EXPECT_DOUBLE_EQ(visor->Segundos_Fin_Pintado, despues);
 }
 
+// A raster map shows over the whole view whether the view is north up or
+// turned (course up, a rotated view): the window draws through the view's
+// rasteriser, which turns the picture with the view.
+TEST_F(VentanaMapa, ARasterMapFillsTheViewAtAnyRotation) {
+  constexpr uint32_t kVerde = 0x30A040;
+  TMapa* m = Mapa_UTM("verde.imp", 499500, 4980500, 1000, 2, TColorIG(kVerde));
+  ASSERT_TRUE(doc.Cjto_Mapas.Anyade_Mapa(m));
+  for (double rotacion : {0.0, 0.5, 2.0, -1.0}) {
+    visor->Vista.rotacion = rotacion;
+    Centra(500000, 4980000, 0.5);
+    Pinta();
+    // The window's area below the name and zoom boxes.
+    EXPECT_GT(Cuenta(kVerde, 0, 30, 240, 240), 240 * 210 * 9 / 10) << "rotation " << rotacion;
+  }
+}
+
 class VentanaMapaDoble : public VentanaMapa {
  protected:
   plat::ScreenSettings Pantalla() const override { return plat::ScreenSettings{240, 320, 192}; }

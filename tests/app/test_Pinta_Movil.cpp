@@ -126,6 +126,33 @@ TEST_F(PintaMovilTest, IconsAndCrossesOfFreshAndStaleFriends) {
   EXPECT_EQ(vista.ventana.pixel(p.x + 23, p.y), kNegro);
 }
 
+// The own icon (a red arrow on the transparent magenta) turned with the
+// view shows only its arrow through the rasteriser the map view draws with:
+// neither its transparent colour nor a black box around it.
+TEST_F(PintaMovilTest, TheTurnedIconKeepsItsTransparentColour) {
+  Vuela();
+  for (double rotacion : {0.0, 0.7, -2.0}) {
+    vista.rotacion = rotacion;
+    Centra(escala);
+    ASSERT_TRUE(vista.Empieza_Buffer_Propio(vista.Retorna_Rect(), 16));
+    Limpia();
+    ASSERT_TRUE(m().Pinta(&vista, false, false));
+    vista.Termina_Buffer_Propio();
+    const TPuntoIG p = Pixel();
+    int rojos = 0, negros = 0, magentas = 0;
+    for (int y = p.y - 30; y <= p.y + 30; ++y)
+      for (int x = p.x - 30; x <= p.x + 30; ++x) {
+        const plat::ColorRef v = vista.ventana.pixel(x, y);
+        rojos += v == 0x0000F8;
+        negros += v == kNegro;
+        magentas += v == 0xF800F8;
+      }
+    EXPECT_GT(rojos, 60) << rotacion;
+    EXPECT_EQ(negros, 0) << rotacion;
+    EXPECT_EQ(magentas, 0) << rotacion;
+  }
+}
+
 TEST_F(PintaMovilTest, TheOwnLabelNeedsASecondObject) {
   config.GPRS_GPRS_Sending_Nick.Asigna("yo");
   Vuela();

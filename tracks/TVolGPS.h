@@ -167,6 +167,10 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   int32_t Inicio_Tramo(int32_t i);
   int32_t Fin_Tramo(int32_t i);
   void Proyecta_Puntos(const TProyeccion& proyeccion);
+  // The point's plane position in the projection the points were last
+  // projected into (nothing while there is none): every point that joins the
+  // list goes through it, or it would be drawn at the plane's origin.
+  void Proyecta_Punto(TPuntVol& punto) const;
   void Escribe_Puntos_GPX(TItemXML& padre, int primero, int ultimo);
   void Borra_Firma();
   // Appends a marker (the track owns it) naming track point `indice`.

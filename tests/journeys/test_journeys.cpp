@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <string>
@@ -166,6 +168,36 @@ Check whole_demo_map(int distinct) {
   };
 }
 
+// The recorded track's colour, which the moving object's arrow also has.
+bool track_red(const Frame& f, int x, int y) {
+  const Rgb& p = f.at(x, y);
+  return p.r >= 245 && p.g <= 10 && p.b <= 10;
+}
+bool dark(const Frame& f, int x, int y) {
+  const Rgb& p = f.at(x, y);
+  return p.r < 80 && p.g < 80 && p.b < 80;
+}
+
+// The demo map shown in a turned view: its bands over at least `share` of
+// the map area, and its grid no longer along the rows (no row of the upper
+// part of the map area, above the scale bar, is dark over a third of its
+// width, as a grid line of a view with north up is).
+Check turned_demo_map(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    const ColourMeasure m = colour_share(f, b, demo_bands());
+    int fila_oscura = 0;
+    for (int y = b.y0; y < b.y0 + (b.y1 - b.y0) * 7 / 10; ++y)
+      fila_oscura = std::max(fila_oscura, dark_pixels(f, {b.x0, y, b.x1, y + 1}));
+    const bool turned = fila_oscura * 3 < b.x1 - b.x0;
+    if (m.share >= share && turned) return std::string();
+    std::ostringstream s;
+    s << "demo bands over " << m.share * 100 << " % of the map area, darkest row " << fila_oscura << " of "
+      << b.x1 - b.x0 << " pixels";
+    return s.str();
+  };
+}
+
 // The track colour of opened files (blue).
 const Rgb kTrack{0, 0, 255};
 // The label box of waypoints from OziExplorer files (their yellow).
@@ -190,6 +222,59 @@ Check track_across(double share) {
     std::ostringstream s;
     s << n << " track pixels, spanning " << w * 100 << " % of the width and " << h * 100 << " % of the height";
     return s.str();
+  };
+}
+
+// The moving object's arrow is drawn (at least `least` pixels of its red)
+// without a dark box around it: few dark pixels next to its red ones.
+Check arrow_without_box(int least) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    int rojos = 0, junto = 0;
+    for (int y = b.y0 + 1; y < b.y1 - 1; ++y)
+      for (int x = b.x0 + 1; x < b.x1 - 1; ++x) {
+        if (track_red(f, x, y)) {
+          ++rojos;
+        } else if (dark(f, x, y)) {
+          bool vecino = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) vecino = vecino || track_red(f, x + dx, y + dy);
+          junto += vecino;
+        }
+      }
+    if (rojos >= least && junto * 4 < rojos) return std::string();
+    return std::to_string(rojos) + " red pixels, " + std::to_string(junto) + " dark pixels next to them";
+  };
+}
+
+// While the replay runs for `seconds` from the first frame that shows the
+// arrow (at least `least` pixels of its red), no column of the map area
+// holds a run of the track's red longer than 15 % of the area's height: the
+// arrow and the newest part of the track are short, a line running off to
+// the south from the arrow is not.
+Check no_stray_line(int least, double seconds) {
+  using Reloj = std::chrono::steady_clock;
+  auto desde = std::make_shared<Reloj::time_point>();
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    int rojos = 0, tramo = 0;
+    for (int x = b.x0; x < b.x1; ++x)
+      for (int y = b.y0, seguidos = 0; y < b.y1; ++y) {
+        seguidos = track_red(f, x, y) ? seguidos + 1 : 0;
+        rojos += seguidos > 0;
+        tramo = std::max(tramo, seguidos);
+      }
+    const bool largo = tramo * 100 > (b.y1 - b.y0) * 15;
+    std::ostringstream s;
+    s << rojos << " red pixels, the longest run down a column " << tramo << " pixels";
+    if (largo) return "a stray line: " + s.str();
+    if (rojos < least) {
+      *desde = Reloj::time_point();
+      return s.str();
+    }
+    if (*desde == Reloj::time_point()) *desde = Reloj::now();
+    if (Reloj::now() - *desde >= std::chrono::duration<double>(seconds)) return std::string();
+    return "still watching: " + s.str();
   };
 }
 
@@ -275,6 +360,15 @@ const std::vector<Journey>& journeys() {
        {names_on(kLabel, 150)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
+      // A course-up replay of the demo (221 turns course up on): the turned
+      // view shows the map's bands over most of the map area.
+      {"CourseUpReplayShowsTheMap", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
+       {turned_demo_map(0.5)}},
+      // During the replay the arrow is drawn without a black box around it.
+      {"ReplayArrowHasNoBox", Session::Screen::headless, {"demo.cjt"}, {"api I|706"}, {arrow_without_box(80)}},
+      // During twelve seconds of the replay no line of the track's colour
+      // runs off to the south from the arrow.
+      {"ReplayTrackHasNoStrayLine", Session::Screen::headless, {"demo.cjt"}, {"api I|706"}, {no_stray_line(100, 12)}},
       // The same in the real window, under Xvfb with the SDL presenter.
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
       // The question on closing while the replay runs shows its text

@@ -173,7 +173,10 @@ DString Texto_Coordenadas_KML(double x, double y, double altitud) {
   DString error;
   Transforma_Grados_Datum(p, -1, 0, error);
   DString texto;
-  texto.Formatea("%.15f,%.15f,%d", p.x, p.y, static_cast<int>(altitud));
+  if (altitud < kSinAltitudKML)
+    texto.Formatea("%.15f,%.15f", p.x, p.y);
+  else
+    texto.Formatea("%.15f,%.15f,%d", p.x, p.y, static_cast<int>(altitud));
   return texto;
 }
 
@@ -348,7 +351,7 @@ int Lee_Coordenadas_KML(const DString& texto, Vector<TPuntoGrados>& puntos, DStr
       error = "Error in <coordinates> tag";
       return 0;
     }
-    puntos.Inserta(TPuntoGrados(v[0], v[1], n > 2 ? v[2] : 0));
+    puntos.Inserta(TPuntoGrados(v[0], v[1], n > 2 ? v[2] : kSinAltitudKML - 1));
     s = fin;
   }
   return 1;

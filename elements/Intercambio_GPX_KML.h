@@ -120,7 +120,11 @@ void Texto_Hora_GPX(const TTemps& hora, DString& texto);
 // universal time.
 bool Lee_Hora_GPX(const DString& texto, TTempsUTC& hora);
 
-// "lon,lat,alt" of a configured-datum point on WGS 84 (15 decimals, whole metres).
+// Altitudes below this carry no value: a KML point without altitude is
+// "lon,lat" and reads back with an altitude below it (-9999).
+constexpr double kSinAltitudKML = -9998.0;
+// "lon,lat,alt" of a configured-datum point on WGS 84 (15 decimals, whole
+// metres); "lon,lat" for an altitude below kSinAltitudKML.
 DString Texto_Coordenadas_KML(double x, double y, double altitud);
 // aabbggrr with alpha ff.
 DString Texto_Color_KML(uint32_t color);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The working altitude of a point read without one.
+constexpr float kSinAltitudPunto = -9999.0f;
+
 TElementoGPS* Nuevo_Track() { return new TVolGPS(nullptr); }
 TElementoGPS* Nueva_Ruta() { return new TRuta(nullptr); }
 
@@ -42,6 +45,8 @@ void* Nuevo_Punto(TElementoGPS* e, int nuevo_tramo, double leido) {
   auto* t = static_cast<TVolGPS*>(e);
   Amplia_Puntos(t->Puntos, leido);
   TPuntVol& p = t->Puntos.Inserta_Nuevo();
+  // No altitude until an ele child gives one.
+  p.Posicion.altitud = kSinAltitudPunto;
   if (nuevo_tramo) {
     p.Crea_Datos_Tramo().Color = TColorIG::Siguiente_De_Paleta_No_Blanco().Valor();
     p.Unido = 0;
@@ -84,7 +89,7 @@ void Puntos_KML(TElementoGPS* e, const Vector<TPuntoGrados>& puntos) {
     TPuntoGrados g = *puntos.Puntero(i);
     Transforma_Grados_Datum(g, 0, -1, error);
     TPuntVol& p = t->Puntos.Inserta_Nuevo();
-    p.Posicion = TPuntoCoord(g.x, g.y, static_cast<float>(g.altitud));
+    p.Posicion = TPuntoCoord(g.x, g.y, g.altitud < kSinAltitudKML ? kSinAltitudPunto : static_cast<float>(g.altitud));
   }
 }
 
@@ -107,7 +112,7 @@ DString Coordenadas_Linea(int n, const TPuntoCoord& (*punto)(const void*, int), 
   texto.reserve(static_cast<size_t>(n) * 45);
   for (int i = 0; i < n; ++i) {
     const TPuntoCoord& p = punto(fuente, i);
-    texto += Texto_Coordenadas_KML(p.x, p.y, p.altitud > -999 ? p.altitud : 0).Cadena();
+    texto += Texto_Coordenadas_KML(p.x, p.y, p.altitud > -999 ? p.altitud : kSinAltitudPunto).Cadena();
     texto += ' ';
   }
   return DString(texto.c_str());

@@ -189,7 +189,10 @@ bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas,
   }
   Texto_IGC(g, parte);
   b += parte;
-  b += Letra_Validez(Altitud());
+  // A fix without any altitude is what the format calls a 2D fix: "V",
+  // with the GPS altitude 00000.
+  const float altitud = Altitud();
+  b += Altitud_GPS < -999.0f && altitud < -999.0f ? 'V' : Letra_Validez(altitud);
   Texto_Altitud(Altitud_Presion, b);
   double gps = Altitud_GPS;
   if (Altitud_GPS < -999.0f && Altitud_Presion < -999.0f && Posicion.altitud >= 0) gps = std::trunc(Posicion.altitud);
@@ -231,11 +234,13 @@ bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoP
   if (!Digitos(t, 1, 2, h) || !Digitos(t, 3, 2, mi) || !Digitos(t, 5, 2, s) || !Digitos(t, 7, 2, glat) ||
       !Digitos(t, 9, 5, mlat) || !Digitos(t, 15, 3, glon) || !Digitos(t, 18, 5, mlon))
     return false;
-  // Minutes of 60 or more are no position (and no time of day).
-  if (h > 23 || mi > 59 || s > 59 || mlat >= 60000 || mlon >= 60000 || glat > 90 || glon > 180) return false;
+  // Loggers that round up write 60.000 minutes for the next whole degree
+  // ("14560000E" is 146 degrees); more than 60 minutes is no position.
+  if (h > 23 || mi > 59 || s > 59 || mlat > 60000 || mlon > 60000) return false;
   if ((t[14] != 'N' && t[14] != 'S') || (t[23] != 'E' && t[23] != 'W')) return false;
   constexpr double kMilesima = 1.6666666666666667e-5;
   double lat = glat + mlat * kMilesima, lon = glon + mlon * kMilesima;
+  if (lat > 90.0 || lon > 180.0) return false;
   if (t[14] == 'S') lat = -lat;
   if (t[23] == 'W') lon = -lon;
   TPuntoGrados g(lon, lat, 0);
@@ -245,6 +250,8 @@ bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoP
   Posicion.y = g.y;
   Altitud_Presion = static_cast<float>(Altitud_Campo(t + 25));
   Altitud_GPS = static_cast<float>(Altitud_Campo(t + 30));
+  // A 2D fix carries no GPS altitude: its 00000 is no value.
+  if (t[24] == 'V' && Altitud_GPS == 0.0f) Altitud_GPS = kSinAltitudIGC;
   Posicion.altitud = -9999.0f;
   Posicion.altitud = Altitud();
   TTemps hora(fecha.anyo, fecha.mes, fecha.dia, h, mi, s);
@@ -761,8 +768,14 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
     if (Puntos[i].Altitud_GPS > 0.5f) gps = true;
   }
   for (int32_t i = 0; i < Puntos.Numero(); ++i) {
-    if (!presion) Puntos[i].Altitud_Presion = kSinAltitudIGC;
-    if (!gps) Puntos[i].Altitud_GPS = kSinAltitudIGC;
+    TPuntVol& p = Puntos[i];
+    if (presion && gps) break;
+    if (!presion) p.Altitud_Presion = kSinAltitudIGC;
+    if (!gps) p.Altitud_GPS = kSinAltitudIGC;
+    // The working altitude was taken from the columns as read: it follows
+    // the one that is left (none when both are gone).
+    p.Posicion.altitud = kSinAltitudIGC;
+    p.Posicion.altitud = p.Altitud();
   }
   Estadisticas_Pendientes = 1;
   Recalculate();

@@ -122,9 +122,10 @@ TEST_F(IntercambioTest, KmlCoordinateTexts) {
   DString e;
   Lee_Coordenadas_KML(DString("1,2,3 4,5"), p, e);
   EXPECT_DOUBLE_EQ(p.Puntero(0)->altitud, 3);
-  EXPECT_DOUBLE_EQ(p.Puntero(1)->altitud, 0);
+  EXPECT_LT(p.Puntero(1)->altitud, kSinAltitudKML) << "no altitude";
   EXPECT_STREQ(Texto_Color_KML(0x0000FF).Cadena(), "ff0000ff");
   EXPECT_STREQ(Texto_Coordenadas_KML(2.5, -41.25, 120.9).Cadena(), "2.500000000000000,-41.250000000000000,120");
+  EXPECT_STREQ(Texto_Coordenadas_KML(2.5, -41.25, -9999).Cadena(), "2.500000000000000,-41.250000000000000");
 }
 
 TEST_F(IntercambioTest, GpxTimes) {

@@ -239,8 +239,12 @@ TEST_F(IGCTest, ReaderEdgeCases) {
       {"current date form", "HFDTEDATE:160725,01\r\nB1000004100000N00100000WA0010000200\r\n", 1, 1, ""},
       {"fix before the date", "B1000004100000N00100000WA0010000200\r\n", 0, 0,
        "Record HFDTE is necesary in the file to select a date"},
-      {"minutes of 60", cabecera + "B1000004160000N00100000WA0010000200\r\nB1000014100000N00100000WA0010000200\r\n",
-       1, 1, "Error reading IGC points"},
+      {"minutes of 60.000: the next degree",
+       cabecera + "B1000004160000N14560000EA0010000200\r\nB1000014100000N00100000WA0010000200\r\n", 1, 2, ""},
+      {"minutes above 60", cabecera + "B1000004160001N00100000WA0010000200\r\nB1000014100000N14560001EA0010000200\r\n",
+       1, 0, "Error reading IGC points"},
+      {"60 minutes past 90 degrees", cabecera + "B1000009060000N00100000WA0010000200\r\n", 1, 0,
+       "Error reading IGC points"},
       {"two empty lines mid-file",
        cabecera + "B1000004100000N00100000WA0010000200\r\n\r\n\r\nB1000014100000N00100000WA0010000200\r\n", 1, 2, ""},
       {"short fix", cabecera + "B10000041000\r\n", 1, 0, "Error reading IGC points"},
@@ -257,6 +261,14 @@ TEST_F(IGCTest, ReaderEdgeCases) {
     EXPECT_STREQ(error.Cadena(), c.error);
   }
 
+  {
+    TVolGPS t;
+    DString error;
+    ASSERT_TRUE(t.Lee_IGC_Texto(DString((cabecera + "B1000004160000N14560000EA0010000200\r\n").c_str()), error));
+    ASSERT_EQ(t.Puntos.Numero(), 1);
+    EXPECT_DOUBLE_EQ(t.Puntos[0].Posicion.y, 42.0);
+    EXPECT_DOUBLE_EQ(t.Puntos[0].Posicion.x, 146.0);
+  }
   TVolGPS t;
   DString error;
   ASSERT_TRUE(t.Lee_IGC_Texto(DString("HFDTEDATE:160725,01\r\nB2359504100000N00100000WA0000000200\r\n"

@@ -178,6 +178,19 @@ TEST_F(DemFiles, SamplesFiles) {
   Tdem g;
   EXPECT_FALSE(Lee(g, "vuelta.hdr", error));
   EXPECT_EQ(S(error), "The size of the DEM data does not match its header");
+
+  // No NBITS: 0 bytes per sample would fit the empty file, and its 6e9
+  // cells would be walked. Refused with the header's name, as are sizes
+  // that are not read.
+  for (const char* nbits : {"", "NBITS 8\n", "NBITS 12\n"}) {
+    SCOPED_TRACE(nbits);
+    Escribe("sin_nbits", {{"hdr", std::string("BYTEORDER I\nNROWS 3\nNCOLS 2000000000\n") + nbits},
+                          {"bil", ""}, {"prj", kPrjUTM}});
+    Tdem h;
+    EXPECT_FALSE(Lee(h, "sin_nbits.hdr", error));
+    EXPECT_EQ(S(error).rfind(carpeta.sistema("sin_nbits.HDR") + ": the header gives ", 0), 0u) << S(error);
+    EXPECT_NE(S(error).find("NBITS 16 or 32 is read"), std::string::npos) << S(error);
+  }
 }
 
 TEST_F(DemFiles, BigEndianFloats) {

@@ -238,7 +238,7 @@ TEST_F(IntercambioTest, TracksReadTheFirstTrkAndKeepTheFilesPath) {
     const char* error;
   } casos[] = {{"w.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "No trk sections in this file!"},
                {"z.kmz", "<kml/>", ""},
-               {"bad.gpx", "<gpx><trk>", "EOF"}};
+               {"bad.gpx", "<gpx><trk>", "bad.gpx: line 1: the file ends inside an element"}};
   for (const Caso& c : casos) {
     TVolGPS otro;
     DString e;

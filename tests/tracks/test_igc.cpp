@@ -383,24 +383,70 @@ TEST_F(IGCTest, ForeignRecordKeptThenReplaced) {
   EXPECT_EQ(l.Puntos.Numero(), 1);
 }
 
-TEST_F(IGCTest, KeyMadeOnceAndKeptInTheSecretStoreOnly) {
-  TRegistroMemoria log;
-  config.Tracks_IGC_Security_Key.Asigna("");
-  unsigned char a[18], b[18];
-  ASSERT_TRUE(Clave_Firma_IGC(a));
-  ASSERT_TRUE(Clave_Firma_IGC(b));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(a), 18), std::string(reinterpret_cast<char*>(b), 18));
-  std::string guardada;
-  ASSERT_TRUE(entorno.secretos.read("Tracks/IGC_Security_Key", guardada));
-  ASSERT_EQ(guardada.size(), 36u);
-  EXPECT_EQ(guardada.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  EXPECT_EQ(entorno.registro("Tracks", "IGC_Security_Key"), "{secret-store}");
+// Without a key of the user's every installation signs with the fixed key,
+// so that a file verifies wherever it is read; a key set by the user signs
+// and verifies with itself, and reaches neither the settings file, the log
+// nor the file.
+class IGCClaveTest : public IGCTest {
+ protected:
+  void SetUp() override { EntornoTracks::SetUp(); }
+};
+
+TEST_F(IGCClaveTest, FixedKeyByDefaultAndAUserKeyStillWorks) {
+  std::string digitos;
+  for (const char* p = Clave_Fija_IGC; *p; ++p) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(*p));
+    digitos += b;
+  }
+  EXPECT_STREQ(config.Tracks_IGC_Security_Key.Valor().Cadena(), digitos.c_str()) << "the setting's default";
   TVolGPS t;
   Track_Dorado(t);
-  Guarda(t, "clave.igc");
-  for (const auto& e : log.Entradas()) EXPECT_EQ(e.texto.find(guardada), std::string::npos);
-  EXPECT_EQ(Lee_Fichero(entorno.ini()).find(guardada), std::string::npos);
-  EXPECT_EQ(Lee_Fichero(carpeta.en("clave.igc")).find(guardada), std::string::npos);
+  const std::string fijo = Guarda(t, "fijo.igc");
+  const size_t g = fijo.rfind("GAA23DE96");
+  ASSERT_NE(g, std::string::npos);
+  // The record is the MD5 of the signed bytes and the fixed text.
+  TContextoMD5 md5;
+  MD5Init(&md5);
+  MD5Update(&md5, reinterpret_cast<const unsigned char*>(fijo.data()), g);
+  MD5Update(&md5, reinterpret_cast<const unsigned char*>(Clave_Fija_IGC), 18);
+  unsigned char digest[16];
+  MD5Final(digest, &md5);
+  std::string esperado = "GAA23DE96";
+  for (unsigned char c : digest) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", c);
+    esperado += b;
+  }
+  EXPECT_EQ(fijo.substr(g), esperado);
+  std::string guardada;
+  EXPECT_FALSE(entorno.secretos.read("Tracks/IGC_Security_Key", guardada)) << "nothing drawn and stored";
+
+  TRegistroMemoria log;
+  config.Tracks_IGC_Security_Key.Asigna(kClave);
+  const std::string propio = Guarda(t, "usuario.igc");
+  EXPECT_NE(propio.substr(propio.rfind("GAA23DE96")), esperado);
+  struct Caso {
+    const char* clave;  // nullptr: the default
+    const std::string* fichero;
+    int estado;
+  };
+  const DString defecto(digitos.c_str());
+  for (const Caso& c : {Caso{kClave, &propio, 1}, Caso{nullptr, &propio, 0}, Caso{nullptr, &fijo, 1},
+                        Caso{kClave, &fijo, 0}}) {
+    SCOPED_TRACE(std::string(c.clave ? "user key" : "fixed key") + (c.fichero == &fijo ? ", fixed file" : ", user file"));
+    config.Tracks_IGC_Security_Key.Asigna(c.clave ? DString(c.clave) : defecto);
+    TVolGPS l;
+    DString error;
+    ASSERT_TRUE(Lee(l, *c.fichero, error));
+    EXPECT_EQ(l.Estado_Firma(), c.estado);
+  }
+  config.Tracks_IGC_Security_Key.Asigna(kClave);
+  ASSERT_TRUE(entorno.secretos.read("Tracks/IGC_Security_Key", guardada));
+  EXPECT_EQ(entorno.registro("Tracks", "IGC_Security_Key"), "{secret-store}");
+  for (const auto& e : log.Entradas()) EXPECT_EQ(e.texto.find(kClave), std::string::npos);
+  EXPECT_EQ(Lee_Fichero(entorno.ini()).find(kClave), std::string::npos);
+  EXPECT_EQ(propio.find(kClave), std::string::npos);
 }
 
 // ---------------------------------------------------------------- live recording

@@ -30,6 +30,14 @@
 namespace {
 
 constexpr int kLongitudB = 35;
+// How far a fix's time of day may go back before it is on the next day (s).
+constexpr int kRetrocesoIGC = 3600;
+
+int64_t Dia_Juliano(const TTemps& t) { return static_cast<int64_t>(std::floor(t.Segundos_Desde_1970() / 86400.0)); }
+int64_t Segundo_Del_Dia(const TTemps& t) {
+  const double s = t.Segundos_Desde_1970();
+  return static_cast<int64_t>(s - std::floor(s / 86400.0) * 86400.0);
+}
 constexpr float kSinAltitudIGC = -9999.0f;
 
 bool Empieza(const char* linea, const char* prefijo) { return std::strncmp(linea, prefijo, std::strlen(prefijo)) == 0; }
@@ -173,8 +181,12 @@ int Busca_Campo(const Vector<TCampoPuntVol>& columnas, int32_t campo) {
 
 bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas, TTemps& fecha, DString& error) {
   linea.Vacia();
-  if (fecha.Es_Valido() && !fecha.Es_Nulo() &&
-      (Hora.Segundos_Desde_1970() - fecha.Segundos_Desde_1970() >= 43200 || Hora.dia != fecha.dia)) {
+  // Past midnight the times roll on, as IGC readers expect (a fix whose
+  // time of day goes back is on the next day). Only a fix that rolling
+  // cannot date gets an "HFDTE" line of its own: one two days or more
+  // later, or on the next day at a time of day not an hour before.
+  if (fecha.Es_Valido() && !fecha.Es_Nulo() && Dia_Juliano(Hora) > Dia_Juliano(fecha) &&
+      !(Dia_Juliano(Hora) == Dia_Juliano(fecha) + 1 && Segundo_Del_Dia(Hora) + kRetrocesoIGC < Segundo_Del_Dia(fecha))) {
     DString d;
     d.Formatea("HFDTE%02d%02d%02d\r\n", Hora.dia, Hora.mes, Hora.anyo % 100);
     linea += d;
@@ -256,7 +268,9 @@ bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoP
   Posicion.altitud = Altitud();
   TTemps hora(fecha.anyo, fecha.mes, fecha.dia, h, mi, s);
   if (hora.Es_Valido() && fecha.Es_Valido()) {
-    if (hora.Segundos_Desde_1970() < fecha.Segundos_Desde_1970() - 82800) {
+    // A time of day more than an hour before the previous fix's rolls past
+    // midnight; a smaller step back is a fix out of order.
+    if (hora.Segundos_Desde_1970() < fecha.Segundos_Desde_1970() - kRetrocesoIGC) {
       hora += 86400;
     }
     fecha = hora;

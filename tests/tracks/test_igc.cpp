@@ -182,26 +182,81 @@ TEST_F(IGCTest, WriterEdgeCases) {
   sin_altitud.Hora = TTempsUTC(TTemps(2025, 7, 24, 2, 0, 0));
   sin_altitud.Posicion.altitud = 123.7f;
   t.Anyade_Punto(new TPuntVol(sin_altitud));
+  TPuntVol dos_dias = Punto(3, 0, 0, 41, -1, 100, 90);
+  dos_dias.Hora = TTempsUTC(TTemps(2025, 7, 26, 3, 0, 0));             // two days later
+  t.Anyade_Punto(new TPuntVol(dos_dias));
+  TPuntVol dia_siguiente_mas_tarde = Punto(4, 0, 0, 41, -1, 100, 90);
+  dia_siguiente_mas_tarde.Hora = TTempsUTC(TTemps(2025, 7, 27, 4, 0, 0));  // next day, later in the day
+  t.Anyade_Punto(new TPuntVol(dia_siguiente_mas_tarde));
   std::string s = Guarda(t, "bordes.igc", 0);
   EXPECT_NE(s.find("\r\nI00\r\n"), std::string::npos);
   // An extension column counts from the B of its record, after an HFDTE line too.
   Anyade_Columna(t.Campos_Extra, 3, 3);
   const std::string con_columna = Guarda(t, "columna.igc", 0);
-  EXPECT_NE(con_columna.find("\r\nHFDTE240725\r\nB010000" "4100000N00100000WA0009000100000\r\n"), std::string::npos)
+  EXPECT_NE(con_columna.find("\r\nHFDTE260725\r\nB030000" "4100000N00100000WA0009000100000\r\n"), std::string::npos)
       << con_columna;
   EXPECT_NE(s.find("B100000" "4100000N00100000WA-0015-0412\r\n"), std::string::npos) << s;
-  EXPECT_NE(s.find("\r\nHFDTE230725\r\nB220000"), std::string::npos);
-  EXPECT_NE(s.find("\r\nHFDTE240725\r\nB010000"), std::string::npos);
+  // The date of the first fix in the header only; past midnight the times roll.
+  EXPECT_NE(s.find("\r\nB220000"), std::string::npos);
+  EXPECT_NE(s.find("WA0009000100\r\nB010000"), std::string::npos) << s;
+  EXPECT_EQ(s.find("HFDTE240725"), std::string::npos) << s;
   EXPECT_NE(s.find("B020000" "4100000N00100000WA0000000123\r\n"), std::string::npos) << s;
+  // What rolling cannot date has its own line.
+  EXPECT_NE(s.find("\r\nHFDTE260725\r\nB030000"), std::string::npos) << s;
+  EXPECT_NE(s.find("\r\nHFDTE270725\r\nB040000"), std::string::npos) << s;
   EXPECT_EQ(s.find("\nG"), std::string::npos) << "no security record asked for";
 
   TVolGPS l;
   DString error;
   ASSERT_TRUE(l.Lee_IGC_Texto(DString(s.c_str()), error));
-  ASSERT_EQ(l.Puntos.Numero(), 4);
+  ASSERT_EQ(l.Puntos.Numero(), 6);
   EXPECT_FLOAT_EQ(l.Puntos[0].Altitud_GPS, -412);
   EXPECT_FLOAT_EQ(l.Puntos[0].Altitud_Presion, -15);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(l.Puntos[i].Hora, t.Puntos[i].Hora) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(l.Puntos[i].Hora, t.Puntos[i].Hora) << i;
+}
+
+// A flight across midnight: written with the first fix's date alone and the
+// times rolling, read back from that form and from the form with an HFDTE
+// line before the first fix of the new day, and dated right by gpsbabel.
+TEST_F(IGCTest, AcrossMidnight) {
+  TVolGPS t;
+  int i = 0;
+  for (const TTemps& h : {TTemps(2025, 7, 23, 23, 59, 50), TTemps(2025, 7, 24, 0, 0, 10), TTemps(2025, 7, 24, 0, 40, 0),
+                          TTemps(2025, 7, 24, 2, 30, 0)}) {
+    TPuntVol p = Punto(0, 0, 0, 41 + 0.001 * i++, -1, 100, 90);
+    p.Hora = TTempsUTC(h);
+    t.Anyade_Punto(new TPuntVol(p));
+  }
+  const std::string s = Guarda(t, "medianoche.igc", 0);
+  EXPECT_NE(s.find("HFDTE230725"), std::string::npos);
+  EXPECT_EQ(s.find("HFDTE240725"), std::string::npos) << s;
+  const std::string antigua =
+      "AXLGTST\r\nHFDTE230725\r\nB2359504100000N00100000WA0009000100\r\nHFDTE240725\r\n"
+      "B0000104100060N00100000WA0009000100\r\nB0040004100120N00100000WA0009000100\r\n"
+      "B0230004100180N00100000WA0009000100\r\n";
+  for (const std::string* texto : {&s, &antigua}) {
+    SCOPED_TRACE(texto == &s ? "rolling times" : "an HFDTE line on the new day");
+    TVolGPS l;
+    DString error;
+    ASSERT_TRUE(l.Lee_IGC_Texto(DString(texto->c_str()), error));
+    ASSERT_EQ(l.Puntos.Numero(), 4);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(l.Puntos[k].Hora, t.Puntos[k].Hora) << k;
+  }
+  if (!Hay_Gpsbabel()) GTEST_SKIP() << "gpsbabel absent: its dating not checked";
+  const std::string csv = carpeta.en("medianoche.csv");
+  ASSERT_EQ(std::system(("gpsbabel -t -i igc -f '" + carpeta.en("medianoche.igc") + "' -o unicsv -F '" + csv + "'").c_str()), 0);
+  std::ifstream f(csv);
+  std::string linea;
+  std::getline(f, linea);
+  std::vector<std::string> fechas;
+  // gpsbabel gives the fixes once per altitude kind: the first four.
+  while (std::getline(f, linea) && fechas.size() < 4) {
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    fechas.push_back(linea.substr(linea.find("2025/")));
+  }
+  const std::vector<std::string> esperadas = {"2025/07/23,23:59:50", "2025/07/24,00:00:10", "2025/07/24,00:40:00",
+                                              "2025/07/24,02:30:00"};
+  EXPECT_EQ(fechas, esperadas);
 }
 
 TEST_F(IGCTest, ShortAndLongNames) {

@@ -30,15 +30,16 @@
 namespace {
 
 constexpr int kLongitudB = 35;
+constexpr float kSinAltitudIGC = -9999.0f;
 // How far a fix's time of day may go back before it is on the next day (s).
 constexpr int kRetrocesoIGC = 3600;
 
-int64_t Dia_Juliano(const TTemps& t) { return static_cast<int64_t>(std::floor(t.Segundos_Desde_1970() / 86400.0)); }
+// The day (counted from 1 January 1970) and the second of that day of a time.
+int64_t Dia_Desde_1970(const TTemps& t) { return static_cast<int64_t>(std::floor(t.Segundos_Desde_1970() / 86400.0)); }
 int64_t Segundo_Del_Dia(const TTemps& t) {
   const double s = t.Segundos_Desde_1970();
   return static_cast<int64_t>(s - std::floor(s / 86400.0) * 86400.0);
 }
-constexpr float kSinAltitudIGC = -9999.0f;
 
 bool Empieza(const char* linea, const char* prefijo) { return std::strncmp(linea, prefijo, std::strlen(prefijo)) == 0; }
 
@@ -185,8 +186,8 @@ bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas,
   // time of day goes back is on the next day). Only a fix that rolling
   // cannot date gets an "HFDTE" line of its own: one two days or more
   // later, or on the next day at a time of day not an hour before.
-  if (fecha.Es_Valido() && !fecha.Es_Nulo() && Dia_Juliano(Hora) > Dia_Juliano(fecha) &&
-      !(Dia_Juliano(Hora) == Dia_Juliano(fecha) + 1 && Segundo_Del_Dia(Hora) + kRetrocesoIGC < Segundo_Del_Dia(fecha))) {
+  if (fecha.Es_Valido() && !fecha.Es_Nulo() && Dia_Desde_1970(Hora) > Dia_Desde_1970(fecha) &&
+      !(Dia_Desde_1970(Hora) == Dia_Desde_1970(fecha) + 1 && Segundo_Del_Dia(Hora) + kRetrocesoIGC < Segundo_Del_Dia(fecha))) {
     DString d;
     d.Formatea("HFDTE%02d%02d%02d\r\n", Hora.dia, Hora.mes, Hora.anyo % 100);
     linea += d;

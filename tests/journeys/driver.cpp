@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/sdl_presenter.h"
 #include "plugins/png/lector_png.h"
 
 extern char** environ;
@@ -186,7 +187,7 @@ bool Session::prepare(std::string& why) {
 }
 
 fs::path Session::place(const fs::path& source) {
-  const fs::path target = home_ / "Documents" / source.filename();
+  const fs::path target = run_ / source.filename();
   fs::copy_file(source, target, fs::copy_options::overwrite_existing);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   return target;
@@ -248,7 +249,7 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
       control_ = fd;
     else
-      close(fd), std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      close(fd), std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (control_ < 0) return why = "no control socket; log:\n" + log(), false;
   if (control("top").rfind("ok", 0) != 0) return why = "the control socket does not answer", false;
@@ -341,9 +342,25 @@ bool Session::wait_for(const std::function<bool(const Frame&)>& holds, Frame& ou
     if (shot(out, label) && holds(out)) return true;
     // The next frame comes with the program's next paint: each shot waits
     // for its loop to turn idle again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (Clock::now() < until && running());
   return false;
+}
+
+bool Session::window_frame(Frame& out) const {
+  int32_t w = 0, h = 0;
+  uint64_t number = 0;
+  std::vector<uint16_t> pixels;
+  if (!plat::read_frame_file((run_ / "window.frame").string(), w, h, number, pixels)) return false;
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint16_t v = pixels[i];
+    out.pixels[i] = Rgb{static_cast<uint8_t>((v >> 11) << 3), static_cast<uint8_t>(((v >> 5) & 63) << 2),
+                        static_cast<uint8_t>((v & 31) << 3)};
+  }
+  return true;
 }
 
 std::string Session::log() const {

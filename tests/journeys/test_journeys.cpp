@@ -8,8 +8,8 @@
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
 // changed). A check returns "" when it holds, otherwise what it measured.
-// Words "@NAME" place a copy of a fixture (tests/data/journeys) in the run's
-// documents folder and stand for its path. Frames and the program's log stay
+// Words "@NAME" place a copy of a fixture (tests/data/journeys) in the run
+// folder and stand for its path ("@/NAME" for its bare name). Frames and the program's log stay
 // in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
@@ -222,10 +222,16 @@ const std::vector<Journey>& journeys() {
       // An elevation grid (header, samples and a well-known-text .prj as
       // GDAL writes them) opened as a map shows its relief picture.
       {"OpenedDemShowsItsRelief", Session::Screen::headless, {}, {"api D|@relief.hdr"}, {relief(0.2)}},
+      // The same with files of the shared fixtures (skipped without them):
+      // a real flight, and OziExplorer waypoints shown by name.
+      {"OpenedSharedIgcIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@gpsbabel/92GV66G1.igc"},
+       {track_across(0.6)}},
+      {"OpenedSharedOziWaypointsShowTheirNames", Session::Screen::headless, {}, {"api D|@gpsbabel/ozi.wpt"},
+       {names_on(kLabel, 150)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
       // The same in the real window, under Xvfb with the SDL presenter.
-      {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+      {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
   };
   return table;
 }
@@ -236,20 +242,23 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 
 // Words "@NAME" of the command line and steps name fixtures: a copy of
 // tests/data/journeys/NAME (or, for "@gpsbabel/NAME", of the shared
-// fixtures' file) is placed in the documents folder and the word becomes its
-// path; an elevation grid's header brings the files of its name beside it
-// (samples, projection). False with the missing file.
+// fixtures' file) is placed in the run folder and the word becomes its path;
+// "@/NAME" places it the same way and stands for the bare name. An elevation
+// grid's header brings the files of its name beside it (samples,
+// projection). False with the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
-    const std::string name = text.substr(at + 1, end - at - 1);
+    const bool bare = text.compare(at, 2, "@/") == 0;
+    const std::string name = text.substr(at + (bare ? 2 : 1), end - at - (bare ? 2 : 1));
     const fs::path source = name.rfind("gpsbabel/", 0) == 0 ? fs::path(LURMA_SHARED_FIXTURES) / name
                                                            : fs::path(LURMA_TEST_DATA) / "journeys" / name;
     if (!fs::exists(source)) {
       missing = source.string();
       return false;
     }
-    text.replace(at, end - at, s.place(source).string());
+    const fs::path placed = s.place(source);
+    text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
     if (source.extension() == ".hdr")
       for (const char* beside : {".bil", ".prj", ".blw"})
         if (fs::path b = fs::path(source).replace_extension(beside); fs::exists(b)) s.place(b);
@@ -259,6 +268,7 @@ bool place_fixtures(Session& s, std::string& text, std::string& missing) {
 
 TEST_P(Journeys, Run) {
   const Journey& j = GetParam();
+  if (j.screen == Session::Screen::xvfb && !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   Session s(j.name, j.screen);
   std::string why;
   ASSERT_TRUE(s.prepare(why)) << why;
@@ -297,6 +307,17 @@ TEST_P(Journeys, Run) {
         f, "see-" + std::to_string(i));
     EXPECT_TRUE(seen) << "check " << i << ": " << measured << " (frame " << s.run() / ("see-" + std::to_string(i))
                       << ".png)";
+  }
+  if (j.screen == Session::Screen::xvfb) {
+    // What the real window showed is the frame the checks saw.
+    Frame shown, now;
+    ASSERT_TRUE(s.shot(now, "window"));
+    ASSERT_TRUE(s.window_frame(shown)) << "the SDL window presented no frame";
+    ASSERT_EQ(shown.width, now.width);
+    ASSERT_EQ(shown.height, now.height);
+    int differ = 0;
+    changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
+    EXPECT_EQ(differ, 0);
   }
   EXPECT_TRUE(s.running()) << s.log();
   s.stop();

@@ -234,10 +234,10 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
 
   // ---- GPX and KML files (TVolGPS_GPX.cpp)
   // The children of a trk item: name (the path's name without folder and
-  // extension), desc when there is one, and one trkseg of every point.
+  // extension), desc when there is one, and one trkseg per segment.
   void Escribe_GPX(TItemXML& trk);
-  // The same, with the trkseg's points left to the XML writer's callback
-  // (Escribe_Tramo_GPX, the track as the trkseg's handle), so that a large
+  // The same, with the trksegs left to the XML writer's callback
+  // (Escribe_Tramo_GPX, the track as the trk's handle), so that a large
   // track is written without being held as items. Same bytes as Escribe_GPX.
   void Escribe_GPX_Diferido(TItemXML& trk);
   static void Escribe_Tramo_GPX(void* contexto, intptr_t track, TLectorXML& escritor, int profundidad);

@@ -323,6 +323,25 @@ Check names_on(const Rgb& box, int count) {
   };
 }
 
+// A relief picture over at least `share` of the map area: pixels with the
+// warm channels of the altitude colours. A grid's raw samples taken as
+// RGB565 colours have no red at all below 2048 m (blue-green noise).
+Check relief(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) {
+        const Rgb& c = f.at(x, y);
+        // Neither white nor grey: a colour with red in it.
+        n += c.r >= 64 && (c.r != c.g || c.g != c.b) && !(c.r > 240 && c.g > 240 && c.b > 240);
+      }
+    const double s = static_cast<double>(n) / ((b.x1 - b.x0) * (b.y1 - b.y0));
+    if (s >= share) return std::string();
+    return "altitude colours over " + std::to_string(s * 100) + " % of the map area";
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -352,6 +371,9 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6)}},
       {"OpenedOziWaypointsShowSymbolsAndNames", Session::Screen::headless, {},
        {"api D|@points.wpt", "api I|102"}, {crosses(3), names_on(kLabel, 90)}},
+      // An elevation grid (header, samples and a well-known-text .prj as
+      // GDAL writes them) opened as a map shows its relief picture.
+      {"OpenedDemShowsItsRelief", Session::Screen::headless, {}, {"api D|@relief.hdr"}, {relief(0.2)}},
       // The same with files of the shared fixtures (skipped without them):
       // a real flight, and OziExplorer waypoints shown by name.
       {"OpenedSharedIgcIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@gpsbabel/92GV66G1.igc"},
@@ -406,8 +428,9 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 // Words "@NAME" of the command line and steps name fixtures: a copy of
 // tests/data/journeys/NAME (or, for "@gpsbabel/NAME", of the shared
 // fixtures' file) is placed in the run folder and the word becomes its path;
-// "@/NAME" places it the same way and stands for the bare name. False with
-// the missing file.
+// "@/NAME" places it the same way and stands for the bare name. An elevation
+// grid's header brings the files of its name beside it (samples,
+// projection). False with the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
@@ -421,6 +444,9 @@ bool place_fixtures(Session& s, std::string& text, std::string& missing) {
     }
     const fs::path placed = s.place(source);
     text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
+    if (source.extension() == ".hdr")
+      for (const char* beside : {".bil", ".prj", ".blw"})
+        if (fs::path b = fs::path(source).replace_extension(beside); fs::exists(b)) s.place(b);
   }
   return true;
 }

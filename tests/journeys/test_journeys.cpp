@@ -20,6 +20,7 @@
 #include <sstream>
 #include <tuple>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver.h"
@@ -494,14 +495,24 @@ TEST_P(Journeys, Run) {
                       << ".png)";
   }
   if (j.screen == Session::Screen::xvfb) {
-    // What the real window showed is the frame the checks saw.
+    // What the real window showed is the frame the checks saw, once the
+    // presenter has caught up with the screen (it presents at its own pace).
     Frame shown, now;
-    ASSERT_TRUE(s.shot(now, "window"));
-    ASSERT_TRUE(s.window_frame(shown)) << "the SDL window presented no frame";
+    bool presented = false;
+    int differ = -1;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+         std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+      ASSERT_TRUE(s.shot(now, "window"));
+      if (!s.window_frame(shown)) continue;
+      presented = true;
+      if (shown.width != now.width || shown.height != now.height) continue;
+      changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
+      if (differ == 0) break;
+    }
+    ASSERT_TRUE(presented) << "the SDL window presented no frame";
     ASSERT_EQ(shown.width, now.width);
     ASSERT_EQ(shown.height, now.height);
-    int differ = 0;
-    changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
     EXPECT_EQ(differ, 0);
   }
   EXPECT_TRUE(s.running()) << s.log();

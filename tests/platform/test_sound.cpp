@@ -75,7 +75,11 @@ TEST(SdlSound, TheDiskDriverReceivesTheSamples) {
   }
   const std::string escrito = carpeta.lee("salida.raw");
   ASSERT_GE(escrito.size(), muestras.size());
-  EXPECT_EQ(escrito.substr(0, muestras.size()), muestras);
+  // The device plays silence until the queued samples reach it (longer on a
+  // loaded machine): the samples follow that silence whole.
+  const size_t inicio = escrito.find_first_not_of('\0');
+  ASSERT_NE(inicio, std::string::npos);
+  EXPECT_TRUE(escrito.compare(inicio, muestras.size(), muestras) == 0) << "the samples start at byte " << inicio;
 }
 
 TEST(SdlSound, WithoutADeviceNothingIsPlayed) {

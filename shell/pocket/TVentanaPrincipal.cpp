@@ -408,6 +408,19 @@ void TVentanaPrincipal::Canal_Puerto_1() {
   }
 }
 
+bool TVentanaPrincipal::Comando_Propio(int32_t comando) {
+  switch (comando) {
+    case kComandoElige:
+    case 128:
+    case 223:
+    case 237:
+    case 506:
+    case 1504:
+      return true;
+    default: return false;
+  }
+}
+
 intptr_t TVentanaPrincipal::Comando(plat::Hwnd ventana, uintptr_t wparam, intptr_t /*lparam*/) {
   if (Aplicacion) Aplicacion->Marca_Actividad();
   int32_t id = static_cast<int32_t>(wparam & 0xFFFF);

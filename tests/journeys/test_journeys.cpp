@@ -4,15 +4,18 @@
 // To add a journey, add a row: its name, the screen (headless, or xvfb for
 // the real SDL window), the command line, the steps (run in order: "api
 // CODE|PARAM" must be answered, "tap X Y", "key VK", "type TEXT" go through
-// the control socket) and what must then be seen: checks on the frame, each
+// the control socket, "top CAPTION" waits for that window to be on top) and
+// what must then be seen: checks on the frame, each
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
 // changed). A check returns "" when it holds, otherwise what it measured.
 // Frames and the program's log stay in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver.h"
@@ -57,6 +60,32 @@ Check demo_map(double share, int distinct) {
   };
 }
 
+// The pictures of the About box (tools/make-splash: the road sketch's ground
+// and roads) cover at least `share` of the screen.
+Check about_picture(double share) {
+  return [=](const Frame& f) {
+    const ColourMeasure m = colour_share(f, Box{0, 0, f.width, f.height}, {{236, 232, 214}, {232, 140, 60}});
+    if (m.share >= share && m.distinct == 2) return std::string();
+    std::ostringstream s;
+    s << "About box picture over " << m.share * 100 << " % of the screen, " << m.distinct << " colours";
+    return s.str();
+  };
+}
+
+// The satellite dialog's sky view: a light area with the dark circles and
+// letters of the compass across the upper part of the screen.
+Check sky_view() {
+  return [](const Frame& f) {
+    const Box b = Area{0.1, 0.06, 0.9, 0.5}.in(f);
+    const ColourMeasure light = colour_share(f, b, {{255, 255, 255}, {240, 240, 240}}, 16);
+    const int dark = dark_pixels(f, b);
+    if (light.share >= 0.6 && dark >= 150) return std::string();
+    std::ostringstream s;
+    s << "light " << light.share * 100 << " % and " << dark << " dark pixels in the sky area";
+    return s.str();
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -71,6 +100,13 @@ const std::vector<Journey>& journeys() {
       {"StartUpShowsTheBars", Session::Screen::headless, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
       // The same in the real window, under Xvfb with the SDL presenter.
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+      // GPS > "GPS status" (the last item of the GPS menu, just above the
+      // bar) opens the satellite dialog.
+      {"GpsStatusOpensTheSatelliteDialog", Session::Screen::headless, {"demo.cjt"},
+       {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view()}},
+      // The About box asked for through the interface shows its picture.
+      {"AboutBoxThroughTheInterface", Session::Screen::headless, {"demo.cjt"}, {"api I|1504", "top About"},
+       {about_picture(0.5), dark_text(Area{0.2, 0.1, 0.8, 0.25}, 80)}},
   };
   return table;
 }
@@ -87,6 +123,13 @@ TEST_P(Journeys, Run) {
   for (const std::string& step : j.steps) {
     if (step.rfind("api ", 0) == 0) {
       ASSERT_FALSE(s.api(step.substr(4)).empty()) << step << " was not answered\n" << s.log();
+    } else if (step.rfind("top ", 0) == 0) {
+      // "top CAPTION": waits until the top-most window is the one so titled.
+      const std::string want = "ok " + step.substr(4);
+      std::string top;
+      for (int i = 0; i < 400 && (top = s.control("top")) != want; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_EQ(top, want) << step;
     } else {
       ASSERT_EQ(s.control(step), "ok") << step;
     }

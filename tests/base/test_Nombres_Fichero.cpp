@@ -189,6 +189,16 @@ TEST(NombresFichero, WideTextUsesTheCodePage) {
   EXPECT_EQ(TCadenaW(0).Longitud(), 0);
 }
 
+// Paths in texts for the user take the platform's form; other bytes stay.
+TEST(NombresFichero, PathsForTheUser) {
+  const struct {
+    const char* programa;
+    const char* usuario;
+  } casos[] = {{"\\home\\u\\a.trk", "/home/u/a.trk"}, {"C:\\maps\\b.imp", "/maps/b.imp"},
+               {"rel\\caf\xE9.wpt", "rel/caf\xE9.wpt"}, {"plain.trk", "plain.trk"}, {"", ""}};
+  for (const auto& c : casos) EXPECT_STREQ(Ruta_Para_Usuario(DString(c.programa)).Cadena(), c.usuario) << c.programa;
+}
+
 class NombresFicheroDisco : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,7 +4,8 @@
 // To add a journey, add a row: its name, the screen (headless, or xvfb for
 // the real SDL window), the command line, the steps (run in order: "api
 // CODE|PARAM" must be answered, "tap X Y", "key VK", "type TEXT" go through
-// the control socket, "top CAPTION" waits for that window to be on top) and
+// the control socket, "top CAPTION" waits for that window to be on top;
+// "{run}" in a step is the run folder) and
 // what must then be seen: checks on the frame, each
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
@@ -104,6 +105,12 @@ const std::vector<Journey>& journeys() {
       // bar) opens the satellite dialog.
       {"GpsStatusOpensTheSatelliteDialog", Session::Screen::headless, {"demo.cjt"},
        {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view()}},
+      // File > Open track, the track's full path typed into the name field,
+      // OK: the track opens (the map shows its scale bar).
+      {"ATypedFullPathOpensTheTrack", Session::Screen::headless, {},
+       {"tap 14 307", "tap 40 198", "top Open track", "tap 150 207", "type {run}/demo.trk", "tap 63 280",
+        "top LurmaPocket"},
+       {dark_text(Area{0, 0.55, 0.3, 0.66}, 40)}},
       // The About box asked for through the interface shows its picture.
       {"AboutBoxThroughTheInterface", Session::Screen::headless, {"demo.cjt"}, {"api I|1504", "top About"},
        {about_picture(0.5), dark_text(Area{0.2, 0.1, 0.8, 0.25}, 80)}},
@@ -120,7 +127,9 @@ TEST_P(Journeys, Run) {
   Session s(j.name, j.screen);
   std::string why;
   ASSERT_TRUE(s.start(j.arguments, why)) << why;
-  for (const std::string& step : j.steps) {
+  for (std::string step : j.steps) {
+    // "{run}" stands for the run folder (the program's folder).
+    for (size_t at; (at = step.find("{run}")) != std::string::npos;) step.replace(at, 5, s.run().string());
     if (step.rfind("api ", 0) == 0) {
       ASSERT_FALSE(s.api(step.substr(4)).empty()) << step << " was not answered\n" << s.log();
     } else if (step.rfind("top ", 0) == 0) {

@@ -37,6 +37,9 @@ std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero);
 // the command catalogue gives index i.
 constexpr int kImagenesComandos = 164;
 std::shared_ptr<const plat::ImageList> Imagenes_Comandos();
+// Whether image `indice` of bitmap 139 is a drawn picture of what its
+// command does (tools/make-command-images) rather than a plain shape.
+bool Imagen_Dibujada(int indice);
 
 // One button of a tool-bar resource: its image, command, state and style.
 struct TBotonRecurso {

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/Catalogo_Comandos.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TVectorComandas.h"
 #include "base/entorno_config.h"
+#include "shell/TRecursosShell.h"
 
 namespace {
 
@@ -126,6 +128,26 @@ TEST_F(ListasEnviadas, EveryItemRunsTheCommandItsLabelNames) {
     Comprueba(lista, nombre);
   }
   EXPECT_GT(comprobados, 60);
+}
+
+// The buttons of the tool bars and the touch menu show pictures of what
+// they do, not plain shapes (the checked GPS button too).
+TEST_F(ListasEnviadas, EveryButtonShowsAPictureOfItsCommand) {
+  for (const char* nombre : {"ButtonsPPC", "Buttons2PPC", "Buttons3PPC", "MenuPPC2"}) {
+    TVectorComandas lista;
+    DString error;
+    const std::string ruta = std::string(LURMA_PROGRAM_FOLDER) + "/" + nombre + ".lgd";
+    ASSERT_TRUE(lista.Lee(ruta.c_str(), error)) << ruta << ": " << error.Cadena();
+    std::vector<int32_t> comandos;
+    for (int i = 0; i < lista.Numero(); ++i) {
+      if (!lista[i].Sublista) comandos.push_back(lista[i].Comando);
+      else
+        for (int j = 0; j < lista[i].Sublista->Numero(); ++j) comandos.push_back((*lista[i].Sublista)[j].Comando);
+    }
+    for (int32_t c : comandos)
+      if (c != 10) EXPECT_TRUE(Imagen_Dibujada(Icono_Comando(c, false))) << nombre << ": command " << c;
+  }
+  EXPECT_TRUE(Imagen_Dibujada(Icono_Comando(201, true)));
 }
 
 }  // namespace

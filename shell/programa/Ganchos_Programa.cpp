@@ -114,11 +114,17 @@ std::vector<std::string> Ganchos_Sin_Instalar() {
   return faltan;
 }
 
-std::vector<std::string> Ganchos_Aplicacion_Sin_Instalar(const TVisor_LurmaGPSPocket& aplicacion) {
+std::vector<std::string> Ganchos_Ventanas_Sin_Instalar(const TVentanaPrincipal& ventana) {
   std::vector<std::string> faltan;
   auto mira = [&faltan](bool instalado, const char* nombre) {
     if (!instalado) faltan.emplace_back(nombre);
   };
+  mira(static_cast<bool>(ventana.Acerca_De), "Acerca_De");
+  if (!ventana.Aplicacion) {
+    faltan.emplace_back("the application object");
+    return faltan;
+  }
+  const TVisor_LurmaGPSPocket& aplicacion = *ventana.Aplicacion;
   const TGanchosPocket& g = aplicacion.Ganchos;
   mira(static_cast<bool>(g.Muestra_Foto), "Muestra_Foto");
   mira(static_cast<bool>(g.Existe_Miniatura), "Existe_Miniatura");

@@ -67,10 +67,8 @@ void Ejecuta(int salida, const std::string& programa, const std::string& documen
     notas.Anota("queued 6030: " + std::to_string(ws.queue().queued(MSG_INICIO_DIFERIDO)));
     const std::vector<std::string> faltan = Ganchos_Sin_Instalar();
     for (const std::string& g : faltan) notas.Anota("hook missing " + g);
-    // The window-level hooks the application's commands and painting call.
-    if (!v.Aplicacion) notas.Anota("hook missing: no application object");
-    else
-      for (const std::string& g : Ganchos_Aplicacion_Sin_Instalar(*v.Aplicacion)) notas.Anota("hook missing " + g);
+    // The window hooks the commands and the painting call.
+    for (const std::string& g : Ganchos_Ventanas_Sin_Instalar(v)) notas.Anota("hook missing " + g);
     ws.destroy_window(v.Ventana);
   };
   const int codigo = WinMain(nullptr, nullptr, u"", 1);

@@ -105,11 +105,10 @@ const std::vector<Journey>& journeys() {
       // bar) opens the satellite dialog.
       {"GpsStatusOpensTheSatelliteDialog", Session::Screen::headless, {"demo.cjt"},
        {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view()}},
-      // File > Open track, the track's full path typed into the name field,
-      // OK: the track opens (the map shows its scale bar).
+      // Open track (command 701), the track's full path typed into the name
+      // field, OK: the track opens (the map shows its scale bar).
       {"ATypedFullPathOpensTheTrack", Session::Screen::headless, {},
-       {"tap 14 307", "tap 40 198", "top Open track", "tap 150 207", "type {run}/demo.trk", "tap 63 280",
-        "top LurmaPocket"},
+       {"api I|701", "top Open track", "tap 150 207", "type {run}/demo.trk", "tap 63 280", "top LurmaPocket"},
        {dark_text(Area{0, 0.55, 0.3, 0.66}, 40)}},
       // The About box asked for through the interface shows its picture.
       {"AboutBoxThroughTheInterface", Session::Screen::headless, {"demo.cjt"}, {"api I|1504", "top About"},

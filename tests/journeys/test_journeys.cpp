@@ -5,7 +5,7 @@
 // the real SDL window), the command line, the steps (run in order: "api
 // CODE|PARAM" must be answered, "tap X Y", "key VK", "type TEXT" go through
 // the control socket, "top CAPTION" waits for that window to be on top;
-// "{run}" in a step is the run folder) and
+// "{run}" in a step is the run folder; "N* step" repeats a step N times) and
 // what must then be seen: checks on the frame, each
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
@@ -34,8 +34,9 @@ struct Area {
             static_cast<int>(y1 * f.height)};
   }
 };
-// The map view between the top bar and the scale bar.
-const Area kMap{0, 0.1, 1, 0.55};
+// The map view, above the panel (the map name, zoom box and scale bar are
+// drawn over it).
+const Area kMap{0, 0, 1, 0.65};
 // The menu bar at the bottom.
 const Area kMenuBar{0, 0.94, 0.7, 1};
 
@@ -87,6 +88,38 @@ Check sky_view() {
   };
 }
 
+// A dark grid over the map: dark pixels on more than `least` and less than
+// `most` of the map area (a flat black view has them everywhere).
+Check grid(double least, double most) {
+  return [=](const Frame& f) {
+    const Box b = kMap.in(f);
+    const double share = static_cast<double>(dark_pixels(f, b)) / ((b.x1 - b.x0) * (b.y1 - b.y0));
+    if (share > least && share < most) return std::string();
+    return "dark pixels over " + std::to_string(share * 100) + " % of the map area";
+  };
+}
+
+// The whole demo map inside the map area: its bands (at least `distinct` of
+// them) end short of every edge of the area.
+Check whole_demo_map(int distinct) {
+  return [=](const Frame& f) {
+    const Box area = kMap.in(f);
+    Box span{area.x1, area.y1, area.x0, area.y0};
+    for (int y = area.y0; y < area.y1; ++y)
+      for (int x = area.x0; x < area.x1; ++x)
+        if (colour_share(f, {x, y, x + 1, y + 1}, demo_bands()).share > 0)
+          span = {std::min(span.x0, x), std::min(span.y0, y), std::max(span.x1, x + 1), std::max(span.y1, y + 1)};
+    const int bands = colour_share(f, area, demo_bands(), 8, 0.001).distinct;
+    const bool inside =
+        span.x0 > area.x0 + 1 && span.y0 > area.y0 + 1 && span.x1 < area.x1 - 1 && span.y1 < area.y1 - 1;
+    if (inside && bands >= distinct) return std::string();
+    std::ostringstream s;
+    s << bands << " bands spanning " << span.x0 << "," << span.y0 << " - " << span.x1 << "," << span.y1
+      << " in the map area " << area.x0 << "," << area.y0 << " - " << area.x1 << "," << area.y1;
+    return s.str();
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -99,6 +132,14 @@ const std::vector<Journey>& journeys() {
   static const std::vector<Journey> table = {
       // Start-up on the demo: the first frame shows the bars with their texts.
       {"StartUpShowsTheBars", Session::Screen::headless, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+      // Start-up on the demo: the view shows several of the map's bands and
+      // its grid, not one flat colour.
+      {"StartUpShowsTheDemoMap", Session::Screen::headless, {"demo.cjt"}, {}, {demo_map(0.5, 4), grid(0.003, 0.3)}},
+      // Zooming out a few steps brings the whole map into view.
+      {"ZoomingOutShowsTheWholeMap", Session::Screen::headless, {"demo.cjt"}, {"5* api I|102"}, {whole_demo_map(6)}},
+      // After zooming in, showing the whole document brings the whole map back.
+      {"WholeDocumentAfterZoomingIn", Session::Screen::headless, {"demo.cjt"}, {"6* api I|101", "api I|106"},
+       {whole_demo_map(6)}},
       // The same in the real window, under Xvfb with the SDL presenter.
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
       // GPS > "GPS status" (the last item of the GPS menu, just above the
@@ -129,17 +170,25 @@ TEST_P(Journeys, Run) {
   for (std::string step : j.steps) {
     // "{run}" stands for the run folder (the program's folder).
     for (size_t at; (at = step.find("{run}")) != std::string::npos;) step.replace(at, 5, s.run().string());
-    if (step.rfind("api ", 0) == 0) {
-      ASSERT_FALSE(s.api(step.substr(4)).empty()) << step << " was not answered\n" << s.log();
-    } else if (step.rfind("top ", 0) == 0) {
-      // "top CAPTION": waits until the top-most window is the one so titled.
-      const std::string want = "ok " + step.substr(4);
-      std::string top;
-      for (int i = 0; i < 400 && (top = s.control("top")) != want; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ASSERT_EQ(top, want) << step;
-    } else {
-      ASSERT_EQ(s.control(step), "ok") << step;
+    // "N* step" runs the step N times.
+    int times = 1;
+    if (const size_t star = step.find("* "); star != std::string::npos && star > 0 && isdigit(step[0])) {
+      times = std::stoi(step.substr(0, star));
+      step = step.substr(star + 2);
+    }
+    for (int i = 0; i < times; ++i) {
+      if (step.rfind("api ", 0) == 0) {
+        ASSERT_FALSE(s.api(step.substr(4)).empty()) << step << " was not answered\n" << s.log();
+      } else if (step.rfind("top ", 0) == 0) {
+        // "top CAPTION": waits until the top-most window is the one so titled.
+        const std::string want = "ok " + step.substr(4);
+        std::string top;
+        for (int t = 0; t < 400 && (top = s.control("top")) != want; ++t)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(top, want) << step;
+      } else {
+        ASSERT_EQ(s.control(step), "ok") << step;
+      }
     }
   }
   for (size_t i = 0; i < j.see.size(); ++i) {

@@ -291,7 +291,7 @@ TEST_F(DemFiles, ReadOptionsAndUnknownFiles) {
 
   Tdem e;
   EXPECT_FALSE(e.Lee(Ruta("o.xyz"), error, nullptr));
-  EXPECT_EQ(S(error), "Unknown file type: " + carpeta.sistema("o.xyz"));
+  EXPECT_EQ(S(error), "Unknown file type: " + carpeta.en("o.xyz"));  // as the user's system writes it
   EXPECT_FALSE(e.Lee(Ruta("nada.hdr"), error, nullptr));
   EXPECT_EQ(S(error), "Error opening file " + carpeta.sistema("nada.HDR"));
 }

@@ -130,6 +130,22 @@ TEST_F(ListasEnviadas, EveryItemRunsTheCommandItsLabelNames) {
   EXPECT_GT(comprobados, 60);
 }
 
+// The list forms whose titles are language lines as they stand (the map
+// list, the map manager, the DEM list, the moving objects, the maps here,
+// the two choosers) show no accelerator mark in their captions.
+TEST_F(ListasEnviadas, ListTitlesShownAsTheyStandHaveNoAmpersand) {
+  const struct {
+    TIdiomaSeccion* seccion;
+    int linea;
+  } titulos[] = {{&Idioma_Menu, 97}, {&Idioma_Menu, 5}, {&Idioma_Menu, 63}, {&Idioma_Movingmap, 84},
+                 {&Idioma_Menu, 98}, {&Idioma_Balizas, 8}, {&Idioma_Rutas, 20}};
+  for (const auto& t : titulos) {
+    const DString texto = t.seccion->Texto(t.linea);
+    EXPECT_FALSE(texto.Es_Vacia()) << t.seccion->Nombre() << " " << t.linea;
+    EXPECT_EQ(texto.Busca_Texto("&"), -1) << t.seccion->Nombre() << " " << t.linea << ": " << texto.Cadena();
+  }
+}
+
 // The buttons of the tool bars and the touch menu show pictures of what
 // they do, not plain shapes (the checked GPS button too).
 TEST_F(ListasEnviadas, EveryButtonShowsAPictureOfItsCommand) {

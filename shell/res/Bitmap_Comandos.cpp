@@ -6,6 +6,8 @@
 // pictures are alike and a command keeps its picture wherever it is shown.
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "shell/TRecursosShell.h"
 
@@ -34,13 +36,13 @@ const TImagenDibujada* Dibujada(int i) {
   return nullptr;
 }
 
-TPixeles Pixeles(const TImagenDibujada& d) {
+TPixeles Pixeles(const char* const (&filas)[kLado]) {
   TPixeles p;
   for (int y = 0; y < kLado; ++y)
     for (int x = 0; x < kLado; ++x) {
       plat::ColorRef color = kBlanco;
       for (const TColorPaleta& c : kPaletaImagenes)
-        if (c.letra == d.filas[y][x]) color = c.color;
+        if (c.letra == filas[y][x]) color = c.color;
       p[static_cast<size_t>(y * kLado + x)] = color;
     }
   return p;
@@ -77,7 +79,7 @@ bool Dentro(int forma, int x, int y) {
 }
 
 TPixeles Imagen(int i) {
-  if (const TImagenDibujada* d = Dibujada(i)) return Pixeles(*d);
+  if (const TImagenDibujada* d = Dibujada(i)) return Pixeles(d->filas);
   TPixeles p;
   const int forma = i / static_cast<int>(kColores.size());
   const plat::ColorRef color = kColores[static_cast<size_t>(i) % kColores.size()];
@@ -95,6 +97,12 @@ TPixeles Imagen(int i) {
 }  // namespace
 
 bool Imagen_Dibujada(int indice) { return Dibujada(indice) != nullptr; }
+
+std::vector<plat::ColorRef> Pixeles_Barra_Menu(int indice) {
+  if (indice < 0 || indice >= static_cast<int>(std::size(kImagenesBarraMenu))) return {};
+  const TPixeles p = Pixeles(kImagenesBarraMenu[indice]);
+  return std::vector<plat::ColorRef>(p.begin(), p.end());
+}
 
 std::shared_ptr<const plat::ImageList> Imagenes_Comandos() {
   static const std::shared_ptr<const plat::ImageList> lista = [] {

@@ -164,6 +164,19 @@ TEST_F(ListasEnviadas, EveryButtonShowsAPictureOfItsCommand) {
       if (c != 10) EXPECT_TRUE(Imagen_Dibujada(Icono_Comando(c, false))) << nombre << ": command " << c;
   }
   EXPECT_TRUE(Imagen_Dibujada(Icono_Comando(201, true)));
+  // The menu bar's own zoom and receiver buttons show the same pictures as
+  // the tool bars' zoom in, zoom out and GPS.
+  std::shared_ptr<const plat::ImageList> barra = Imagenes_Recurso(105), comandos = Imagenes_Recurso(139);
+  ASSERT_TRUE(barra && comandos);
+  auto igual = [&](int en_barra, int32_t comando) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (barra->pixel(en_barra, x, y) != comandos->pixel(Icono_Comando(comando, false), x, y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(igual(0, 101));
+  EXPECT_TRUE(igual(1, 102));
+  EXPECT_TRUE(igual(2, 201));
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void Error_Abrir(DString& error, const DString& nombre) {
 
 void Formato_Desconocido(DString& error, const DString& ruta) {
   error = "Unknown file format: ";
-  error += ruta;
+  error += Ruta_Para_Usuario(ruta);
 }
 
 void Linea(std::string& texto, const char* linea) {

@@ -10,6 +10,7 @@
 #include "base/TCadenaW.h"
 #include "base/TCamposTexto.h"
 #include "base/TTemps.h"
+#include "base/Textos_Fichero.h"
 #include "platform/carpeta_temporal.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -209,6 +210,13 @@ class NombresFicheroDisco : public ::testing::Test {
   CarpetaTemporal t_;
   std::string antes_;
 };
+
+// The open and create errors name the file as the user's system writes it.
+TEST(NombresFichero, OpenAndCreateErrorsNameThePathAsTheUserWritesIt) {
+  const DString ruta("\\no\\such\\a.gpx");
+  EXPECT_STREQ(Texto_Error_Abrir(ruta).Cadena(), "Error opening file /no/such/a.gpx");
+  EXPECT_STREQ(Texto_Error_Crear(ruta).Cadena(), "Error creating file /no/such/a.gpx");
+}
 
 TEST_F(NombresFicheroDisco, FileQueries) {
   t_.escribe("Mapas/a.imp", "12345");

@@ -125,12 +125,12 @@ bool Lee_Esquina(TLineas& lineas, TCoordenada& esquina) {
 }
 
 void Error_Abrir(DString& error, const DString& nombre) {
-  Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", nombre.Cadena());
+  Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", Ruta_Para_Usuario(nombre).Cadena());
 }
 
 void Formato_Desconocido(DString& error, const DString& ruta) {
   error = "Unknown file format: ";
-  error += ruta;
+  error += Ruta_Para_Usuario(ruta);
 }
 
 void Linea(std::string& texto, const char* linea) {

@@ -372,7 +372,7 @@ bool TVisor_LurmaGPS_Comun::Abre_Conjunto(const DString& ruta, bool informa) {
     auto contexto = std::make_shared<TContextoGPX>();
     contexto->Ruta = ruta;
     DString error, texto;
-    Formatea_Seguro(texto, Idioma_GPS.Texto(82).Cadena(), "Opening %s", ruta.Cadena());
+    Formatea_Seguro(texto, Idioma_GPS.Texto(82).Cadena(), "Opening %s", Ruta_Para_Usuario(ruta).Cadena());
     if (!Ejecuta_Proceso_Lento(Lee_GPX_KML_Lento, contexto, error, texto, Idioma_GPS.Texto(1))) {
       if (informa && !error.Es_Vacia()) Datos->Muestra_Mensaje(error.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
       return false;

@@ -296,6 +296,12 @@ DString Ruta_De_Plataforma(const std::string& nativa) {
   return Texto_De_UTF8(plat::system_path(nativa));
 }
 
+DString Ruta_Para_Usuario(const DString& ruta) {
+  // Only the ASCII separators and the drive prefix change, so the 8-bit
+  // text needs no conversion.
+  return DString(plat::native_path(ruta.Cadena()).c_str());
+}
+
 // ---- files and folders
 
 bool Existe_Fichero(const DString& ruta) {

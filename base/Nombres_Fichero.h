@@ -98,6 +98,10 @@ std::string Texto_A_UTF8(const char* texto);
 DString Texto_De_UTF8(const std::string& texto);
 // The program's path form of a Linux path ('/' to '\').
 DString Ruta_De_Plataforma(const std::string& nativa);
+// A path as the user's system writes it, for texts shown to the user: '\'
+// becomes '/' and a drive prefix goes ("\home\u\a.trk" is "/home/u/a.trk").
+// The text stays in the current code page.
+DString Ruta_Para_Usuario(const DString& ruta);
 
 // ---- 8-bit platform calls (converted through the current code page)
 int Ansi_MessageBox(void* ventana, const char* texto, const char* titulo, uint32_t estilo);

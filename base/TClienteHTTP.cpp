@@ -126,7 +126,7 @@ class TFicheroDescarga {
 void Error_Fichero_Local(DString& error, const char* que, const DString& ruta) {
   error = que;
   error += '"';
-  error += ruta;
+  error += Ruta_Para_Usuario(ruta);
   error += '"';
 }
 

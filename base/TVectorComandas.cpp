@@ -307,7 +307,7 @@ bool TVectorComandas::Lee(const char* ruta, DString& error) {
   DString camino(ruta);
   if (!fichero.Abre(camino, FJVQ_LECTURA | FJVQ_BINARIO)) {
     DString formato = Idioma_GPS.Texto(50);
-    Formatea_Seguro(error, formato.Cadena(), "Error opening file %s", camino.Cadena());
+    Formatea_Seguro(error, formato.Cadena(), "Error opening file %s", Ruta_Para_Usuario(camino).Cadena());
     return false;
   }
   try {

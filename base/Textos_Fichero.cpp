@@ -1,6 +1,7 @@
 #include "base/Textos_Fichero.h"
 
 #include "base/Formato_Seguro.h"
+#include "base/Nombres_Fichero.h"
 #include "base/TIdiomaDefGPS.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 DString Formatea_Texto(int numero, const char* literal, const DString& ruta) {
   DString formato = Idioma_GPS.Texto(numero);
   DString mensaje;
-  Formatea_Seguro(mensaje, formato.Cadena(), literal, ruta.Cadena());
+  Formatea_Seguro(mensaje, formato.Cadena(), literal, Ruta_Para_Usuario(ruta).Cadena());
   return mensaje;
 }
 

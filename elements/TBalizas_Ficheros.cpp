@@ -29,7 +29,7 @@ namespace {
 
 void Error_Abrir(DString& error, int n, const DString& ruta) {
   Formatea_Seguro(error, Idioma_GPS.Texto(n).Cadena(), n == 50 ? "Cannot open file %s" : "Cannot create file %s",
-                  ruta.Cadena());
+                  Ruta_Para_Usuario(ruta).Cadena());
 }
 
 std::atomic<const TLectorBalizasPlugIn*> Lector_PlugIn{nullptr};

@@ -115,7 +115,8 @@ void Inicia_Arbol(plat::Hwnd h, TEstadoArbol& e) {
   const plat::TreeItem raiz = arbol->insert_item(plat::kTreeRoot, u"root", 0, 1, 0);
   Vector<DString> carpetas(8, 8);
   Carpetas_Raiz(carpetas);
-  for (int i = 0; i < carpetas.Numero(); ++i) Anyade_Carpeta(*arbol, raiz, carpetas[i], carpetas[i]);
+  // The top folders by their paths, as the user's system writes them.
+  for (int i = 0; i < carpetas.Numero(); ++i) Anyade_Carpeta(*arbol, raiz, carpetas[i], Ruta_Para_Usuario(carpetas[i]));
   arbol->expand(raiz, true);
   plat::TreeItem elegido = Busca_Carpeta(*arbol, raiz, e.carpeta);
   if (!elegido) elegido = raiz;
@@ -171,7 +172,7 @@ void Rellena_Lista(plat::Hwnd h, int seleccion) {
   if (!lista) return;
   lista->reset();
   TDirectoriosMapas& d = Config().Directorios_Mapas;
-  for (int i = 0; i < d.Numero(); ++i) lista->add_string(U16(d[i]));
+  for (int i = 0; i < d.Numero(); ++i) lista->add_string(U16(Ruta_Para_Usuario(d[i])));
   lista->set_selection(seleccion);
 }
 
@@ -183,7 +184,10 @@ bool Trabajo_Refresco(void*, DString&, TMonitorProc& monitor) {
 void Aplica_Pagina(plat::Hwnd h) {
   std::u16string texto = plat::item_text(h, ID_DIRECTORIOS_VUELOS);
   if (texto.size() > 99) texto.resize(99);
-  const DString nuevo(texto.c_str());
+  // Shown as the user's system writes paths: stored in the program's form.
+  DString nuevo(texto.c_str());
+  for (int i = 0; i < nuevo.Longitud(); ++i)
+    if (nuevo[i] == '/') nuevo[i] = '\\';
   if (!Config().Directorios_Vuelos.Es_Igual(nuevo.Cadena())) Config().Directorios_Vuelos.Asigna(nuevo);
   if (!pagina.cambiado) return;
   pagina.cambiado = false;
@@ -211,7 +215,7 @@ void Comando_Pagina(plat::Hwnd h, int32_t id, uint32_t codigo) {
       DString carpeta = Config().Directorios_Vuelos.Valor();
       if (Dialogo_Directorio(Idioma_Opciones.Texto(99), carpeta)) {
         if (!Config().Directorios_Vuelos.Es_Igual(carpeta.Cadena())) Config().Directorios_Vuelos.Asigna(carpeta);
-        plat::set_item_text(h, ID_DIRECTORIOS_VUELOS, U16(carpeta));
+        plat::set_item_text(h, ID_DIRECTORIOS_VUELOS, U16(Ruta_Para_Usuario(carpeta)));
       }
       break;
     }
@@ -284,7 +288,7 @@ bool Dialogo_Directorio(const DString& titulo, DString& carpeta) {
 intptr_t Proc_Pagina_Directorios(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
   switch (m) {
     case plat::kWmInitDialog:
-      plat::set_item_text(h, ID_DIRECTORIOS_VUELOS, U16(Config().Directorios_Vuelos.Valor()));
+      plat::set_item_text(h, ID_DIRECTORIOS_VUELOS, U16(Ruta_Para_Usuario(Config().Directorios_Vuelos.Valor())));
       plat::set_item_text(h, ID_DIRECTORIOS_ETIQUETA_VUELOS, U16(Idioma_Opciones.Texto(99)));
       plat::set_item_text(h, ID_DIRECTORIOS_ETIQUETA_MAPAS, U16(Idioma_Opciones.Texto(11)));
       Rellena_Lista(h, -1);

@@ -52,7 +52,7 @@ bool Trabajo_Carga(void* contexto, DString& error, TMonitorProc& monitor) {
   // A web address is not a file: refused with the open-failure text rather
   // than an empty error box.
   if (std::strncmp(t.ruta.Cadena(), "http://", 7) == 0) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", t.ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", Ruta_Para_Usuario(t.ruta).Cadena());
     return false;
   }
   try {

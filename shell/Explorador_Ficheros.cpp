@@ -71,7 +71,7 @@ void Pinta_Entradas(plat::Hwnd h) {
 
 void Rellena(plat::Hwnd h) {
   plat::Cursor anterior = plat::ui().set_wait_cursor();
-  plat::set_item_text(h, ID_EXPLORADOR_CARPETA, U16(estado.carpeta));
+  plat::set_item_text(h, ID_EXPLORADOR_CARPETA, U16(Ruta_Para_Usuario(estado.carpeta)));
   if (!estado.guardar) plat::set_item_text(h, ID_EXPLORADOR_NOMBRE, u"");
   if (plat::ListView* vista = Vista(h)) vista->delete_all_items();
   const int indice = static_cast<int>(estado.peticion->nFilterIndex) - 1;
@@ -105,9 +105,7 @@ bool Nombre_Elegido(plat::Hwnd h, DString& nombre, bool& carpeta, bool de_la_lis
   return true;
 }
 
-void Acepta(plat::Hwnd h, const DString& nombre) {
-  DString ruta;
-  Une_Directorio(ruta, estado.carpeta, nombre);
+void Acepta_Ruta(plat::Hwnd h, const DString& ruta) {
   TOpenFileName& p = *estado.peticion;
   if (p.lpstrFile && p.nMaxFile > 0) {
     const size_t n = std::min<size_t>(static_cast<size_t>(ruta.Longitud()), p.nMaxFile - 1);
@@ -116,6 +114,38 @@ void Acepta(plat::Hwnd h, const DString& nombre) {
   }
   Preferencia_Teclado(h, plat::kSipDown);
   plat::end_dialog(h, plat::kIdOk);
+}
+
+void Acepta(plat::Hwnd h, const DString& nombre) {
+  DString ruta;
+  Une_Directorio(ruta, estado.carpeta, nombre);
+  Acepta_Ruta(h, ruta);
+}
+
+// Open mode: a path typed into the name field (not the name a tap on a row
+// put there), in either separator form, full or from the folder shown. An
+// existing file is accepted, a folder is entered; anything else keeps the
+// dialog open. False when there is no typed path.
+bool Ruta_Tecleada(plat::Hwnd h) {
+  std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
+  if (texto.empty() || texto.size() > 300) return false;
+  if (plat::ListView* vista = Vista(h); vista && vista->selection() >= 0 && vista->item_text(vista->selection()) == texto)
+    return false;
+  DString escrito(texto.c_str());
+  for (int i = 0; i < escrito.Longitud(); ++i)
+    if (escrito[i] == '/') escrito[i] = '\\';
+  DString ruta;
+  if (escrito[0] == '\\')
+    ruta = escrito;
+  else
+    Une_Directorio(ruta, estado.carpeta, escrito);
+  if (Es_Directorio(ruta)) {
+    estado.carpeta = Con_Barra(ruta);
+    Rellena(h);
+  } else if (Existe_Fichero(ruta)) {
+    Acepta_Ruta(h, ruta);
+  }
+  return true;
 }
 
 void Entra_En(plat::Hwnd h, const DString& nombre) {
@@ -208,6 +238,7 @@ intptr_t Proc_Explorador(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
       bool carpeta = false;
       switch (id) {
         case plat::kIdOk:
+          if (!estado.guardar && Ruta_Tecleada(h)) break;
           if (Nombre_Elegido(h, nombre, carpeta, false) && !carpeta) Acepta(h, nombre);
           break;
         case plat::kIdCancel:

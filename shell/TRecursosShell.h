@@ -37,6 +37,12 @@ std::shared_ptr<const plat::ImageList> Imagenes_Recurso(int numero);
 // the command catalogue gives index i.
 constexpr int kImagenesComandos = 164;
 std::shared_ptr<const plat::ImageList> Imagenes_Comandos();
+// Whether image `indice` of bitmap 139 is a drawn picture of what its
+// command does (tools/make-command-images) rather than a plain shape.
+bool Imagen_Dibujada(int indice);
+// Image `indice` (0 to 4) of bitmap 105, the menu bar's buttons, drawn by
+// the same generator (16 x 16, rows top-down); empty for another index.
+std::vector<plat::ColorRef> Pixeles_Barra_Menu(int indice);
 
 // One button of a tool-bar resource: its image, command, state and style.
 struct TBotonRecurso {

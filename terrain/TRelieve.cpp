@@ -61,7 +61,7 @@ int TRelieve::Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* mo
   if (!aceptada) {
     error = Idioma_Mapas.Texto(24);
     error += " ";
-    error += ruta;
+    error += Ruta_Para_Usuario(ruta);
     return 0;
   }
   {

@@ -92,7 +92,7 @@ bool Tdem::Lee2_Pasos(const DString& ruta, DString& error, bool con_datos, bool 
     if (Extension_Es(ruta, "LDEM")) return Lee_LDEM(ruta, error, con_datos);
     error = Idioma_Mapas.Texto(24);
     error += " ";
-    error += ruta;
+    error += Ruta_Para_Usuario(ruta);
     return false;
   }
   paso = 3;

@@ -166,7 +166,7 @@ int TPolar::Lee(const DString& ruta, DString& error, TMonitorProc*) {
     En_Directorio_Programa(Ruta);
     Aplica_Directorio_Relativo(Ruta, "polars");
     if (!fichero.Abre(Ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
-      Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Cannot open file %s", Ruta.Cadena());
+      Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Cannot open file %s", Ruta_Para_Usuario(Ruta).Cadena());
       return 0;
     }
   }
@@ -181,7 +181,7 @@ int TPolar::Lee(const DString& ruta, DString& error, TMonitorProc*) {
 int TPolar::Guarda_Como(const DString& ruta, DString& error, TMonitorProc*) {
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
   fichero << "version=" << static_cast<int32_t>(1) << "\r\n";
@@ -200,7 +200,7 @@ int TPolar::Guarda_Como(const DString& ruta, DString& error, TMonitorProc*) {
   }
   fichero.Cierra();
   if (fichero.Hay_Error()) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
   Ruta = ruta;

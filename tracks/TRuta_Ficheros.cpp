@@ -54,7 +54,7 @@ int TRuta::Lee_Fichero_Ruta(const DString& ruta, DString& error, TMonitorProc* m
   Ruta = ruta;
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Cannot open file %s", ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Cannot open file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
   const int r = Lee_Texto(fichero, error, monitor, solo_rectangulo);
@@ -144,12 +144,12 @@ int TRuta::Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monito
 int TRuta::Guarda_Fichero_Ruta(DString& error, TMonitorProc* monitor) {
   TFicheroJVQ fichero;
   if (!fichero.Abre(Ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
     return 0;
   }
   if (!Guarda_Texto(fichero, monitor)) return 0;
   if (fichero.Hay_Error()) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
     return 0;
   }
   return 1;

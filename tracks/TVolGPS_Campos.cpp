@@ -109,7 +109,7 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       default: break;
     }
     switch (campo) {
-      case 100: texto(Ruta); break;
+      case 100: texto(Ruta_Para_Usuario(Ruta)); break;  // shown to the user
       case 101: texto(Piloto.Es_Vacia() ? Nombre_Alternativo : Piloto); break;
       case 102: texto(Despegue); break;
       case 103: {

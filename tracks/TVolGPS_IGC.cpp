@@ -366,7 +366,7 @@ int TVolGPS::Guarda_Fichero_IGC(DString& error, int con_firma) {
   temporal += ".tmp";
   TFicheroJVQ f;
   if (!f.Abre(temporal, FJVQ_ESCRITURA | FJVQ_TEXTO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
     return 0;
   }
   int bien = Guarda_IGC(f, error, con_firma);
@@ -517,7 +517,7 @@ int TVolGPS::Abre_IGC(const DString& ruta, DString& error, TMonitorProc* monitor
   Ruta = ruta;
   TFicheroJVQ f;
   if (!f.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Cannot open file %s", ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Cannot open file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
   return Lee_IGC(f, error, monitor, cabecera);
@@ -894,7 +894,7 @@ int TVolGPS::Anyade_IGC(DString& error) {
     while (primero < n && (!Puntos.Existe(primero) || Puntos[primero].Hora <= Hora_Ultimo_Escrito)) ++primero;
     plat::File f;
     if (!f.open(nativa, plat::File::Access::read_write, plat::File::Creation::open_existing)) {
-      Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta.Cadena());
+      Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
       return 0;
     }
     const int64_t tamanyo = f.size();
@@ -902,7 +902,7 @@ int TVolGPS::Anyade_IGC(DString& error) {
       // No digest kept (another run wrote the file): hash its signed bytes again.
       std::string datos(static_cast<size_t>(tamanyo), '\0');
       if (f.read(datos.data(), tamanyo) != tamanyo) {
-        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta.Cadena());
+        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
         return 0;
       }
       Longitud_Firmada = Longitud_Firmable(datos);
@@ -932,7 +932,7 @@ int TVolGPS::Anyade_IGC(DString& error) {
                 f.write(registro.Cadena(), registro.Longitud()) == registro.Longitud() && f.sync();
     if (!bien) {
       Firma_Grabacion.reset();
-      Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta.Cadena());
+      Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
       return 0;
     }
     Longitud_Firmada += largo;

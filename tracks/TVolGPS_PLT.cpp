@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Formato_Seguro.h"
+#include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TMonitorProc.h"
@@ -54,7 +55,7 @@ int TVolGPS::Lee_PLT(const DString& ruta, DString& error, TMonitorProc* monitor)
   Proyeccion = TProyeccion();  // the points read have no plane positions yet
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
   DString linea;

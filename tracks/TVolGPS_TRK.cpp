@@ -121,7 +121,7 @@ int TVolGPS::Guarda_TRK(DString& error, TMonitorProc* monitor) {
   if (!Extension_Es(Ruta, "PLE") && !Extension_Es(Ruta, "TRK")) Cambia_Extension(Ruta, "TRK");
   TFicheroJVQ fichero;
   if (!fichero.Abre(Ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
     return 0;
   }
   Escribe_TRK(fichero, monitor);
@@ -130,7 +130,7 @@ int TVolGPS::Guarda_TRK(DString& error, TMonitorProc* monitor) {
   // of that replacement is known only after closing.
   fichero.Cierra();
   if (fichero.Hay_Error()) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
     return 0;
   }
   return 1;
@@ -259,7 +259,7 @@ int TVolGPS::Lee_TRK(const DString& ruta, DString& error, TMonitorProc* monitor,
   if (ruta.Es_Vacia()) return 1;
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
   return Lee_TRK_Datos(fichero, error, monitor, solo_cabecera);
@@ -456,7 +456,7 @@ int TVolGPS::GravateAppendReduciendo(DString& error, int32_t limite, TMonitorPro
       const int32_t desde = Indice_Punto_Hora(Hora_Ultimo_Escrito, 1) + 1;
       TFicheroJVQ fichero;
       if (!fichero.Abre(Ruta, FJVQ_ANYADIR | FJVQ_TEXTO)) {
-        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta.Cadena());
+        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
         return 0;
       }
       fichero.Pon_Separador(0);
@@ -470,7 +470,7 @@ int TVolGPS::GravateAppendReduciendo(DString& error, int32_t limite, TMonitorPro
       }
       fichero.Cierra();
       if (fichero.Hay_Error()) {
-        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta.Cadena());
+        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
         return 0;
       }
     }

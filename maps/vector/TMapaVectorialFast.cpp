@@ -74,7 +74,7 @@ int TMapaVectorialFast::Abre(const DString& ruta, DString& error, TMonitorProc* 
 bool TMapaVectorialFast::Lee_Cabecera(const DString& ruta, DString& error, TMonitorProc* monitor,
                                       bool solo_cabecera) {
   if (!Fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_BINARIO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", ruta.Cadena());
+    Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
   if (Fichero_Sin_Datos(ruta, error)) return 0;

@@ -7,6 +7,7 @@
 #include "platform/draw.h"
 #include "shell/Menus_Popup.h"
 #include "shell/TLibreriasShell.h"
+#include "shell/pocket/TVentanaPrincipal.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 
 TVentanaMapa* Ventana_Mapa_Global = nullptr;
@@ -18,8 +19,6 @@ namespace {
 constexpr uint32_t kMsgRefrescoBarras = 6102;
 constexpr uint32_t kMsgActualizaPanel = 6103;
 constexpr uintptr_t kTimerPanelPrincipal = 4;
-// The full-screen toggle, handled by the main window.
-constexpr int32_t kComandoPantallaCompleta = 128;
 
 double Segundos_Tick() { return plat::clock().tick_ms() / 1000.0; }
 
@@ -245,7 +244,9 @@ void TVentanaMapa::Comando_Popup(uintptr_t wparam, intptr_t lparam) {
   Aplicacion->Marca_Actividad();
   TElementoGPS* elemento = Aplicacion->Elemento_Editado;  // what the popup was built for
   const int32_t id = static_cast<int32_t>(wparam & 0xFFFF);
-  if (id == kComandoPantallaCompleta) {
+  // Full screen and the other window commands go to the main window, which
+  // alone carries them out (also when the interface's I request sends them).
+  if (TVentanaPrincipal::Comando_Propio(id)) {
     if (ws) ws->post(Padre, plat::kWmCommand, wparam, lparam);
     return;
   }

@@ -117,8 +117,8 @@ void TVentanaPrincipal::Pon_Aplicacion(TVisor_LurmaGPSPocket* visor, TDatos_Lurm
   Mapa.Aplicacion = visor;
   Panel.Aplicacion = visor;
   if (!visor) return;
-  // The overview window and the field chooser that the application's
-  // commands open.
+  // The overview window, the field chooser and the satellite dialog that
+  // the application's commands open.
   visor->Ganchos.Existe_Miniatura = [] { return Ventana_Mapa_Total.Abierta(); };
   visor->Ganchos.Area_Miniatura = [](TRectIG& area) { area = Ventana_Mapa_Total.Cliente; };
   visor->Ganchos.Mueve_Miniatura = [visor](const TRectIG& rect) {
@@ -131,6 +131,8 @@ void TVentanaPrincipal::Pon_Aplicacion(TVisor_LurmaGPSPocket* visor, TDatos_Lurm
   visor->Ganchos_Comandos.Abre_Miniatura = [](TVisor_LurmaGPSPocket& v) { Ventana_Mapa_Total.Abre(&v); };
   visor->Ganchos_Comandos.Cierra_Miniatura = [] { Ventana_Mapa_Total.Cierra(); };
   visor->Ganchos_Comandos.Elige_Campos = [](TstringConfig& campos) { Dialogo_Campos.Elige(campos); };
+  // Command 232: the satellite status of the document, refreshing itself.
+  visor->Ganchos_Comandos.Dialogo_Satelites = [](TDatos_LurmaGPS& datos) { Dialogo_Satelites(&datos, nullptr); };
   // The data-field frame's command 230 runs the same chooser.
   Pon_Elige_Campos([](TstringConfig& campos) { return Dialogo_Campos.Elige(campos); });
 }
@@ -403,6 +405,19 @@ void TVentanaPrincipal::Canal_Puerto_1() {
     TCursorEspera espera;
     Documento->Desactiva_Canal(0, 1);
     Aplicacion->Repinta_Vista(nullptr);
+  }
+}
+
+bool TVentanaPrincipal::Comando_Propio(int32_t comando) {
+  switch (comando) {
+    case kComandoElige:
+    case 128:
+    case 223:
+    case 237:
+    case 506:
+    case 1504:
+      return true;
+    default: return false;
   }
 }
 

@@ -106,6 +106,9 @@ class TVentanaPrincipal {
 
   // ---- commands and keys
   intptr_t Comando(plat::Hwnd ventana, uintptr_t wparam, intptr_t lparam);
+  // The commands only this window carries out (the application object does
+  // not know them): other windows that receive one post it on to it.
+  static bool Comando_Propio(int32_t comando);
   void Tecla_Soltada(uint32_t tecla);
   void Repite_Zoom();
 

@@ -24,11 +24,14 @@ bool Modo_Acerca_De = false;
 
 std::u16string UTF16(const DString& texto) { return std::u16string(TCadenaW(texto.Cadena()).Cadena()); }
 
+// The system the program runs on: its name and its kernel's version
+// ("System: Linux 6.1.0-18-amd64"); empty when they cannot be read.
 std::u16string Texto_Sistema() {
   utsname u;
   if (uname(&u) != 0) return u"";
-  std::u16string s = u"Windows CE Ver:";
-  for (const char* c = u.release; *c; ++c) s += static_cast<char16_t>(static_cast<unsigned char>(*c));
+  std::u16string s = u"System: ";
+  for (const char* parte : {static_cast<const char*>(u.sysname), " ", static_cast<const char*>(u.release)})
+    for (const char* c = parte; *c; ++c) s += static_cast<char16_t>(static_cast<unsigned char>(*c));
   return s;
 }
 
@@ -45,12 +48,10 @@ void Pinta(plat::Hwnd h) {
   if (!dc) return;
   plat::Rect cliente;
   ws->client_rect(h, cliente);
-  DString ruta("symbols\\internal\\autopistas.bmp");
-  En_Directorio_Programa(ruta);
-  if (!Existe_Fichero(ruta)) {
-    ruta = "symbols\\internal\\air.bmp";
-    En_Directorio_Programa(ruta);
-  }
+  // The road sketch of symbols\internal in the program folder, else the sky.
+  DString ruta;
+  Une_Directorio(ruta, Directorio_Programa(), DString("symbols\\internal\\autopistas.bmp"));
+  if (!Existe_Fichero(ruta)) Une_Directorio(ruta, Directorio_Programa(), DString("symbols\\internal\\air.bmp"));
   TDibIG imagen;
   DString error;
   if (imagen.Lee_BMP(ruta, error)) {

@@ -118,3 +118,32 @@ std::vector<std::string> Ganchos_Sin_Instalar() {
   }
   return faltan;
 }
+
+std::vector<std::string> Ganchos_Ventanas_Sin_Instalar(const TVentanaPrincipal& ventana) {
+  std::vector<std::string> faltan;
+  auto mira = [&faltan](bool instalado, const char* nombre) {
+    if (!instalado) faltan.emplace_back(nombre);
+  };
+  mira(static_cast<bool>(ventana.Acerca_De), "Acerca_De");
+  if (!ventana.Aplicacion) {
+    faltan.emplace_back("the application object");
+    return faltan;
+  }
+  const TVisor_LurmaGPSPocket& aplicacion = *ventana.Aplicacion;
+  const TGanchosPocket& g = aplicacion.Ganchos;
+  mira(static_cast<bool>(g.Muestra_Foto), "Muestra_Foto");
+  mira(static_cast<bool>(g.Existe_Miniatura), "Existe_Miniatura");
+  mira(static_cast<bool>(g.Mueve_Miniatura), "Mueve_Miniatura");
+  mira(static_cast<bool>(g.Area_Miniatura), "Area_Miniatura");
+  const TVisor_LurmaGPSPocket::TGanchosComandos& c = aplicacion.Ganchos_Comandos;
+  mira(static_cast<bool>(c.Abre_Miniatura), "Abre_Miniatura");
+  mira(static_cast<bool>(c.Cierra_Miniatura), "Cierra_Miniatura");
+  mira(static_cast<bool>(c.Elige_Campos), "Elige_Campos");
+  mira(static_cast<bool>(c.Dialogo_Satelites), "Dialogo_Satelites");
+  mira(static_cast<bool>(c.Abre_Lista), "Abre_Lista");
+  mira(static_cast<bool>(c.Elige_Baliza), "Elige_Baliza");
+  mira(static_cast<bool>(c.Elige_Ruta), "Elige_Ruta");
+  mira(static_cast<bool>(c.Elige_Inicio), "Elige_Inicio");
+  mira(static_cast<bool>(c.Elige_Mapa_Indice), "Elige_Mapa_Indice");
+  return faltan;
+}

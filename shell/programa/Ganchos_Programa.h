@@ -19,3 +19,7 @@ int Version_Programa();
 
 // The names of the hooks still at their stand-in (empty after start-up).
 std::vector<std::string> Ganchos_Sin_Instalar();
+// The names of the window hooks the commands call (the main window's About
+// box, the application object's windows and forms) and its painting calls,
+// still empty; empty once the main window is made.
+std::vector<std::string> Ganchos_Ventanas_Sin_Instalar(const TVentanaPrincipal& ventana);

@@ -1,9 +1,13 @@
 // Bitmap 139: the command images of the tool bars and the touch menu, 164
-// pictures of 16 x 16 in the command catalogue's image order. Picture i is
-// shape i / 8 (21 shapes) drawn in colour i % 8 on white, so that no two
+// pictures of 16 x 16 in the command catalogue's image order. The commands
+// of the shipped bars and pages have pictures of what they do, drawn by
+// tools/make-command-images (Imagenes_Comandos.inc); every other picture i
+// is shape i / 8 (21 shapes) drawn in colour i % 8 on white, so that no two
 // pictures are alike and a command keeps its picture wherever it is shown.
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "shell/TRecursosShell.h"
 
@@ -15,6 +19,34 @@ constexpr std::array<plat::ColorRef, 8> kColores = {0x000000C0, 0x0000A000, 0x00
                                                     0x00A000A0, 0x00A0A000, 0x00404040, 0x000060E0};
 
 using TPixeles = std::array<plat::ColorRef, kLado * kLado>;
+
+struct TColorPaleta {
+  char letra;
+  plat::ColorRef color;
+};
+struct TImagenDibujada {
+  int indice;
+  const char* filas[kLado];
+};
+#include "shell/res/Imagenes_Comandos.inc"
+
+const TImagenDibujada* Dibujada(int i) {
+  for (const TImagenDibujada& d : kImagenesDibujadas)
+    if (d.indice == i) return &d;
+  return nullptr;
+}
+
+TPixeles Pixeles(const char* const (&filas)[kLado]) {
+  TPixeles p;
+  for (int y = 0; y < kLado; ++y)
+    for (int x = 0; x < kLado; ++x) {
+      plat::ColorRef color = kBlanco;
+      for (const TColorPaleta& c : kPaletaImagenes)
+        if (c.letra == filas[y][x]) color = c.color;
+      p[static_cast<size_t>(y * kLado + x)] = color;
+    }
+  return p;
+}
 
 // Whether pixel (x, y), taken from the picture's centre (dx, dy in half
 // pixels: -15 .. 15), belongs to shape `forma`.
@@ -47,6 +79,7 @@ bool Dentro(int forma, int x, int y) {
 }
 
 TPixeles Imagen(int i) {
+  if (const TImagenDibujada* d = Dibujada(i)) return Pixeles(d->filas);
   TPixeles p;
   const int forma = i / static_cast<int>(kColores.size());
   const plat::ColorRef color = kColores[static_cast<size_t>(i) % kColores.size()];
@@ -62,6 +95,14 @@ TPixeles Imagen(int i) {
 }
 
 }  // namespace
+
+bool Imagen_Dibujada(int indice) { return Dibujada(indice) != nullptr; }
+
+std::vector<plat::ColorRef> Pixeles_Barra_Menu(int indice) {
+  if (indice < 0 || indice >= static_cast<int>(std::size(kImagenesBarraMenu))) return {};
+  const TPixeles p = Pixeles(kImagenesBarraMenu[indice]);
+  return std::vector<plat::ColorRef>(p.begin(), p.end());
+}
 
 std::shared_ptr<const plat::ImageList> Imagenes_Comandos() {
   static const std::shared_ptr<const plat::ImageList> lista = [] {

@@ -3,7 +3,8 @@
 // model, 7 any other file, 8 a tick and 9 a cross for the list dialogs.
 // Bitmap 105: the menu bar's five button images (tool-bar resource 117):
 // 0 zoom in, 1 zoom out, 2 the receiver (moving map, channel 1), 3 the
-// extra tool bars, 4 the panel. Bitmap 139 stands in Bitmap_Comandos.cpp.
+// extra tool bars, 4 the panel, drawn by tools/make-command-images as the
+// command pictures are. Bitmap 139 stands in Bitmap_Comandos.cpp.
 // Bitmap 189: the maps manager's rows, 0 not loaded, 1 loaded.
 #include <algorithm>
 #include <array>
@@ -99,27 +100,8 @@ TDibujo Icono(int i) {
 TDibujo Icono_Barra(int i) {
   TDibujo d;
   d.fill(kFondo);
-  switch (i) {
-    case 0:
-    case 1:
-      Rect(d, 2, 7, 13, 8, kNegro);
-      if (i == 0) Rect(d, 7, 2, 8, 13, kNegro);
-      break;
-    case 2:
-      Rect(d, 7, 6, 8, 14, kNegro);
-      Linea(d, 2, 2, 7, 6, kAzul);
-      Linea(d, 13, 2, 8, 6, kAzul);
-      Linea(d, 2, 2, 13, 2, kAzul);
-      break;
-    case 3:
-      for (int y = 3; y <= 12; y += 4) Rect(d, 1, y, 14, y + 2, kGris);
-      break;
-    default:
-      Rect(d, 1, 2, 14, 13, kNegro);
-      Rect(d, 2, 3, 13, 8, kClaro);
-      Rect(d, 2, 10, 13, 12, kVerde);
-      break;
-  }
+  const std::vector<plat::ColorRef> p = Pixeles_Barra_Menu(i);
+  if (p.size() == d.size()) std::copy(p.begin(), p.end(), d.begin());
   return d;
 }
 

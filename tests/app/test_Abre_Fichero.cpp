@@ -385,7 +385,7 @@ TEST_F(AbreFichero, ASetWithAMissingMapOpensItsOtherFiles) {
   EXPECT_FALSE(visor->Abre_Conjunto(En("bad.cjt"), true));
   EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 1);
   ASSERT_EQ(doc.mensajes.size(), 1u);
-  EXPECT_EQ(doc.mensajes[0], std::string("Error opening file ") + En("bad.cjt").Cadena());
+  EXPECT_EQ(doc.mensajes[0], "Error opening file " + dir.en("bad.cjt"));  // in the platform's form
 }
 
 // ---- GPX and the exchange fixtures

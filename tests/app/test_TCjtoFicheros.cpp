@@ -113,7 +113,7 @@ TEST_F(Conjuntos, OtherExtensionsAreNeitherReadNorWritten) {
     error.Vacia();
     const std::string ruta = dir.sistema(nombre);
     EXPECT_FALSE(Guarda_Perfil(c, ruta.c_str(), error));
-    EXPECT_EQ(std::string(error.Cadena()), "Unknown file format: " + ruta);
+    EXPECT_EQ(std::string(error.Cadena()), "Unknown file format: " + dir.en(nombre));
     EXPECT_FALSE(dir.existe(nombre));
   }
 }

@@ -10,6 +10,7 @@
 #include "base/TCadenaW.h"
 #include "base/TCamposTexto.h"
 #include "base/TTemps.h"
+#include "base/Textos_Fichero.h"
 #include "platform/carpeta_temporal.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -189,6 +190,16 @@ TEST(NombresFichero, WideTextUsesTheCodePage) {
   EXPECT_EQ(TCadenaW(0).Longitud(), 0);
 }
 
+// Paths in texts for the user take the platform's form; other bytes stay.
+TEST(NombresFichero, PathsForTheUser) {
+  const struct {
+    const char* programa;
+    const char* usuario;
+  } casos[] = {{"\\home\\u\\a.trk", "/home/u/a.trk"}, {"C:\\maps\\b.imp", "/maps/b.imp"},
+               {"rel\\caf\xE9.wpt", "rel/caf\xE9.wpt"}, {"plain.trk", "plain.trk"}, {"", ""}};
+  for (const auto& c : casos) EXPECT_STREQ(Ruta_Para_Usuario(DString(c.programa)).Cadena(), c.usuario) << c.programa;
+}
+
 class NombresFicheroDisco : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -199,6 +210,13 @@ class NombresFicheroDisco : public ::testing::Test {
   CarpetaTemporal t_;
   std::string antes_;
 };
+
+// The open and create errors name the file as the user's system writes it.
+TEST(NombresFichero, OpenAndCreateErrorsNameThePathAsTheUserWritesIt) {
+  const DString ruta("\\no\\such\\a.gpx");
+  EXPECT_STREQ(Texto_Error_Abrir(ruta).Cadena(), "Error opening file /no/such/a.gpx");
+  EXPECT_STREQ(Texto_Error_Crear(ruta).Cadena(), "Error creating file /no/such/a.gpx");
+}
 
 TEST_F(NombresFicheroDisco, FileQueries) {
   t_.escribe("Mapas/a.imp", "12345");

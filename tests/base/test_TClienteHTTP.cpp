@@ -189,8 +189,12 @@ TEST_F(TClienteHTTPTest, LocalFileThatCannotBeCreated) {
   TServidorFijo s(Respuesta(200, "x"));
   TClienteHTTP cliente;
   DString error;
-  DString destino = Ruta("no_such_folder/f.bin");
-  EXPECT_FALSE(cliente.Descarga(s.servidor.url().c_str(), destino, error));
+  // Given in the program's form, named in the user's.
+  const DString destino = Ruta("no_such_folder/f.bin");
+  std::string programa = S(destino);
+  for (char& c : programa)
+    if (c == '/') c = '\\';
+  EXPECT_FALSE(cliente.Descarga(s.servidor.url().c_str(), DString(programa.c_str()), error));
   EXPECT_EQ(S(error), "Error opening the local file for HTTP download: \"" + S(destino) + "\"");
 }
 

@@ -276,7 +276,8 @@ TEST_F(ListaComandas, DefaultsAndTheNameRule) {
   fs::remove(Ruta("keysL.lgd"));
   TVectorComandas sin_nada("keys.lgp", false);
   EXPECT_FALSE(sin_nada.Carga(error));
-  EXPECT_EQ(std::string(error.Cadena()), "Cannot open " + std::string(Ruta_De_Plataforma(Ruta("keysL.lgd")).Cadena()));
+  // The path as the user's system writes it.
+  EXPECT_EQ(std::string(error.Cadena()), "Cannot open " + Ruta("keysL.lgd"));
 
   ASSERT_TRUE(lista.Guarda_Entrada(0));
   EXPECT_EQ(Lee("keysL.lgn"), Bytes().I32(6).I32(1).Item6(1).b);

@@ -84,7 +84,7 @@ TEST(Diccionario, FilesAreReadOnePairPerLine) {
 
   DString falta = Ruta_De_Plataforma((carpeta / "none.txt").string());
   EXPECT_FALSE(Lee_Fichero_Diccionario(lista, falta, error));
-  EXPECT_NE(std::string(error.Cadena()).find(falta.Cadena()), std::string::npos) << error.Cadena();
+  EXPECT_NE(std::string(error.Cadena()).find((carpeta / "none.txt").string()), std::string::npos) << error.Cadena();
   std::filesystem::remove_all(carpeta);
 }
 

@@ -221,7 +221,8 @@ TEST_F(XmlTest, FilesThatCannotBeOpenedOrCreatedReportTheirPath) {
   DString error;
   DString falta = Ruta("missing.xml");
   EXPECT_FALSE(lector.Lee_Fichero(opciones, falta, raiz, error));
-  EXPECT_NE(S(error).find(S(falta)), std::string::npos) << S(error);
+  EXPECT_NE(S(error).find(S(Ruta_Para_Usuario(falta))), std::string::npos) << S(error);
+  EXPECT_EQ(S(error).find('\\'), std::string::npos) << S(error);
   DString sin_carpeta = Ruta("no_such_folder\\out.xml");
   EXPECT_FALSE(lector.Guarda_Fichero(opciones, sin_carpeta, raiz, error));
   EXPECT_NE(S(error).find("out.xml"), std::string::npos) << S(error);

@@ -106,6 +106,14 @@ TEST_F(BalizasFicherosTest, OwnTextFileDefaultsHeaderAndEmptyFile) {
   EXPECT_NEAR(leido.Baliza(2)->Posicion_Baliza.y, -40.25, 1e-6);
 }
 
+// A file that cannot be opened is named as the user's system writes it.
+TEST_F(BalizasFicherosTest, AMissingFileIsNamedInTheUsersForm) {
+  TBalizas f;
+  DString error;
+  EXPECT_EQ(f.Lee(DString(entorno.programa.sistema("none.wpt").c_str()), error, nullptr), 0);
+  EXPECT_EQ(std::string(error.Cadena()), "Cannot open file " + entorno.programa.en("none.wpt"));
+}
+
 TEST_F(BalizasFicherosTest, ExtensionsAndFailures) {
   struct Caso {
     const char* nombre;

@@ -4,7 +4,9 @@
 // To add a journey, add a row: its name, the screen (headless, or xvfb for
 // the real SDL window), the command line, the steps (run in order: "api
 // CODE|PARAM" must be answered, "tap X Y", "key VK", "type TEXT" go through
-// the control socket; "N* step" repeats a step N times) and what must then be seen: checks on the frame, each
+// the control socket, "top CAPTION" waits for that window to be on top;
+// "{run}" in a step is the run folder; "N* step" repeats a step N times) and
+// what must then be seen: checks on the frame, each
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
 // changed). A check returns "" when it holds, otherwise what it measured.
@@ -81,6 +83,18 @@ Check demo_map(double share, int distinct) {
   };
 }
 
+// The pictures of the About box (tools/make-splash: the road sketch's ground
+// and roads) cover at least `share` of the screen.
+Check about_picture(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m = colour_share(f, Box{0, 0, f.width, f.height}, {{236, 232, 214}, {232, 140, 60}});
+    if (m.share >= share && m.distinct == 2) return std::string();
+    std::ostringstream s;
+    s << "About box picture over " << m.share * 100 << " % of the screen, " << m.distinct << " colours";
+    return s.str();
+  };
+}
+
 // A light face (a dialog's white or grey) over at least `share` of the area.
 Check light_face(const Area& a, double share) {
   return [=](const Frame& f, const Frame&) {
@@ -88,6 +102,20 @@ Check light_face(const Area& a, double share) {
     if (m.share >= share) return std::string();
     std::ostringstream s;
     s << "a light face over " << m.share * 100 << " % of the box";
+    return s.str();
+  };
+}
+
+// The satellite dialog's sky view: a light area with the dark circles and
+// letters of the compass across the upper part of the screen.
+Check sky_view() {
+  return [](const Frame& f, const Frame&) {
+    const Box b = Area{0.1, 0.06, 0.9, 0.5}.in(f);
+    const ColourMeasure light = colour_share(f, b, {{255, 255, 255}, {240, 240, 240}}, 16);
+    const int dark = dark_pixels(f, b);
+    if (light.share >= 0.6 && dark >= 150) return std::string();
+    std::ostringstream s;
+    s << "light " << light.share * 100 << " % and " << dark << " dark pixels in the sky area";
     return s.str();
   };
 }
@@ -394,6 +422,18 @@ const std::vector<Journey>& journeys() {
       {"ReplayTrackHasNoStrayLine", Session::Screen::headless, {"demo.cjt"}, {"api I|706"}, {no_stray_line(100, 12)}},
       // The same in the real window, under Xvfb with the SDL presenter.
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
+      // GPS > "GPS status" (the last item of the GPS menu, just above the
+      // bar) opens the satellite dialog.
+      {"GpsStatusOpensTheSatelliteDialog", Session::Screen::headless, {"demo.cjt"},
+       {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view()}},
+      // Open track (command 701), the track's full path typed into the name
+      // field, OK: the track opens (the map shows its scale bar).
+      {"ATypedFullPathOpensTheTrack", Session::Screen::headless, {},
+       {"api I|701", "top Open track", "tap 150 207", "type {run}/demo.trk", "tap 63 280", "top LurmaPocket"},
+       {dark_text(Area{0, 0.55, 0.3, 0.66}, 40)}},
+      // The About box asked for through the interface shows its picture.
+      {"AboutBoxThroughTheInterface", Session::Screen::headless, {"demo.cjt"}, {"api I|1504", "top About"},
+       {about_picture(0.5), dark_text(Area{0.2, 0.1, 0.8, 0.25}, 80)}},
       // The question on closing while the replay runs shows its text
       // between the caption and the buttons.
       {"QuestionBoxShowsItsText", Session::Screen::headless, {"demo.cjt"}, {"api I|706", "api I|503"},
@@ -468,6 +508,8 @@ TEST_P(Journeys, Run) {
   Frame start;
   ASSERT_TRUE(s.shot(start, "start"));
   for (std::string step : steps) {
+    // "{run}" stands for the run folder (the program's folder).
+    for (size_t at; (at = step.find("{run}")) != std::string::npos;) step.replace(at, 5, s.run().string());
     // "N* step" runs the step N times.
     int times = 1;
     if (const size_t star = step.find("* "); star != std::string::npos && star > 0 && isdigit(step[0])) {
@@ -477,6 +519,13 @@ TEST_P(Journeys, Run) {
     for (int i = 0; i < times; ++i) {
       if (step.rfind("api ", 0) == 0) {
         ASSERT_FALSE(s.api(step.substr(4)).empty()) << step << " was not answered\n" << s.log();
+      } else if (step.rfind("top ", 0) == 0) {
+        // "top CAPTION": waits until the top-most window is the one so titled.
+        const std::string want = "ok " + step.substr(4);
+        std::string top;
+        for (int t = 0; t < 400 && (top = s.control("top")) != want; ++t)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(top, want) << step;
       } else {
         ASSERT_EQ(s.control(step), "ok") << step;
       }

@@ -159,6 +159,7 @@ TEST_F(PaginaDirectorios, EditsThenLeavingRebuildsTheIndexOnce) {
       .run([&](Hwnd h) {
         vuelos = A8(plat::item_text(h, ID_DIRECTORIOS_VUELOS));
         seleccion = plat::list_control(h, ID_DIRECTORIOS_LISTA)->selection();
+        EXPECT_EQ(A8(plat::list_control(h, ID_DIRECTORIOS_LISTA)->text(0)), "/Storage/maps");
       })
       .click(ID_DIRECTORIOS_QUITA)  // nothing selected
       .choose(ID_DIRECTORIOS_LISTA, 0)
@@ -167,7 +168,7 @@ TEST_F(PaginaDirectorios, EditsThenLeavingRebuildsTheIndexOnce) {
       .click(ID_DIRECTORIOS_ANYADE)
       .choose(ID_DIRECTORIOS_LISTA, 0)
       .click(ID_DIRECTORIOS_QUITA)
-      .set_text(ID_DIRECTORIOS_VUELOS, "\\flights")
+      .set_text(ID_DIRECTORIOS_VUELOS, "/flights")
       .run(Deja)
       .run(Deja)
       .run(Cierra);
@@ -178,13 +179,14 @@ TEST_F(PaginaDirectorios, EditsThenLeavingRebuildsTheIndexOnce) {
         plat::TreeItem d = 0;
         for (plat::TreeItem c : Arbol(h).children(raiz))
           if (Ruta(h, c) == docs) d = c;
+        EXPECT_EQ(A8(Arbol(h).text(d)), entorno.documentos.ruta());  // a top folder by its path
         Arbol(h).expand(d, true);
         Arbol(h).select(Hijo(h, d, u"Maps"));
       })
       .click(plat::kIdOk);
   script.on_dialog(150).click(plat::kIdCancel);
   Ejecuta();
-  EXPECT_EQ(vuelos, "\\data");
+  EXPECT_EQ(vuelos, "/data");  // shown as the user's system writes it, stored in the program's form
   EXPECT_EQ(seleccion, -1);
   EXPECT_EQ(Mapas(), std::vector<std::string>{docs + "\\Maps"});
   EXPECT_EQ(std::string(config.Directorios_Mapas.Directorios_Maps2.Valor().Cadena()), docs + "\\Maps");

@@ -204,7 +204,7 @@ TEST_F(Explorador, OpensListsAndAcceptsADoubleTappedFile) {
       .run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"b.igc")); });
   ASSERT_TRUE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));
   EXPECT_EQ(filas, "a.trk b.igc otra sub");
-  EXPECT_EQ(etiqueta, inicial);
+  EXPECT_EQ(etiqueta, carpeta.ruta()) << "the folder in the platform's form";
   EXPECT_EQ(titulo, "Pick");
   EXPECT_EQ(columnas[0], u"Name");
   EXPECT_EQ(columnas[1], u"Size");
@@ -227,7 +227,7 @@ TEST_F(Explorador, FoldersUpFilterChangeAndRememberedFolder) {
         dentro = Filas(h);
         std::string etiqueta;
         for (char16_t c : plat::item_text(h, ID_EXPLORADOR_CARPETA)) etiqueta += static_cast<char>(c);
-        EXPECT_EQ(etiqueta, inicial + "\\sub\\");
+        EXPECT_EQ(etiqueta, carpeta.ruta() + "/sub/");
       })
       .click(ID_EXPLORADOR_SUBE)
       .run([&](Hwnd h) { arriba = Filas(h); })
@@ -241,7 +241,7 @@ TEST_F(Explorador, FoldersUpFilterChangeAndRememberedFolder) {
   EXPECT_EQ(dentro, "inner.trk");
   EXPECT_EQ(arriba, "a.trk b.igc otra sub");
   EXPECT_EQ(tras_filtro, "o.txt");
-  EXPECT_EQ(carpeta_filtro, otra.Cadena());
+  EXPECT_EQ(carpeta_filtro, carpeta.en("otra"));
   EXPECT_EQ(peticion.nFilterIndex, 2u);
   EXPECT_STREQ(fichero, "");
 }
@@ -269,6 +269,41 @@ TEST_F(Explorador, SaveModeTakesATypedNameAndColumnClicksSort) {
   // In open mode OK with nothing chosen keeps the dialog open.
   script.on_dialog(156).click(plat::kIdOk).expect_open().click(plat::kIdCancel);
   EXPECT_FALSE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));
+}
+
+// In open mode a path typed into the name field opens that file, in the
+// platform's form or the program's, full or from the folder shown; a typed
+// folder is entered; a path to nothing keeps the dialog open.
+TEST_F(Explorador, OpenModeTakesATypedPath) {
+  const std::string dentro = inicial + "\\sub\\inner.trk";
+  const struct {
+    std::string tecleado, elegido;
+  } casos[] = {{carpeta.en("sub/inner.trk"), dentro},
+               {dentro, dentro},
+               {"sub/inner.trk", dentro},
+               {carpeta.en("x.txt"), inicial + "\\x.txt"}};  // whatever the filter shows
+  for (const auto& c : casos) {
+    fichero[0] = 0;
+    script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, c.tecleado.c_str()).click(plat::kIdOk);
+    ASSERT_TRUE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr)) << c.tecleado;
+    EXPECT_EQ(std::string(fichero), c.elegido) << c.tecleado;
+  }
+  std::string etiqueta, filas;
+  script.on_dialog(156)
+      .set_text(ID_EXPLORADOR_NOMBRE, carpeta.en("sub").c_str())
+      .click(plat::kIdOk)
+      .expect_open()
+      .run([&](Hwnd h) {
+        for (char16_t c : plat::item_text(h, ID_EXPLORADOR_CARPETA)) etiqueta += static_cast<char>(c);
+        filas = Filas(h);
+      })
+      .set_text(ID_EXPLORADOR_NOMBRE, carpeta.en("none.trk").c_str())
+      .click(plat::kIdOk)
+      .expect_open()
+      .click(plat::kIdCancel);
+  EXPECT_FALSE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));
+  EXPECT_EQ(etiqueta, carpeta.en("sub") + "/");
+  EXPECT_EQ(filas, "inner.trk");
 }
 
 TEST_F(Explorador, LongPathIsCutToTheBuffer) {

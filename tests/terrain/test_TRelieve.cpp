@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../plugins/entorno_plugins.h"
+#include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
 #include "base/TVectorComandas.h"
 #include "elements/Campos.h"
@@ -51,7 +52,7 @@ TEST_F(RelieveTest, ReadsByExtension) {
     bool bien;
     std::string error;
   };
-  const std::string txt = S(Ruta("x.txt"));
+  const std::string txt = S(Ruta_Para_Usuario(Ruta("x.txt")));  // as the user's system writes it
   const Caso casos[] = {
       {"a.hdr", true, ""},
       {"a.3DR", false, ""},  // refused without a text

@@ -168,7 +168,7 @@ TEST_F(DemFiles, SamplesFiles) {
   Escribe("sin_datos", {{"hdr", kCabecera}, {"prj", kPrjUTM}});
   Tdem f;
   EXPECT_FALSE(Lee(f, "sin_datos.hdr", error));
-  EXPECT_EQ(S(error), "Error opening file " + carpeta.sistema("sin_datos.DEM"));
+  EXPECT_EQ(S(error), "Error opening file " + carpeta.en("sin_datos.DEM"));
   // Without samples wanted the header alone reads.
   EXPECT_TRUE(Lee(f, "sin_datos.hdr", error, false)) << S(error);
   EXPECT_EQ(f.Filas, 2);
@@ -218,7 +218,7 @@ TEST_F(DemFiles, ProjectionFiles) {
   Tdem d;
   DString error;
   EXPECT_FALSE(Lee(d, "sin_prj.hdr", error));
-  EXPECT_EQ(S(error), "Error opening file " + carpeta.sistema("sin_prj.PRJ"));
+  EXPECT_EQ(S(error), "Error opening file " + carpeta.en("sin_prj.PRJ"));
   carpeta.escribe("default.prj", "Projection GEOGRAPHIC\nDatum European 1950\n");
   ASSERT_TRUE(Lee(d, "sin_prj.hdr", error)) << S(error);
   EXPECT_EQ(d.Proyeccion_Dem.Retorna_Tipo(), PROY_LATLON);
@@ -320,9 +320,9 @@ TEST_F(DemFiles, ReadOptionsAndUnknownFiles) {
 
   Tdem e;
   EXPECT_FALSE(e.Lee(Ruta("o.xyz"), error, nullptr));
-  EXPECT_EQ(S(error), "Unknown file type: " + carpeta.sistema("o.xyz"));
+  EXPECT_EQ(S(error), "Unknown file type: " + carpeta.en("o.xyz"));  // as the user's system writes it
   EXPECT_FALSE(e.Lee(Ruta("nada.hdr"), error, nullptr));
-  EXPECT_EQ(S(error), "Error opening file " + carpeta.sistema("nada.HDR"));
+  EXPECT_EQ(S(error), "Error opening file " + carpeta.en("nada.HDR"));
 }
 
 // A picture map that records the datum changes passed to it.

@@ -56,6 +56,9 @@ TEST_F(CamposTrackTest, GlobalValuesOfAClimb) {
   EXPECT_NEAR(texto.A_Real(), 100, 1);
   Global(t, 108, &texto);
   EXPECT_NE(texto.Busca_Texto("03:10"), -1) << texto.Cadena();
+  t.Ruta = "\\home\\u\\tracks\\climb.trk";  // the path is shown as the user's system writes it
+  Global(t, 100, &texto);
+  EXPECT_STREQ(texto.Cadena(), "/home/u/tracks/climb.trk");
   TValCampo desconocido;
   EXPECT_EQ(t.Retorna_Val_Campo_Global(99999, desconocido, 1, 0), 0);
   EXPECT_TRUE(desconocido.texto.Es_Vacia());

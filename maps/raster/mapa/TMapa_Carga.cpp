@@ -105,7 +105,7 @@ int TMapa::Lee(const DString& ruta, DString& error, TMonitorProc* monitor) {
   } else {
     error = Texto_O(Idioma_Mapas.Texto(24), "Unknown file type:");
     error += " ";
-    error += ruta;
+    error += Ruta_Para_Usuario(ruta);
     return 0;
   }
   if (!bien) return 0;
@@ -380,7 +380,7 @@ bool TMapa::Abre_Imagen(DString& error, bool& falta_fichero, int flag_trabajo, T
     if (Extension_Es(nombre, "jpg")) {
       error = Texto_O(Idioma_Mapas.Texto(138), "Picture format not supported");
     } else {
-      Formatea_Seguro(error, Idioma_Mapas.Texto(26).Cadena(), "Error reading picture %s", nombre.Cadena());
+      Formatea_Seguro(error, Idioma_Mapas.Texto(26).Cadena(), "Error reading picture %s", Ruta_Para_Usuario(nombre).Cadena());
       error += " ";
       error += error_tarea;
     }

@@ -163,7 +163,7 @@ bool TMapa::Lee_IMP(const DString& ruta, DString& error) {
   if (!Lee_Fichero_Calibracion(ruta, contenido)) {
     Nombre_Imagen.Vacia();
     DString plantilla = Idioma_GPS.Texto(50);
-    Formatea_Seguro(error, plantilla.Cadena(), "Error opening file %s", ruta.Cadena());
+    Formatea_Seguro(error, plantilla.Cadena(), "Error opening file %s", Ruta_Para_Usuario(ruta).Cadena());
     return false;
   }
   TFicheroJVQdatos fichero(FJVQ_LECTURA | FJVQ_TEXTO, contenido.data(), static_cast<int32_t>(contenido.size()));
@@ -638,7 +638,7 @@ bool TMapa::Guarda_IMP(const DString& ruta, DString& error) {
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
     DString plantilla = Idioma_GPS.Texto(51);
-    Formatea_Seguro(error, plantilla.Cadena(), "Error creating file %s", ruta.Cadena());
+    Formatea_Seguro(error, plantilla.Cadena(), "Error creating file %s", Ruta_Para_Usuario(ruta).Cadena());
     return false;
   }
   const DString antes = Ruta;
@@ -648,7 +648,7 @@ bool TMapa::Guarda_IMP(const DString& ruta, DString& error) {
   if (fichero.Hay_Error()) {
     Ruta = antes;
     DString plantilla = Idioma_GPS.Texto(51);
-    Formatea_Seguro(error, plantilla.Cadena(), "Error creating file %s", ruta.Cadena());
+    Formatea_Seguro(error, plantilla.Cadena(), "Error creating file %s", Ruta_Para_Usuario(ruta).Cadena());
     return false;
   }
   return true;

@@ -281,7 +281,7 @@ TEST_F(AbreMPVF, OpeningErrors) {
   TMapaVectorialFast mapa;
   DString error;
   EXPECT_FALSE(mapa.Abre(DString("\\no\\such\\map.mpvf"), error, nullptr, false));
-  EXPECT_STREQ(error.Cadena(), "Error opening file \\no\\such\\map.mpvf");
+  EXPECT_STREQ(error.Cadena(), "Error opening file /no/such/map.mpvf");  // as the user writes it
 }
 
 TEST_F(AbreMPVF, LengthsOfTheSkippedFieldsAreChecked) {

@@ -167,6 +167,16 @@ TEST_F(VentanaMapa, PopupCommands) {
     EXPECT_EQ(Comandos_Principal(), std::vector<uintptr_t>{128});
     EXPECT_TRUE(De(principal, 6102).empty());
   }
+  // So do the other commands only the main window carries out (the command
+  // chooser, the panel, closing, the About box), also when the interface's
+  // I request posts them here.
+  for (uintptr_t c : {12u, 223u, 237u, 506u, 1504u}) {
+    recibidos.clear();
+    ws->send(mapa.Ventana, plat::kWmCommand, c, 0);
+    ws->pump_until_idle();
+    EXPECT_EQ(Comandos_Principal(), std::vector<uintptr_t>{c});
+    EXPECT_TRUE(De(principal, 6102).empty()) << c;
+  }
   // Any other command runs on the element and refreshes bars and panel.
   recibidos.clear();
   visor->Modo_Lapiz = LAPIZ_CREA_BALIZAS;

@@ -252,3 +252,20 @@ TEST_F(SinBarraMenu, AMenuBarThatCannotBeMadeReportsAndQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+// GPS > "GPS status" opens the satellite dialog (its hook is the window's).
+TEST_F(VentanaPrincipal, GpsStatusOpensTheSatelliteDialog) {
+  static std::vector<int> abiertos;
+  abiertos.clear();
+  plat::set_dialog_open_hook([](const plat::DialogOpen& d) {
+    abiertos.push_back(d.number);
+    plat::end_dialog(d.dialog, plat::kIdOk);
+  });
+  Comando(232);
+  plat::set_dialog_open_hook(nullptr);
+  EXPECT_EQ(abiertos, std::vector<int>{131});
+}
+
+}  // namespace

@@ -67,10 +67,8 @@ void Ejecuta(int salida, const std::string& programa, const std::string& documen
     notas.Anota("queued 6030: " + std::to_string(ws.queue().queued(MSG_INICIO_DIFERIDO)));
     const std::vector<std::string> faltan = Ganchos_Sin_Instalar();
     for (const std::string& g : faltan) notas.Anota("hook missing " + g);
-    // The window-level hooks: the picture viewer and the list forms.
-    if (!v.Aplicacion || !v.Aplicacion->Ganchos.Muestra_Foto) notas.Anota("hook missing Muestra_Foto");
-    if (!v.Aplicacion || !v.Aplicacion->Ganchos_Comandos.Abre_Lista || !v.Aplicacion->Ganchos_Comandos.Elige_Baliza)
-      notas.Anota("hook missing list forms");
+    // The window hooks the commands and the painting call.
+    for (const std::string& g : Ganchos_Ventanas_Sin_Instalar(v)) notas.Anota("hook missing " + g);
     ws.destroy_window(v.Ventana);
   };
   const int codigo = WinMain(nullptr, nullptr, u"", 1);

@@ -1,5 +1,8 @@
 // Dialog 103 as the splash: the picture and the version text in bold over it.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <cstdlib>
 
 #include "entorno_arranque.h"
 #include "platform/dialogs.h"
@@ -67,7 +70,41 @@ TEST_F(Splash, At192DpiTheVersionIsDrawnInBoldAt160By100) {
   EXPECT_EQ(Oscuros(o.x + 100, o.y + 100, o.x + 158, o.y + 134), 0) << "nothing left of it";
   EXPECT_EQ(plat::item_text(splash, ID_ACERCA_VERSION), u"Version 2.72");
   EXPECT_EQ(plat::item_text(splash, ID_ACERCA_TITULO), u"LurmaPocket");
-  EXPECT_EQ(plat::item_text(splash, ID_ACERCA_SISTEMA).rfind(u"Windows CE Ver:", 0), 0u);
+  // The system line names this platform and its kernel's version.
+  utsname u;
+  ASSERT_EQ(uname(&u), 0);
+  std::u16string sistema;
+  for (const char* c : {"System: ", static_cast<const char*>(u.sysname), " ", static_cast<const char*>(u.release)})
+    for (; *c; ++c) sistema += static_cast<char16_t>(*c);
+  EXPECT_EQ(plat::item_text(splash, ID_ACERCA_SISTEMA), sistema);
+}
+
+// The road sketch of the program folder is stretched over the client area
+// (its light ground and its orange roads), the texts over it.
+TEST_F(Splash, ThePictureOfTheProgramFolderFillsTheClientArea) {
+  Abre(96);
+  ASSERT_NE(splash, 0u);
+  plat::Rect c;
+  ws->client_rect(splash, c);
+  const plat::Point o = ws->client_to_screen(splash, plat::Point{0, 0});
+  plat::DeviceContext* dc = ws->get_dc(0);
+  int suelo = 0, carretera = 0;
+  for (int y = 0; y < c.bottom; ++y)
+    for (int x = 0; x < c.right; ++x) {
+      const plat::ColorRef p = plat::gdi().get_pixel(dc, o.x + x, o.y + y);
+      // Near the colours (the screen may hold fewer bits a channel).
+      auto cerca = [p](plat::ColorRef c) {
+        for (int k = 0; k < 24; k += 8)
+          if (std::abs(static_cast<int>((p >> k) & 0xFF) - static_cast<int>((c >> k) & 0xFF)) > 8) return false;
+        return true;
+      };
+      suelo += cerca(0x00D6E8EC);
+      carretera += cerca(0x003C8CE8);
+    }
+  ws->release_dc(0, dc);
+  const int area = c.right * c.bottom;
+  EXPECT_GT(suelo, area / 2);
+  EXPECT_GT(carretera, area / 40);
 }
 
 TEST_F(Splash, ATapEndsIt) {

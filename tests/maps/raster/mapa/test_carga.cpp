@@ -159,7 +159,7 @@ TEST_F(CargaTest, UnknownKindAndVectorKinds) {
   EXPECT_FALSE(mapa.Lee(ruta, error, nullptr));
   DString esperado = Texto(Idioma_Mapas.Texto(24), "Unknown file type:");
   esperado += " ";
-  esperado += ruta;
+  esperado += Ruta_Para_Usuario(ruta);  // as the user's system writes it
   EXPECT_STREQ(error.Cadena(), esperado.Cadena());
 
   // A vector kind without a vector-map creator for it.

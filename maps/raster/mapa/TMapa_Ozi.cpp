@@ -1,6 +1,7 @@
 // Reading .MAP calibration files of another program: the picture name, the
 // datum, the projection lines, the calibration points, the image size and
 // the outline. Such files are never written.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -69,17 +70,48 @@ bool Es_Rejilla(int tipo) {
   }
 }
 
-// The logical lines from the start of the file.
-void Lineas(TFicheroJVQ& fichero, VectorP<DString>& lineas) {
-  fichero.Posiciona(0);
+// The logical lines of the file's text, as TFicheroJVQ::get_linea_texto
+// gives them from its start (blank lines and leading blanks skipped, a ';'
+// starting a comment to the line's end, a NUL ending a line, at most 19,999
+// characters kept, trailing blanks dropped, "VOID" an empty line), up to the
+// first empty one; found in one pass over the bytes.
+void Lineas(const std::string& texto, VectorP<DString>& lineas) {
+  const char* b = texto.data();
+  const size_t n = texto.size();
+  constexpr size_t kMaximo = 20000 - 1;
+  size_t i = 0;
   for (;;) {
-    auto* linea = new DString;
-    fichero.get_linea_texto(*linea);
-    if (linea->Es_Vacia()) {
-      delete linea;
-      break;
+    size_t inicio = 0, largo = 0;
+    bool fin = false;
+    for (;;) {
+      while (i < n && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n')) ++i;
+      if (i >= n) {
+        fin = true;
+        break;
+      }
+      inicio = i;
+      while (i < n && b[i] != '\n' && b[i] != '\r' && b[i] != ';' && b[i] != '\0') ++i;
+      largo = std::min(i - inicio, kMaximo);
+      if (i >= n) {
+        fin = true;
+      } else if (b[i++] == ';') {
+        for (;;) {
+          if (i >= n) {
+            fin = true;
+            break;
+          }
+          const char c = b[i++];
+          if (c == '\r' || c == '\n') break;
+        }
+      }
+      if (largo > 0 || fin) break;
     }
+    while (largo > 0 && (b[inicio + largo - 1] == ' ' || b[inicio + largo - 1] == '\t')) --largo;
+    if (largo == 0 || (largo == 4 && std::memcmp(b + inicio, "VOID", 4) == 0)) return;
+    auto* linea = new DString;
+    linea->Copia_N(b + inicio, static_cast<int>(largo));
     lineas.Anyade(linea);
+    if (fin) return;
   }
 }
 
@@ -183,7 +215,7 @@ bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
   }
 
   VectorP<DString> lineas(0, 64, true);
-  Lineas(fichero, lineas);
+  Lineas(contenido, lineas);
   if (!Lee_Proyeccion_Ozi(lineas, error)) return false;
   if (!Lee_Puntos_Ozi(lineas, error, s)) return false;
   Lee_Extension_Ozi(lineas, s);

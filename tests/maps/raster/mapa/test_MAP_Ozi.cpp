@@ -189,6 +189,10 @@ TEST_F(MAPTest, LineasPorSuPrimerCampo) {
       {kDosPuntos + blanco, "", 2, 400, 4},
       {kDosPuntos + "Point03,xy,10,\r\n", "", 2, 400, 4},
       {kDosPuntos + "Point03,xy,\t,5,in, deg,41,27,N,2,6,E, grid, , , ,N\r\n", "", 3, 400, 4},
+      {kDosPuntos, "; a comment\r\n\t IWH,a,500,300 ; and another\r\n\r\n \t\r\n", 2, 500, 4},
+      {kDosPuntos, "IWH,a,500,300;\r\nVOID\r\nIWH,a,600,300\r\n", 2, 500, 4},
+      {kDosPuntos, "IWH,a,500,300" + std::string(1, '\0') + "IWH,a,600,300", 2, 600, 4},
+      {kDosPuntos, "IWH,a,500,300\rIWH,a,700,300\t \n;IWH,a,800,300", 2, 700, 4},
   };
   for (const Caso& c : casos) {
     TMapa mapa;

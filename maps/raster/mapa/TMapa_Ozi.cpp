@@ -59,6 +59,13 @@ bool Campo_En_Blanco(const DString& linea, int i) {
   return true;
 }
 
+// A pixel value as a whole number; false for one no int holds (nor NaN).
+bool Pixel_Entero(double v, int& entero) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+  entero = static_cast<int>(v);
+  return true;
+}
+
 // Grid kinds whose positions the projection converts itself: transverse
 // Mercator, the British and Irish grids, the Lambert zones and the Swiss grid.
 bool Es_Rejilla(int tipo) {
@@ -291,12 +298,15 @@ void TMapa::Lee_Extension_Ozi(const VectorI<DString>& lineas, double s) {
     if (primero != "IWH" && primero != "MMPXY" && primero != "MMPLL") return;
     Campos(linea, c);
     const DString clave = Campo(c, 0);
+    // Lines whose pixel values no int holds are left out.
     if (clave.Compara("IWH") == 0) {
-      const int w = static_cast<int>(Campo(c, 2).A_Real() / s), h = static_cast<int>(Campo(c, 3).A_Real() / s);
+      int w, h;
+      if (!Pixel_Entero(Campo(c, 2).A_Real() / s, w) || !Pixel_Entero(Campo(c, 3).A_Real() / s, h)) return;
       if (w > Ancho) Ancho = w;
       if (h > Alto) Alto = h;
     } else if (clave.Compara("MMPXY") == 0) {
-      const int x = static_cast<int>(Campo(c, 2).A_Real() / s), y = static_cast<int>(Campo(c, 3).A_Real() / s);
+      int x, y;
+      if (!Pixel_Entero(Campo(c, 2).A_Real() / s, x) || !Pixel_Entero(Campo(c, 3).A_Real() / s, y)) return;
       if (x > Ancho) Ancho = x;
       if (y > Alto) Alto = y;
       Poligono_Bitmap.Anyade(new vector2D(x, y));
@@ -316,9 +326,10 @@ void TMapa::Lee_Extension_Ozi(const VectorI<DString>& lineas, double s) {
   if (Ancho < 0) {
     for (int i = 0; i < Puntos.Numero(); ++i) {
       const TPuntoUnion* p = Puntos.Puntero(i);
-      if (!p) continue;
-      if (int(p->Pixel.x) > Ancho) Ancho = int(p->Pixel.x);
-      if (int(p->Pixel.y) > Alto) Alto = int(p->Pixel.y);
+      int x, y;
+      if (!p || !Pixel_Entero(p->Pixel.x, x) || !Pixel_Entero(p->Pixel.y, y)) continue;
+      if (x > Ancho) Ancho = x;
+      if (y > Alto) Alto = y;
     }
   }
 }

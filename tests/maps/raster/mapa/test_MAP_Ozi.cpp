@@ -193,6 +193,10 @@ TEST_F(MAPTest, LineasPorSuPrimerCampo) {
       {kDosPuntos, "IWH,a,500,300;\r\nVOID\r\nIWH,a,600,300\r\n", 2, 500, 4},
       {kDosPuntos, "IWH,a,500,300" + std::string(1, '\0') + "IWH,a,600,300", 2, 600, 4},
       {kDosPuntos, "IWH,a,500,300\rIWH,a,700,300\t \n;IWH,a,800,300", 2, 700, 4},
+      // Pixel values no int holds leave their line out.
+      {kDosPuntos, "IWH,a,1000000000000000000000000000000,300\r\nIWH,a,450,-1000000000000000000000000000000\r\n", 2, 400, 4},
+      {kDosPuntos, "MMPXY,1,5000000000,0\r\nMMPXY,2,450,0\r\n", 2, 450, 1},
+      {kDosPuntos + "Point03,xy,1000000000000,5,in, deg,41,27,N,2,6,E, grid, , , ,N\r\n", "", 3, 400, 4},
   };
   for (const Caso& c : casos) {
     TMapa mapa;

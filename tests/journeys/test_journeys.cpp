@@ -7,7 +7,8 @@
 // the control socket; "N* step" repeats a step N times) and what must then be seen: checks on the frame, each
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
-// changed). A check returns "" when it holds, otherwise what it measured.
+// changed). A check tells whether it holds and what it measured (kept as a
+// property of the test in the XML output).
 // Words "@NAME" place a copy of a fixture (tests/data/journeys) in the run
 // folder and stand for its path ("@/NAME" for its bare name). Frames and the program's log stay
 // in the build's journeys/<name>/ folder.
@@ -44,14 +45,18 @@ const Area kMap{0, 0, 1, 0.65};
 const Area kMenuBar{0, 0.94, 0.7, 1};
 
 // A check of the frame shown now against the one shown at start-up (before
-// the steps): "" when it holds, otherwise what it measured.
-using Check = std::function<std::string(const Frame& now, const Frame& start)>;
+// the steps): whether it holds, and what it measured.
+struct Seen {
+  bool holds;
+  std::string measured;
+};
+using Check = std::function<Seen(const Frame& now, const Frame& start)>;
 
 // At least `count` dark pixels (text) inside the area.
 Check dark_text(const Area& a, int count) {
   return [=](const Frame& f, const Frame&) {
     const int n = dark_pixels(f, a.in(f));
-    return n >= count ? std::string() : std::to_string(n) + " dark pixels in the box";
+    return Seen{n >= count, std::to_string(n) + " dark pixels in the box"};
   };
 }
 
@@ -60,10 +65,9 @@ Check dark_text(const Area& a, int count) {
 Check demo_map(double share, int distinct) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, kMap.in(f), demo_bands());
-    if (m.share >= share && m.distinct >= distinct) return std::string();
     std::ostringstream s;
     s << "demo bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
-    return s.str();
+    return Seen{m.share >= share && m.distinct >= distinct, s.str()};
   };
 }
 
@@ -73,8 +77,7 @@ Check grid(double least, double most) {
   return [=](const Frame& f, const Frame&) {
     const Box b = kMap.in(f);
     const double share = static_cast<double>(dark_pixels(f, b)) / ((b.x1 - b.x0) * (b.y1 - b.y0));
-    if (share > least && share < most) return std::string();
-    return "dark pixels over " + std::to_string(share * 100) + " % of the map area";
+    return Seen{share > least && share < most, "dark pixels over " + std::to_string(share * 100) + " % of the map area"};
   };
 }
 
@@ -91,11 +94,10 @@ Check whole_demo_map(int distinct) {
     const int bands = colour_share(f, area, demo_bands(), 8, 0.001).distinct;
     const bool inside =
         span.x0 > area.x0 + 1 && span.y0 > area.y0 + 1 && span.x1 < area.x1 - 1 && span.y1 < area.y1 - 1;
-    if (inside && bands >= distinct) return std::string();
     std::ostringstream s;
     s << bands << " bands spanning " << span.x0 << "," << span.y0 << " - " << span.x1 << "," << span.y1
       << " in the map area " << area.x0 << "," << area.y0 << " - " << area.x1 << "," << area.y1;
-    return s.str();
+    return Seen{inside && bands >= distinct, s.str()};
   };
 }
 
@@ -119,10 +121,9 @@ Check track_across(double share) {
         }
     const double w = n ? static_cast<double>(span.x1 - span.x0) / (area.x1 - area.x0) : 0;
     const double h = n ? static_cast<double>(span.y1 - span.y0) / (area.y1 - area.y0) : 0;
-    if (std::max(w, h) >= share) return std::string();
     std::ostringstream s;
     s << n << " track pixels, spanning " << w * 100 << " % of the width and " << h * 100 << " % of the height";
-    return s.str();
+    return Seen{std::max(w, h) >= share, s.str()};
   };
 }
 
@@ -153,7 +154,7 @@ Check crosses(int count) {
         // A line drawn over it may cover a diagonal or two.
         n += arms && diagonals >= 6;
       }
-    return n >= count ? std::string() : std::to_string(n) + " crosses";
+    return Seen{n >= count, std::to_string(n) + " crosses"};
   };
 }
 
@@ -167,7 +168,7 @@ Check names_on(const Rgb& box, int count) {
         if (dark_pixels(f, {x, y, x + 1, y + 1}) &&
             colour_share(f, {x - 1, y - 1, x + 2, y + 2}, {box}).share > 0)
           ++n;
-    return n >= count ? std::string() : std::to_string(n) + " dark pixels in label boxes";
+    return Seen{n >= count, std::to_string(n) + " dark pixels in label boxes"};
   };
 }
 
@@ -272,15 +273,16 @@ TEST_P(Journeys, Run) {
   }
   for (size_t i = 0; i < j.see.size(); ++i) {
     Frame f;
-    std::string measured;
-    const bool seen = s.wait_for(
+    Seen seen{false, ""};
+    s.wait_for(
         [&](const Frame& frame) {
-          measured = j.see[i](frame, start);
-          return measured.empty();
+          seen = j.see[i](frame, start);
+          return seen.holds;
         },
         f, "see-" + std::to_string(i));
-    EXPECT_TRUE(seen) << "check " << i << ": " << measured << " (frame " << s.run() / ("see-" + std::to_string(i))
-                      << ".png)";
+    EXPECT_TRUE(seen.holds) << "check " << i << ": " << seen.measured << " (frame "
+                            << s.run() / ("see-" + std::to_string(i)) << ".png)";
+    RecordProperty("check" + std::to_string(i), seen.measured);
   }
   if (j.screen == Session::Screen::xvfb) {
     // What the real window showed is the frame the checks saw.

@@ -226,11 +226,13 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
     if (posix_spawn(&xvfb_, args[0], &actions, nullptr, args.data(), environ) != 0) xvfb_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
-    char number[32] = {};
-    const ssize_t n = xvfb_ > 0 ? read(ready[0], number, sizeof number - 1) : -1;
+    // The number comes as one line once the server takes connections.
+    std::string number;
+    char c;
+    while (xvfb_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     close(ready[0]);
-    if (n <= 0) return why = "Xvfb did not start", false;
-    display_ = ":" + std::string(number, strcspn(number, "\n"));
+    if (number.empty()) return why = "Xvfb did not start", false;
+    display_ = ":" + number;
     env.push_back("DISPLAY=" + display_);
     env.push_back("SDL_VIDEODRIVER=x11");
     env.push_back("LURMA_FRAME_FILE=" + (run_ / "window.frame").string());
@@ -364,8 +366,12 @@ bool Session::window_frame(Frame& out) const {
 }
 
 std::string Session::log() const {
-  std::ifstream in(run_ / "program.log");
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  for (const char* name : {"program.log", "lurmagps_log.txt"}) {
+    std::ifstream in(run_ / name);
+    text += std::string("--- ") + name + "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return text;
 }
 
 }  // namespace journey

@@ -99,7 +99,7 @@ class Session {
   // Under Xvfb: the last frame the SDL window presented (its frame file),
   // false when there is none.
   bool window_frame(Frame& out) const;
-  // The program's output so far.
+  // The program's output and its own log so far.
   std::string log() const;
 
  private:

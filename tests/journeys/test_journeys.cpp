@@ -288,7 +288,7 @@ TEST_P(Journeys, Run) {
     // What the real window showed is the frame the checks saw.
     Frame shown, now;
     ASSERT_TRUE(s.shot(now, "window"));
-    ASSERT_TRUE(s.window_frame(shown)) << "the SDL window presented no frame";
+    ASSERT_TRUE(s.window_frame(shown)) << "the SDL window presented no frame\n" << s.log();
     ASSERT_EQ(shown.width, now.width);
     ASSERT_EQ(shown.height, now.height);
     int differ = 0;

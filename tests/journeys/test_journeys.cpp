@@ -4,7 +4,8 @@
 // To add a journey, add a row: its name, the screen (headless, or xvfb for
 // the real SDL window), the command line, the steps (run in order: "api
 // CODE|PARAM" must be answered, "tap X Y", "key VK", "type TEXT" go through
-// the control socket; "N* step" repeats a step N times) and what must then be seen: checks on the frame, each
+// the control socket; "N* step" repeats a step N times; "@NAME" alone only
+// places a fixture) and what must then be seen: checks on the frame, each
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
 // changed). A check tells whether it holds and what it measured (kept as a
@@ -207,6 +208,11 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6)}},
       {"OpenedSharedOziWaypointsShowTheirNames", Session::Screen::headless, {}, {"api D|@gpsbabel/ozi.wpt"},
        {names_on(kLabel, 150)}},
+      // The same through the file dialog: the kind, up from the tracks folder
+      // it opens in, the file, OK.
+      {"FileChosenInTheDialogIsDrawnAcrossTheView", Session::Screen::headless, {},
+       {"@/walk.gpx", "api I|554", "choose Tracks", "press ^", "choose walk.gpx", "press OK"},
+       {track_across(0.6)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
       // The same in the real window, under Xvfb with the SDL presenter.
@@ -256,7 +262,10 @@ TEST_P(Journeys, Run) {
   ASSERT_TRUE(s.start(arguments, why)) << why;
   Frame start;
   ASSERT_TRUE(s.shot(start, "start"));
-  for (std::string step : steps) {
+  for (size_t k = 0; k < steps.size(); ++k) {
+    // A step that is only "@NAME" places the fixture and does nothing more.
+    if (j.steps[k][0] == '@') continue;
+    std::string step = steps[k];
     // "N* step" runs the step N times.
     int times = 1;
     if (const size_t star = step.find("* "); star != std::string::npos && star > 0 && isdigit(step[0])) {

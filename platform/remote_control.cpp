@@ -163,7 +163,7 @@ std::string RemoteControl::run(const std::string& line) {
     for (char ch : text) system_.inject_char(static_cast<unsigned char>(ch));
     return "ok";
   }
-  if (verb == "press") {
+  if (verb == "press" || verb == "find") {
     std::string caption;
     std::getline(in >> std::ws, caption);
     const std::vector<Hwnd> top = system_.children(0);
@@ -178,6 +178,7 @@ std::string RemoteControl::run(const std::string& line) {
         std::erase(text, '&');
         Rect r;
         if (text == caption && system_.window_rect(h, r)) {
+          if (verb == "find") return "ok";
           const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
           system_.inject_mouse(Action::down, x, y);
           system_.inject_mouse(Action::up, x, y);

@@ -254,7 +254,9 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
       close(fd), std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (control_ < 0) return why = "no control socket; log:\n" + log(), false;
-  if (control("top").rfind("ok", 0) != 0) return why = "the control socket does not answer", false;
+  // The main window's caption: any other window on top later is a dialog.
+  main_caption_ = control("top");
+  if (main_caption_.rfind("ok", 0) != 0) return why = "the control socket does not answer", false;
   return true;
 }
 
@@ -273,14 +275,24 @@ bool Session::running() {
 
 void Session::stop() {
   if (running()) {
-    const std::string main_window = control("top");
     api("R|", 2000);
-    // Closing may ask (the save questions): each is answered No (the files
-    // are the run folder's copies), or with Enter when it has no No.
+    auto asked = Clock::now();
+    // Closing may ask. A save question (Yes, No, Cancel) is answered No: the
+    // files are the run folder's copies. A question whether to go on (Yes,
+    // No: "the moving map is running, stop it and close?") is answered Yes;
+    // anything else takes Enter. A dialog the journey left open takes the
+    // request with it: once only the main window is left, it goes again.
     const auto until = Clock::now() + std::chrono::seconds(10);
     while (!ended_within(100) && Clock::now() < until) {
       const std::string top = control("top");
-      if (top.rfind("ok", 0) == 0 && top != main_window && control("press No") != "ok") control("key 13");
+      if (top.rfind("ok", 0) != 0) continue;
+      if (top != main_caption_) {
+        if (control("find Cancel") == "ok" && control("press No") == "ok") continue;
+        if (control("press Yes") != "ok") control("key 13");
+      } else if (Clock::now() - asked > std::chrono::seconds(1)) {
+        api("R|", 2000);
+        asked = Clock::now();
+      }
     }
     if (running()) {
       kill(pid_, SIGTERM);

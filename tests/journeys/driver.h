@@ -111,6 +111,7 @@ class Session {
   pid_t xvfb_ = -1;
   std::string display_;
   int control_ = -1;
+  std::string main_caption_;
   int shots_ = 0;
   bool prepared_ = false;
 };

@@ -87,10 +87,9 @@ Check demo_map(double share, int distinct) {
 Check light_face(const Area& a, double share) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
-    if (m.share >= share) return std::string();
     std::ostringstream s;
     s << "a light face over " << m.share * 100 << " % of the box";
-    return s.str();
+    return Seen{m.share >= share, s.str()};
   };
 }
 
@@ -98,10 +97,9 @@ Check light_face(const Area& a, double share) {
 Check caption_bar(const Area& a, double share) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, a.in(f), {{0, 64, 128}}, 12, 0);
-    if (m.share >= share) return std::string();
     std::ostringstream s;
     s << "the caption colour over " << m.share * 100 << " % of the box";
-    return s.str();
+    return Seen{m.share >= share, s.str()};
   };
 }
 
@@ -109,10 +107,9 @@ Check caption_bar(const Area& a, double share) {
 Check no_light_face(const Area& a, double share) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
-    if (m.share <= share) return std::string();
     std::ostringstream s;
     s << "a light face over " << m.share * 100 << " % of the box";
-    return s.str();
+    return Seen{m.share <= share, s.str()};
   };
 }
 
@@ -132,10 +129,9 @@ Check zoom_box_whole() {
     for (int x = b0; x <= b1; ++x)
       for (int y = 0; y < rows; ++y)
         if (is(x, y, white)) w0 = std::min(w0, x), w1 = std::max(w1, x);
-    if (b1 > b0 && w1 >= w0 && w0 > b0 && w1 < b1) return std::string();
     std::ostringstream s;
     s << "zoom box columns " << b0 << "-" << b1 << ", its text " << w0 << "-" << w1;
-    return s.str();
+    return Seen{b1 > b0 && w1 >= w0 && w0 > b0 && w1 < b1, s.str()};
   };
 }
 

@@ -99,7 +99,7 @@ class Session {
   // Under Xvfb: the last frame the SDL window presented (its frame file),
   // false when there is none.
   bool window_frame(Frame& out) const;
-  // The program's output so far.
+  // The program's output and its own log so far.
   std::string log() const;
 
  private:
@@ -113,6 +113,7 @@ class Session {
   int xvfb_ready_ = -1;  // the read end of the server's display-number pipe
   std::string display_;
   int control_ = -1;
+  std::string main_caption_;
   int shots_ = 0;
   bool prepared_ = false;
 };

@@ -13,8 +13,11 @@
 // the first line feed, split at the first "|" only. Replies: "G|" + text,
 // "A|", "B|" + decimal code, without a terminating zero.
 //
-// Only this user's queues and event are used (see platform/api_ipc.h); the
-// queues this program created are removed when the transport goes.
+// Every queue and event name gets the user's numeric id on the system
+// (".<uid>", added by platform/api_ipc.h on both sides, this program and
+// the client), so each user has his own; one that exists but belongs to
+// another user is refused. The queues this program created are removed
+// when the transport goes.
 //
 // Cost (release build, 8 busy cores): a request and its reply through the
 // version-4 queues and the doorbell take about 80 us, 4 to 5 times a bare

@@ -208,6 +208,12 @@ bool ApiQueue::send(const char* bytes, size_t n, uint32_t timeout_ms, int& error
   return false;
 }
 
+long ApiQueue::waiting() const {
+  mq_attr attr{};
+  if (fd_ < 0 || mq_getattr(fd_, &attr) != 0) return 0;
+  return attr.mq_curmsgs;
+}
+
 bool api_unlink_queue(const std::string& name) { return mq_unlink(full_name(name).c_str()) == 0; }
 bool api_unlink_event(const std::string& name) { return sem_unlink(full_name(name).c_str()) == 0; }
 

@@ -77,6 +77,8 @@ class ApiQueue {
   // One message, waiting at most `timeout_ms` for room; false with `error`
   // set (ETIMEDOUT for a queue that stays full, EMSGSIZE for over 1024 bytes).
   bool send(const char* bytes, size_t n, uint32_t timeout_ms, int& error);
+  // Messages waiting in the queue (0 when it is closed).
+  long waiting() const;
 
  private:
   int fd_ = -1;

@@ -47,6 +47,9 @@ class TTransporteApi {
   // False when there is none or it cannot be read; `error` then holds the
   // reason ("" when there simply is no packet file).
   bool Lee_Peticion(int version, DString& codigo, DString& parametro, DString& error);
+  // Whether further requests wait in the queue read last (version 3 and
+  // above; packet files hold one request).
+  bool Quedan_Peticiones(int version) const { return version >= 3 && Cola_Lectura.waiting() > 0; }
   // The framing alone: the bytes up to the first line feed, split at their
   // first "|"; false with "Error in TX format" without one.
   static bool Separa_Peticion(const char* bytes, size_t n, DString& codigo, DString& parametro, DString& error);

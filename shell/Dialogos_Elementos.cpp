@@ -189,16 +189,27 @@ bool Guarda_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento) {
 }
 
 bool Pregunta_Guardar_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento, bool con_cancelar) {
-  if (!elemento || !elemento->Modificado()) return true;
-  if ((elemento->Flags & FLAG_ELEM_GUARDA_SIN_PREGUNTAR) && !(elemento->Flags & FLAG_ELEM_NUEVO))
-    return Guarda_Elemento(canal, elemento);
+  return Pregunta_Guardar_Elemento_Estado(canal, elemento, con_cancelar) == kGuardarHecho;
+}
+
+int Pregunta_Guardar_Elemento_Estado(TCanalPreguntas& canal, TElementoGPS* elemento, bool con_cancelar) {
+  auto guarda = [&] {
+    if (elemento->Esta_Vacio()) return kGuardarHecho;
+    // A new element goes through the save-as dialog: given up there (or
+    // failing) it counts as a cancel, since nothing holds it anywhere else.
+    if (elemento->Fichero().Es_Vacia() || (elemento->Flags & FLAG_ELEM_NUEVO))
+      return Guarda_Elemento_Como(canal, elemento, -1) ? kGuardarHecho : kGuardarCancelado;
+    return Guarda_Elemento_En(canal, elemento->Fichero(), elemento) ? kGuardarHecho : kGuardarFallido;
+  };
+  if (!elemento || !elemento->Modificado()) return kGuardarHecho;
+  if ((elemento->Flags & FLAG_ELEM_GUARDA_SIN_PREGUNTAR) && !(elemento->Flags & FLAG_ELEM_NUEVO)) return guarda();
   DString texto;
   Formatea_Seguro(texto, Idioma_GPS.Texto(52).Cadena(), "%s has been modified.", Nombre_Fichero(elemento->Fichero()).Cadena());
   texto += " ";
   texto += Idioma_GPS.Texto(8);
   const uint32_t estilo = plat::kMbIconQuestion | (con_cancelar ? plat::kMbYesNoCancel : plat::kMbOkCancel);
   const int r = Pregunta(canal, texto.Cadena(), Idioma_GPS.Texto(1).Cadena(), estilo);
-  if (r == plat::kIdCancel) return false;
-  if (r == plat::kIdNo) return true;
-  return Guarda_Elemento(canal, elemento);
+  if (r == plat::kIdCancel) return kGuardarCancelado;
+  if (r == plat::kIdNo) return kGuardarHecho;
+  return guarda();
 }

@@ -31,7 +31,9 @@ class TXErrorRScom {
   TXErrorRScom& operator=(const TXErrorRScom&) = default;
 
   // The kind's text; a blank and the detail when there is one; then
-  // " lasterror= " and the error number when it is not 0.
+  // " lasterror= " and the error number when it is not 0, with the
+  // system's reason in words in brackets. A port that cannot be opened
+  // has its name and device as the detail.
   void Descripcion(DString& texto) const;
 
   int32_t Tipo;

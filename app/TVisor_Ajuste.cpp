@@ -79,10 +79,7 @@ void TVisor_LurmaGPS_Comun::Reinicia_Vista(bool mantiene, const TRectCoord& exte
   IDC_LurmaGPS& v = *Interfaz_Vista;
   v.multiplicador_escala = 1.0;
   v.extension_mapa.Vacia();
-  if (TMapa* arriba = Datos ? Mapa_Arriba(Datos->Cjto_Mapas) : nullptr) {
-    double angulo = 0;
-    arriba->Matriz_Plano_a_Pixel(v.matriz_base, angulo);
-  }
+  if (TMapa* arriba = Datos ? Mapa_Arriba(Datos->Cjto_Mapas) : nullptr) Base_Desde_Mapa(*arriba);
   Proyeccion_Ultimo_Mapa();
   Tras_Reiniciar_Vista();
   const bool con_escala = mantiene && std::isfinite(escala) && escala > 1e-5;

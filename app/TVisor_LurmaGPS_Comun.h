@@ -233,6 +233,12 @@ class TVisor_LurmaGPS_Comun {
   void Ajusta_Vista_Rect(const TRectCoord& rect, double margen_metros);
   bool Zoom_A_Elemento(TElementoGPS* elemento, double valor);
   void Proyeccion_Ultimo_Mapa();
+  // The view takes the map's projection and, as its base matrix, the map's
+  // pixel grid (orientation, mirror, aspect) in metres on the ground, so that
+  // the view's scale is in pixels per metre whatever the map's pixel size or
+  // plane units are. False (the base a plain mirror) when the map has no
+  // pixel grid that converts.
+  bool Base_Desde_Mapa(TMapa& mapa);
   // A blank map of the rectangle in the projection (none: geographic), of
   // the view's client size (500 x 500 when it has none); it joins the map
   // set and the view is set from it. False when it could not be made.

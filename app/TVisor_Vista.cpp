@@ -51,9 +51,12 @@ void TVisor_LurmaGPS_Comun::Vista_Completa() {
   Interfaz_Vista->repinta_todo = true;
   TRectCoord rect;
   Pon_Rectangulo_Vista(rect, true);
+  // The whole document holds its maps too, and is shown with the margin:
+  // nothing of it touches the view's edges.
+  if (Datos && Datos->Cjto_Mapas.Anyade_a_Rectangulo(rect)) Interfaz_Vista->extension_mapa = rect;
   if (!rect.valido) return;
   Interfaz_Vista->rotacion = 0;
-  Interfaz_Vista->Ajusta_A_Rect(rect, false);
+  Interfaz_Vista->Ajusta_A_Rect(rect, true);
   Interfaz_Vista->Notifica_Codigo(3);
 }
 
@@ -90,6 +93,40 @@ void TVisor_LurmaGPS_Comun::Proyeccion_Ultimo_Mapa() {
   Interfaz_Vista->Calcula_Transformacion();
 }
 
+bool TVisor_LurmaGPS_Comun::Base_Desde_Mapa(TMapa& mapa) {
+  IDC_LurmaGPS& v = *Interfaz_Vista;
+  v.Asigna_Proyeccion(mapa.Proyeccion_Para_Vista());
+  TMatriz3 espejo;
+  espejo[1][1] = -1;
+  v.matriz_base = espejo;
+  // The view plane around the map's centre against the map's pixels: the
+  // plane points of the centre and of 100 pixels right and down give the
+  // plane-to-pixel matrix; the ground distances of those steps bring the
+  // pixels to metres.
+  const vector2D c(mapa.Ancho / 2.0, mapa.Alto / 2.0);
+  const vector2D pixeles[3] = {c, c + vector2D(100, 0), c + vector2D(0, 100)};
+  TPuntoCoord coord[3];
+  vector2D plano[3];
+  for (int i = 0; i < 3; ++i)
+    if (!mapa.Pixel_a_Coord(pixeles[i], coord[i]) || !v.Coord_a_Plano(coord[i], plano[i])) return false;
+  const double mx = coord[0].Distancia(coord[1], 0) / 100.0, my = coord[0].Distancia(coord[2], 0) / 100.0;
+  const vector2D a = plano[1] - plano[0], b = plano[2] - plano[0];
+  const double det = a.x * b.y - b.x * a.y;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-30 || !(mx > 0) || !(my > 0) || !std::isfinite(mx + my))
+    return false;
+  // Pixel = P (plane - plane[0]) + c with P = 100 [a b]^-1; metres = (mx, my) pixel.
+  const double k = 100.0 / det;
+  TMatriz3 base;
+  base[0][0] = mx * k * b.y;
+  base[0][1] = -mx * k * b.x;
+  base[1][0] = -my * k * a.y;
+  base[1][1] = my * k * a.x;
+  base[0][2] = mx * c.x - (base[0][0] * plano[0].x + base[0][1] * plano[0].y);
+  base[1][2] = my * c.y - (base[1][0] * plano[0].x + base[1][1] * plano[0].y);
+  v.matriz_base = base;
+  return true;
+}
+
 bool TVisor_LurmaGPS_Comun::Crea_Mapa_Ventana(const TRectCoord& rect, const TProyeccion* proyeccion) {
   if (!Datos) return false;
   const TRectIG cliente = Interfaz_Vista->Retorna_Rect();
@@ -106,12 +143,10 @@ bool TVisor_LurmaGPS_Comun::Crea_Mapa_Ventana(const TRectCoord& rect, const TPro
     delete mapa;
     return false;
   }
-  // One screen pixel per map pixel: the map fills the client area.
-  TMatriz3 base;
-  double angulo = 0;
-  mapa->Matriz_Plano_a_Pixel(base, angulo);
-  Interfaz_Vista->matriz_base = base;
+  Base_Desde_Mapa(*mapa);
+  // One metre per pixel until the fit that follows.
   Interfaz_Vista->escala = 1.0;
+  Interfaz_Vista->Asigna_Escala(1.0);
   Proyeccion_Ultimo_Mapa();
   return true;
 }

@@ -489,6 +489,11 @@ bool WindowSystem::idle_turn(bool block) {
     return true;
   }
   if (budget_ >= 0 || !block) return true;  // tests never block
+  if (before_wait_) {
+    before_wait_();
+    // What it did may have made something due.
+    if (!queue_.empty()) return true;
+  }
   presenter_.wait(*this, next_timer_wait());
   return true;
 }

@@ -225,6 +225,9 @@ class WindowSystem {
   bool budget_exhausted() const { return budget_exhausted_; }
   // Called at every idle turn of a loop (tests inject input there).
   void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
+  // Called when a loop is about to wait, everything due dispatched and the
+  // screen presented (the control socket answers there).
+  void set_before_wait(std::function<void()> hook) { before_wait_ = std::move(hook); }
 
   // ---- Painting
   // Adds a rectangle (client coordinates; null: all) to what is to be
@@ -313,6 +316,7 @@ class WindowSystem {
   int64_t budget_ = -1;
   bool budget_exhausted_ = false;
   std::function<void()> idle_hook_;
+  std::function<void()> before_wait_;
   std::function<void(UiMessage&)> thread_handler_;
   UiPayload* current_payload_ = nullptr;
   uint32_t current_time_ = 0;

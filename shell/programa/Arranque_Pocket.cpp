@@ -19,6 +19,7 @@
 #include "graphics/values/TColorIG.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "platform/remote_control.h"
 #include "platform/sdl_presenter.h"
 #include "platform/ui.h"
 #include "plugins/host/TListaMapasPlugIn.h"
@@ -259,6 +260,14 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
     if (!motivo.empty()) Registra_Global(DString(("No window: " + motivo).c_str()));
   }
   plat::WindowSystem ventanas(*presentador);
+  std::unique_ptr<plat::RemoteControl> control;
+  if (!opciones.Control.empty()) {
+    control = std::make_unique<plat::RemoteControl>(ventanas, opciones.Control);
+    if (control->ok())
+      ventanas.set_before_wait([&control] { control->serve(); });
+    else
+      Registra_Global(DString(("No control socket at " + opciones.Control).c_str()));
+  }
   ventanas.set_thread_handler(Mensaje_Hilo);
   TEnlaceVentanas enlace(ventanas);
   TInterfazShell interfaz;

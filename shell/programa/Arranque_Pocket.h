@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/core/DString.h"
 #include "platform/presenter.h"
@@ -32,6 +33,8 @@ struct TOpcionesPrograma {
   // The headless screen even where a display is there.
   bool Sin_Pantalla = false;
   plat::ScreenSettings Pantalla{240, 320, 96, 16};
+  // Driven runs: the path of the control socket (platform/remote_control.h).
+  std::string Control;
   // Tests: the resource table fails to load.
   bool Falla_Recursos = false;
   // Tests: called once the main window exists, before the loop.

@@ -422,6 +422,46 @@ TEST_F(VisorTest, CommandStatesReadTheControllersView) {
 
 // ---- fitting the view
 
+// The view's base comes from the top map, and the view's scale stays in
+// pixels per metre whatever the map's pixel size or plane units: fitting a
+// rectangle gives the metres per pixel it asks for (a degree map's pixel
+// matrix taken as the base made the view some 10^4 times too far in).
+TEST_F(VisorTest, FittingOverAMapGivesTheMetresPerPixelOfTheRectangle) {
+  TProyeccion grados;
+  grados.Crea_Proyeccion(1);
+  TRectCoord demo;
+  demo.Anyade_Punto(TPuntoCoord(2.0, 41.468));
+  demo.Anyade_Punto(TPuntoCoord(2.096, 41.54));
+  struct Caso {
+    const char* que;
+    std::function<TMapa*()> mapa;
+    TRectCoord rect;
+  } casos[] = {
+      {"UTM, 2 m a pixel", [] { return Mapa_UTM("a", 499000, 4501000, 2000, 2.0); },
+       TRectCoord(vista.Punto_UTM(499000, 4499000), vista.Punto_UTM(501000, 4501000))},
+      {"degrees, 1024 pixels over 8 km", [&] {
+         auto* m = new TMapa(&documento.Cjto_Mapas);
+         EXPECT_TRUE(m->Calibra_Desde_Rectangulo(demo, 1024, 1024, &grados));
+         // A map of its own, not a blank placeholder.
+         m->Mapa_Vacio = false;
+         m->Ruta = "demo.imp";
+         m->Nombre_Imagen = "demo.bmp";
+         return m;
+       },
+       demo},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    documento.Cjto_Mapas.Vacia();
+    ASSERT_TRUE(documento.Cjto_Mapas.Anyade_Mapa(c.mapa()));
+    visor->Reinicia_Vista(false, TRectCoord(), 0);
+    ASSERT_TRUE(vista.Ajusta_A_Rect(c.rect, false));
+    const double esperado = std::max(c.rect.Retorna_Ancho_Metros() / 240, c.rect.Retorna_Alto_Metros() / 320);
+    EXPECT_NEAR(Metros_Pixel(), esperado, esperado * 0.01);
+    EXPECT_NEAR(vista.Retorna_Escala(), 1 / esperado, 0.01 / esperado);
+  }
+}
+
 TEST_F(VisorTest, FirstDocumentWithoutAMapGetsABlankMapOfItsArea) {
   Track({{2.10, 41.30}, {2.20, 41.40}});
   vista.Borra_Proyeccion();

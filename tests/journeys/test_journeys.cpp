@@ -1,0 +1,168 @@
+// Journeys: the real program driven as a person drives it, one CTest test per
+// row of the table below.
+//
+// To add a journey, add a row: its name, the screen (headless, or xvfb for
+// the real SDL window), the command line, the steps (run in order: "api
+// CODE|PARAM" must be answered, "tap X Y", "key VK", "type TEXT" go through
+// the control socket; "N* step" repeats a step N times) and what must then be seen: checks on the frame, each
+// waited for until it holds (see the factories below: map colours over a
+// share of the map area, dark text pixels in a box, the span of what
+// changed). A check returns "" when it holds, otherwise what it measured.
+// Frames and the program's log stay in the build's journeys/<name>/ folder.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace journey {
+namespace {
+
+// Parts of the screen as shares of its width and height (the headless
+// screen is 240 x 320, the window 480 x 640): the layout may move, the
+// checks only ask for shares of these.
+struct Area {
+  double x0, y0, x1, y1;
+  Box in(const Frame& f) const {
+    return {static_cast<int>(x0 * f.width), static_cast<int>(y0 * f.height), static_cast<int>(x1 * f.width),
+            static_cast<int>(y1 * f.height)};
+  }
+};
+// The map view, above the panel (the map name, zoom box and scale bar are
+// drawn over it).
+const Area kMap{0, 0, 1, 0.65};
+// The menu bar at the bottom.
+const Area kMenuBar{0, 0.94, 0.7, 1};
+
+using Check = std::function<std::string(const Frame&)>;
+
+// At least `count` dark pixels (text) inside the area.
+Check dark_text(const Area& a, int count) {
+  return [=](const Frame& f) {
+    const int n = dark_pixels(f, a.in(f));
+    return n >= count ? std::string() : std::to_string(n) + " dark pixels in the box";
+  };
+}
+
+// The demo map's bands cover at least `share` of the map area, with at
+// least `distinct` of them visible at once.
+Check demo_map(double share, int distinct) {
+  return [=](const Frame& f) {
+    const ColourMeasure m = colour_share(f, kMap.in(f), demo_bands());
+    if (m.share >= share && m.distinct >= distinct) return std::string();
+    std::ostringstream s;
+    s << "demo bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
+    return s.str();
+  };
+}
+
+// A dark grid over the map: dark pixels on more than `least` and less than
+// `most` of the map area (a flat black view has them everywhere).
+Check grid(double least, double most) {
+  return [=](const Frame& f) {
+    const Box b = kMap.in(f);
+    const double share = static_cast<double>(dark_pixels(f, b)) / ((b.x1 - b.x0) * (b.y1 - b.y0));
+    if (share > least && share < most) return std::string();
+    return "dark pixels over " + std::to_string(share * 100) + " % of the map area";
+  };
+}
+
+// The whole demo map inside the map area: its bands (at least `distinct` of
+// them) end short of every edge of the area.
+Check whole_demo_map(int distinct) {
+  return [=](const Frame& f) {
+    const Box area = kMap.in(f);
+    Box span{area.x1, area.y1, area.x0, area.y0};
+    for (int y = area.y0; y < area.y1; ++y)
+      for (int x = area.x0; x < area.x1; ++x)
+        if (colour_share(f, {x, y, x + 1, y + 1}, demo_bands()).share > 0)
+          span = {std::min(span.x0, x), std::min(span.y0, y), std::max(span.x1, x + 1), std::max(span.y1, y + 1)};
+    const int bands = colour_share(f, area, demo_bands(), 8, 0.001).distinct;
+    const bool inside =
+        span.x0 > area.x0 + 1 && span.y0 > area.y0 + 1 && span.x1 < area.x1 - 1 && span.y1 < area.y1 - 1;
+    if (inside && bands >= distinct) return std::string();
+    std::ostringstream s;
+    s << bands << " bands spanning " << span.x0 << "," << span.y0 << " - " << span.x1 << "," << span.y1
+      << " in the map area " << area.x0 << "," << area.y0 << " - " << area.x1 << "," << area.y1;
+    return s.str();
+  };
+}
+
+struct Journey {
+  const char* name;
+  Session::Screen screen;
+  std::vector<std::string> arguments;
+  std::vector<std::string> steps;
+  std::vector<Check> see;
+};
+
+const std::vector<Journey>& journeys() {
+  static const std::vector<Journey> table = {
+      // Start-up on the demo: the first frame shows the bars with their texts.
+      {"StartUpShowsTheBars", Session::Screen::headless, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+      // Start-up on the demo: the view shows several of the map's bands and
+      // its grid, not one flat colour.
+      {"StartUpShowsTheDemoMap", Session::Screen::headless, {"demo.cjt"}, {}, {demo_map(0.5, 4), grid(0.003, 0.3)}},
+      // Zooming out a few steps brings the whole map into view.
+      {"ZoomingOutShowsTheWholeMap", Session::Screen::headless, {"demo.cjt"}, {"5* api I|102"}, {whole_demo_map(6)}},
+      // After zooming in, showing the whole document brings the whole map back.
+      {"WholeDocumentAfterZoomingIn", Session::Screen::headless, {"demo.cjt"}, {"6* api I|101", "api I|106"},
+       {whole_demo_map(6)}},
+      // The same in the real window, under Xvfb with the SDL presenter.
+      {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+  };
+  return table;
+}
+
+void PrintTo(const Journey& j, std::ostream* out) { *out << j.name; }
+
+class Journeys : public ::testing::TestWithParam<Journey> {};
+
+TEST_P(Journeys, Run) {
+  const Journey& j = GetParam();
+  Session s(j.name, j.screen);
+  std::string why;
+  ASSERT_TRUE(s.start(j.arguments, why)) << why;
+  for (std::string step : j.steps) {
+    // "N* step" runs the step N times.
+    int times = 1;
+    if (const size_t star = step.find("* "); star != std::string::npos && star > 0 && isdigit(step[0])) {
+      times = std::stoi(step.substr(0, star));
+      step = step.substr(star + 2);
+    }
+    for (int i = 0; i < times; ++i) {
+      if (step.rfind("api ", 0) == 0) {
+        ASSERT_FALSE(s.api(step.substr(4)).empty()) << step << " was not answered\n" << s.log();
+      } else {
+        ASSERT_EQ(s.control(step), "ok") << step;
+      }
+    }
+  }
+  for (size_t i = 0; i < j.see.size(); ++i) {
+    Frame f;
+    std::string measured;
+    const bool seen = s.wait_for(
+        [&](const Frame& frame) {
+          measured = j.see[i](frame);
+          return measured.empty();
+        },
+        f, "see-" + std::to_string(i));
+    EXPECT_TRUE(seen) << "check " << i << ": " << measured << " (frame " << s.run() / ("see-" + std::to_string(i))
+                      << ".png)";
+  }
+  EXPECT_TRUE(s.running()) << s.log();
+  s.stop();
+  // The sanitizers found nothing on the way (leaks of the X libraries in the
+  // window journey are theirs, not counted).
+  const std::string log = s.log();
+  EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
+  EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Journeys, ::testing::ValuesIn(journeys()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace journey

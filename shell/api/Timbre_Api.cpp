@@ -9,18 +9,28 @@ bool Mensaje_Timbre_Permitido(uint32_t mensaje) {
 
 void TTimbresApi::Llama(uint32_t mensaje, uintptr_t wparam, intptr_t lparam) {
   Destino destino;
+  std::set<std::pair<uintptr_t, intptr_t>> retenidos;
   {
     std::lock_guard<std::mutex> l(cerrojo_);
+    if (retenidos_ && std::chrono::steady_clock::now() - retenidos_desde_ >
+                          std::chrono::milliseconds(kEsperaArranqueMs)) {
+      // The start-up waits for the user: the requests go on meanwhile.
+      retenidos_ = false;
+      retenidos = esperan_;
+    }
     if (mensaje == kMensajeApi) {
       if (!esperan_.insert({wparam, lparam}).second) {
         ++juntados_;
+        mensaje = 0;
+      } else if (retenidos_) {
         return;
       }
-      if (retenidos_) return;
     }
     destino = destino_;
   }
-  if (destino) destino(mensaje, wparam, lparam);
+  if (!destino) return;
+  for (const auto& [w, l] : retenidos) destino(kMensajeApi, w, l);
+  if (mensaje != 0) destino(mensaje, wparam, lparam);
 }
 
 void TTimbresApi::Atendido(uintptr_t wparam, intptr_t lparam) {
@@ -37,6 +47,7 @@ void TTimbresApi::Pon_Destino(Destino destino) {
 void TTimbresApi::Retiene() {
   std::lock_guard<std::mutex> l(cerrojo_);
   retenidos_ = true;
+  retenidos_desde_ = std::chrono::steady_clock::now();
 }
 
 void TTimbresApi::Abre() {

@@ -4,6 +4,7 @@
 // these numbers are handed on; the others are logged and dropped. The
 // running copy holds the instance lock; a second copy rings instead.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,10 +30,12 @@ bool Mensaje_Timbre_Permitido(uint32_t mensaje);
 // and more wait in its queue it rings itself again, so no request is left
 // behind a ring that was merged. While the program is starting (Retiene),
 // rings wait here and go on when it is ready (Abre): a request never
-// arrives before the files of the command line are open.
+// arrives before the files of the command line are open. A start-up that
+// waits for the user (a message box) holds them at most kEsperaArranqueMs.
 class TTimbresApi {
  public:
   using Destino = std::function<void(uint32_t mensaje, uintptr_t wparam, intptr_t lparam)>;
+  static constexpr int kEsperaArranqueMs = 10000;
   // Any thread. Hands the message on (through the destination) unless it is
   // a 0x4522 of a kind and version that waits already or rings are held.
   void Llama(uint32_t mensaje, uintptr_t wparam, intptr_t lparam);
@@ -51,6 +54,7 @@ class TTimbresApi {
   Destino destino_;
   std::set<std::pair<uintptr_t, intptr_t>> esperan_;
   bool retenidos_ = false;
+  std::chrono::steady_clock::time_point retenidos_desde_;
   uint64_t juntados_ = 0;
 };
 TTimbresApi& Timbres_Api();

@@ -193,6 +193,20 @@ bool logged(const Session& s, const std::string& text, int ms = 60000) {
   return true;
 }
 
+// Quits with 'R|' and takes the first button (Yes, OK) of every box that
+// comes up on the way; whether the program then ended (its end takes a
+// moment: the sanitizers' checks at exit).
+bool quit_taking_first_buttons(Session& s) {
+  if (answer(s, "R|") != "A|") return false;
+  Frame f;
+  for (int i = 0; i < 10 && s.running() && s.shot(f, "closing-" + std::to_string(i)); ++i)
+    s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (s.running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !s.running();
+}
+
 // A client can tell whether a command worked: a replay with nothing to
 // replay is refused; on the demo the first request after start-up finds the
 // command line's files open and the replay starts.
@@ -209,6 +223,7 @@ TEST(Requests, AReplayAnswersWhetherItStarted) {
   ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
   EXPECT_EQ(answer(s, "I|706"), "A|");
   EXPECT_TRUE(logged(s, "MovingMap thread starts")) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
 }
 
 // A file system of 64 KB mounted over a folder (root only), then filled.
@@ -249,16 +264,8 @@ TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {
   EXPECT_TRUE(s.wait_for([](const Frame& frame) { return dark_pixels(frame, Area{0.1, 0.3, 0.9, 0.6}.in(frame)) > 40; },
                          f, "notice"));
   s.control("key 13");
-  EXPECT_EQ(answer(s, "R|"), "A|");
-  // "Stop the moving map?", "Save the track?", the failed save's notice:
-  // the first button of each (Yes, Yes, OK) is taken; then the program is gone.
-  for (int i = 0; i < 10 && s.running() && s.shot(f, "closing-" + std::to_string(i)); ++i)
-    s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
-  // Its end takes a moment (the sanitizers' checks at exit).
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (s.running() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(s.running()) << "the program stayed open after the failed save";
+  // "Stop the moving map?", then the track's save that fails and its notice.
+  EXPECT_TRUE(quit_taking_first_buttons(s)) << "the program stayed open after the failed save";
   EXPECT_NE(program_log(s).find("fin"), std::string::npos);
 }
 

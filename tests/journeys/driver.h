@@ -71,6 +71,9 @@ class Session {
 
   const fs::path& run() const { return run_; }
   const fs::path& home() const { return home_; }
+  // The program's runtime folder (XDG_RUNTIME_DIR) and interface prefix.
+  const fs::path& runtime() const { return runtime_; }
+  const std::string& prefix() const { return prefix_; }
   // Starts the program with these arguments (the working folder is the run
   // folder); false with a reason when it does not come up.
   bool start(const std::vector<std::string>& arguments, std::string& why);

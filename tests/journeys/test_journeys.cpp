@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "platform/api_ipc.h"
 
 namespace journey {
 namespace {
@@ -172,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Journeys, ::testing::ValuesIn(journeys()),
 
 // ---- faults a user meets while recording
 
-std::string answer(Session& s, const std::string& request) {
-  std::string a = s.api(request);
+std::string answer(Session& s, const std::string& request, int timeout_ms = 5000) {
+  std::string a = s.api(request, timeout_ms);
   while (!a.empty() && (a.back() == '\n' || a.back() == '\r')) a.pop_back();
   return a;
 }
@@ -223,6 +224,34 @@ TEST(Requests, AReplayAnswersWhetherItStarted) {
   ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
   EXPECT_EQ(answer(s, "I|706"), "A|");
   EXPECT_TRUE(logged(s, "MovingMap thread starts")) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// A burst of a thousand doorbell rings while the replay records: the
+// interface answers the next request at once and the recording goes on.
+TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {
+  Session s("BurstOfRings");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|706"), "A|");
+  ASSERT_TRUE(logged(s, "Thread Connected")) << program_log(s);
+  plat::set_api_runtime_folder((s.runtime() / "lurmagps").string());
+  plat::ApiBellSender bell;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(bell.ring({0x4522, 15, 3}), 0);
+  plat::set_api_runtime_folder("");
+  // Each ring used to cost the interface a 50 ms wait (about a minute in all).
+  EXPECT_EQ(answer(s, "F|0", 3000), "G|hello world!");
+  // The replay's receiver still delivers: the own object moves on.
+  const std::string before = answer(s, "F|3,0", 3000);
+  std::string after = before;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (after == before && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    after = answer(s, "F|3,0", 3000);
+  }
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.rfind("G|", 0), 0u) << after;
+  EXPECT_EQ(program_log(s).find("Error receiving"), std::string::npos) << program_log(s);
   EXPECT_TRUE(quit_taking_first_buttons(s));
 }
 

@@ -1,5 +1,7 @@
 #include "shell/Dialogos_Elementos.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "elements/TElementoGPS.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "shell/Dialogo_Fichero.h"
 #include "shell/Dialogo_Mensaje.h"
@@ -40,6 +43,20 @@ DString Titulo_Guardar(int tipo) {
   }
 }
 
+// A file refused because it cannot be opened says why, in the system's
+// words ("...: No such file or directory", "...: Permission denied").
+void Anyade_Motivo_Apertura(const DString& ruta, DString& error) {
+  FILE* f = plat::open_stream(Texto_A_UTF8(ruta.Cadena()), "rb");
+  if (f) {
+    std::fclose(f);
+    return;
+  }
+  const std::string motivo = plat::error_text(errno);
+  if (error.Es_Vacia() || std::strstr(error.Cadena(), motivo.c_str())) return;
+  error += ": ";
+  error += motivo.c_str();
+}
+
 struct TTrabajoCarga {
   TElementoGPS* elemento;
   DString ruta;
@@ -55,13 +72,15 @@ bool Trabajo_Carga(void* contexto, DString& error, TMonitorProc& monitor) {
     Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", t.ruta.Cadena());
     return false;
   }
+  bool bien = false;
   try {
-    return t.elemento->Lee_Opciones(t.ruta, error, &monitor, t.muestras, t.opciones) != 0;
+    bien = t.elemento->Lee_Opciones(t.ruta, error, &monitor, t.muestras, t.opciones) != 0;
   } catch (...) {
     error = "Undefined Exception reading ";
     error += t.ruta;
-    return false;
   }
+  if (!bien) Anyade_Motivo_Apertura(t.ruta, error);
+  return bien;
 }
 
 struct TTrabajoGuarda {

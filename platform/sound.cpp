@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/paths.h"
@@ -20,7 +25,49 @@ constexpr int kBeepRate = 22050;
 constexpr int kBeepMs = 120;
 constexpr double kBeepHz = 880.0;
 
+std::mutex notice_mutex;
+SoundNoticeHook notice_hook;
+std::atomic<bool> notice_told{false};
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// A sound server to talk to, or an ALSA card's playback device.
+bool sound_device_present() {
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const std::string folder(runtime);
+    if (exists(folder + "/pulse/native") || exists(folder + "/pipewire-0")) return true;
+  }
+  DIR* dir = opendir("/dev/snd");
+  if (!dir) return false;
+  bool card = false;
+  while (dirent* e = readdir(dir))
+    if (std::strncmp(e->d_name, "pcmC", 4) == 0) card = true;
+  closedir(dir);
+  return card;
+}
+
+void tell_notice(const std::string& text) {
+  if (notice_told.exchange(true)) return;
+  SoundNoticeHook hook;
+  {
+    std::lock_guard<std::mutex> lock(notice_mutex);
+    hook = notice_hook;
+  }
+  if (hook) hook(text);
+}
+
 }  // namespace
+
+SoundNoticeHook set_sound_notice_hook(SoundNoticeHook hook) {
+  std::lock_guard<std::mutex> lock(notice_mutex);
+  SoundNoticeHook previous = std::move(notice_hook);
+  notice_hook = std::move(hook);
+  return previous;
+}
 
 SoundOutput::~SoundOutput() = default;
 
@@ -32,8 +79,16 @@ SdlSoundOutput::~SdlSoundOutput() {
 
 bool SdlSoundOutput::start() {
   if (started_) return true;
+  // Nothing to play to and no driver asked for: the silent output, rather
+  // than drivers that print their failures on stderr.
+  bool silent = false;
+  if (!std::getenv("SDL_AUDIODRIVER") && !sound_device_present()) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    silent = true;
+  }
   // A failed start is tried again at the next sound: a device may appear.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (silent) tell_notice("No sound card or sound server: sounds are played silently");
   started_ = true;
   return true;
 }

@@ -5,6 +5,7 @@
 // apart, so that the caller can log it. Paths use either syntax (see
 // paths.h). Calls may come from any thread; one sound plays at a time.
 #pragma once
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -32,7 +33,9 @@ class SoundOutput {
 // the samples queued and the call waits until the queue has drained. The
 // audio subsystem starts at the first sound; SDL_AUDIODRIVER chooses the
 // driver as SDL does (the "disk" driver writes the samples to a file, which
-// the tests read).
+// the tests read). Without SDL_AUDIODRIVER, on a machine with neither a sound
+// card nor a sound server, SDL's silent "dummy" output is chosen, so that no
+// sound library prints its failures; the notice hook is told so once.
 class SdlSoundOutput : public SoundOutput {
  public:
   ~SdlSoundOutput() override;
@@ -75,6 +78,11 @@ class RecordingSoundOutput : public SoundOutput {
   int started_ = 0;
   unsigned play_ms_ = 0;
 };
+
+// Told once per process, when the SDL output falls back to silence (the
+// program logs it). Returns the previous hook.
+using SoundNoticeHook = std::function<void(const std::string&)>;
+SoundNoticeHook set_sound_notice_hook(SoundNoticeHook hook);
 
 // The output in use: the installed one, else the process's SDL output.
 SoundOutput& sound_output();

@@ -12,6 +12,7 @@
 #include "app/TLectorTiempoReal.h"
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/TVectorComandas.h"
+#include "base/core/Registro.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "geodesy/Importa_Proyeccion.h"
@@ -20,6 +21,7 @@
 #include "graphics/Texto_IG.h"
 #include "maps/raster/TVisorPlugInRasters.h"
 #include "platform/draw.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 #include "platform/windows.h"
 #include "shell/Dialogo_Color.h"
@@ -52,6 +54,8 @@ void Instala_Ganchos_Programa() {
   Instala_Dialogo_Color();
   Instala_Enviador_MLP();
   Instala_Celdas_Seguimiento();
+  // The sound output's fall-back to silence goes into the program's log.
+  plat::set_sound_notice_hook([](const std::string& texto) { Registra_Global(texto.c_str()); });
 }
 
 void Instala_Ganchos_Ventanas(TVentanaPrincipal& ventana) {
@@ -99,6 +103,7 @@ std::vector<std::string> Ganchos_Sin_Instalar() {
   mira(Instalado<TGuardaCarpetaTipo>(Pon_Guarda_Carpeta_Tipo), "Pon_Guarda_Carpeta_Tipo");
   mira(Instalado<TAbreFicheroAsociado>(Pon_Abre_Fichero_Asociado), "Pon_Abre_Fichero_Asociado");
   mira(Instalado<TElectorColor>(Pon_Elector_Color), "Pon_Elector_Color");
+  mira(Instalado<plat::SoundNoticeHook>(plat::set_sound_notice_hook), "plat::set_sound_notice_hook");
   {
     const TPintorEstado p = Pon_Pintor_Estado(TPintorEstado());
     Pon_Pintor_Estado(p);

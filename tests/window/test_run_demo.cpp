@@ -223,8 +223,11 @@ DemoRun run_demo(const std::string& name, const std::string& extra) {
   fs::remove_all(r.folder);
   fs::create_directories(r.folder);
   r.run = r.folder / "run";
-  // No display here: run-demo goes through xvfb-run as it does on CI.
-  const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LURMA_PROGRAM=" +
+  // No display here: run-demo goes through xvfb-run as it does on CI. The
+  // user's home is one of the test's, to see that the run leaves it alone.
+  fs::create_directories(r.folder / "user-home");
+  const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" +
+                          quoted((r.folder / "user-home").string()) + " LURMA_PROGRAM=" +
                           quoted(LURMA_PROGRAM) + " LURMA_RUN_FOLDER=" + quoted(r.run.string()) +
                           " LURMA_FRAME_FILE=" + quoted((r.folder / "frame").string()) + " LURMA_DEMO_SECOND_SHOT=5 ";
   r.started = std::time(nullptr);
@@ -254,6 +257,17 @@ class Demo : public ::testing::TestWithParam<const char*> {
     return it->second;
   }
 };
+
+// The demonstration keeps its settings and documents in its run folder.
+TEST_P(Demo, TheUsersOwnSettingsAndDocumentsAreLeftAlone) {
+  const DemoRun& r = the_run();
+  if (!r.skipped.empty()) GTEST_SKIP() << r.skipped;
+  ASSERT_EQ(r.output.status, 0) << r.output.text;
+  std::vector<std::string> made;
+  for (const auto& e : fs::recursive_directory_iterator(r.folder / "user-home")) made.push_back(e.path().string());
+  EXPECT_TRUE(made.empty()) << made.front();
+  EXPECT_TRUE(fs::exists(r.run / "home" / ".config" / "lurmagps" / "registry.ini"));
+}
 
 TEST_P(Demo, TheWindowShowsTheMapTheBarsAndTheMovingObject) {
   const DemoRun& r = the_run();

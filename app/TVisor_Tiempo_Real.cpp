@@ -73,7 +73,7 @@ bool Aplica_Sentencia(const TMensajeNMEA& m, TDatosGPSActual& fix, const DString
     return true;
   }
   if (tipo.Compara("GSA") == 0) {
-    m.Lee_GSA(fix);
+    m.Lee_GSA(fix, anterior.Compara("GSA") == 0);
     return true;
   }
   return false;

@@ -9,6 +9,7 @@
 #include "base/Enlace_Zlib.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TSalidaExtraida.h"
+#include "base/Zip_Buffer.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -26,12 +27,14 @@ bool Solo_ASCII(const std::string& texto) {
   return true;
 }
 
-// An open archive, closed when it goes out of scope.
+// An open archive, read through the buffered file layer, closed when it
+// goes out of scope.
 class TZipAbierto {
  public:
   explicit TZipAbierto(const DString& archivo) {
     std::string nativa = plat::resolve_path(Texto_A_UTF8(archivo.Cadena()));
-    if (!nativa.empty()) zip_ = unzOpen64(nativa.c_str());
+    zlib_filefunc64_def funciones = Funciones_Zip_Buffer();
+    if (!nativa.empty()) zip_ = unzOpen2_64(nativa.c_str(), &funciones);
   }
   ~TZipAbierto() {
     if (zip_) unzClose(zip_);

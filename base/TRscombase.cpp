@@ -51,6 +51,12 @@ const char* Texto_Tipo(int32_t tipo) {
 }  // namespace
 
 void TXErrorRScom::Descripcion(DString& texto) const {
+  if (Tipo == RSCOM_DESCONECTADO) {
+    texto = "The GPS receiver on ";
+    texto += Detalle;
+    texto += " was disconnected";
+    return;
+  }
   texto = Texto_Tipo(Tipo);
   if (!Detalle.Es_Vacia()) {
     texto += ' ';
@@ -64,6 +70,11 @@ void TXErrorRScom::Descripcion(DString& texto) const {
     texto += plat::error_text(static_cast<int>(Error)).c_str();
     texto += ")";
   }
+}
+
+uint32_t Bytes_Simulados() {
+  TBloqueo bloqueo(Bloqueo_Puerto_Simulado);
+  return static_cast<uint32_t>(Datos_Puerto_Simulado.Longitud());
 }
 
 void Pon_Datos_Simulados(const DString& texto) {
@@ -135,6 +146,19 @@ void TRscombase::Reabre() {
   Purga(false);
 }
 
+void TRscombase::Reabre_Perdido() {
+  try {
+    Reabre();
+  } catch (const TXErrorRScom& e) {
+    // Not back within the reopen window: the device is gone.
+    const std::string ruta = plat::serial_device_path(Num_Puerto);
+    DString nota;
+    nota.Formatea("COM%d: device %s lost (error %u)", Num_Puerto + 1, ruta.c_str(), e.Error);
+    Registra_Global(nota);
+    throw TXErrorRScom(RSCOM_DESCONECTADO, e.Error, ruta.c_str());
+  }
+}
+
 void TRscombase::Purga(bool comprueba) {
   if (!Es_Dispositivo()) return;
   auto purga = [this](int que) { return puerto_ && puerto_->purge(que); };
@@ -194,7 +218,7 @@ void TRscombase::SetTimeOuts_RX(uint32_t milisegundos) {
   if (!Es_Dispositivo()) return;  // no device to apply them to
   if (puerto_ && puerto_->set_timeouts(TimeOuts)) return;
   // The device refused (it was unplugged, for instance): open it again.
-  Reabre();
+  Reabre_Perdido();
   Registra_Global(DString("Reabre en TRscombase::SetTimeOuts_RX"), true);
   bool ok = puerto_ && puerto_->set_timeouts(TimeOuts);
   Comprueba_Error(ok, "SetCommTimeOuts2");
@@ -212,28 +236,37 @@ bool TRscombase::Envia(const char* bytes, int32_t longitud, bool lanza) {
   return false;
 }
 
-int32_t TRscombase::Recibe_Simulado(uint32_t timeout, DString& texto) {
+int32_t TRscombase::Recibe_Simulado(uint32_t timeout, DString& texto, int32_t deseados) {
   texto.Vacia();
   Contador_Lecturas = 0;
   if (timeout == 0) return 0;
-  Reloj::time_point inicio = Reloj::now();
+  // The simulated line's time is the clock seam's, as its pauses are: a
+  // fake clock runs its time-outs at once.
+  const uint32_t inicio = plat::clock().tick_ms();
   do {
     ++Contador_Lecturas;
     {
       TBloqueo bloqueo(Bloqueo_Puerto_Simulado);
       if (!Datos_Puerto_Simulado.Es_Vacia()) {
-        Datos_Puerto_Simulado.Pasa_A(texto);
-        return texto.Longitud();
+        // At most what was asked for; the rest waits for the next read.
+        const int32_t hay = Datos_Puerto_Simulado.Longitud();
+        if (deseados < 0 || deseados >= hay) {
+          Datos_Puerto_Simulado.Pasa_A(texto);
+          return hay;
+        }
+        texto.Copia_N(Datos_Puerto_Simulado.Cadena(), deseados);
+        Datos_Puerto_Simulado.Borra(0, deseados);
+        return deseados;
       }
     }
     // On the clock seam: a test or benchmark clock can feed the port here.
     plat::clock_sleep(kEsperaSimulado);
-  } while (Ms_Desde(inicio) < timeout);
+  } while (plat::clock().tick_ms() - inicio < timeout);
   return 0;
 }
 
 int32_t TRscombase::Recibe(uint32_t timeout, DString& texto, int32_t deseados, bool lanza) {
-  if (Num_Puerto == Puerto_Simulado) return Recibe_Simulado(timeout, texto);
+  if (Num_Puerto == Puerto_Simulado) return Recibe_Simulado(timeout, texto, deseados);
   if (Num_Puerto == Sin_Puerto) {
     texto.Vacia();
     Contador_Lecturas = 0;
@@ -273,6 +306,15 @@ int32_t TRscombase::Recibe(uint32_t timeout, DString& texto, int32_t deseados, b
   destino[leidos] = 0;
   if (ok) return leidos;
   uint32_t error = Ultimo_Error();
+  if (error == EIO && Es_Dispositivo() && !En_Error_Puerto) {
+    // The other end hung up (a device unplugged): what came before is
+    // given first; then the port is reopened when the device comes back
+    // within the reopen window, else the device is lost.
+    if (leidos > 0) return leidos;
+    Reabre_Perdido();
+    texto[0] = 0;
+    return 0;
+  }
   if (lanza) throw TXErrorRScom(RSCOM_ERROR_RECEPCION, error);
   return -1;
 }

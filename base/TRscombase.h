@@ -19,6 +19,9 @@ enum : int32_t {
   RSCOM_ERROR_RECEPCION = 3,
   RSCOM_PUERTO_CERRADO = 4,
   RSCOM_ERROR_TRANSMISION = 5,
+  // The device went away (unplugged) and did not come back within the
+  // reopen window; the detail is the device's path.
+  RSCOM_DESCONECTADO = 6,
 };
 
 // A port failure, thrown and caught by value.
@@ -33,7 +36,8 @@ class TXErrorRScom {
   // The kind's text; a blank and the detail when there is one; then
   // " lasterror= " and the error number when it is not 0, with the
   // system's reason in words in brackets. A port that cannot be opened
-  // has its name and device as the detail.
+  // has its name and device as the detail. A lost device:
+  // "The GPS receiver on <path> was disconnected".
   void Descripcion(DString& texto) const;
 
   int32_t Tipo;
@@ -65,6 +69,9 @@ class TRscombase {
   void Cierra();
   // Closes, waits 3 s, opens the same port again (throwing), waits 1 s, purges.
   void Reabre();
+  // Reabre for a device that went away: when it is not back by then, throws
+  // kind RSCOM_DESCONECTADO with the device's path.
+  void Reabre_Perdido();
   void Purga(bool comprueba);
   void Fija_Baudios(uint32_t baudios);
   void Fija_TimeOuts(bool comprueba);
@@ -74,7 +81,8 @@ class TRscombase {
 
   bool Envia(const char* bytes, int32_t longitud, bool lanza);
   // Reads up to `deseados` bytes (the input buffer size when negative) within
-  // the time-out: the count, 0 or -1.
+  // the time-out: the count, 0 or -1. The simulated port gives at most
+  // `deseados` of its input too (all of it when negative) and keeps the rest.
   int32_t Recibe(uint32_t timeout, DString& texto, int32_t deseados, bool lanza);
   // Purges, writes and reads, throwing on any failure.
   int32_t Envia_Recibe(const char* bytes, DString& texto, uint32_t timeout, int32_t longitud, int32_t deseados);
@@ -102,7 +110,7 @@ class TRscombase {
   bool Puerto_Alto = false;  // a device port numbered 2 or more was opened
 
  private:
-  int32_t Recibe_Simulado(uint32_t timeout, DString& texto);
+  int32_t Recibe_Simulado(uint32_t timeout, DString& texto, int32_t deseados);
   bool Es_Dispositivo() const { return Num_Puerto != Sin_Puerto && Num_Puerto != Puerto_Simulado; }
 };
 
@@ -116,3 +124,5 @@ extern thread_local bool En_Error_Puerto;
 
 // Replaces the simulated port's input (the simulator writes one sentence at a time).
 void Pon_Datos_Simulados(const DString& texto);
+// The bytes of the simulated port's input not read yet.
+uint32_t Bytes_Simulados();

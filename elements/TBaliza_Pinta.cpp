@@ -1,7 +1,14 @@
 // Drawing one waypoint into a map view: scale-range and visibility tests,
 // marks, symbol with its fallbacks, label and radius circle.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
@@ -12,6 +19,8 @@
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/Simbolos.h"
 #include "graphics/values/TFontIG.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -19,6 +28,89 @@ constexpr double kPi = 3.14159265358979323846;
 
 double Radio_Defecto() { return Config_Global ? Config_Global->Rutas_Radio_Default_Balizas_Ruta.Valor() : 400.0; }
 int32_t Posicion_Texto_Configurada() { return Config_Global ? Config_Global->Balizas_TextPos.Valor() : 0; }
+
+// The fallback icon files found missing, by symbol number, in one folder:
+// a waypoint without a picture asks the disk once, not on every frame. The
+// answers are forgotten when the folder changes: another folder setting or
+// program folder, or the same folder with another last-write time (a file
+// added, removed or renamed in it: one fstat of the open folder per
+// question), or, looked at once a second by its name, another folder put in
+// its place.
+class Iconos_Ausentes {
+ public:
+  static Iconos_Ausentes& Global() {
+    static Iconos_Ausentes a;
+    return a;
+  }
+  ~Iconos_Ausentes() { Cierra(); }
+
+  struct Sello {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    timespec fecha{};
+    bool operator==(const Sello& o) const {
+      return dispositivo == o.dispositivo && nodo == o.nodo && fecha.tv_sec == o.fecha.tv_sec &&
+             fecha.tv_nsec == o.fecha.tv_nsec;
+    }
+  };
+  // True when the file of that number is known to be missing from the
+  // folder that `clave` (the setting and the program folder) names;
+  // `visto` gets the folder's state the answer stands on.
+  bool Ausente(const std::string& clave, int32_t numero, Sello& visto) {
+    std::lock_guard<std::mutex> g(m_);
+    if (clave != clave_ || fd_ < 0) return false;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0) return Cierra(), false;
+    const Sello ahora = De(st);
+    if (!(ahora == sello_)) {
+      ausentes_.clear();
+      sello_ = ahora;
+    }
+    const uint32_t tick = plat::clock().tick_ms();
+    if (tick - mirado_ >= 1000) {
+      mirado_ = tick;
+      struct stat por_nombre;
+      if (::stat(resuelta_.c_str(), &por_nombre) != 0 || por_nombre.st_ino != st.st_ino ||
+          por_nombre.st_dev != st.st_dev)
+        return Cierra(), false;
+    }
+    visto = sello_;
+    return ausentes_.count(numero) > 0;
+  }
+  // The file found missing in `carpeta` while the folder was as `visto`
+  // says; the first answer for a folder only opens it.
+  void Anota(const std::string& clave, const DString& carpeta, int32_t numero, const Sello& visto) {
+    std::lock_guard<std::mutex> g(m_);
+    if (clave != clave_ || fd_ < 0) {
+      Cierra();
+      resuelta_ = plat::resolve_path(Texto_A_UTF8(carpeta.Cadena()));
+      fd_ = ::open(resuelta_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      struct stat st;
+      if (fd_ < 0 || ::fstat(fd_, &st) != 0) return Cierra();
+      clave_ = clave;
+      sello_ = De(st);
+      mirado_ = plat::clock().tick_ms();
+      return;
+    }
+    if (sello_ == visto) ausentes_.insert(numero);
+  }
+
+ private:
+  static Sello De(const struct stat& st) { return Sello{st.st_dev, st.st_ino, st.st_mtim}; }
+  void Cierra() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    clave_.clear();
+    ausentes_.clear();
+  }
+
+  std::mutex m_;
+  std::string clave_, resuelta_;
+  int fd_ = -1;
+  Sello sello_;
+  uint32_t mirado_ = 0;
+  std::unordered_set<int32_t> ausentes_;
+};
 
 }  // namespace
 
@@ -168,12 +260,22 @@ int TBaliza::Pinta_Simbolo(IDC_LurmaGPS* vista, const TPuntoIG& pixel) {
 }
 
 int TBaliza::Carga_Icono_Garmin(TIconIG& icono) const {
+  const DString ajuste = Config_Global ? Config_Global->Directorios_IconsPlay.Valor() : DString(".");
+  std::string clave(ajuste.Cadena());
+  clave += '\n';
+  clave += plat::program_folder();
+  Iconos_Ausentes& ausentes = Iconos_Ausentes::Global();
+  Iconos_Ausentes::Sello visto;
+  if (ausentes.Ausente(clave, Numero_Simbolo, visto)) {
+    icono.Libera();
+    return 0;
+  }
   DString nombre("iconGarmin");
   nombre += Numero_Simbolo;
   nombre += ".ico";
   // A relative folder (the default ".") is one of the program folder, never
   // of the working folder.
-  DString carpeta = Config_Global ? Config_Global->Directorios_IconsPlay.Valor() : DString(".");
+  DString carpeta = ajuste;
   if (carpeta.Es_Vacia() || carpeta.Compara(".") == 0) {
     carpeta = Directorio_Programa();
   } else if (!Es_Absoluto(carpeta)) {
@@ -182,8 +284,10 @@ int TBaliza::Carga_Icono_Garmin(TIconIG& icono) const {
   }
   DString ruta;
   Une_Directorio(ruta, carpeta, nombre);
-  if (Existe_Fichero(ruta) && icono.Lee(ruta)) return 1;
+  const bool existe = Existe_Fichero(ruta);
+  if (existe && icono.Lee(ruta)) return 1;
   icono.Libera();
+  if (!existe) ausentes.Anota(clave, carpeta, Numero_Simbolo, visto);
   return 0;
 }
 

@@ -42,7 +42,11 @@ TBalizasBase::~TBalizasBase() = default;
 int TBalizasBase::Anyade(TBaliza* baliza, int posicion, int marca) {
   const int s = Balizas.Anyade(baliza, posicion);
   baliza->Padre = this;
-  if (marca) Marca_Modificado();
+  if (marca) {
+    Anyadida_Al_Final = s == Balizas.Numero() - 1 ? baliza : nullptr;
+    Marca_Modificado();
+    Anyadida_Al_Final = nullptr;
+  }
   return s + Balizas.Base();
 }
 
@@ -403,8 +407,56 @@ int TBalizas::Contiene(TElementoGPS* elemento) {
 void TBalizas::Marca_Modificado() {
   TElementoGPS::Marca_Modificado();
   if (Ruta.Es_Vacia()) Nombre_Defecto();
-  Rectangulo.Vacia();
-  Anyade_a_Rectangulo(Rectangulo);
+  Actualiza_Rectangulo();
+}
+
+namespace {
+
+bool Iguales(const TCoordenada& a, const TCoordenada& b) {
+  return a.x == b.x && a.y == b.y && a.altitud == b.altitud && a.tipo == b.tipo && a.zona.numero == b.zona.numero &&
+         a.zona.letra == b.zona.letra;
+}
+
+bool Iguales(const TRectCoord& a, const TRectCoord& b) {
+  return a.valido == b.valido && Iguales(a.esquina1, b.esquina1) && Iguales(a.esquina2, b.esquina2);
+}
+
+bool Iguales(const TPuntoCoord& a, const TPuntoCoord& b) {
+  return a.x == b.x && a.y == b.y && a.altitud == b.altitud;
+}
+
+}  // namespace
+
+void TBalizas::Actualiza_Rectangulo() {
+  const int n = Balizas.Numero();
+  Plegado& p = plegado_;
+  int desde = 0;
+  // One waypoint appended since the last computation, the rectangle and the
+  // last waypoint in it as they were left: only the rest is added.
+  const bool extiende = Anyadida_Al_Final && p.plegadas >= 0 && p.cuenta + 1 == n && p.plegadas <= p.cuenta &&
+                        Iguales(Rectangulo, p.rectangulo) &&
+                        (p.plegadas == 0 || (Balizas.Puntero(p.plegadas - 1) == p.ultima && p.ultima &&
+                                             Iguales(p.ultima->Posicion_Baliza, p.posicion) &&
+                                             p.ultima->Radio == p.radio));
+  if (extiende) {
+    desde = p.plegadas;
+  } else {
+    Rectangulo.Vacia();
+  }
+  int plegadas = desde;
+  for (int i = desde; i < n; ++i)
+    if (TBaliza* b = Balizas.Puntero(i)) {
+      b->Anyade_a_Rectangulo(Rectangulo, 0);
+      if (b->Posicion_Baliza.Es_Valida()) plegadas = i + 1;
+    }
+  p.cuenta = n;
+  p.plegadas = plegadas;
+  p.ultima = plegadas > 0 ? Balizas.Puntero(plegadas - 1) : nullptr;
+  if (p.ultima) {
+    p.posicion = p.ultima->Posicion_Baliza;
+    p.radio = p.ultima->Radio;
+  }
+  p.rectangulo = Rectangulo;
 }
 
 int TBalizas::Modificado() {

@@ -90,6 +90,11 @@ class TBalizasBase : public TElementoGPS {
   TRectCoord Rectangulo;
   uint8_t Registros_Cortos = 0;  // waypoints from GPX/KML: only "W" lines are written
   TVectorBalizas Balizas;
+
+ protected:
+  // While Anyade with a mark calls Marca_Modificado: the waypoint, when it
+  // was appended at the end (null otherwise).
+  const TBaliza* Anyadida_Al_Final = nullptr;
 };
 
 // The program's automatic-name counter (0 at start, shared by all lists).
@@ -160,4 +165,22 @@ class TBalizas : public TBalizasBase {
   int32_t Modo;
   uint8_t Origen_Ozi = 0;  // waypoints from an OziExplorer file: not saved as .wpt
   std::unique_ptr<TListaFitxCont> Ficheros_Fichero;  // files linked to the file as a whole
+
+ private:
+  // The rectangle recomputed over the waypoints in list order, or, after one
+  // waypoint was appended and nothing else changed, extended by the
+  // waypoints not yet in it: the same rectangle, without a pass over the
+  // whole list for each waypoint a reader appends.
+  void Actualiza_Rectangulo();
+  // What the last computation left: the count of waypoints, how many of the
+  // first ones are in the rectangle (those after them had no position, so
+  // they added nothing), the last of those with its position and radius,
+  // and the rectangle itself. Plegadas -1: nothing to extend.
+  struct Plegado {
+    int cuenta = 0, plegadas = -1;
+    const TBaliza* ultima = nullptr;
+    TPuntoCoord posicion;
+    float radio = 0;
+    TRectCoord rectangulo;
+  } plegado_;
 };

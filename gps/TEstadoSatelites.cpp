@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "base/Nombres_Fichero.h"
 #include "base/TCamposTexto.h"
@@ -41,6 +42,26 @@ int Corta_Sentencia(const char* p, DString& linea, TCamposTexto& campos) {
   size_t n = std::strcspn(p + 1, "\r\n$") + 1;
   linea.Copia_N(p, static_cast<int>(n));
   return campos.Divide(linea, ",", 0, true);
+}
+
+// The constellation of a satellite of a GSV or GSA sentence at p: the
+// system identifier when the sentence has one (NMEA 4.10: GSA field 18), else
+// the talker, and for the talkers of no single system (GP receivers that
+// list GLONASS too, GN) the PRN range.
+uint8_t Sistema(const char* p, int prn, const char* identificador) {
+  if (identificador && identificador[0]) {
+    const int id = Entero(identificador);
+    if (id >= Constelacion_GPS && id <= Constelacion_QZSS) return static_cast<uint8_t>(id);
+  }
+  const char a = p[1], b = p[2];
+  if (a == 'G' && b == 'L') return Constelacion_GLONASS;
+  if (a == 'G' && b == 'A') return Constelacion_Galileo;
+  if ((a == 'B' && b == 'D') || (a == 'G' && b == 'B')) return Constelacion_BeiDou;
+  if (a == 'G' && b == 'Q') return Constelacion_QZSS;
+  if (prn >= 65 && prn <= 96) return Constelacion_GLONASS;
+  if (prn >= 201 && prn <= 263) return Constelacion_BeiDou;
+  if (prn >= 301 && prn <= 336) return Constelacion_Galileo;
+  return Constelacion_GPS;
 }
 
 // Two-digit PRN text.
@@ -87,39 +108,52 @@ void TEstadoSatelites::Actualiza(const DString& texto, bool fix, bool recibiendo
     return;
   }
 
-  // Satellites in view: every GSV of any talker (GP, GL, GA, GN ...).
+  // Satellites in view: every GSV of any talker (GP, GL, GA, GN ...), each
+  // satellite once by constellation and PRN.
   for (const char* p = std::strchr(t, '$'); p; p = std::strchr(p + 1, '$')) {
     if (!Es_Sentencia(p, "GSV")) continue;
     const int n = Corta_Sentencia(p, linea, campos);
     for (int k = 8; k <= n; k += 4) {
       // An empty block (",,,," filling the last sentence) is no satellite.
       if (!campos.Campo(k - 4)[0]) continue;
-      TInfoSatelite* s = new TInfoSatelite;
+      auto s = std::make_unique<TInfoSatelite>();
       s->Asigna(campos.Campo(k - 4), campos.Campo(k - 3), campos.Campo(k - 2), campos.Campo(k - 1));
-      Satelites.Anyade(s);
+      s->Sistema = Sistema(p, s->PRN, nullptr);
+      TInfoSatelite* igual = Busca(s->Sistema, s->PRN);
+      if (!igual) Satelites.Anyade(s.release());
+      else if (s->Senyal > igual->Senyal) *igual = *s;  // the same satellite on another signal
     }
   }
 
-  // The fix summary and the used marks of the first GSA.
+  // The fix summary from the first GSA; the used marks from every GSA of
+  // the cycle (one for each constellation).
+  bool resumen = false;
   for (const char* p = std::strchr(t, '$'); p; p = std::strchr(p + 1, '$')) {
     if (!Es_Sentencia(p, "GSA")) continue;
     const int n = Corta_Sentencia(p, linea, campos);
-    if (n >= 18) {
+    if (n < 18) continue;
+    if (!resumen) {
       const int tipo = Entero(campos.Campo(2));
       Fix = tipo > 1;
       Tres_D = tipo == 3;
       PDOP = Texto_a_Real(campos.Campo(15));
       HDOP = Texto_a_Real(campos.Campo(16));
       VDOP = Texto_a_Real(campos.Campo(17));
-      for (int k = 3; k <= 14; ++k) {
-        if (!campos.Campo(k)[0]) continue;
-        const int prn = Entero(campos.Campo(k));
-        for (int i = 0; i < Satelites.Numero(); ++i)
-          if (Satelites[i].PRN == prn) Satelites[i].Usado = 1;
-      }
+      resumen = true;
     }
-    break;
+    const char* identificador = n > 18 ? campos.Campo(18) : nullptr;
+    for (int k = 3; k <= 14; ++k) {
+      if (!campos.Campo(k)[0]) continue;
+      const int prn = Entero(campos.Campo(k));
+      if (TInfoSatelite* s = Busca(Sistema(p, prn, identificador), prn)) s->Usado = 1;
+    }
   }
+}
+
+TInfoSatelite* TEstadoSatelites::Busca(uint8_t sistema, int32_t prn) {
+  for (int i = 0; i < Satelites.Numero(); ++i)
+    if (Satelites[i].PRN == prn && Satelites[i].Sistema == sistema) return Satelites.Puntero(i);
+  return nullptr;
 }
 
 void TEstadoSatelites::Pinta(IDC& dc, const TRectIG& rect) {

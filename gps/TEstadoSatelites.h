@@ -13,6 +13,16 @@
 
 class IDC;
 
+// Constellations, as numbered by the system identifier of NMEA 4.10 GSA
+// and GSV sentences.
+enum : uint8_t {
+  Constelacion_GPS = 1,
+  Constelacion_GLONASS = 2,
+  Constelacion_Galileo = 3,
+  Constelacion_BeiDou = 4,
+  Constelacion_QZSS = 5,
+};
+
 class TInfoSatelite {
  public:
   // PRN and elevation, azimuth, SNR texts; the signal is twice the SNR,
@@ -20,7 +30,10 @@ class TInfoSatelite {
   void Asigna(const char* prn, const char* elevacion, const char* azimut, const char* snr);
 
   int32_t PRN = 0;
-  uint8_t Reservado[16] = {};
+  // The constellation (Constelacion_* below): with the PRN, the satellite's
+  // key, since the systems number their satellites each from 1.
+  uint8_t Sistema = 0;
+  uint8_t Reservado[15] = {};
   double Elevacion = 0;  // degrees above the horizon
   double Azimut = 0;     // degrees clockwise from north
   double Senyal = 0;     // percent, 0-100
@@ -35,6 +48,9 @@ class TEstadoSatelites {
 
   // Rebuilds the list from the satellite sentences and the status sentence
   // of a fix, concatenated. Never fails: short sentences leave the list shorter.
+  // Satellites are keyed by constellation and PRN (a GPS 21 and a BeiDou 21
+  // are two); every GSA marks the satellites it uses, the first gives the
+  // fix summary.
   void Actualiza(const DString& texto, bool fix, bool recibiendo, float hdop);
   // The panel in a rectangle of the device.
   void Pinta(IDC& dc, const TRectIG& rect);
@@ -48,6 +64,8 @@ class TEstadoSatelites {
   void Pinta_Cielo(IDC& dc, const TRectIG& rect);
   // The centre and radius of the sky plot in a rectangle.
   static void Geometria_Cielo(const TRectIG& rect, int& cx, int& cy, int& radio);
+  // The listed satellite of a constellation and PRN, or null.
+  TInfoSatelite* Busca(uint8_t sistema, int32_t prn);
 
   TDibIG Fondo;  // the sky plot's background picture
   uint8_t Fallo_Fondo = 0;

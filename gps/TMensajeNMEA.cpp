@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/TErrorPr.h"
 #include "base/TTemps.h"
@@ -108,11 +110,50 @@ DString& TMensajeNMEA::Inserta_Nuevo() { return salida_.Inserta_Nuevo(); }
 
 void TMensajeNMEA::Anyade_Campo(const char* texto) { Inserta_Nuevo() = texto; }
 
+namespace {
+
+// The longest sentence a receiver takes: "$", the fields, "*hh" and CR LF.
+constexpr int kMaxSentencia = 82;
+
+// A field as it may stand in a sentence: the separators "," and "*", the
+// start "$" and anything outside printable ASCII would cut or shift the
+// fields, so each becomes "_".
+void Campo_Valido(const DString& campo, std::string& salida) {
+  salida.clear();
+  for (const char* c = campo.Cadena(); *c; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    salida += (u < 0x20 || u > 0x7E || u == ',' || u == '*' || u == '$') ? '_' : static_cast<char>(u);
+  }
+}
+
+// Whether a field is a number (digits, sign, point): never cut.
+bool Es_Numero(const std::string& campo) {
+  return campo.find_first_not_of("0123456789.-+") == std::string::npos;
+}
+
+}  // namespace
+
 void TMensajeNMEA::Compone(DString& salida) const {
-  salida = "$";
+  std::vector<std::string> campos(static_cast<size_t>(salida_.Numero()));
+  size_t largo = 1 + 5;  // "$" and "*hh\r\n"
   for (int i = 0; i < salida_.Numero(); ++i) {
+    if (salida_.Existe(i)) Campo_Valido(salida_[i], campos[static_cast<size_t>(i)]);
+    largo += campos[static_cast<size_t>(i)].size() + (i > 0 ? 1 : 0);
+  }
+  // Too long: the longest fields (names and comments) are cut, the longest
+  // first, until the sentence fits.
+  while (largo > static_cast<size_t>(kMaxSentencia)) {
+    std::string* mayor = nullptr;  // the address and numbers are never cut
+    for (size_t i = 1; i < campos.size(); ++i)
+      if (!Es_Numero(campos[i]) && (!mayor || campos[i].size() > mayor->size())) mayor = &campos[i];
+    if (!mayor) break;
+    mayor->pop_back();
+    --largo;
+  }
+  salida = "$";
+  for (size_t i = 0; i < campos.size(); ++i) {
     if (i > 0) salida += ',';
-    if (salida_.Existe(i)) salida += salida_[i];
+    salida += campos[i].c_str();
   }
   const unsigned char* p = reinterpret_cast<const unsigned char*>(salida.Cadena()) + 1;
   int x = 0;

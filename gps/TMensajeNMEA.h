@@ -57,7 +57,10 @@ class TMensajeNMEA {
   DString& Inserta_Nuevo();
   // Appends an out field.
   void Anyade_Campo(const char* texto);
-  // "$", the out fields joined by ",", "*", the checksum, CR LF.
+  // "$", the out fields joined by ",", "*", the checksum, CR LF. In the
+  // fields "," "*" "$" and characters outside printable ASCII become "_";
+  // a sentence longer than 82 characters (CR LF included) has its longest
+  // text fields (names, comments) cut to fit.
   void Compone(DString& salida) const;
   const Vector<DString>& Campos_Salida() const { return salida_; }
 
@@ -108,8 +111,10 @@ class TMensajeNMEA {
   // The satellite sentences of the fix: emptied first unless the previous
   // sentence was a GSV, then "$" and this sentence appended.
   void Lee_GSV(TDatosGPSActual& fix, bool anterior_gsv) const;
-  // The satellite status sentence = "$" and this sentence.
-  void Lee_GSA(TDatosGPSActual& fix) const;
+  // The satellite status sentence = "$" and this sentence; appended instead
+  // when the previous sentence was a GSA too (one GSA per constellation in a
+  // cycle of a multi-constellation receiver).
+  void Lee_GSA(TDatosGPSActual& fix, bool anterior_gsa = false) const;
 
   // ---- readers into a waypoint: failures throw TErrorPr with the raw
   // sentence as detail.

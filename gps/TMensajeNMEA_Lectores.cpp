@@ -1,5 +1,6 @@
 // The readers of received sentences into a fix record.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/TConfig.h"
@@ -53,8 +54,13 @@ bool TMensajeNMEA::Lee_GGA(TDatosGPSActual& fix, const TConfigPuerto& puerto) co
   if (n < 7) return false;
   if (fix.Tiempo.Es_Nulo()) fix.Tiempo.Ahora();
   Lee_Hora(fix.Tiempo, Campo(1));
+  // Quality: 0 none; 2 DGPS, 4 RTK fixed, 5 RTK float are corrected
+  // (differential); 1, 3 PPS, 6 dead reckoning, 7 manual, 8 simulation are
+  // positions without correction (the fix record has no field to tell an
+  // estimated or simulated one apart; the sentence text keeps the quality).
+  const int calidad = std::atoi(Campo(6));
   fix.Posicion_Valida = std::strcmp(Campo(6), "0") != 0;
-  fix.Diferencial = std::strcmp(Campo(6), "2") == 0;
+  fix.Diferencial = calidad == 2 || calidad == 4 || calidad == 5;
   if (n > 7) fix.Satelites = Entero(7);
   if (fix.Posicion_Valida && std::strlen(Campo(2)) > 2) {
     if (!Lee_Posicion(fix.Posicion, Campo(2), Campo(3), Campo(4), Campo(5), puerto.Opcion)) return false;
@@ -306,7 +312,8 @@ void TMensajeNMEA::Lee_GSV(TDatosGPSActual& fix, bool anterior_gsv) const {
   fix.Sentencias_Satelites += Crudo;
 }
 
-void TMensajeNMEA::Lee_GSA(TDatosGPSActual& fix) const {
-  fix.Sentencia_Estado_Satelites = "$";
+void TMensajeNMEA::Lee_GSA(TDatosGPSActual& fix, bool anterior_gsa) const {
+  if (!anterior_gsa) fix.Sentencia_Estado_Satelites.Vacia();
+  fix.Sentencia_Estado_Satelites += '$';
   fix.Sentencia_Estado_Satelites += Crudo;
 }

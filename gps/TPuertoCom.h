@@ -29,8 +29,12 @@ class TPuertoCom : public TRscombase {
   // serial port).
   void Pon_Numero_Puerto(int32_t puerto) { Num_Puerto = puerto; }
 
-  // The bytes that arrived and were not read yet (0 for ports without a device).
-  uint32_t Bytes_Esperando() const { return puerto_ ? puerto_->bytes_waiting() : 0; }
+  // The bytes that arrived and were not read yet (0 for ports without a
+  // device; the simulated port's unread input).
+  uint32_t Bytes_Esperando() const {
+    if (Num_Puerto == Puerto_Simulado) return Bytes_Simulados();
+    return puerto_ ? puerto_->bytes_waiting() : 0;
+  }
   // The receive text kept between reads (partial sentences). The part that
   // Toma_Recibido took from its front is dropped first.
   DString& Texto_Recibido() {

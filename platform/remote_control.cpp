@@ -161,6 +161,32 @@ std::string RemoteControl::run(const std::string& line) {
     for (char ch : text) system_.inject_char(static_cast<unsigned char>(ch));
     return "ok";
   }
+  if (verb == "press") {
+    std::string caption;
+    std::getline(in >> std::ws, caption);
+    const std::vector<Hwnd> top = system_.children(0);
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+      if (!system_.is_visible(*it)) continue;
+      // Breadth first through the top-most window's children.
+      std::vector<Hwnd> queue = system_.children(*it);
+      for (size_t i = 0; i < queue.size(); ++i) {
+        const Hwnd h = queue[i];
+        if (!system_.is_visible(h)) continue;
+        std::string text = utf8(system_.text(h));
+        std::erase(text, '&');
+        Rect r;
+        if (text == caption && system_.window_rect(h, r)) {
+          const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+          system_.inject_mouse(Action::down, x, y);
+          system_.inject_mouse(Action::up, x, y);
+          return "ok";
+        }
+        for (Hwnd c : system_.children(h)) queue.push_back(c);
+      }
+      break;
+    }
+    return "error no " + caption + " in the top window";
+  }
   if (verb == "top") {
     const std::vector<Hwnd> top = system_.children(0);
     for (auto it = top.rbegin(); it != top.rend(); ++it)

@@ -7,6 +7,8 @@
 //   down X Y | move X Y | up X Y   the left button, for drags and holds
 //   key VK           key down and up (virtual key)
 //   type TEXT        characters, as typed (ASCII)
+//   press CAPTION    taps the control of the top-most window with that text
+//                    ('&' marks left out), as a person taps a button
 //   top              -> ok CAPTION of the top-most top-level window
 //
 // A reader thread takes the lines; they run on the interface thread when its

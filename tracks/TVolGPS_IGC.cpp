@@ -536,6 +536,14 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
   int64_t firmados = -1, fin_firmable = 0, pos = 0;
   int corto = 1 << 30, largo = 0;
   bool ruta_nueva = true;
+  // The points are taken into one array sized by the B records the text
+  // holds (the lines that start with "B"), so none is allocated on its own.
+  if (!cabecera && Puntos.Numero() == 0) {
+    int64_t registros_b = 0;
+    for (int64_t i = 0; i < total; ++i)
+      if (datos[i] == 'B' && (i == 0 || datos[i - 1] == '\n' || datos[i - 1] == '\r')) ++registros_b;
+    if (registros_b > 0) Reserva_Puntos(static_cast<int>(std::min<int64_t>(registros_b, INT32_MAX)), true);
+  }
   DString linea;
   while (pos < total) {
     const char* inicio = datos.data() + pos;
@@ -589,7 +597,7 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
         if (static_cast<int>(n) > largo) largo = static_cast<int>(n);
         TPuntVol& p = Puntos.Inserta_Nuevo();
         if (!p.Lee_IGC(linea, fecha, Campos_Extra)) {
-          Puntos.Borra_Elem(Puntos.Numero() - 1);
+          Puntos.Borra_Ultimo();
           error = "Error reading IGC points";
         }
         break;

@@ -33,7 +33,7 @@ class VectorI {
       : propios_(propios), paso_(paso) {
     if (capacidad > 0) {
       slots_ = Nuevas_Casillas(capacidad);
-      capacidad_ = capacidad;
+      capacidad_ = reservadas_ = capacidad;
     }
   }
   virtual ~VectorI() {
@@ -42,7 +42,7 @@ class VectorI {
     delete[] slots_;
     slots_ = nullptr;
     n_ = 0;
-    capacidad_ = 0;
+    capacidad_ = reservadas_ = 0;
   }
   // A copy has the same settings and slots; an owning container copies its
   // elements, one that does not own them shares the pointers. An owned
@@ -57,7 +57,7 @@ class VectorI {
     }
     if (otro.capacidad_ > 0) {
       slots_ = Nuevas_Casillas(otro.capacidad_);
-      capacidad_ = otro.capacidad_;
+      capacidad_ = reservadas_ = otro.capacidad_;
     }
     n_ = otro.Numero();
     for (int i = 0; i < n_; ++i)
@@ -112,6 +112,7 @@ class VectorI {
     std::swap(propios_, otro.propios_);
     std::swap(n_, otro.n_);
     std::swap(capacidad_, otro.capacidad_);
+    std::swap(reservadas_, otro.reservadas_);
     std::swap(paso_, otro.paso_);
     std::swap(base_, otro.base_);
     std::swap(slots_, otro.slots_);
@@ -130,17 +131,27 @@ class VectorI {
     return casillas;
   }
 
-  // Makes room for `necesarias` slots: count + needed + growth step + 2.
+  // Makes room for `necesarias` slots: the capacity becomes count + needed +
+  // growth step + 2. The slot array under it grows by at least half its size
+  // each time it must be reallocated, so that a long run of appends with a
+  // small step copies each slot a bounded number of times (the capacity seen
+  // stays the step's; the slots past it are null like those past the count).
   void Crece(int necesarias) {
     if (necesarias <= capacidad_) return;
     if (paso_ == 0) Error_Vector(6);
     int64_t nueva = static_cast<int64_t>(necesarias) + paso_ + 2;
     if (nueva < necesarias) nueva = necesarias;
     if (nueva > INT32_MAX) Error_Vector(15);
-    T** casillas = Nuevas_Casillas(static_cast<int>(nueva));
-    if (slots_) std::memcpy(casillas, slots_, sizeof(T*) * static_cast<size_t>(Numero()));
-    delete[] slots_;
-    slots_ = casillas;
+    if (nueva > reservadas_) {
+      int64_t reserva = static_cast<int64_t>(reservadas_) + reservadas_ / 2;
+      if (reserva < nueva) reserva = nueva;
+      if (reserva > INT32_MAX) reserva = INT32_MAX;
+      T** casillas = Nuevas_Casillas(static_cast<int>(reserva));
+      if (slots_) std::memcpy(casillas, slots_, sizeof(T*) * static_cast<size_t>(Numero()));
+      delete[] slots_;
+      slots_ = casillas;
+      reservadas_ = static_cast<int32_t>(reserva);
+    }
     capacidad_ = static_cast<int>(nueva);
   }
 
@@ -169,6 +180,7 @@ class VectorI {
   bool propios_;
   int32_t n_ = 0;
   int32_t capacidad_ = 0;
+  int32_t reservadas_ = 0;  // slots allocated (at least the capacity)
   int32_t paso_;
   int32_t base_ = 0;
   T** slots_ = nullptr;

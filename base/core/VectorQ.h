@@ -28,6 +28,7 @@ class VectorQ {
       array_ = array;
     } else if (otro.slots_) {
       slots_ = Nuevas_Casillas(capacidad_);
+      reservadas_ = capacidad_;
       for (int i = 0; i < n_; ++i)
         if (otro.slots_[i]) slots_[i] = new T(*otro.slots_[i]);
     }
@@ -37,6 +38,7 @@ class VectorQ {
       VectorQ copia(otro);
       std::swap(n_, copia.n_);
       std::swap(capacidad_, copia.capacidad_);
+      std::swap(reservadas_, copia.reservadas_);
       std::swap(array_, copia.array_);
       std::swap(slots_, copia.slots_);
       std::swap(indicadores_, copia.indicadores_);
@@ -48,6 +50,7 @@ class VectorQ {
   void Intercambia(VectorQ& otro) noexcept {
     std::swap(n_, otro.n_);
     std::swap(capacidad_, otro.capacidad_);
+    std::swap(reservadas_, otro.reservadas_);
     std::swap(array_, otro.array_);
     std::swap(slots_, otro.slots_);
     std::swap(indicadores_, otro.indicadores_);
@@ -90,6 +93,7 @@ class VectorQ {
     if (Es_Array()) Libera_Array(array_, capacidad_);
     delete[] slots_;
     slots_ = nullptr;
+    reservadas_ = 0;
     array_ = array;
     capacidad_ = capacidad;
     indicadores_ |= 1u;
@@ -179,6 +183,7 @@ class VectorQ {
     Libera_Array(array_, capacidad_);
     array_ = nullptr;
     slots_ = casillas;
+    reservadas_ = capacidad_;
     indicadores_ &= ~1u;
   }
 
@@ -193,7 +198,7 @@ class VectorQ {
     array_ = nullptr;
     slots_ = nullptr;
     n_ = 0;
-    capacidad_ = 0;
+    capacidad_ = reservadas_ = 0;
     indicadores_ &= ~1u;
   }
 
@@ -235,16 +240,24 @@ class VectorQ {
   }
 
   // Pointer storage for `necesarias` slots; when it must grow, the capacity
-  // becomes necesarias + step + 2 (step 1000 when negative).
+  // becomes necesarias + step + 2 (step 1000 when negative). The slot array
+  // under it grows by at least half its size when it must be reallocated
+  // (as VectorI's does), so long runs of appends stay in proportion.
   void Crece(int necesarias, int paso) {
     if (necesarias <= capacidad_) return;
     if (paso < 0) paso = 1000;
     int64_t nueva = static_cast<int64_t>(necesarias) + paso + 2;
     if (nueva > INT32_MAX) Error_Vector(15);
-    T** casillas = Nuevas_Casillas(static_cast<int>(nueva));
-    if (slots_) std::memcpy(casillas, slots_, sizeof(T*) * static_cast<size_t>(n_));
-    delete[] slots_;
-    slots_ = casillas;
+    if (nueva > reservadas_) {
+      int64_t reserva = static_cast<int64_t>(reservadas_) + reservadas_ / 2;
+      if (reserva < nueva) reserva = nueva;
+      if (reserva > INT32_MAX) reserva = INT32_MAX;
+      T** casillas = Nuevas_Casillas(static_cast<int>(reserva));
+      if (slots_) std::memcpy(casillas, slots_, sizeof(T*) * static_cast<size_t>(n_));
+      delete[] slots_;
+      slots_ = casillas;
+      reservadas_ = static_cast<int32_t>(reserva);
+    }
     capacidad_ = static_cast<int>(nueva);
   }
 
@@ -264,6 +277,7 @@ class VectorQ {
 
   int32_t n_ = 0;
   int32_t capacidad_ = 0;
+  int32_t reservadas_ = 0;  // slots allocated for pointer storage (at least the capacity)
   T* array_ = nullptr;   // the by-value array (bit 0 set)
   T** slots_ = nullptr;  // or the slot array of owned elements
   uint32_t indicadores_ = 0;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "../junto_al_programa.h"
 #include "../../tests/graphics/vista_memoria.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
@@ -21,9 +22,6 @@
 #include "geodesy/TPuntoUTM.h"
 #include "graphics/IDC_LurmaGPS.h"
 
-#ifndef LURMA_DATUMS
-#define LURMA_DATUMS "geodesy/data/datumsb.dat"
-#endif
 
 namespace {
 
@@ -59,7 +57,7 @@ class Vista : public VistaMemoria {
 struct Datos {
   Datos() {
     DString error;
-    Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
+    datums = Lista_Datums.Lee_Fichero(Junto_Al_Programa("datumsb.dat").c_str(), error) != 0;
     carpeta = fs::temp_directory_path() / "lurma-bench-balizas";
     fs::create_directories(carpeta);
     std::ofstream(carpeta / "simbolo.bmp", std::ios::binary) << Bmp();
@@ -78,15 +76,21 @@ struct Datos {
   fs::path carpeta;
   TBalizas fichero;
   int cargados = 0;
+  bool datums = false;
 };
 
-Datos& D() {
+// The shared data; null (the benchmark skipped with the reason) without the
+// datum table beside the program.
+Datos* D(benchmark::State& estado) {
   static Datos d;
-  return d;
+  if (d.datums) return &d;
+  estado.SkipWithError(("no datum table at " + Junto_Al_Programa("datumsb.dat")).c_str());
+  return nullptr;
 }
 
 void BM_Pinta_Balizas_5000(benchmark::State& estado) {
-  Datos& d = D();
+  if (!D(estado)) return;
+  Datos& d = *D(estado);
   Vista v;
   for (auto _ : estado) d.fichero.Pinta_Balizas(&v, 0, 0);
   estado.counters["symbols_cached"] = d.cargados;
@@ -113,6 +117,7 @@ int Lee_Ozi(const DString& ruta) {
 }
 
 void BM_Lee_Ozi_10000(benchmark::State& estado) {
+  if (!D(estado)) return;
   if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) {
     estado.SkipWithError("gpsbabel is not installed");
     return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../junto_al_programa.h"
 #include "base/core/DString.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
@@ -25,23 +26,25 @@ std::vector<TPuntoGrados> Puntos() {
   return p;
 }
 
-// The program's datum table (datum 0 is WGS 84), found from this source
-// file's place in the tree unless LURMA_FICHERO_DATUMS names it.
+// The program's datum table (datum 0 is WGS 84), beside the program
+// unless LURMA_FICHERO_DATUMS names it.
+std::string Ruta_Tabla() {
+#ifdef LURMA_FICHERO_DATUMS
+  return LURMA_FICHERO_DATUMS;
+#else
+  return Junto_Al_Programa("datumsb.dat");
+#endif
+}
+
 bool Prepara_Tabla() {
   if (Lista_Datums.Numero() > 0) return true;
-#ifdef LURMA_FICHERO_DATUMS
-  const std::string ruta = LURMA_FICHERO_DATUMS;
-#else
-  std::string ruta = __FILE__;
-  ruta = ruta.substr(0, ruta.find_last_of('/') + 1) + "../../geodesy/data/datumsb.dat";
-#endif
   DString error;
-  return Lista_Datums.Lee_Fichero(ruta.c_str(), error);
+  return Lista_Datums.Lee_Fichero(Ruta_Tabla().c_str(), error);
 }
 
 void BM_Geograficas_UTM_Y_Vuelta(benchmark::State& estado) {
   if (!Prepara_Tabla()) {
-    estado.SkipWithError("the datum table could not be read");
+    estado.SkipWithError(("the datum table could not be read: " + Ruta_Tabla()).c_str());
     return;
   }
   const std::vector<TPuntoGrados> puntos = Puntos();
@@ -81,6 +84,12 @@ void BM_PROJ_UTM_Y_Vuelta(benchmark::State& estado) {
       benchmark::Counter(static_cast<double>(estado.iterations() * puntos.size()), benchmark::Counter::kIsRate);
   proj_destroy(utm);
   proj_context_destroy(ctx);
+}
+BENCHMARK(BM_PROJ_UTM_Y_Vuelta);
+#else
+// Said in the output rather than left out.
+void BM_PROJ_UTM_Y_Vuelta(benchmark::State& estado) {
+  estado.SkipWithError("peer missing: built without libproj-dev, no PROJ comparison");
 }
 BENCHMARK(BM_PROJ_UTM_Y_Vuelta);
 #endif

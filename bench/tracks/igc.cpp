@@ -1,11 +1,18 @@
 // IGC track files on 200,000 points: reading (with the plain statistics
 // pass), reading and writing GPX, writing with the security record; beside
 // gpsbabel converting the same file to GPX, spawned by this program.
+// - BM_Registrador_*: a recorder's file of 86,000 fixes (no line of ours,
+//   so no point count to size the storage by), our reading beside gpsbabel
+//   reading it (to CSV, dropped), and our reading and GPX writing beside
+//   gpsbabel converting it to GPX, in the same run. Counter
+//   "gpsbabel/nuestro" (goals: at least 3 for the reading, at least 5 for
+//   reading and writing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -23,10 +30,11 @@
 namespace {
 
 constexpr int kPuntos = 200000;
+constexpr int kFijosRegistrador = 86000;
 
 struct Entorno {
   plat::MemorySecretStore secretos;
-  std::string carpeta, igc, gpx;
+  std::string carpeta, igc, gpx, registrador;
   Entorno() {
     DString error;
     Lista_Datums.Lee_Fichero(DATUMS_PATH(), error);
@@ -53,11 +61,24 @@ struct Entorno {
     }
     t.Ruta = igc.c_str();
     t.Guarda_Fichero_IGC(error, 1);
+    // The recorder's file: the first 86,000 fixes with the headers, without
+    // our own L lines and the security record.
+    registrador = carpeta + "/registrador.igc";
+    std::ifstream entrada(igc, std::ios::binary);
+    std::ofstream salida(registrador, std::ios::binary);
+    std::string linea;
+    int fijos = 0;
+    while (std::getline(entrada, linea)) {
+      if (linea.empty() || linea[0] == 'L' || linea[0] == 'G') continue;
+      if (linea[0] == 'B' && ++fijos > kFijosRegistrador) continue;
+      salida << linea << '\n';
+    }
   }
   static const char* DATUMS_PATH() { return LURMA_DATUMS; }
   ~Entorno() {
     std::remove(igc.c_str());
     std::remove(gpx.c_str());
+    std::remove(registrador.c_str());
     rmdir(carpeta.c_str());
   }
 };
@@ -120,6 +141,48 @@ void BM_Lee_IGC_Escribe_GPX(benchmark::State& state) {
   state.counters["speed_over_gpsbabel"] = babel / propio;
 }
 BENCHMARK(BM_Lee_IGC_Escribe_GPX)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double Segundos_Orden(const std::string& orden) {
+  const auto a = std::chrono::steady_clock::now();
+  if (std::system(orden.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// Ours (reading, and writing GPX when `gpx`) beside gpsbabel's whole run.
+void Registrador(benchmark::State& state, bool gpx) {
+  if (std::system("gpsbabel -V >/dev/null 2>&1") != 0)
+    return state.SkipWithError("peer missing: gpsbabel is not installed, no comparison");
+  const std::string ruta = E().carpeta + "/registrador_nuestro.gpx";
+  const std::string orden = "gpsbabel -i igc -f " + E().registrador +
+                            (gpx ? " -o gpx -F " + E().gpx : std::string(" -o unicsv -F /dev/null"));
+  double nuestro = 0, suyo = 0;
+  int puntos = 0;
+  for (auto _ : state) {
+    const auto a = std::chrono::steady_clock::now();
+    {
+      TVolGPS t;
+      DString error;
+      t.Abre_IGC(E().registrador.c_str(), error, nullptr, 0);
+      if (gpx) Escribe_GPX(t, ruta);
+      puntos = t.Puntos.Numero();
+    }
+    const double propio = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    state.SetIterationTime(propio);
+    nuestro += propio;
+    const double babel = Segundos_Orden(orden);
+    if (babel < 0) return state.SkipWithError("gpsbabel failed");
+    suyo += babel;
+  }
+  std::remove(ruta.c_str());
+  if (puntos != kFijosRegistrador) return state.SkipWithError("not every fix was read");
+  state.counters["points"] = puntos;
+  state.counters["gpsbabel/nuestro"] = suyo / nuestro;
+}
+
+void BM_Registrador_Lee(benchmark::State& state) { Registrador(state, false); }
+BENCHMARK(BM_Registrador_Lee)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+void BM_Registrador_Lee_Escribe_GPX(benchmark::State& state) { Registrador(state, true); }
+BENCHMARK(BM_Registrador_Lee_Escribe_GPX)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_Escribe_IGC_Firma(benchmark::State& state) {
   TVolGPS t;

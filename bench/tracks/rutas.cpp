@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../junto_al_programa.h"
 #include "../../tests/graphics/vista_memoria.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TProyeccion.h"
@@ -14,9 +15,6 @@
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
-#ifndef LURMA_DATUMS
-#define LURMA_DATUMS "geodesy/data/datumsb.dat"
-#endif
 
 namespace {
 
@@ -30,17 +28,19 @@ TPuntoCoord Punto(double este, double norte) {
   return c;
 }
 
-void Carga_Datums() {
+// The datum table beside the program; false (and the benchmark skipped
+// with the reason) when it cannot be read.
+bool Carga_Datums(benchmark::State& estado) {
   static const bool cargados = [] {
     DString error;
-    return Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
+    return Lista_Datums.Lee_Fichero(Junto_Al_Programa("datumsb.dat").c_str(), error) != 0;
   }();
-  (void)cargados;
+  if (!cargados) estado.SkipWithError(("no datum table at " + Junto_Al_Programa("datumsb.dat")).c_str());
+  return cargados;
 }
 
 // A zigzag of legs 200 m long; a leg path of 9 points beside each leg when asked.
 std::unique_ptr<TRuta> Ruta(int puntos, bool caminos, double paso = 200) {
-  Carga_Datums();
   auto r = std::make_unique<TRuta>();
   for (int i = 0; i < puntos; ++i) r->Anyade_Punto(Punto(i * paso, (i % 2) * paso * 0.5), "");
   if (caminos)
@@ -70,13 +70,14 @@ void Sigue(benchmark::State& estado, TTrackRutaBase& t, double largo, const TPro
 }
 
 void BM_Sigue_Ruta_500(benchmark::State& estado) {
+  if (!Carga_Datums(estado)) return;
   std::unique_ptr<TRuta> r = Ruta(500, estado.range(0) == 1);
   Sigue(estado, *r, 499 * 200.0, nullptr);
 }
 BENCHMARK(BM_Sigue_Ruta_500)->Arg(0)->Arg(1)->ArgName("leg_paths")->Unit(benchmark::kMillisecond);
 
 void BM_Sigue_Track_200000(benchmark::State& estado) {
-  Carga_Datums();
+  if (!Carga_Datums(estado)) return;
   TVolGPS t;
   t.Reserva_Puntos(200000, true);
   float d = 0;
@@ -98,7 +99,10 @@ BENCHMARK(BM_Sigue_Track_200000)->Unit(benchmark::kMillisecond);
 // 1000 points 3.2 m apart at 4 m a pixel: the whole route in the view.
 // Case 0: leg paths, points with a symbol that no symbol set holds; 1: no
 // leg paths; 2: leg paths, points without symbols (the route's own work).
+// Goal for case 1, points whose symbol has no picture and no fallback icon
+// file: under 2 ms a frame (the missing file is not asked for every frame).
 void BM_Pinta_Ruta_1000(benchmark::State& estado) {
+  if (!Carga_Datums(estado)) return;
   std::unique_ptr<TRuta> r = Ruta(1000, estado.range(0) != 1, 3.2);
   if (estado.range(0) == 2)
     for (int i = 0; i < r->Numero(); ++i) r->Baliza(i)->Pon_Simbolo(DString(""));

@@ -139,8 +139,11 @@ void TVisor_LurmaGPSPocket::Marca_Actividad() {
 
 void TVisor_LurmaGPSPocket::Inicio_Diferido(const char16_t* linea) {
   bool abierto = false;
-  if (linea && linea[0] && linea[0] != u'/') {
-    Abre_Fichero(DString(linea), false);
+  // A command line beginning with '/' is one of the program's options, unless
+  // it names an existing file: here every absolute path begins with '/'.
+  const DString texto(linea ? linea : u"");
+  if (!texto.Es_Vacia() && (texto[0] != '/' || Existe_Fichero(texto))) {
+    Abre_Fichero(texto, false);
     abierto = true;
     Refresca_Ventana();
   }

@@ -70,6 +70,7 @@ TEST(TXErrorRScom, DescriptionsOfEveryKind) {
       {TXErrorRScom(RSCOM_PUERTO_CERRADO), "Error, puerto cerrado!"},
       {TXErrorRScom(RSCOM_ERROR_TRANSMISION, 11),
        "Error en la transmisi\xF3n lasterror= 11 (Resource temporarily unavailable)"},
+      {TXErrorRScom(RSCOM_DESCONECTADO, 2, "/dev/ttyUSB0"), "The GPS receiver on /dev/ttyUSB0 was disconnected"},
       {TXErrorRScom(17), "Error default"},
   };
   for (const Caso& c : casos) EXPECT_EQ(Descripcion(c.error), c.texto);

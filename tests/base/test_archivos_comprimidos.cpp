@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -151,6 +152,58 @@ TEST_F(ArchivosTest, TheWalkHandsOverSmallEntriesReadWhole) {
   EXPECT_EQ(Recorre_Zip(Fixture("danyado.zip"), &danyado, &Recibe), 1);
   EXPECT_EQ(danyado.nombres, std::vector<std::string>{"bueno.txt"});
   EXPECT_EQ(Recorre_Zip(Fixture("missing.zip"), &danyado, &Recibe), 0);
+}
+
+// An archive larger than the reader's buffer, written here by the zip
+// library's own writer: stored and deflated entries across many buffer
+// refills, and a long archive comment between the last entry and the end
+// record, read back byte for byte.
+TEST_F(ArchivosTest, AnArchiveLargerThanTheReadBufferReadsBackWhole) {
+  const fs::path ruta = raiz_ / "grande.zip";
+  std::vector<std::pair<std::string, std::string>> entradas;
+  uint32_t x = 12345;
+  auto aleatorio = [&x](size_t n) {
+    std::string t(n, '\0');
+    for (char& c : t) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    return t;
+  };
+  entradas.emplace_back("uno.bin", aleatorio(150000));
+  entradas.emplace_back("dos.txt", std::string(300000, 'a'));
+  entradas.emplace_back("tres.bin", aleatorio(70000));
+  entradas.emplace_back("Readme.TXT", "hello zip\r\n");
+  zipFile z = zipOpen64(ruta.string().c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(z, nullptr);
+  for (size_t i = 0; i < entradas.size(); ++i) {
+    ASSERT_EQ(zipOpenNewFileInZip64(z, entradas[i].first.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                    Z_DEFLATED, i % 2 ? Z_DEFAULT_COMPRESSION : 0, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, entradas[i].second.data(), static_cast<unsigned>(entradas[i].second.size())),
+              ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(z, std::string(60000, 'c').c_str()), ZIP_OK);
+
+  struct Todo {
+    std::vector<std::string> nombres, datos;
+  } todo;
+  auto recibe = [](void* contexto, const DString&, const DString& nombre, int32_t tamanyo, const unsigned char* d) {
+    auto* t = static_cast<Todo*>(contexto);
+    t->nombres.push_back(S(nombre));
+    t->datos.emplace_back(reinterpret_cast<const char*>(d), static_cast<size_t>(tamanyo));
+  };
+  EXPECT_EQ(Recorre_Zip(Sistema(ruta), &todo, recibe), 4);
+  ASSERT_EQ(todo.nombres.size(), entradas.size());
+  for (size_t i = 0; i < entradas.size(); ++i) {
+    EXPECT_EQ(todo.nombres[i], entradas[i].first);
+    EXPECT_TRUE(todo.datos[i] == entradas[i].second) << entradas[i].first;
+  }
+  Vector<DString> nombres(0, 10, true);
+  ASSERT_TRUE(Lista_Zip(Sistema(ruta), nombres));
+  EXPECT_EQ(nombres.Numero(), 4);
+  ASSERT_TRUE(Extrae_De_Zip(Sistema(ruta), DString("TRES.BIN"), Sistema(salida_ / "t.bin"), false));
+  EXPECT_TRUE(Lee(salida_ / "t.bin") == entradas[2].second);
+  ASSERT_TRUE(Extrae_De_Zip(Sistema(ruta), DString("uno.bin"), Sistema(salida_ / "u.bin"), false));
+  EXPECT_TRUE(Lee(salida_ / "u.bin") == entradas[0].second);
 }
 
 // The program folder of the tests, with its temp subfolder.

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -145,6 +147,46 @@ TEST_F(Demo, TheTrackIsTenTimedMinutesInsideTheMap) {
   }
   EXPECT_EQ(fuera, 0);
   EXPECT_EQ(saltos, 0);
+}
+
+// The NMEA that tools/run-demo --pty feeds (tools/demo-nmea's GPX through
+// gpsbabel): each RMC's course and speed are those of the track around it,
+// the course measured over the fixes 5 s before and after (the positions
+// carry some 2 m of rounding), not 0 for every sentence.
+TEST_F(Demo, ThePtyFeedsCourseAndSpeedOfTheTrack) {
+  if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  const fs::path dir = fs::path(testing::TempDir()) / "demo-nmea";
+  fs::create_directories(dir);
+  const std::string gpx = (dir / "demo.gpx").string(), nmea = (dir / "demo.nmea").string();
+  ASSERT_EQ(std::system(("python3 '" LURMA_SOURCE "/tools/demo-nmea' gpx '" + kDemo + "/demo.trk' '" + gpx + "'").c_str()),
+            0);
+  ASSERT_EQ(std::system(("gpsbabel -i gpx -f '" + gpx + "' -o nmea -F '" + nmea + "'").c_str()), 0);
+  struct Fijo {
+    double lat, lon, nudos, rumbo;
+  };
+  std::vector<Fijo> fijos;
+  std::ifstream in(nmea);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("$GPRMC,", 0) != 0) continue;
+    std::vector<std::string> c;
+    std::stringstream ss(l);
+    for (std::string campo; std::getline(ss, campo, ',');) c.push_back(campo);
+    ASSERT_GE(c.size(), 9u) << l;
+    const double lat = std::stoi(c[3].substr(0, 2)) + std::stod(c[3].substr(2)) / 60;
+    const double lon = std::stoi(c[5].substr(0, 3)) + std::stod(c[5].substr(3)) / 60;
+    fijos.push_back({lat, lon, std::stod(c[7]), std::stod(c[8])});
+  }
+  ASSERT_GE(fijos.size(), 600u);
+  int malos = 0;
+  for (size_t i = 5; i + 5 < fijos.size(); ++i) {
+    const Fijo &a = fijos[i - 5], &b = fijos[i + 5];
+    const double dx = (b.lon - a.lon) * 111320 * std::cos(a.lat * M_PI / 180), dy = (b.lat - a.lat) * 110574;
+    const double rumbo = std::fmod(std::atan2(dx, dy) * 180 / M_PI + 360, 360);
+    const double diferencia = std::fabs(std::remainder(fijos[i].rumbo - rumbo, 360.0));
+    const double velocidad = std::hypot(dx, dy) / 10;
+    malos += diferencia > 8 || std::fabs(fijos[i].nudos * 1852 / 3600 - velocidad) > 0.1 * velocidad;
+  }
+  EXPECT_LE(malos, static_cast<int>(fijos.size() / 50)) << "of " << fijos.size() << " sentences";
 }
 
 TEST_F(Demo, TheSetFileNamesTheMapAndTheTrackOfTheFolder) {

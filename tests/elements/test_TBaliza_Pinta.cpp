@@ -194,6 +194,35 @@ TEST_F(PintaBalizaTest, WithoutPictureOrIconACrossKeepsTheLabelPlace) {
   EXPECT_EQ(b.Carga_Icono_Garmin(icono), 1);
 }
 
+// The fallback icon's answer follows the folder at every question, however
+// often the same missing file was asked for before.
+TEST_F(PintaBalizaTest, FallbackIconAnswersFollowTheFolder) {
+  struct Paso {
+    const char* accion;  // "+name" writes the file, "-name" removes it, "=folder" sets the folder
+    int numero, respuesta;
+  } pasos[] = {
+      {"", 18, 0},
+      {"", 18, 0},
+      {"+iconGarmin18.ico", 18, 1},
+      {"", 19, 0},
+      {"-iconGarmin18.ico", 18, 0},
+      {"+iconGarmin19.ico", 19, 1},
+      {"=otra", 19, 0},
+      {"+otra/iconGarmin19.ico", 19, 1},
+      {"=.", 19, 1},
+      {"-iconGarmin19.ico", 19, 0},
+  };
+  TIconIG icono;
+  for (const Paso& p : pasos) {
+    const std::string a = p.accion;
+    if (!a.empty() && a[0] == '+') entorno.programa.escribe(a.substr(1), "x");
+    if (!a.empty() && a[0] == '-') fs::remove(entorno.programa.en(a.substr(1)));
+    if (!a.empty() && a[0] == '=') config.Directorios_IconsPlay.Asigna(DString(a.substr(1).c_str()));
+    b.Numero_Simbolo = p.numero;
+    for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(b.Carga_Icono_Garmin(icono), p.respuesta) << a << " " << p.numero;
+  }
+}
+
 TEST_F(PintaBalizaTest, WithoutTheSymbolBitTheLabelIsCentred) {
   TPuntoIG p;
   ASSERT_TRUE(v.Coord_a_Pixel(centro, p));

@@ -176,6 +176,64 @@ TEST_F(BalizasTest, ChildrenRectangleAndModifiedState) {
   EXPECT_TRUE(sin_nombre.Ruta.Es_Vacia());
 }
 
+// After each marked change the stored rectangle is the one a pass over the
+// whole list gives, whether the change was one waypoint appended (as readers
+// do, the waypoint's position often read after it was added) or something
+// the list was not told of in between.
+TEST_F(BalizasTest, TheRectangleFollowsEveryMarkedChange) {
+  auto igual = [](const TRectCoord& a, const TRectCoord& b) {
+    return a.valido == b.valido && (!a.valido || (a.esquina1.x == b.esquina1.x && a.esquina1.y == b.esquina1.y &&
+                                                  a.esquina2.x == b.esquina2.x && a.esquina2.y == b.esquina2.y &&
+                                                  a.esquina1.tipo == b.esquina1.tipo));
+  };
+  auto completo = [](TBalizas& f) {
+    TRectCoord r;
+    for (int i = 0; i < f.Numero(); ++i) f.Baliza(i)->Anyade_a_Rectangulo(r, 0);
+    return r;
+  };
+  auto anyade = [](TBalizas& f, TPuntoCoord p, int posicion = -1) {
+    auto* b = new TBaliza();
+    b->Posicion_Baliza = p;
+    f.Anyade(b, posicion, 1);
+    return b;
+  };
+  struct Caso {
+    const char* nombre;
+    void (*entre)(TBalizas&);  // done without telling the list, before the next append
+  } casos[] = {
+      {"nothing", [](TBalizas&) {}},
+      {"the last one moved", [](TBalizas& f) { f.Baliza(f.Numero() - 1)->Posicion_Baliza = TPuntoCoord(9, 50); }},
+      {"the last one widened", [](TBalizas& f) { f.Baliza(f.Numero() - 1)->Radio = 50000; }},
+      {"the rectangle replaced", [](TBalizas& f) { f.Rectangulo = TRectCoord(TPuntoCoord(0, 0), TPuntoCoord(1, 1)); }},
+      {"the last two swapped", [](TBalizas& f) { f.Balizas.Intercambia_Casillas(f.Numero() - 1, f.Numero() - 2); }},
+      {"the last one taken out",
+       [](TBalizas& f) {
+         TBaliza* b = f.Baliza(f.Numero() - 1);
+         f.Balizas.Quita(b);
+         delete b;
+       }},
+  };
+  for (const Caso& c : casos) {
+    TBalizas f;
+    for (int i = 0; i < 5; ++i) {
+      // Added without a position, which comes afterwards.
+      TBaliza* b = anyade(f, TPuntoCoord());
+      ASSERT_TRUE(igual(f.Rectangulo, completo(f))) << c.nombre << " " << i;
+      b->Posicion_Baliza = TPuntoCoord(2 + 0.1 * i, 41 - 0.05 * i);
+    }
+    anyade(f, TPuntoCoord(3, 42));
+    EXPECT_TRUE(igual(f.Rectangulo, completo(f))) << c.nombre;
+    c.entre(f);
+    anyade(f, TPuntoCoord(2.5, 41.5));
+    EXPECT_TRUE(igual(f.Rectangulo, completo(f))) << c.nombre << " after";
+    anyade(f, TPuntoCoord(-3, 30), 1);  // not at the end
+    EXPECT_TRUE(igual(f.Rectangulo, completo(f))) << c.nombre << " inserted";
+    f.Cambia_Datum(0, 1);
+    anyade(f, TPuntoCoord(2.5, 41.5));
+    EXPECT_TRUE(igual(f.Rectangulo, completo(f))) << c.nombre << " another datum";
+  }
+}
+
 TEST_F(BalizasTest, CopiesFieldsAndAbsorbing) {
   TBalizas f;
   f.Ruta = "\\data\\trip.wpt";

@@ -84,6 +84,35 @@ TEST(Actualiza, CualquierTalkerCuenta) {
   EXPECT_EQ(e.Satelites.Numero(), 0);
 }
 
+// The constellation of a used satellite: the GSA's system identifier
+// (NMEA 4.10), else its talker, else (GN, or GLONASS numbers in a GP
+// sentence) the PRN range.
+TEST(Actualiza, UsadoPorConstelacionYNumero) {
+  const DString vistos(
+      "$GPGSV,1,1,02,21,40,083,46,70,17,308,30*00\r\n"
+      "$GLGSV,1,1,01,70,20,100,35*00\r\n"
+      "$GBGSV,1,1,01,21,30,200,40*00\r\n");
+  struct Caso {
+    const char* gsa;
+    int gps21, glonass70, beidou21;
+  } casos[] = {
+      {"$GNGSA,A,3,21,,,,,,,,,,,,1.6,0.9,1.3,4*00", 0, 0, 1},
+      {"$GNGSA,A,3,21,70,,,,,,,,,,,1.6,0.9,1.3*00", 1, 1, 0},
+      {"$BDGSA,A,3,21,,,,,,,,,,,,1.6,0.9,1.3*00", 0, 0, 1},
+      {"$GPGSA,A,3,21,,,,,,,,,,,,1.6,0.9,1.3*00$GLGSA,A,3,70,,,,,,,,,,,,1.6,0.9,1.3*00", 1, 1, 0},
+  };
+  for (const Caso& c : casos) {
+    TEstadoSatelites e;
+    DString texto = vistos;
+    texto += c.gsa;
+    e.Actualiza(texto, true, true, 0);
+    ASSERT_EQ(e.Satelites.Numero(), 3) << c.gsa;  // the GLONASS 70 of the GPGSV is the GLGSV's
+    EXPECT_EQ(e.Busca(Constelacion_GPS, 21)->Usado, c.gps21) << c.gsa;
+    EXPECT_EQ(e.Busca(Constelacion_GLONASS, 70)->Usado, c.glonass70) << c.gsa;
+    EXPECT_EQ(e.Busca(Constelacion_BeiDou, 21)->Usado, c.beidou21) << c.gsa;
+  }
+}
+
 TEST(Actualiza, GSACortaYTipo1) {
   TEstadoSatelites e;
   e.Actualiza(DString("$GPGSA,A,3,01,,,,,,,,,,,,2.0,1.0,1.5"), true, true, 0);

@@ -20,6 +20,7 @@
 #include "tracks/TPuntVol.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
+#include "reloj_fijo.h"
 
 namespace {
 
@@ -300,6 +301,38 @@ TEST_F(RegistrosGarmin, RouteAndTrackRecords) {
   Lee_Cabecera_Track(312, {1, 12, 'A', 'B', 0}, leido);
   EXPECT_EQ(std::string(leido.Nombre_Corto.Cadena()), "AB");
   EXPECT_EQ(leido.Color.Valor(), 0xFF0000u);
+}
+
+// The PVT date of a receiver past a week rollover (its day count 1024
+// weeks short) is placed by the clock; times of day are kept. The day count
+// is that of the week's Sunday, the time of week 01:00:18 less 18 leap seconds.
+TEST_F(RegistrosGarmin, PvtWeekPlacedInThePeriodEndingToday) {
+  struct Caso {
+    int reloj_anyo, reloj_mes, reloj_dia;
+    int32_t dias;
+    int anyo, mes, dia;
+  } casos[] = {
+      {2019, 12, 20, 10941 - 7168, 2019, 12, 15},  // a Garmin 18x after 2019-04-07
+      {2019, 12, 20, 10941, 2019, 12, 15},
+      {2010, 1, 1, 7301, 2009, 12, 27},
+  };
+  for (const Caso& c : casos) {
+    RelojFijo reloj(c.reloj_anyo, c.reloj_mes, c.reloj_dia, 12, 0, 0);
+    std::vector<uint8_t> d(64, 0);
+    const double semana = 3618.0;
+    std::memcpy(&d[18], &semana, 8);
+    d[16] = 3;
+    d[58] = 18;
+    std::memcpy(&d[60], &c.dias, 4);
+    TDatosGPSActual fix;
+    Lee_PVT(800, d, fix);
+    EXPECT_EQ(fix.Tiempo.anyo, c.anyo) << c.dias;
+    EXPECT_EQ(fix.Tiempo.mes, c.mes) << c.dias;
+    EXPECT_EQ(fix.Tiempo.dia, c.dia) << c.dias;
+    EXPECT_EQ(fix.Tiempo.hora, 1);
+    EXPECT_EQ(fix.Tiempo.minuto, 0);
+    EXPECT_FLOAT_EQ(fix.Tiempo.segundos, 0.0f);
+  }
 }
 
 TEST_F(RegistrosGarmin, DateTimePvtAndSatellites) {

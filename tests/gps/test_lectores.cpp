@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "base/TConfig.h"
@@ -108,6 +109,24 @@ TEST(LeeGGA, CamposYHora) {
   ASSERT_TRUE(s.m.Lee_GGA(fix, Perfil(true)));
   EXPECT_EQ(fix.Tiempo.anyo, 2019);
   EXPECT_EQ(fix.Tiempo.hora, 13);
+}
+
+// The fix quality: 2 (DGPS), 4 (RTK fixed) and 5 (RTK float) are
+// differential fixes; 1, 3 (PPS), 6 (dead reckoning), 7 (manual) and 8
+// (simulation) are positions without correction; 0 is none.
+TEST(LeeGGA, CalidadDelFijo) {
+  struct Caso {
+    const char* calidad;
+    int valida, diferencial;
+  } casos[] = {{"0", 0, 0}, {"1", 1, 0}, {"2", 1, 1}, {"3", 1, 0}, {"4", 1, 1},
+               {"5", 1, 1}, {"6", 1, 0}, {"7", 1, 0}, {"8", 1, 0}};
+  for (const Caso& c : casos) {
+    TDatosGPSActual fix;
+    const std::string t = std::string("$GPGGA,123519,4807.038,N,01131.000,E,") + c.calidad + ",08,0.9,545.4,M,46.9,M,,";
+    ASSERT_TRUE(Sentencia(t.c_str()).m.Lee_GGA(fix, Perfil(true))) << c.calidad;
+    EXPECT_EQ(fix.Posicion_Valida, c.valida) << c.calidad;
+    EXPECT_EQ(fix.Diferencial, c.diferencial) << c.calidad;
+  }
 }
 
 TEST(LeeGGA, SinFijoONoLeida) {
@@ -322,6 +341,11 @@ TEST(Satelites, GSVSeAcumulaYGSASeReemplaza) {
   g.m.Lee_GSA(fix);
   g.m.Lee_GSA(fix);
   EXPECT_EQ(S(fix.Sentencia_Estado_Satelites), "$GPGSA,A,3,01,02,,,,,,,,,,,2.5,1.3,2.1*39\r\n");
+  // The next constellation's GSA of the same cycle is added.
+  Sentencia l("$GLGSA,A,3,65,,,,,,,,,,,,2.5,1.3,2.1*00\r\n");
+  l.m.Lee_GSA(fix, true);
+  EXPECT_EQ(S(fix.Sentencia_Estado_Satelites),
+            "$GPGSA,A,3,01,02,,,,,,,,,,,2.5,1.3,2.1*39\r\n$GLGSA,A,3,65,,,,,,,,,,,,2.5,1.3,2.1*00\r\n");
 }
 
 // ---- GGAM: the program's own extended sentence
@@ -331,13 +355,15 @@ TEST(LeeGGAM, CamposExtendidos) {
   TDatosGPSActual fix;
   TMensajeNMEA m;
   TErrorPr error;
+  // Longer than the 82 characters our writer sends: its checksum by hand.
   const char* texto = "$GPGGAM,123519,4807.038,N,01131.000,E,1,7,1.5,545.4,M,0,M,0,0,10,90,ALFA,label,,extra";
-  DString con_checksum;
+  DString con_checksum(texto);
   {
-    TMensajeNMEA c;
-    ASSERT_TRUE(c.Separa(texto, error));
-    for (int i = 0; i < c.Numero_Campos(); ++i) c.Anyade_Campo(c.Campo(i));
-    c.Compone(con_checksum);
+    unsigned x = 0;
+    for (const char* c = texto + 1; *c; ++c) x ^= static_cast<unsigned char>(*c);
+    char cola[8];
+    std::snprintf(cola, sizeof cola, "*%02X\r\n", x);
+    con_checksum += cola;
   }
   ASSERT_TRUE(m.Separa(con_checksum, error));
   ASSERT_TRUE(m.Lee_GGAM(fix, Perfil(true)));

@@ -432,7 +432,18 @@ TEST_F(PuertoPty, DetectionNeedsAPositionOrSatellites) {
   nmea.Identifica_Dispositivo(nullptr, modelo, puerto, &cancela, true, 4);  // quick: no reading
   EXPECT_STREQ(modelo.Cadena(), "NMEA");
 
+  // A cycle that opens with five or more other sentences: its position
+  // sentence is waited for.
   std::thread t2 = habla_luego(repeat(kGSA, 5) + kGGA);
+  modelo.Vacia();
+  nmea.Identifica_Dispositivo(nullptr, modelo, puerto, &cancela, false, 4);
+  t2.join();
+  EXPECT_STREQ(modelo.Cadena(), "NMEA");
+
+  // Sentences whose checksums are all wrong are not NMEA.
+  std::string malo = kGGA;
+  malo[malo.find('*') + 1] = malo[malo.find('*') + 1] == '0' ? '1' : '0';
+  std::thread t3 = habla_luego(repeat(malo, 5));
   modelo.Vacia();
   try {
     nmea.Identifica_Dispositivo(nullptr, modelo, puerto, &cancela, false, 4);
@@ -441,7 +452,7 @@ TEST_F(PuertoPty, DetectionNeedsAPositionOrSatellites) {
     EXPECT_STREQ(e.mensaje.Cadena(), "Error in NMEA sentence received");
     EXPECT_EQ(e.codigo, TErrorPr::kComunicacion);
   }
-  t2.join();
+  t3.join();
 }
 
 TEST_F(PuertoPty, PositionUploadIsAGgaSentence) {

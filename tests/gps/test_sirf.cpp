@@ -296,4 +296,22 @@ TEST_F(SirfPty, ConnectsAndReadsFixes) {
   EXPECT_EQ(error.codigo, TErrorPr::kOtro);
 }
 
+// A track replay on the simulated port with a SiRF profile: the port holds
+// a whole text of NMEA at once, and each read takes only what it asked for.
+TEST_F(Sirf, SimulatedPortReadTakesOnlyWhatItAsks) {
+  RelojFijo reloj(2024, 1, 1, 0, 0, 0);
+  TPuertoCom puerto;
+  TErrorPr error;
+  ASSERT_TRUE(puerto.Abre(4800, TRscombase::Puerto_Simulado, 0, error, TConfigPuerto()));
+  std::string texto;
+  while (texto.size() < 600) texto += "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+  Pon_Datos_Simulados(DString(texto.c_str()));
+  TProtocolo_Sirf sirf;
+  VectorP<TDatosGPSActual> fixes;
+  EXPECT_FALSE(sirf.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, nullptr));
+  EXPECT_STREQ(error.mensaje.Cadena(), "Error, received data is not SIRF protocol!");
+  EXPECT_EQ(Bytes_Simulados(), texto.size() - 500);  // 500 foreign bytes read, one at a time
+  Pon_Datos_Simulados(DString(""));
+}
+
 }  // namespace

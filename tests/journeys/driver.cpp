@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/sdl_presenter.h"
 #include "plugins/png/lector_png.h"
 
 extern char** environ;
@@ -70,17 +71,6 @@ int run_command(const std::vector<std::string>& argv, const std::vector<std::str
   std::ifstream in(file);
   output.assign(std::istreambuf_iterator<char>(in), {});
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Whether the child ended within the time; reaps it.
-bool ended_within(pid_t pid, int ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  do {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (Clock::now() < until);
-  return false;
 }
 
 }  // namespace
@@ -181,7 +171,8 @@ Session::~Session() {
   fs::remove_all(runtime_, e);
 }
 
-bool Session::start(const std::vector<std::string>& arguments, std::string& why) {
+bool Session::prepare(std::string& why) {
+  prepared_ = true;
   fs::remove_all(run_);
   fs::create_directories(run_.parent_path());
   std::string out;
@@ -192,6 +183,18 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
     return false;
   }
   for (const char* sub : {"", "/Documents", "/.config", "/.local/share"}) fs::create_directories(home_.string() + sub);
+  return true;
+}
+
+fs::path Session::place(const fs::path& source) {
+  const fs::path target = run_ / source.filename();
+  fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  return target;
+}
+
+bool Session::start(const std::vector<std::string>& arguments, std::string& why) {
+  if (!prepared_ && !prepare(why)) return false;
   fs::remove_all(runtime_);
   fs::create_directories(runtime_);
   fs::permissions(runtime_, fs::perms::owner_all);
@@ -246,11 +249,17 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
       control_ = fd;
     else
-      close(fd), std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      close(fd), std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (control_ < 0) return why = "no control socket; log:\n" + log(), false;
   if (control("top").rfind("ok", 0) != 0) return why = "the control socket does not answer", false;
   return true;
+}
+
+bool Session::ended_within(int ms) {
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (running() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !running();
 }
 
 bool Session::running() {
@@ -262,24 +271,36 @@ bool Session::running() {
 
 void Session::stop() {
   if (running()) {
+    const std::string main_window = control("top");
     api("R|", 2000);
-    // The close may ask (a new track); Enter takes the default button.
-    if (!ended_within(pid_, 3000)) {
-      control("key 13");
-      if (!ended_within(pid_, 3000)) {
-        kill(pid_, SIGTERM);
-        if (!ended_within(pid_, 5000)) {
-          kill(pid_, SIGKILL);
-          ended_within(pid_, 5000);
-        }
+    // Closing may ask (the save questions): each is answered No (the files
+    // are the run folder's copies), or with Enter when it has no No.
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!ended_within(100) && Clock::now() < until) {
+      const std::string top = control("top");
+      if (top.rfind("ok", 0) == 0 && top != main_window && control("press No") != "ok") control("key 13");
+    }
+    if (running()) {
+      kill(pid_, SIGTERM);
+      if (!ended_within(5000)) {
+        kill(pid_, SIGKILL);
+        ended_within(5000);
       }
     }
-    pid_ = -1;
   }
   if (control_ >= 0) close(control_), control_ = -1;
   if (xvfb_ > 0) {
     kill(xvfb_, SIGTERM);
-    if (!ended_within(xvfb_, 5000)) kill(xvfb_, SIGKILL), ended_within(xvfb_, 5000);
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(xvfb_, &status, WNOHANG) != xvfb_) {
+      if (Clock::now() > until) {
+        kill(xvfb_, SIGKILL);
+        waitpid(xvfb_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     xvfb_ = -1;
   }
 }
@@ -321,9 +342,25 @@ bool Session::wait_for(const std::function<bool(const Frame&)>& holds, Frame& ou
     if (shot(out, label) && holds(out)) return true;
     // The next frame comes with the program's next paint: each shot waits
     // for its loop to turn idle again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (Clock::now() < until && running());
   return false;
+}
+
+bool Session::window_frame(Frame& out) const {
+  int32_t w = 0, h = 0;
+  uint64_t number = 0;
+  std::vector<uint16_t> pixels;
+  if (!plat::read_frame_file((run_ / "window.frame").string(), w, h, number, pixels)) return false;
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint16_t v = pixels[i];
+    out.pixels[i] = Rgb{static_cast<uint8_t>((v >> 11) << 3), static_cast<uint8_t>(((v >> 5) & 63) << 2),
+                        static_cast<uint8_t>((v & 31) << 3)};
+  }
+  return true;
 }
 
 std::string Session::log() const {

@@ -74,10 +74,18 @@ class Session {
   // The program's runtime folder (XDG_RUNTIME_DIR) and interface prefix.
   const fs::path& runtime() const { return runtime_; }
   const std::string& prefix() const { return prefix_; }
+  // Lays out the run folder (start does it when not done yet).
+  bool prepare(std::string& why);
+  // A copy of a file in the run folder (the program's working folder, where
+  // its file dialog opens), its path: the program opens and saves the copy,
+  // never the source.
+  fs::path place(const fs::path& source);
   // Starts the program with these arguments (the working folder is the run
   // folder); false with a reason when it does not come up.
   bool start(const std::vector<std::string>& arguments, std::string& why);
   bool running();
+  // Whether the program ended within the time (it is reaped).
+  bool ended_within(int ms);
   // Ends the program: 'R|', then SIGTERM, then SIGKILL, each after a wait.
   void stop();
 
@@ -91,6 +99,9 @@ class Session {
   // frame taken stays in `out` (and in the run folder as <label>.png).
   bool wait_for(const std::function<bool(const Frame&)>& holds, Frame& out, const std::string& label,
                 int timeout_ms = 20000);
+  // Under Xvfb: the last frame the SDL window presented (its frame file),
+  // false when there is none.
+  bool window_frame(Frame& out) const;
   // The program's output so far.
   std::string log() const;
 
@@ -104,6 +115,7 @@ class Session {
   std::string display_;
   int control_ = -1;
   int shots_ = 0;
+  bool prepared_ = false;
 };
 
 }  // namespace journey

@@ -8,21 +8,28 @@
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
 // changed). A check returns "" when it holds, otherwise what it measured.
-// Frames and the program's log stay in the build's journeys/<name>/ folder.
+// Words "@NAME" place a copy of a fixture (tests/data/journeys) in the run
+// folder and stand for its path ("@/NAME" for its bare name). Frames and the program's log stay
+// in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "driver.h"
 #include "platform/api_ipc.h"
+
+namespace fs = std::filesystem;
 
 namespace journey {
 namespace {
@@ -43,11 +50,13 @@ const Area kMap{0, 0, 1, 0.65};
 // The menu bar at the bottom.
 const Area kMenuBar{0, 0.94, 0.7, 1};
 
-using Check = std::function<std::string(const Frame&)>;
+// A check of the frame shown now against the one shown at start-up (before
+// the steps): "" when it holds, otherwise what it measured.
+using Check = std::function<std::string(const Frame& now, const Frame& start)>;
 
 // At least `count` dark pixels (text) inside the area.
 Check dark_text(const Area& a, int count) {
-  return [=](const Frame& f) {
+  return [=](const Frame& f, const Frame&) {
     const int n = dark_pixels(f, a.in(f));
     return n >= count ? std::string() : std::to_string(n) + " dark pixels in the box";
   };
@@ -56,7 +65,7 @@ Check dark_text(const Area& a, int count) {
 // The demo map's bands cover at least `share` of the map area, with at
 // least `distinct` of them visible at once.
 Check demo_map(double share, int distinct) {
-  return [=](const Frame& f) {
+  return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, kMap.in(f), demo_bands());
     if (m.share >= share && m.distinct >= distinct) return std::string();
     std::ostringstream s;
@@ -68,7 +77,7 @@ Check demo_map(double share, int distinct) {
 // A dark grid over the map: dark pixels on more than `least` and less than
 // `most` of the map area (a flat black view has them everywhere).
 Check grid(double least, double most) {
-  return [=](const Frame& f) {
+  return [=](const Frame& f, const Frame&) {
     const Box b = kMap.in(f);
     const double share = static_cast<double>(dark_pixels(f, b)) / ((b.x1 - b.x0) * (b.y1 - b.y0));
     if (share > least && share < most) return std::string();
@@ -79,7 +88,7 @@ Check grid(double least, double most) {
 // The whole demo map inside the map area: its bands (at least `distinct` of
 // them) end short of every edge of the area.
 Check whole_demo_map(int distinct) {
-  return [=](const Frame& f) {
+  return [=](const Frame& f, const Frame&) {
     const Box area = kMap.in(f);
     Box span{area.x1, area.y1, area.x0, area.y0};
     for (int y = area.y0; y < area.y1; ++y)
@@ -94,6 +103,78 @@ Check whole_demo_map(int distinct) {
     s << bands << " bands spanning " << span.x0 << "," << span.y0 << " - " << span.x1 << "," << span.y1
       << " in the map area " << area.x0 << "," << area.y0 << " - " << area.x1 << "," << area.y1;
     return s.str();
+  };
+}
+
+// The track colour of opened files (blue).
+const Rgb kTrack{0, 0, 255};
+// The label box of waypoints from OziExplorer files (their yellow).
+const Rgb kLabel{255, 255, 0};
+
+// The track's pixels span at least `share` of the map area's width or
+// height: drawn across the view, not a dot.
+Check track_across(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const Box area = kMap.in(f);
+    Box span{area.x1, area.y1, area.x0, area.y0};
+    int n = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+      for (int x = area.x0; x < area.x1; ++x)
+        if (colour_share(f, {x, y, x + 1, y + 1}, {kTrack}).share > 0) {
+          ++n;
+          span = {std::min(span.x0, x), std::min(span.y0, y), std::max(span.x1, x + 1), std::max(span.y1, y + 1)};
+        }
+    const double w = n ? static_cast<double>(span.x1 - span.x0) / (area.x1 - area.x0) : 0;
+    const double h = n ? static_cast<double>(span.y1 - span.y0) / (area.y1 - area.y0) : 0;
+    if (std::max(w, h) >= share) return std::string();
+    std::ostringstream s;
+    s << n << " track pixels, spanning " << w * 100 << " % of the width and " << h * 100 << " % of the height";
+    return s.str();
+  };
+}
+
+// At least `count` symbols drawn as a plain cross (the symbol without a
+// picture): a pixel whose arms of two pixels share its colour while its
+// diagonals are mostly the map area's background.
+Check crosses(int count) {
+  return [=](const Frame& f, const Frame&) {
+    const Box area = kMap.in(f);
+    std::map<std::tuple<int, int, int>, int> colours;
+    for (int y = area.y0; y < area.y1; ++y)
+      for (int x = area.x0; x < area.x1; ++x) ++colours[{f.at(x, y).r, f.at(x, y).g, f.at(x, y).b}];
+    const auto top = std::max_element(colours.begin(), colours.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    const Rgb back{static_cast<uint8_t>(std::get<0>(top->first)), static_cast<uint8_t>(std::get<1>(top->first)),
+                   static_cast<uint8_t>(std::get<2>(top->first))};
+    int n = 0;
+    for (int y = area.y0 + 2; y < area.y1 - 2; ++y)
+      for (int x = area.x0 + 2; x < area.x1 - 2; ++x) {
+        const Rgb& c = f.at(x, y);
+        if (c == back) continue;
+        bool arms = true;
+        int diagonals = 0;
+        for (int d : {-2, -1, 1, 2}) {
+          arms = arms && f.at(x + d, y) == c && f.at(x, y + d) == c;
+          diagonals += (f.at(x + d, y + d) == back) + (f.at(x + d, y - d) == back);
+        }
+        // A line drawn over it may cover a diagonal or two.
+        n += arms && diagonals >= 6;
+      }
+    return n >= count ? std::string() : std::to_string(n) + " crosses";
+  };
+}
+
+// At least `count` dark text pixels inside label boxes of the colour.
+Check names_on(const Rgb& box, int count) {
+  return [=](const Frame& f, const Frame&) {
+    const Box area = kMap.in(f);
+    int n = 0;
+    for (int y = area.y0 + 1; y < area.y1 - 1; ++y)
+      for (int x = area.x0 + 1; x < area.x1 - 1; ++x)
+        if (dark_pixels(f, {x, y, x + 1, y + 1}) &&
+            colour_share(f, {x - 1, y - 1, x + 2, y + 2}, {box}).share > 0)
+          ++n;
+    return n >= count ? std::string() : std::to_string(n) + " dark pixels in label boxes";
   };
 }
 
@@ -117,8 +198,25 @@ const std::vector<Journey>& journeys() {
       // After zooming in, showing the whole document brings the whole map back.
       {"WholeDocumentAfterZoomingIn", Session::Screen::headless, {"demo.cjt"}, {"6* api I|101", "api I|106"},
        {whole_demo_map(6)}},
+      // Files written by other programs, opened with no map loaded: the view
+      // is fitted to them, the track is drawn across it, the waypoints with
+      // their symbols and names.
+      {"OpenedGpxIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@walk.gpx"},
+       {track_across(0.6), crosses(1)}},
+      {"OpenedIgcIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@flight.igc"},
+       {track_across(0.6)}},
+      {"OpenedOziWaypointsShowSymbolsAndNames", Session::Screen::headless, {},
+       {"api D|@points.wpt", "api I|102"}, {crosses(3), names_on(kLabel, 90)}},
+      // The same with files of the shared fixtures (skipped without them):
+      // a real flight, and OziExplorer waypoints shown by name.
+      {"OpenedSharedIgcIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@gpsbabel/92GV66G1.igc"},
+       {track_across(0.6)}},
+      {"OpenedSharedOziWaypointsShowTheirNames", Session::Screen::headless, {}, {"api D|@gpsbabel/ozi.wpt"},
+       {names_on(kLabel, 150)}},
+      // A file given by its absolute path on the command line is opened.
+      {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
       // The same in the real window, under Xvfb with the SDL presenter.
-      {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60)}},
+      {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
   };
   return table;
 }
@@ -127,12 +225,44 @@ void PrintTo(const Journey& j, std::ostream* out) { *out << j.name; }
 
 class Journeys : public ::testing::TestWithParam<Journey> {};
 
+// Words "@NAME" of the command line and steps name fixtures: a copy of
+// tests/data/journeys/NAME (or, for "@gpsbabel/NAME", of the shared
+// fixtures' file) is placed in the run folder and the word becomes its path;
+// "@/NAME" places it the same way and stands for the bare name. False with
+// the missing file.
+bool place_fixtures(Session& s, std::string& text, std::string& missing) {
+  for (size_t at; (at = text.find('@')) != std::string::npos;) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const bool bare = text.compare(at, 2, "@/") == 0;
+    const std::string name = text.substr(at + (bare ? 2 : 1), end - at - (bare ? 2 : 1));
+    const fs::path source = name.rfind("gpsbabel/", 0) == 0 ? fs::path(LURMA_SHARED_FIXTURES) / name
+                                                           : fs::path(LURMA_TEST_DATA) / "journeys" / name;
+    if (!fs::exists(source)) {
+      missing = source.string();
+      return false;
+    }
+    const fs::path placed = s.place(source);
+    text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
+  }
+  return true;
+}
+
 TEST_P(Journeys, Run) {
   const Journey& j = GetParam();
+  if (j.screen == Session::Screen::xvfb && !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   Session s(j.name, j.screen);
   std::string why;
-  ASSERT_TRUE(s.start(j.arguments, why)) << why;
-  for (std::string step : j.steps) {
+  ASSERT_TRUE(s.prepare(why)) << why;
+  std::vector<std::string> arguments = j.arguments, steps = j.steps;
+  std::string missing;
+  for (std::string& text : arguments)
+    if (!place_fixtures(s, text, missing)) GTEST_SKIP() << "no " << missing;
+  for (std::string& text : steps)
+    if (!place_fixtures(s, text, missing)) GTEST_SKIP() << "no " << missing;
+  ASSERT_TRUE(s.start(arguments, why)) << why;
+  Frame start;
+  ASSERT_TRUE(s.shot(start, "start"));
+  for (std::string step : steps) {
     // "N* step" runs the step N times.
     int times = 1;
     if (const size_t star = step.find("* "); star != std::string::npos && star > 0 && isdigit(step[0])) {
@@ -152,12 +282,23 @@ TEST_P(Journeys, Run) {
     std::string measured;
     const bool seen = s.wait_for(
         [&](const Frame& frame) {
-          measured = j.see[i](frame);
+          measured = j.see[i](frame, start);
           return measured.empty();
         },
         f, "see-" + std::to_string(i));
     EXPECT_TRUE(seen) << "check " << i << ": " << measured << " (frame " << s.run() / ("see-" + std::to_string(i))
                       << ".png)";
+  }
+  if (j.screen == Session::Screen::xvfb) {
+    // What the real window showed is the frame the checks saw.
+    Frame shown, now;
+    ASSERT_TRUE(s.shot(now, "window"));
+    ASSERT_TRUE(s.window_frame(shown)) << "the SDL window presented no frame";
+    ASSERT_EQ(shown.width, now.width);
+    ASSERT_EQ(shown.height, now.height);
+    int differ = 0;
+    changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
+    EXPECT_EQ(differ, 0);
   }
   EXPECT_TRUE(s.running()) << s.log();
   s.stop();

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -153,6 +154,35 @@ void LogReplayer::start(const PseudoTerminal& pty) {
 
 void LogReplayer::join() {
   if (thread_.joinable()) thread_.join();
+}
+
+StreamingReceiver::StreamingReceiver(const PseudoTerminal& pty, std::string bytes, uint32_t rate, size_t offset,
+                                     size_t piece)
+    : pty_(pty), bytes_(std::move(bytes)), rate_(rate ? rate : 4800), offset_(offset), piece_(piece ? piece : 1) {
+  if (!bytes_.empty()) thread_ = std::thread([this] { run(); });
+}
+
+void StreamingReceiver::stop() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+void StreamingReceiver::run() {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  size_t i = offset_ % bytes_.size();
+  uint64_t sent = 0;
+  while (running_) {
+    const size_t n = std::min(piece_, bytes_.size() - i);
+    pollfd pfd{pty_.master(), POLLOUT, 0};
+    if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLOUT)) {
+      ssize_t w = ::write(pty_.master(), bytes_.data() + i, n);
+      (void)w;
+    }
+    sent += n;
+    i = (i + n) % bytes_.size();
+    std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(sent * 10'000'000 / rate_)));
+  }
 }
 
 ScriptedPeer::~ScriptedPeer() { stop(); }

@@ -70,6 +70,30 @@ class LogReplayer {
   std::thread thread_;
 };
 
+// A receiver that was streaming before the port opened: a capture's bytes
+// played round and round at a line rate (10 bits a byte), starting at an
+// offset (usually inside a sentence), in pieces of a few bytes, on a thread
+// of its own until stopped. Bytes that find the line full are lost, as a
+// real receiver's are when nobody reads them.
+class StreamingReceiver {
+ public:
+  StreamingReceiver(const PseudoTerminal& pty, std::string bytes, uint32_t rate, size_t offset = 0,
+                    size_t piece = 8);
+  ~StreamingReceiver() { stop(); }
+  StreamingReceiver(const StreamingReceiver&) = delete;
+  StreamingReceiver& operator=(const StreamingReceiver&) = delete;
+  void stop();
+
+ private:
+  void run();
+  const PseudoTerminal& pty_;
+  std::string bytes_;
+  uint32_t rate_;
+  size_t offset_, piece_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
 // The base of protocol peers: a thread that reads what the program writes,
 // hands it to answer() and writes back what that returns. Checks of the
 // rate and modem lines go through the pseudo-terminal.

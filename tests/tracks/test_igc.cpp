@@ -269,6 +269,36 @@ TEST_F(IGCTest, ReaderEdgeCases) {
   EXPECT_FLOAT_EQ(t.Puntos[0].Altitud_GPS, 200);
 }
 
+std::string Repite(const std::string& texto, int veces) {
+  std::string r;
+  for (int i = 0; i < veces; ++i) r += texto;
+  return r;
+}
+
+// The points of a file are held in one array as long as its B records,
+// a record that cannot be read included: none is allocated on its own.
+TEST_F(IGCTest, PointsTakenIntoOneArrayOfTheBRecords) {
+  const std::string b = "B1000004100000N00100000WA0010000200\r\n";
+  struct Caso {
+    const char* nombre;
+    std::string texto;
+    int puntos, capacidad;
+  } casos[] = {
+      {"three fixes", "HFDTE230725\r\n" + b + b + "LXLG     TRC note\r\n" + b, 3, 3},
+      {"a bad fix among them", "HFDTE230725\r\n" + b + "B1000004100000X00100000WA0010000200\r\n" + b, 2, 3},
+      {"line feeds only, no final break", "HFDTE230725" + Repite("\n" + b.substr(0, 35), 40), 40, 40},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TVolGPS t;
+    DString error;
+    ASSERT_TRUE(t.Lee_IGC_Texto(DString(c.texto.c_str()), error));
+    EXPECT_EQ(t.Puntos.Numero(), c.puntos);
+    EXPECT_TRUE(t.Puntos.Es_Array());
+    EXPECT_EQ(t.Puntos.Capacidad(), c.capacidad);
+  }
+}
+
 TEST_F(IGCTest, HeaderOnlyStopsAtTheBox) {
   TVolGPS t;
   Track_Dorado(t);

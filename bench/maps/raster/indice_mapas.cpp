@@ -6,13 +6,21 @@
 //   the same run. Counter "refresco/recorrido" (goal: at most 2).
 // - BM_Busca_Mejor_Mapa: the best map at a point over the 2,000 entries
 //   (goal: under 1 ms).
+// - BM_Primera_Exploracion/N: the first scan of a folder of N maps (an empty
+//   index: every file read and inserted), with the first scan of the 2,000
+//   tree in the same run. Counters "segundos", "crecimiento" (this scan's time
+//   over the 2,000 scan's) and "por_mapa/por_mapa_2000" (the same per map:
+//   1 means linear). Goals: 2,000 maps under 1 s; 20,000 within 20 times the
+//   time of 2,000 ("por_mapa/por_mapa_2000" at most 2 at 20,000).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "base/Nombres_Fichero.h"
@@ -109,6 +117,73 @@ void BM_Refresco_Sin_Cambios(benchmark::State& state) {
   state.counters["recorrido_ms"] = 1000 * bruto / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Refresco_Sin_Cambios)->Unit(benchmark::kMillisecond);
+
+// A tree of n maps in n/100 folders (at least one), made once per size.
+const std::string& Arbol_De(int n) {
+  // The trees are removed when the program ends.
+  static struct Hechos : std::map<int, std::string> {
+    ~Hechos() {
+      std::error_code ec;
+      for (auto& [k, c] : *this)
+        if (!c.empty()) std::filesystem::remove_all(c, ec);
+    }
+  } hechos;
+  const bool nuevo = hechos.try_emplace(n).second;
+  std::string& sitio = hechos[n];
+  if (!nuevo) return sitio;
+  std::string c = (std::filesystem::temp_directory_path() / "lurma-primera-XXXXXX").string();
+  if (!mkdtemp(c.data())) return sitio;
+  const int carpetas = std::max(1, n / 100);
+  for (int i = 0; i < n; ++i) {
+    const std::string sub = c + "/d" + std::to_string(i % carpetas);
+    std::filesystem::create_directories(sub);
+    std::ofstream(sub + "/m" + std::to_string(i) + ".imp") << Texto_IMP(i);
+  }
+  sitio = c;
+  return sitio;
+}
+
+double Primera_Exploracion(const std::string& carpeta, int n) {
+  TIndiceMapas indice;
+  const auto t0 = std::chrono::steady_clock::now();
+  bool cambiado = false;
+  indice.Explora_Carpeta(Ruta_De_Plataforma(carpeta), cambiado, nullptr);
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (indice.Num_Mapas() != n) std::abort();
+  return t;
+}
+
+void BM_Primera_Exploracion(benchmark::State& state) {
+  if (!El_Arbol().listo) {
+    state.SkipWithError("no tree");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  const std::string& carpeta = Arbol_De(n);
+  const std::string& referencia = Arbol_De(2000);
+  if (carpeta.empty() || referencia.empty()) {
+    state.SkipWithError("no tree");
+    return;
+  }
+  double nuestro = 0, base = 0;
+  for (auto _ : state) {
+    const double t = Primera_Exploracion(carpeta, n);
+    state.SetIterationTime(t);
+    nuestro += t;
+    base += n == 2000 ? t : Primera_Exploracion(referencia, 2000);
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["segundos"] = nuestro / k;
+  state.counters["crecimiento"] = nuestro / base;
+  state.counters["por_mapa/por_mapa_2000"] = (nuestro / n) / (base / 2000);
+}
+BENCHMARK(BM_Primera_Exploracion)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Busca_Mejor_Mapa(benchmark::State& state) {
   Arbol& a = El_Arbol();

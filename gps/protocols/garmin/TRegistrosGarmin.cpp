@@ -9,6 +9,7 @@
 #include "elements/TGarminIcon.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
+#include "gps/Semana_GPS.h"
 #include "gps/TDatosGPSActual.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TRuta.h"
@@ -597,7 +598,11 @@ void Lee_PVT(int32_t tipo, const std::vector<uint8_t>& d, TDatosGPSActual& fix) 
   DString error;
   if (!Transforma_Grados_Datum(g, kDatumWGS84, -1, error))
     Lanza_TErrorPr(TErrorPr::kComunicacion, error.Cadena(), "Lee_PVT");
-  const double segundos = l.s32(60) * 86400.0 + l.f64(18) - l.s16(58);
+  // Receivers past a week rollover count their days from a week 1024 weeks
+  // early: the week is placed by the clock, as the SiRF path does.
+  const double segundos =
+      Coloca_En_Periodo_Actual(l.s32(60) * 86400.0 + l.f64(18) + kSegundosGarmin1970) - kSegundosGarmin1970 -
+      l.s16(58);
   const double enteros = std::floor(segundos);
   TTempsUTC hora;
   hora.Fija_Segundos_Desde_1970(enteros + kSegundosGarmin1970);

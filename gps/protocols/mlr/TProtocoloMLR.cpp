@@ -1,6 +1,7 @@
 #include "gps/protocols/mlr/TProtocoloMLR.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -36,9 +37,12 @@ class TFuentePuertoMLR : public TFuenteBytesMLR {
   int32_t Lee(uint8_t* destino, int32_t n) override {
     if (n <= 0) return 0;
     DString leido;
-    const int32_t k = puerto_.Recibe(kTimeoutBinario, leido, n, true);
-    for (int32_t i = 0; i < k; ++i) destino[i] = static_cast<uint8_t>(leido.Cadena()[i]);
-    return k < 0 ? 0 : k;
+    // Exactly what is asked for at most, whatever the port gives.
+    int32_t k = puerto_.Recibe(kTimeoutBinario, leido, n, true);
+    if (k <= 0) return 0;
+    if (k > n) k = n;
+    std::memcpy(destino, leido.Cadena(), static_cast<size_t>(k));
+    return k;
   }
   bool Cancelado() override { return ::Cancelado(cancela_); }
 

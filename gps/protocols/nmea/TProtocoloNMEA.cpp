@@ -1,5 +1,10 @@
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "base/TConfig.h"
 #include "base/core/Registro.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/TMensajeNMEA.h"
@@ -15,6 +20,34 @@ void Envia_Sentencia(TPuertoCom& puerto, const TMensajeNMEA& m) {
 }
 
 bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+
+using Reloj = std::chrono::steady_clock;
+
+// A receiver's cycle: the most it takes to send all its sentences once.
+constexpr int32_t kCicloReceptor = 2000;
+
+int32_t Ms_Desde(Reloj::time_point inicio) {
+  return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
+}
+
+int32_t Timeout_NMEA() {
+  if (TConfig* c = Config_Global) return c->Com_Comm_NNEA_Timeout.Valor();
+  return 2000;
+}
+
+// A whole sentence: its checksum is right (or, with the checksum check
+// switched off, it at least starts with "$" and has a type).
+bool Sentencia_Valida(const TMensajeNMEA& m) {
+  if (m.Checksum_Valido) return true;
+  TConfig* c = Config_Global;
+  const bool usa_checksum = !c || c->TiempoReal_Use_Checksum_NMEA.Valor();
+  return !usa_checksum && !m.Tipo.Es_Vacia();
+}
+
+void Detectado(DString& modelo) {
+  modelo = "NMEA";
+  Registra_Global("NMEA protocol detected!");
+}
 
 }  // namespace
 
@@ -35,27 +68,48 @@ void TProtocoloNMEA::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuert
   puerto.Purga(false);
   puerto.Texto_Recibido().Vacia();
   Registra_Global("Trying NMEA protocol...");
-  int ajenas = 0;
+  // A receiver may be streaming already: the first line after the purge is
+  // usually a sentence's tail, and a cycle may open with many proprietary
+  // or non-position sentences. Only complete sentences with a valid
+  // checksum count; any of them shows NMEA, and a position sentence is
+  // waited for during one whole cycle from the first of them.
+  const int32_t ciclo = std::max<int32_t>(kCicloReceptor, Timeout_NMEA());
+  const auto inicio = Reloj::now();
+  std::optional<Reloj::time_point> primera_valida;
+  DString ultima;
   for (;;) {
+    if (cancela && *cancela) Lanza_TErrorPr(TErrorPr::kComunicacion, Texto_Comm(8).Cadena(), "NMEA");
+    const auto desde = primera_valida ? *primera_valida : inicio;
+    if (Ms_Desde(desde) >= ciclo) break;
     DString texto;
     int32_t estres = 0;
     TErrorPr error;
-    if (Lee_Mensaje(puerto, texto, true, estres, error) < 0) error.Lanza();
+    if (Lee_Mensaje(puerto, texto, true, estres, error) < 0) {
+      if (primera_valida || !ultima.Es_Vacia()) break;
+      error.Lanza();
+    }
     TMensajeNMEA m;
-    if (!m.Separa(texto, error)) error.Lanza();
+    if (!m.Separa(texto, error) || !Sentencia_Valida(m)) {
+      ultima = texto;
+      continue;
+    }
     TDatosGPSActual fix;
     bool posicion = false;
     if (m.Tipo.Compara("GGA") == 0) posicion = m.Lee_GGA(fix, puerto.Perfil);
     else if (m.Tipo.Compara("RMC") == 0) posicion = m.Lee_RMC(fix, puerto.Perfil);
     else if (m.Tipo.Compara("GGAM") == 0) posicion = m.Lee_GGAM(fix, puerto.Perfil);
     if (posicion || m.Tipo.Compara("GSV") == 0) {
-      modelo = "NMEA";
-      Registra_Global("NMEA protocol detected!");
+      Detectado(modelo);
       return;
     }
-    if (++ajenas >= 5) Lanza_TErrorPr(TErrorPr::kComunicacion, "Error in NMEA sentence received", texto.Cadena());
-    if (cancela && *cancela) Lanza_TErrorPr(TErrorPr::kComunicacion, Texto_Comm(8).Cadena(), "NMEA");
+    if (!primera_valida) primera_valida = Reloj::now();
   }
+  if (primera_valida) {
+    // NMEA without a position in a whole cycle: a receiver without a fix.
+    Detectado(modelo);
+    return;
+  }
+  Lanza_TErrorPr(TErrorPr::kComunicacion, "Error in NMEA sentence received", ultima.Cadena());
 }
 
 void TProtocoloNMEA::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,

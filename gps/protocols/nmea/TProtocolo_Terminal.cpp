@@ -48,11 +48,46 @@ bool Usa_Checksum() {
 // waiting is taken at once; with nothing waiting, the first byte that comes
 // within the time-out (the time-out is for silence). A read never waits for
 // more bytes than are there, which would cost the rest of its time-out.
+// NUL bytes (line noise) are dropped from what came, so that the text keeps
+// everything after them: the count is of the bytes kept.
 int32_t Lee_Disponible(TPuertoCom& puerto, uint32_t timeout, DString& leido, int32_t maximo, bool lanza) {
   const uint32_t esperando = puerto.Bytes_Esperando();
   int32_t pedidos = esperando < static_cast<uint32_t>(maximo) ? static_cast<int32_t>(esperando) : maximo;
   if (pedidos == 0) pedidos = 1;
-  return puerto.Recibe(timeout, leido, pedidos, lanza);
+  const int32_t n = puerto.Recibe(timeout, leido, pedidos, lanza);
+  if (n <= 0) return n;
+  char* p = &leido[0];
+  const char* nul = static_cast<const char*>(std::memchr(p, 0, static_cast<size_t>(n)));
+  if (!nul) return n;
+  int32_t k = static_cast<int32_t>(nul - p);
+  for (int32_t i = k + 1; i < n; ++i)
+    if (p[i]) p[k++] = p[i];
+  p[k] = 0;
+  return k;
+}
+
+int32_t Ms_Desde(Reloj::time_point inicio) {
+  return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
+}
+
+// The end of the first sentence of the unread receive text, or null when no
+// line is complete. A complete line holding no "$" is noise and is dropped;
+// the text before the line's last "$" (a sentence cut by noise or by the
+// start of the read) is dropped too, so the sentence starts at its "$".
+const char* Busca_Sentencia(TPuertoCom& puerto, char caracter_fin) {
+  for (;;) {
+    const char* resto = puerto.Recibido_Sin_Tomar();
+    const char* fin = std::strchr(resto, caracter_fin);
+    if (!fin) return nullptr;
+    const void* dolar = memrchr(resto, '$', static_cast<size_t>(fin - resto));
+    if (!dolar) {
+      puerto.Toma_Recibido(static_cast<int32_t>(fin - resto) + 1);
+      continue;
+    }
+    const int32_t antes = static_cast<int32_t>(static_cast<const char*>(dolar) - resto);
+    if (antes > 0) puerto.Toma_Recibido(antes);
+    return puerto.Recibido_Sin_Tomar() + (fin - resto) - antes;
+  }
 }
 
 }  // namespace
@@ -122,30 +157,27 @@ int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia,
                                          TErrorPr& error) {
   // The sentence is taken off the front of the receive text without moving
   // the rest, so that a long burst costs one pass, not one move a sentence.
+  // The time-out is time on the clock since the call began (or since bytes
+  // last came while fewer than 100 had come), however many reads it took.
   estres = 0;
-  const char* resto = puerto.Recibido_Sin_Tomar();
-  const char* fin = std::strchr(resto, Caracter_Fin);
-  bool dolar = std::strchr(resto, '$') != nullptr;
   const int32_t limite = Entero_Config(&TConfig::Com_Comm_NNEA_Timeout, 2000);
   const uint32_t timeout = espera ? 100 : 1;
-  int32_t esperado = 0;
+  Reloj::time_point desde = Reloj::now();
   DString leido;
-  while ((!fin || !dolar) && esperado < limite) {
+  const char* fin = Busca_Sentencia(puerto, Caracter_Fin);
+  bool leyo = false;
+  int32_t llegados = 0;
+  while (!fin && (espera ? Ms_Desde(desde) < limite : !leyo)) {
     Reloj::time_point inicio = Reloj::now();
     int32_t n = Lee_Disponible(puerto, timeout, leido, kBytesLectura, false);
-    int32_t medido = static_cast<int32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio).count());
-    esperado += medido > static_cast<int32_t>(timeout) ? medido : static_cast<int32_t>(timeout);
-    estres += medido + 10000 * (puerto.Lecturas() - 1);
+    estres += Ms_Desde(inicio) + 10000 * (puerto.Lecturas() - 1);
+    leyo = true;
     if (n > 0) {
-      DString& recibido = puerto.Texto_Recibido();
-      recibido += leido;
-      if (espera && recibido.Longitud() < 100) esperado = 0;
+      puerto.Texto_Recibido() += leido;
+      llegados += n;
+      if (espera && llegados < 100) desde = Reloj::now();
     }
-    if (!espera) esperado = 2999;
-    resto = puerto.Recibido_Sin_Tomar();
-    fin = std::strchr(resto, Caracter_Fin);
-    dolar = std::strchr(resto, '$') != nullptr;
+    fin = Busca_Sentencia(puerto, Caracter_Fin);
   }
   if (!fin) {
     DString& recibido = puerto.Texto_Recibido();
@@ -161,6 +193,7 @@ int32_t TProtocolo_Terminal::Lee_Mensaje(TPuertoCom& puerto, DString& sentencia,
     return -1;
   }
   // Into the caller's buffer, which is kept from sentence to sentence.
+  const char* resto = puerto.Recibido_Sin_Tomar();
   const int32_t largo = static_cast<int32_t>(fin - resto);
   sentencia.Copia_N(resto, largo + 1);
   puerto.Toma_Recibido(largo + 1);
@@ -269,7 +302,7 @@ bool TProtocolo_Terminal::Interpreta_Mensaje(const DString& texto, TDatosGPSActu
       return true;
     }
   } else if (tipo.Compara("GSA") == 0) {
-    m.Lee_GSA(fix);
+    m.Lee_GSA(fix, tipo_anterior.Compara("GSA") == 0);
   } else if (tipo.Compara("D") == 0) {
     bool leido = m.Lee_D(fix);
     if (leido) fix.Estado_Enlace = 1;

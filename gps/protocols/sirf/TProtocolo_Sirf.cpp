@@ -10,6 +10,7 @@
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TProyeccionECEF.h"
 #include "geodesy/TPuntoGrados.h"
+#include "gps/Semana_GPS.h"
 #include "gps/TPuertoCom.h"
 #include "platform/clock.h"
 #include "tracks/TVolGPS.h"
@@ -20,18 +21,18 @@ constexpr uint32_t kTimeoutSirf = 2000;
 constexpr int32_t kMaxLongitud = 500;
 constexpr int32_t kMaxAjenos = 500;
 constexpr int32_t kSaltadosAceptaInicio = 50;
-constexpr double kSegundosSemana = 604800.0;
-constexpr double kInicioGPS1970 = 315964800.0;  // 1980-01-06 00:00 UTC
 
 class FuentePuerto : public TFuenteSirf {
  public:
   explicit FuentePuerto(TPuertoCom& puerto) : puerto_(puerto) {}
+  // Exactly what is asked for at most, whatever the port gives.
   int32_t Lee(uint8_t* destino, int32_t n, uint32_t timeout_ms) override {
+    if (n <= 0) return 0;
     DString texto;
-    const int32_t leidos = puerto_.Recibe(timeout_ms, texto, n, true);
+    int32_t leidos = puerto_.Recibe(timeout_ms, texto, n, true);
     if (leidos <= 0) return 0;
-    const char* c = texto.Cadena();
-    for (int32_t i = 0; i < leidos; ++i) destino[i] = static_cast<uint8_t>(c[i]);
+    if (leidos > n) leidos = n;
+    std::memcpy(destino, texto.Cadena(), static_cast<size_t>(leidos));
     return leidos;
   }
 
@@ -105,14 +106,8 @@ bool Recibe_Mensaje_Sirf(TFuenteSirf& fuente, TMensajeSirf& mensaje, TErrorPr& e
 }
 
 TTempsUTC Hora_Sirf(uint32_t semana, uint32_t centesimas) {
-  const plat::CivilTime ahora = plat::clock().utc_now();
-  const TTemps hoy(ahora.year, ahora.month, ahora.day, ahora.hour, ahora.minute, ahora.second);
-  const int64_t semana_hoy =
-      static_cast<int64_t>(std::floor((hoy.Segundos_Desde_1970() - kInicioGPS1970) / kSegundosSemana));
-  const int64_t w = semana & 1023;
-  int64_t completa = semana_hoy - ((semana_hoy - w) % 1024 + 1024) % 1024;
-  if (completa < 0) completa = w;
-  const double gps = kInicioGPS1970 + static_cast<double>(completa) * kSegundosSemana + centesimas * 0.01;
+  const int64_t completa = Semana_GPS_Por_Reloj(semana);
+  const double gps = kInicioGPS1970 + static_cast<double>(completa) * kSegundosSemanaGPS + centesimas * 0.01;
   TTempsUTC hora;
   hora.Fija_Segundos_Desde_1970(gps);
   hora.Fija_Segundos_Desde_1970(gps - Segundos_GPS_UTC(hora));

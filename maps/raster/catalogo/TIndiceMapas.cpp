@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
@@ -92,6 +94,66 @@ int Busca_Ordenado(const VectorP<T>& v, const DString& ruta) {
   return -1;
 }
 
+// The key of the name tables: the text with each byte lower-cased as the
+// case-insensitive comparison does, so names equal without case share a key.
+std::string Clave(const char* texto) {
+  std::string k(texto ? texto : "");
+  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return k;
+}
+std::string Clave_Nombre(const DString& ruta) { return Clave(Nombre_Fichero(ruta).Cadena()); }
+
+// The index of an element known to be in the path-ordered list.
+template <class T>
+int Posicion_De(const VectorP<T>& v, const T* e) {
+  for (int i = Cota_Inferior(v, e->Ruta); i < v.Numero(); ++i)
+    if (v.Puntero(i) == e) return i;
+  for (int i = 0; i < v.Numero(); ++i)
+    if (v.Puntero(i) == e) return i;
+  return -1;
+}
+
+template <class T>
+void Quita_De_Tabla(std::unordered_multimap<std::string, T*>& tabla, const std::string& clave, const T* e) {
+  auto [desde, hasta] = tabla.equal_range(clave);
+  for (auto it = desde; it != hasta; ++it)
+    if (it->second == e) {
+      tabla.erase(it);
+      return;
+    }
+}
+
+// The first in list order of the table's entries under the key that pass the
+// test; -1 when none.
+template <class T, class Prueba>
+int Primera_En_Tabla(const std::unordered_multimap<std::string, T*>& tabla, const VectorP<T>& v,
+                     const std::string& clave, Prueba&& prueba) {
+  int mejor = -1;
+  auto [desde, hasta] = tabla.equal_range(clave);
+  for (auto it = desde; it != hasta; ++it) {
+    if (!prueba(it->second)) continue;
+    const int i = Posicion_De(v, it->second);
+    if (i >= 0 && (mejor < 0 || i < mejor)) mejor = i;
+  }
+  return mejor;
+}
+
+// True when the map uses the file at `ruta` (file-name part `nombre`) as its
+// picture.
+bool Usa_Imagen(const TChartIndex* m, const DString& ruta, const DString& nombre) {
+  if (m->Nombre_Imagen.Es_Vacia()) return false;
+  if (m->Nombre_Imagen.Compara_Sin_Mayusculas(ruta) == 0 || m->Nombre_Imagen.Compara_Sin_Mayusculas(nombre) == 0)
+    return true;
+  // A picture named relative to its calibration file's folder (compared
+  // as text: the file system is not asked).
+  if (!Es_Absoluto(m->Nombre_Imagen) && ::Nombre_Fichero(m->Nombre_Imagen).Compara_Sin_Mayusculas(nombre) == 0) {
+    DString junta;
+    Une_Directorio(junta, Directorio_De(m->Ruta), m->Nombre_Imagen);
+    if (junta.Compara_Sin_Mayusculas(ruta) == 0) return true;
+  }
+  return false;
+}
+
 TTempsUTC Desde_Segundos(int64_t segundos) {
   TTempsUTC t;
   t.Fija_Segundos_Desde_1970(static_cast<double>(segundos));
@@ -172,6 +234,45 @@ bool TChartIndex::Puede_Contener(const TPuntoCoord& p) {
 
 // ---------------------------------------------------------------- lists
 
+// The scan's name tables: maps by lower-cased path and by the lower-cased
+// file name of their picture, DEMs by lower-cased path.
+struct TIndiceMapas::Nombres {
+  std::unordered_multimap<std::string, TChartIndex*> mapas, imagenes;
+  std::unordered_multimap<std::string, TDemIndice*> dems;
+
+  void Pon(TChartIndex* m) {
+    mapas.emplace(Clave(m->Ruta.Cadena()), m);
+    if (!m->Nombre_Imagen.Es_Vacia()) imagenes.emplace(Clave_Nombre(m->Nombre_Imagen), m);
+  }
+  void Quita(TChartIndex* m) {
+    Quita_De_Tabla(mapas, Clave(m->Ruta.Cadena()), m);
+    if (!m->Nombre_Imagen.Es_Vacia()) Quita_De_Tabla(imagenes, Clave_Nombre(m->Nombre_Imagen), m);
+  }
+  void Pon(TDemIndice* d) { dems.emplace(Clave(d->Ruta.Cadena()), d); }
+  void Quita(TDemIndice* d) { Quita_De_Tabla(dems, Clave(d->Ruta.Cadena()), d); }
+};
+
+class TIndiceMapas::Durante_Exploracion {
+ public:
+  explicit Durante_Exploracion(TIndiceMapas& indice) : indice_(indice) {
+    Guarda g(indice_.bloqueo_);
+    if (indice_.exploraciones_++ > 0) return;
+    auto n = std::make_unique<Nombres>();
+    for (int i = 0; i < indice_.Mapas.Numero(); ++i) n->Pon(indice_.Mapas.Puntero(i));
+    for (int i = 0; i < indice_.Dems.Numero(); ++i) n->Pon(indice_.Dems.Puntero(i));
+    indice_.nombres_ = std::move(n);
+  }
+  ~Durante_Exploracion() {
+    Guarda g(indice_.bloqueo_);
+    if (--indice_.exploraciones_ == 0) indice_.nombres_.reset();
+  }
+  Durante_Exploracion(const Durante_Exploracion&) = delete;
+  Durante_Exploracion& operator=(const Durante_Exploracion&) = delete;
+
+ private:
+  TIndiceMapas& indice_;
+};
+
 TIndiceMapas::TIndiceMapas() = default;
 
 TIndiceMapas::~TIndiceMapas() { Vacia(); }
@@ -181,30 +282,64 @@ void TIndiceMapas::Vacia() {
   Mapas.Vacia(true);
   Dems.Vacia(true);
   Otros.Vacia(true);
+  if (nombres_) nombres_ = std::make_unique<Nombres>();
 }
 
-int TIndiceMapas::Posicion_Mapa(const DString& ruta) const { return Busca_Ordenado(Mapas, ruta); }
-int TIndiceMapas::Posicion_DEM(const DString& ruta) const { return Busca_Ordenado(Dems, ruta); }
+void TIndiceMapas::Pon_En_Lista(TChartIndex* mapa) {
+  Inserta_Ordenado(Mapas, mapa);
+  if (nombres_) nombres_->Pon(mapa);
+}
+
+void TIndiceMapas::Pon_En_Lista(TDemIndice* dem) {
+  Inserta_Ordenado(Dems, dem);
+  if (nombres_) nombres_->Pon(dem);
+}
+
+void TIndiceMapas::Borra_Mapa_Lista(int i) {
+  if (nombres_) nombres_->Quita(Mapas.Puntero(i));
+  Mapas.Borra_Elem(i);
+}
+
+void TIndiceMapas::Borra_DEM_Lista(int i) {
+  if (nombres_) nombres_->Quita(Dems.Puntero(i));
+  Dems.Borra_Elem(i);
+}
+
+int TIndiceMapas::Posicion_Mapa(const DString& ruta) const {
+  if (!nombres_) return Busca_Ordenado(Mapas, ruta);
+  const int i = Cota_Inferior(Mapas, ruta);
+  if (i < Mapas.Numero() && Mapas.Puntero(i)->Ruta.Compara_Sin_Mayusculas(ruta) == 0) return i;
+  return Primera_En_Tabla(nombres_->mapas, Mapas, Clave(ruta.Cadena()),
+                          [&](const TChartIndex* m) { return m->Ruta.Compara_Sin_Mayusculas(ruta) == 0; });
+}
+
+int TIndiceMapas::Posicion_DEM(const DString& ruta) const {
+  if (!nombres_) return Busca_Ordenado(Dems, ruta);
+  const int i = Cota_Inferior(Dems, ruta);
+  if (i < Dems.Numero() && Dems.Puntero(i)->Ruta.Compara_Sin_Mayusculas(ruta) == 0) return i;
+  return Primera_En_Tabla(nombres_->dems, Dems, Clave(ruta.Cadena()),
+                          [&](const TDemIndice* d) { return d->Ruta.Compara_Sin_Mayusculas(ruta) == 0; });
+}
 
 void TIndiceMapas::Inserta_Mapa(TChartIndex* mapa) {
   Guarda g(bloqueo_);
   for (int i = Mapas.Numero() - 1; i >= 0; --i)
     if (Mapas.Puntero(i)->Ruta.Compara_Sin_Mayusculas(mapa->Ruta) == 0) {
-      Mapas.Borra_Elem(i);
+      Borra_Mapa_Lista(i);
       break;
     }
   mapa->Padre = nullptr;
-  Inserta_Ordenado(Mapas, mapa);
+  Pon_En_Lista(mapa);
 }
 
 void TIndiceMapas::Inserta_DEM(TDemIndice* dem) {
   Guarda g(bloqueo_);
   for (int i = Dems.Numero() - 1; i >= 0; --i)
     if (Dems.Puntero(i)->Ruta.Compara_Sin_Mayusculas(dem->Ruta) == 0) {
-      Dems.Borra_Elem(i);
+      Borra_DEM_Lista(i);
       break;
     }
-  Inserta_Ordenado(Dems, dem);
+  Pon_En_Lista(dem);
 }
 
 void TIndiceMapas::Inserta_Otro(TIndexElemRect* otro) {
@@ -214,12 +349,16 @@ void TIndiceMapas::Inserta_Otro(TIndexElemRect* otro) {
 
 void TIndiceMapas::Quita_DEM(TDemIndice* dem) {
   Guarda g(bloqueo_);
-  if (Dems.Quita(dem)) delete dem;
+  if (!dem) return;
+  const int i = Posicion_De(Dems, static_cast<const TDemIndice*>(dem));
+  if (i >= 0) Borra_DEM_Lista(i);
 }
 
 void TIndiceMapas::Quita_Mapa(TChartIndex* mapa) {
   Guarda g(bloqueo_);
-  if (Mapas.Quita(mapa)) delete mapa;
+  if (!mapa) return;
+  const int i = Posicion_De(Mapas, static_cast<const TChartIndex*>(mapa));
+  if (i >= 0) Borra_Mapa_Lista(i);
 }
 
 bool TIndiceMapas::Quita_Entrada(const DString& ruta) {
@@ -269,7 +408,7 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
       if (!fecha(m->Fecha_Fichero)) return false;
       m->Visto = 0;
       Guarda g(bloqueo_);
-      Inserta_Ordenado(Mapas, m.release());
+      Pon_En_Lista(m.release());
     }
     if (!cuenta(n)) return false;
     for (int32_t i = 0; i < n; ++i) {
@@ -280,7 +419,7 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
       if (!fecha(leida)) return false;
       d->Visto = 0;
       Guarda g(bloqueo_);
-      Inserta_Ordenado(Dems, d.release());
+      Pon_En_Lista(d.release());
     }
     if (!cuenta(n)) return false;
     for (int32_t i = 0; i < n; ++i) {
@@ -427,12 +566,12 @@ void TIndiceMapas::Purga_No_Vistos(bool& cambiado) {
   Guarda g(bloqueo_);
   for (int i = Mapas.Numero() - 1; i >= 0; --i)
     if (!Mapas.Puntero(i)->Visto) {
-      Mapas.Borra_Elem(i);
+      Borra_Mapa_Lista(i);
       cambiado = true;
     }
   for (int i = Dems.Numero() - 1; i >= 0; --i)
     if (!Dems.Puntero(i)->Visto) {
-      Dems.Borra_Elem(i);
+      Borra_DEM_Lista(i);
       cambiado = true;
     }
   for (int i = Otros.Numero() - 1; i >= 0; --i)
@@ -452,6 +591,7 @@ void TIndiceMapas::Completa_Bits_Pixel(bool& cambiado) {
 }
 
 void TIndiceMapas::Explora_Carpeta(const DString& carpeta, bool& cambiado, TMonitorProc* progreso) {
+  Durante_Exploracion tablas(*this);
   std::set<std::pair<uint64_t, uint64_t>> visitadas;
   struct stat st;
   if (::stat(plat::resolve_path(Texto_A_UTF8(carpeta.Cadena())).c_str(), &st) == 0)
@@ -541,7 +681,7 @@ bool TIndiceMapas::Explora_Fichero(const DString& carpeta, const DString& ruta, 
                 candidato_dem = capa->Ruta;
                 break;
               }
-          Inserta_Ordenado(Mapas, m.release());
+          Pon_En_Lista(m.release());
           cambiado = true;
           tratado = true;
         }
@@ -580,7 +720,7 @@ bool TIndiceMapas::Indexa_DEM(const DString& ruta, bool& cambiado) {
   d->Visto = 1;
   Guarda g(bloqueo_);
   if (Busca_DEM(ruta)) return true;  // indexed meanwhile
-  Inserta_Ordenado(Dems, d.release());
+  Pon_En_Lista(d.release());
   cambiado = true;
   return true;
 }
@@ -636,20 +776,12 @@ TIndexElemRect* TIndiceMapas::Busca_Otro(const DString& ruta) {
 TChartIndex* TIndiceMapas::Busca_Mapa_Imagen(const DString& ruta) {
   Guarda g(bloqueo_);
   const DString nombre = ::Nombre_Fichero(ruta);
-  for (int i = 0; i < Mapas.Numero(); ++i) {
-    TChartIndex* m = Mapas.Puntero(i);
-    if (m->Nombre_Imagen.Es_Vacia()) continue;
-    if (m->Nombre_Imagen.Compara_Sin_Mayusculas(ruta) == 0 || m->Nombre_Imagen.Compara_Sin_Mayusculas(nombre) == 0)
-      return m;
-    // A picture named relative to its calibration file's folder (compared
-    // as text: the file system is not asked).
-    if (!Es_Absoluto(m->Nombre_Imagen) &&
-        ::Nombre_Fichero(m->Nombre_Imagen).Compara_Sin_Mayusculas(nombre) == 0) {
-      DString junta;
-      Une_Directorio(junta, Directorio_De(m->Ruta), m->Nombre_Imagen);
-      if (junta.Compara_Sin_Mayusculas(ruta) == 0) return m;
-    }
-  }
+  // Every way of matching needs the picture's file name to equal this one.
+  if (nombres_)
+    return Mapas.Puntero(Primera_En_Tabla(nombres_->imagenes, Mapas, Clave(nombre.Cadena()),
+                                          [&](const TChartIndex* m) { return Usa_Imagen(m, ruta, nombre); }));
+  for (int i = 0; i < Mapas.Numero(); ++i)
+    if (Usa_Imagen(Mapas.Puntero(i), ruta, nombre)) return Mapas.Puntero(i);
   return nullptr;
 }
 

@@ -17,6 +17,12 @@
 // leaves the old index whole. Every count and length read is checked
 // against the bytes left.
 //
+// While a folder is scanned, maps are looked up by path and by picture name
+// through hash tables of the lower-cased names (built when the scan starts,
+// kept up to date as entries come and go, dropped when it ends), so a first
+// scan grows with the number of files, not with its square. An entry's path
+// and picture name are taken as they stand when it enters the index.
+//
 // Threads: the refresh runs as a slow job while the interface thread looks
 // things up and draws; every list change and every lookup holds the index
 // lock, and a second refresh while one runs returns at once.
@@ -26,10 +32,13 @@
 // about 20 ms, 1.6 times a bare walk of the tree with a stat of each file
 // (an unchanged map is not read again); Busca_Mejor_Mapa over the 2,000
 // entries about 0.1 ms (each entry's box of degrees rejects far points
-// before the full test).
+// before the full test). A first scan (every file read) of 2,000 maps takes
+// about 80 ms and of 20,000 about 1 s (14 times the 2,000; it was 1.4 s and
+// growing with the square of the count before the name tables).
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -180,10 +189,22 @@ class TIndiceMapas {
   int Posicion_Mapa(const DString& ruta) const;
   int Posicion_DEM(const DString& ruta) const;
   void Quita_Mapa(TChartIndex* mapa);
+  // Every change of the map and DEM lists goes through these, which keep the
+  // scan's name tables (when there are any) in step.
+  void Pon_En_Lista(TChartIndex* mapa);
+  void Pon_En_Lista(TDemIndice* dem);
+  void Borra_Mapa_Lista(int i);
+  void Borra_DEM_Lista(int i);
+  struct Nombres;
+  // Builds the name tables for a scan (the first of nested scans) and drops
+  // them when the last one ends.
+  class Durante_Exploracion;
 
   VectorP<TChartIndex> Mapas{300, 300, true};
   VectorP<TDemIndice> Dems{100, 100, true};
   VectorP<TIndexElemRect> Otros{100, 100, true};
   std::recursive_mutex bloqueo_;
+  std::unique_ptr<Nombres> nombres_;  // only while a scan runs
+  int exploraciones_ = 0;
   static std::atomic<bool> ocupado_;
 };

@@ -158,6 +158,40 @@ TEST(Vector, AnyadePlacesFillsAndShifts) {
   EXPECT_EQ(v.Capacidad(), 18);  // the slot array stays
 }
 
+// A long run of appends, removals and holes: the capacity follows the step
+// rule at every growth and every slot past the count reads empty, however the
+// slot array under it is kept.
+TEST(Vector, LongRunsKeepTheStepRuleAndEmptySlots) {
+  VectorP<Elem> v(0, 10, true);
+  VectorQ<Elem> q;
+  int capacidad = 0, capacidad_q = 0;
+  for (int i = 0; i < 3000; ++i) {
+    v.Anyade(new Elem(i));
+    if (i + 1 > capacidad) capacidad = i + 1 + 10 + 2;
+    ASSERT_EQ(v.Capacidad(), capacidad) << i;
+    q.Anyade(new Elem(i));
+    if (i + 1 > capacidad_q) capacidad_q = i + 1 + 1000 + 2;
+    ASSERT_EQ(q.Capacidad(), capacidad_q) << i;
+  }
+  for (int i = 0; i < 1000; ++i) v.Borra_Elem(v.Numero() - 1);
+  q.Borra_Primeros(1000);
+  for (int i = v.Numero(); i < v.Capacidad() + 5; ++i) EXPECT_FALSE(v.Existe(i)) << i;
+  EXPECT_EQ(v.Anyade(new Elem(-1), 2500), 2500);  // a hole from 2000 to 2499
+  EXPECT_EQ(v.Numero(), 2501);
+  for (int i = 2000; i < 2500; ++i) ASSERT_EQ(v.Puntero(i), nullptr) << i;
+  EXPECT_EQ(v[2500].clave, -1);
+  EXPECT_EQ(v[1999].clave, 1999);
+  EXPECT_EQ(q.Numero(), 2000);
+  EXPECT_EQ(q[0].clave, 1000);
+  q.Reserva(5000, 10);
+  EXPECT_EQ(q.Capacidad(), 7000 + 10 + 2);
+  for (int i = 2000; i < 7000; ++i) ASSERT_FALSE(q.Existe(i)) << i;
+  VectorP<Elem> copia(v);
+  EXPECT_EQ(copia.Capacidad(), v.Capacidad());
+  EXPECT_EQ(copia[2500].clave, -1);
+  EXPECT_FALSE(copia.Existe(2400));
+}
+
 TEST(Vector, OwnershipDecidesDeletion) {
   int antes = Elem::vivos;
   Elem a(1), b(2);

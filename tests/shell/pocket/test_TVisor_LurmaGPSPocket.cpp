@@ -173,6 +173,22 @@ TEST_F(InicioDiferido, AFileOnTheCommandLineOpensAloneAndTheSetStays) {
   EXPECT_TRUE(visor->Acepta_Sentencias);
 }
 
+// Every absolute path here begins with '/', as the program's options do: a
+// command line naming an existing file is that file; "/reloadmenu" and other
+// option texts name none and stay options.
+TEST_F(InicioDiferido, AnAbsolutePathOfAnExistingFileOpensAsAFile) {
+  const std::string nativa = entorno.documentos.en("t.trk");
+  ASSERT_EQ(nativa[0], '/');
+  const TCadenaW linea(nativa.c_str());
+  visor->Inicio_Diferido(linea.Cadena());
+  EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 1);
+  EXPECT_TRUE(Existe_Conjunto());
+  doc.Vuelos.Tracks.Vacia();
+  visor->Inicio_Diferido(u"/reloadmenu");
+  EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 1);  // the default set's track
+  EXPECT_FALSE(Existe_Conjunto());
+}
+
 TEST_F(InicioDiferido, TheSettingsDecideTheSetAndTheMovingMap) {
   config.Windows_Cargar_Ultimos_Objetos.Asigna(false);
   config.Puertos.Com_ActivateMovingMap_at_Start.Asigna(true);

@@ -154,6 +154,48 @@ TEST_F(IndiceMapas, PicturesAndTheirCalibrations) {
   for (int i = 0; i < indice.Num_Mapas(); ++i) EXPECT_TRUE(indice.Mapa(i)->Visto);
 }
 
+// During a scan the entries are found by path and by picture name through
+// name tables: a path that differs only in case, and of several entries
+// using one picture name the first in path order.
+TEST_F(IndiceMapas, TheScanFindsEntriesByNameWhateverTheirCase) {
+  struct Caso {
+    const char* otra;  // an entry using the bare picture name "x.tif"
+    std::vector<std::string> mapas;
+  } casos[] = {
+      // The TIF entry comes first: the IMP that calibrates it takes its place.
+      {"z/k.imp", {"A.IMP", "x.imp", "k.imp"}},
+      // The other entry comes first: the IMP is not added.
+      {"0/k.imp", {"k.imp", "A.IMP", "x.tif"}},
+  };
+  for (const Caso& c : casos) {
+    CarpetaTemporal t;
+    TIndiceMapas ind;
+    // An entry for the file at `disco` (with its date), indexed as `ruta`.
+    auto entrada = [&](const std::string& disco, const std::string& ruta, const std::string& imagen) {
+      auto* m = Mapa_UTM<TChartIndex>("", 500000, 4500100, 100, 1, TColorIG(0u), false);
+      m->Ruta = DString(t.sistema(ruta).c_str());
+      m->Nombre_Imagen = imagen.c_str();
+      struct stat st;
+      if (::stat(t.en(disco).c_str(), &st) == 0)
+        m->Fecha_Fichero.Fija_Segundos_Desde_1970(static_cast<double>(st.st_mtime));
+      ind.Inserta_Mapa(m);
+      return m;
+    };
+    t.escribe("m/a/x.tif", "II*");
+    t.escribe("m/a/x.imp", Texto_IMP("x.tif"));
+    t.escribe("m/q/a.imp", Texto_IMP("a.bmp"));
+    entrada("m/a/x.tif", "m/a/x.tif", t.sistema("m/a/x.tif"));
+    entrada(c.otra, c.otra, "x.tif");
+    // Indexed under another case of the same path: seen, not read again.
+    TChartIndex* mayusculas = entrada("m/q/a.imp", "m/Q/A.IMP", "a.bmp");
+    bool cambiado = false;
+    ind.Explora_Carpeta(DString(t.sistema("m").c_str()), cambiado, nullptr);
+    EXPECT_EQ(Nombres(ind), c.mapas) << c.otra;
+    EXPECT_EQ(ind.Busca_Mapa(DString(t.sistema("m/q/a.imp").c_str())), mayusculas) << c.otra;
+    EXPECT_TRUE(mayusculas->Visto) << c.otra;
+  }
+}
+
 TEST_F(IndiceMapas, ALinkLoopEndsTheScan) {
   carpeta.escribe("m/a/uno.imp", Texto_IMP("uno.bmp"));
   std::filesystem::create_directory_symlink(carpeta.en("m"), carpeta.en("m/a/vuelta"));

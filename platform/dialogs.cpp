@@ -502,13 +502,14 @@ intptr_t dialog_class_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
     return 0;
   }
   if (m == kWmPaint) {
-    // The face first; the procedure may paint over it.
-    if (DeviceContext* dc = ws->get_dc(h)) {
-      Rect r;
-      ws->client_rect(h, r);
-      fill(dc, r, kFace);
-      ws->release_dc(h, dc);
-    }
+    // The face first, over what is to be painted again only; the procedure
+    // may paint over it. What stays valid keeps its drawing.
+    Rect r;
+    if (ws->update_rect(h, r) && !r.empty())
+      if (DeviceContext* dc = ws->get_dc(h)) {
+        fill(dc, r, kFace);
+        ws->release_dc(h, dc);
+      }
     const intptr_t handled = d->proc ? d->proc(h, m, w, l) : 0;
     if (!handled) ws->validate(h);
     return 0;

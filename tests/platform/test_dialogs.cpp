@@ -1,10 +1,16 @@
 // Dialogs from templates, their controls and the scripted runner.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/remote_control.h"
 #include "platform/ui_script.h"
 #include "tests/platform/ventanas_prueba.h"
 
@@ -142,6 +148,39 @@ TEST_F(Dialogos, PlainMessageBoxIsRecordedWithTextCaptionAndStyle) {
   script.on_message_box().answer(plat::kIdCancel);
   EXPECT_EQ(plat::system_message_box(0, u"Save?", u"Title", plat::kMbYesNoCancel), plat::kIdCancel);
   EXPECT_EQ(script.unscripted().size(), 1u);
+}
+
+// Enter sent through the control socket does what Enter on the keyboard
+// does: the box's default button (Yes here) is pressed.
+TEST_F(Dialogos, EnterFromTheControlSocketPressesTheBoxsDefaultButton) {
+  const std::string path = ::testing::TempDir() + "enter-" + std::to_string(::getpid()) + ".sock";
+  plat::RemoteControl control(ws, path);
+  ASSERT_TRUE(control.ok());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ui::Script script(true);
+  script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+  std::string answer;
+  script.on_message_box().run([&](plat::Hwnd h) {
+    EXPECT_EQ(::write(fd, "key 13\n", 7), 7);
+    for (int i = 0; i < 500 && answer.empty(); ++i) {
+      control.serve();
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 10) == 1) {
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
+      }
+    }
+    ws.pump_until_idle();
+    (void)h;
+  });
+  EXPECT_EQ(plat::system_message_box(0, u"Delete?", u"Title", plat::kMbYesNo), plat::kIdYes);
+  EXPECT_EQ(answer, "ok\n");
+  ::close(fd);
 }
 
 TEST_F(Dialogos, EditSelectsAllLimitsAndTypingReplacesTheSelection) {

@@ -138,13 +138,18 @@ void frame(DeviceContext* dc, const Rect& r, ColorRef fill_color) {
   gdi().delete_object(brush);
 }
 
+// Text is drawn as it is, unless `format` says kDtPrefix: then '&' marks the
+// next letter (underlined) and is not drawn, as on buttons.
+constexpr uint32_t kDtPrefix = 0x80000000u;
+
 void text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format, ColorRef color = kBlack,
           Font* font = nullptr) {
   GdiObject* old_font = nullptr;
   if (Font* f = font ? font : dialog_font()) old_font = gdi().select_object(dc, f);
   gdi().set_bk_mode(dc, kTransparent);
   gdi().set_text_color(dc, color);
-  gdi().draw_text(dc, s.data(), static_cast<int>(s.size()), &r, format | kDtNoPrefix);
+  const uint32_t how = (format & kDtPrefix) ? (format & ~kDtPrefix) : (format | kDtNoPrefix);
+  gdi().draw_text(dc, s.data(), static_cast<int>(s.size()), &r, how);
   if (old_font) gdi().select_object(dc, old_font);
 }
 
@@ -163,7 +168,7 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
       break;
     case ControlKind::push_button:
       frame(dc, r, c.pressed ? kBlack : kWhite);
-      text(dc, label, r, kDtCenter | kDtVCenter | kDtSingleLine, c.pressed ? kWhite : kBlack);
+      text(dc, label, r, kDtCenter | kDtVCenter | kDtSingleLine | kDtPrefix, c.pressed ? kWhite : kBlack);
       break;
     case ControlKind::owner_draw_button: {
       DrawItem item;
@@ -184,7 +189,7 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
       Rect b{0, top, box, top + box};
       frame(dc, b, kWhite);
       if (c.check == kBstChecked) fill(dc, Rect{b.left + 3 * s, b.top + 3 * s, b.right - 4 * s, b.bottom - 4 * s}, kBlack);
-      text(dc, label, Rect{box + 4 * s, 0, r.right, r.bottom}, kDtLeft | kDtVCenter | kDtSingleLine);
+      text(dc, label, Rect{box + 4 * s, 0, r.right, r.bottom}, kDtLeft | kDtVCenter | kDtSingleLine | kDtPrefix);
       break;
     }
     case ControlKind::edit: {

@@ -183,6 +183,44 @@ TEST_F(Dialogos, EnterFromTheControlSocketPressesTheBoxsDefaultButton) {
   ::close(fd);
 }
 
+// A button's '&' marks the key of the next letter: it is not drawn. "&OK"
+// spans the columns "OK" spans on a button of the same size (the O is
+// underlined).
+TEST_F(Dialogos, ButtonsDoNotDrawTheirAmpersand) {
+  auto columns = [&](plat::Hwnd d, int32_t id) {
+    const plat::Hwnd b = plat::dialog_item(d, id);
+    plat::Rect r;
+    ws.client_rect(b, r);
+    plat::DeviceContext* dc = ws.get_dc(b);
+    int32_t first = -1, last = -1;
+    for (int32_t x = r.left + 3; x < r.right - 3; ++x)
+      for (int32_t y = r.top + 3; y < r.bottom - 3; ++y) {
+        const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+        if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    ws.release_dc(b, dc);
+    return std::pair<int32_t, int32_t>(first, last);
+  };
+  std::pair<int32_t, int32_t> plain, marked;
+  init = [&](plat::Hwnd h) { plat::set_item_text(h, 2, u"&OK"); };
+  ui::Script script;
+  script.on_dialog(kForm)
+      .run([&](plat::Hwnd h) {
+        ws.pump_until_idle();
+        plain = columns(h, 1);
+        marked = columns(h, 2);
+      })
+      .click(1);
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 1);
+  EXPECT_GE(plain.first, 0);
+  EXPECT_NEAR(marked.first, plain.first, 1);  // the underline of the O may start a column sooner
+  EXPECT_NEAR(marked.second, plain.second, 1);
+}
+
 TEST_F(Dialogos, EditSelectsAllLimitsAndTypingReplacesTheSelection) {
   ui::Script script(true);
   script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });

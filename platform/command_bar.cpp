@@ -48,11 +48,11 @@ int32_t text_width(std::u16string_view text) {
   DeviceContext* dc = ws->get_dc(0);
   if (!dc) return 0;
   GdiObject* old = dialog_ui_font() ? gdi().select_object(dc, dialog_ui_font()) : nullptr;
-  Size e{0, 0};
-  gdi().text_extent(dc, text.data(), static_cast<int>(text.size()), &e);
+  Rect e{0, 0, 0, 0};  // as drawn: the accelerator marks take no room
+  gdi().draw_text(dc, text.data(), static_cast<int>(text.size()), &e, kDtSingleLine | kDtCalcRect);
   if (old) gdi().select_object(dc, old);
   ws->release_dc(0, dc);
-  return e.cx;
+  return e.right - e.left;
 }
 
 // The image at an index over all the bar's lists.
@@ -170,7 +170,7 @@ void paint_bar(Hwnd h, const BarState& b) {
       gdi().set_text_color(dc, !enabled ? kGrey : (pressed ? kWhite : kBlack));
       Rect t{button.image >= 0 ? x : r.left, r.top, r.right, r.bottom};
       gdi().draw_text(dc, button.text.data(), static_cast<int>(button.text.size()), &t,
-                      (button.image >= 0 ? kDtLeft : kDtCenter) | kDtVCenter | kDtSingleLine | kDtNoPrefix);
+                      (button.image >= 0 ? kDtLeft : kDtCenter) | kDtVCenter | kDtSingleLine);  // "&": accelerator
     }
   }
   if (old_font) gdi().select_object(dc, old_font);

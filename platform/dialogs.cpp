@@ -138,9 +138,20 @@ void frame(DeviceContext* dc, const Rect& r, ColorRef fill_color) {
   gdi().delete_object(brush);
 }
 
-// Text is drawn as it is, unless `format` says kDtPrefix: then '&' marks the
-// next letter (underlined) and is not drawn, as on buttons.
-constexpr uint32_t kDtPrefix = 0x80000000u;
+// Texts are drawn as they stand unless the format asks for labels' marks:
+// kLabel, where "&" underlines the letter after it and "&&" is one "&".
+constexpr uint32_t kLabel = 0x80000000u;
+
+// A circle (or ellipse) filling the rectangle, outlined with a stock pen.
+void round_box(DeviceContext* dc, const Rect& r, ColorRef fill_color, int pen) {
+  Brush* brush = gdi().create_solid_brush(fill_color);
+  GdiObject* old_brush = gdi().select_object(dc, brush);
+  GdiObject* old_pen = gdi().select_object(dc, gdi().stock_object(pen));
+  gdi().round_rect(dc, r.left, r.top, r.right, r.bottom, r.right - r.left, r.bottom - r.top);
+  gdi().select_object(dc, old_pen);
+  gdi().select_object(dc, old_brush);
+  gdi().delete_object(brush);
+}
 
 void text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format, ColorRef color = kBlack,
           Font* font = nullptr) {
@@ -148,8 +159,8 @@ void text(DeviceContext* dc, std::u16string_view s, Rect r, uint32_t format, Col
   if (Font* f = font ? font : dialog_font()) old_font = gdi().select_object(dc, f);
   gdi().set_bk_mode(dc, kTransparent);
   gdi().set_text_color(dc, color);
-  const uint32_t how = (format & kDtPrefix) ? (format & ~kDtPrefix) : (format | kDtNoPrefix);
-  gdi().draw_text(dc, s.data(), static_cast<int>(s.size()), &r, how);
+  const uint32_t flags = (format & kLabel) ? format & ~kLabel : format | kDtNoPrefix;
+  gdi().draw_text(dc, s.data(), static_cast<int>(s.size()), &r, flags);
   if (old_font) gdi().select_object(dc, old_font);
 }
 
@@ -168,7 +179,7 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
       break;
     case ControlKind::push_button:
       frame(dc, r, c.pressed ? kBlack : kWhite);
-      text(dc, label, r, kDtCenter | kDtVCenter | kDtSingleLine | kDtPrefix, c.pressed ? kWhite : kBlack);
+      text(dc, label, r, kLabel | kDtCenter | kDtVCenter | kDtSingleLine, c.pressed ? kWhite : kBlack);
       break;
     case ControlKind::owner_draw_button: {
       DrawItem item;
@@ -187,9 +198,17 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
       const int32_t box = std::min<int32_t>(12 * s, r.bottom);
       const int32_t top = (r.bottom - box) / 2;
       Rect b{0, top, box, top + box};
-      frame(dc, b, kWhite);
-      if (c.check == kBstChecked) fill(dc, Rect{b.left + 3 * s, b.top + 3 * s, b.right - 4 * s, b.bottom - 4 * s}, kBlack);
-      text(dc, label, Rect{box + 4 * s, 0, r.right, r.bottom}, kDtLeft | kDtVCenter | kDtSingleLine | kDtPrefix);
+      if (c.kind == ControlKind::radio_button) {
+        // A round box, and a round dot in it when chosen.
+        round_box(dc, b, kWhite, kBlackPen);
+        if (c.check == kBstChecked)
+          round_box(dc, Rect{b.left + 3 * s, b.top + 3 * s, b.right - 3 * s, b.bottom - 3 * s}, kBlack, kNullPen);
+      } else {
+        frame(dc, b, kWhite);
+        if (c.check == kBstChecked)
+          fill(dc, Rect{b.left + 3 * s, b.top + 3 * s, b.right - 4 * s, b.bottom - 4 * s}, kBlack);
+      }
+      text(dc, label, Rect{box + 4 * s, 0, r.right, r.bottom}, kLabel | kDtLeft | kDtVCenter | kDtSingleLine);
       break;
     }
     case ControlKind::edit: {
@@ -248,19 +267,54 @@ void paint_control(Hwnd h, ControlState& c, DeviceContext* dc) {
 // ---- The combo box's drop-down list
 
 int32_t list_row() { return 14 * screen_scale(); }
+// The height of a closed combo box at 96 dpi: one line of the dialog font.
+constexpr int32_t kComboClosedHeight = 22;
+
+// The open list holds the stylus: a tap outside it closes it, a tap on a
+// row chooses that row, a drag scrolls a list longer than the room it has.
+struct DropState {
+  int top = 0;           // the first row shown
+  int rows = 1;          // the rows shown
+  bool pressed = false;  // a press began on the list
+  bool moved = false;    // and dragged it
+  int32_t press_y = 0;
+  int press_top = 0;
+};
+
+std::map<std::pair<WindowSystem*, Hwnd>, DropState>& drop_states() {
+  static auto* states = new std::map<std::pair<WindowSystem*, Hwnd>, DropState>();  // interface thread
+  return *states;
+}
+DropState& drop_state(Hwnd h) { return drop_states()[{window_system(), h}]; }
+
+void close_drop(Hwnd h, ControlState* c) {
+  WindowSystem* ws = window_system();
+  if (c && c->drop == h) c->drop = 0;
+  if (ws->capture() == h) ws->release_capture();
+  ws->destroy_window(h);
+}
 
 intptr_t drop_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
   WindowSystem* ws = window_system();
   const Hwnd combo = static_cast<Hwnd>(ws->get_long(h, WindowSystem::Field::user_data));
   std::shared_ptr<ControlState> c = control_state(combo);
+  if (m == kWmDestroy) {
+    if (c && c->drop == h) c->drop = 0;
+    if (ws->capture() == h) ws->release_capture();
+    drop_states().erase({ws, h});
+    return 0;
+  }
+  DropState& d = drop_state(h);
+  const int count = c && c->list ? c->list->count() : 0;
   if (m == kWmPaint) {
     PaintInfo p;
     if (DeviceContext* dc = ws->begin_paint(h, p)) {
       Rect r;
       ws->client_rect(h, r);
       frame(dc, r, kWhite);
-      for (int i = 0; c && c->list && i < c->list->count(); ++i) {
-        Rect line{1, 1 + i * list_row(), r.right - 1, 1 + (i + 1) * list_row()};
+      for (int i = d.top; c && c->list && i < count && i < d.top + d.rows; ++i) {
+        const int k = i - d.top;
+        Rect line{1, 1 + k * list_row(), r.right - 1, 1 + (k + 1) * list_row()};
         const bool sel = i == c->list->selection();
         if (sel) fill(dc, line, kSelectColor);
         text(dc, c->list->text(i), Rect{line.left + 2, line.top, line.right, line.bottom},
@@ -270,37 +324,76 @@ intptr_t drop_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
     }
     return 0;
   }
-  if (m == kWmLButtonUp && c && c->list) {
-    const int row = (lparam_point(l).y - 1) / list_row();
-    c->drop = 0;
-    ws->destroy_window(h);
-    if (row >= 0 && row < c->list->count()) c->list->choose(row);
+  if (!c || !c->list) return 0;
+  const Point p = lparam_point(l);
+  Rect r;
+  ws->client_rect(h, r);
+  const bool inside = p.x >= 0 && p.y >= 0 && p.x < r.right && p.y < r.bottom;
+  if (m == kWmLButtonDown) {
+    if (!inside) {
+      close_drop(h, c.get());
+      return 0;
+    }
+    d.pressed = true;
+    d.moved = false;
+    d.press_y = p.y;
+    d.press_top = d.top;
     return 0;
   }
-  if (m == kWmDestroy && c && c->drop == h) c->drop = 0;
+  if (m == kWmMouseMove && d.pressed && count > d.rows) {
+    const int top = std::clamp(d.press_top + (d.press_y - p.y) / list_row(), 0, count - d.rows);
+    if (top != d.top) {
+      d.top = top;
+      d.moved = true;
+      ws->invalidate(h);
+    }
+    return 0;
+  }
+  if (m == kWmLButtonUp) {
+    // The release of the tap that opened the list is not a choice.
+    if (!d.pressed) return 0;
+    d.pressed = false;
+    if (d.moved || !inside) return 0;
+    const int row = d.top + (p.y - 1) / list_row();
+    close_drop(h, c.get());
+    if (row >= 0 && row < count) c->list->choose(row);
+    return 0;
+  }
   return 0;
 }
 
 void open_drop(Hwnd combo, ControlState& c) {
   WindowSystem* ws = window_system();
   if (c.drop && ws->is_window(c.drop)) {
-    ws->destroy_window(c.drop);
-    c.drop = 0;
+    close_drop(c.drop, &c);
     return;
   }
   ws->register_class(kDropClass, drop_proc);
   Rect r;
   ws->window_rect(combo, r);
+  // Below the box, or above it when there is more room there; as many rows
+  // as the room holds, the chosen one among them.
+  const int32_t screen_h = std::abs(ws->presenter().screen().height());
+  const int32_t below = screen_h - r.bottom, above = r.top;
+  const int32_t room = std::max(below, above) - 2;
+  const int count = std::max(1, c.list->count());
+  const int rows = std::clamp(room / list_row(), 1, count);
   CreateWindowArgs a;
   a.class_name = kDropClass;
   a.style = kWsPopup | kWsVisible;
   a.x = r.left;
-  a.y = r.bottom;
   a.width = r.right - r.left;
-  a.height = std::max(1, c.list->count()) * list_row() + 2;
+  a.height = rows * list_row() + 2;
+  a.y = rows * list_row() + 2 <= below || below >= above ? r.bottom : r.top - a.height;
   a.parent = ws->parent(combo);
   c.drop = ws->create_window(a);
+  if (!c.drop) return;
   ws->set_long(c.drop, WindowSystem::Field::user_data, combo);
+  DropState& d = drop_state(c.drop);
+  d = DropState{};
+  d.rows = rows;
+  d.top = std::clamp(c.list->selection() - rows / 2, 0, std::max(0, c.list->count() - rows));
+  ws->set_capture(c.drop);
 }
 
 // ---- Input of the controls
@@ -446,7 +539,7 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
       ws->invalidate(h);
       return 0;
     case kWmDestroy: {
-      if (c->drop && ws->is_window(c->drop)) ws->destroy_window(c->drop);
+      if (c->drop && ws->is_window(c->drop)) close_drop(c->drop, c.get());
       Tables& t = tables();
       std::lock_guard<std::mutex> lock(t.mutex);
       t.controls.erase({ws, h});
@@ -507,12 +600,13 @@ intptr_t dialog_class_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
     return 0;
   }
   if (m == kWmPaint) {
-    // The face first, over what is to be painted again only; the procedure
-    // may paint over it. What stays valid keeps its drawing.
-    Rect r;
-    if (ws->update_rect(h, r) && !r.empty())
+    // The face first, over the part to be painted only: what the procedure
+    // draws in its paint (a message box's text) is clipped to that part,
+    // so a face laid over the rest would wipe it out for good.
+    Rect update;
+    if (ws->update_rect(h, update))
       if (DeviceContext* dc = ws->get_dc(h)) {
-        fill(dc, r, kFace);
+        fill(dc, Rect{update.left, update.top, update.right - 1, update.bottom - 1}, kFace);
         ws->release_dc(h, dc);
       }
     const intptr_t handled = d->proc ? d->proc(h, m, w, l) : 0;
@@ -549,6 +643,10 @@ Hwnd make_control(WindowSystem* ws, Hwnd parent, const ControlTemplate& ct, int3
   ca.y = (ct.y + top) * s;
   ca.width = ct.width * s;
   ca.height = ct.height * s;
+  // A combo box's height in a template takes in its dropped list; closed,
+  // it is one line high and the list opens below it on a tap.
+  if (ct.kind == ControlKind::combo_list || ct.kind == ControlKind::combo_edit)
+    ca.height = std::min(ct.height, kComboClosedHeight) * s;
   ca.parent = parent;
   ca.id = ct.id;
   const Hwnd ch = ws->create_window(ca);

@@ -131,9 +131,11 @@ Size menu_size(const std::vector<MenuItem>& items) {
   for (const MenuItem& item : items) {
     height += item_height(item);
     if (item.flags & kMfSeparator) continue;
-    Size e{0, 0};
-    if (dc && gdi().text_extent(dc, item.text.data(), static_cast<int>(item.text.size()), &e))
-      width = std::max(width, e.cx + 34 * s);
+    Rect e{0, 0, 0, 0};  // as drawn: the accelerator marks take no room
+    if (dc) {
+      gdi().draw_text(dc, item.text.data(), static_cast<int>(item.text.size()), &e, kDtSingleLine | kDtCalcRect);
+      width = std::max(width, e.right - e.left + 34 * s);
+    }
   }
   if (old) gdi().select_object(dc, old);
   if (dc) ws->release_dc(0, dc);
@@ -176,7 +178,7 @@ void paint_menu(Hwnd h, Hmenu menu) {
       gdi().set_text_color(dc, ink);
       Rect text{14 * s, y, r.right - 14 * s, y + height};
       gdi().draw_text(dc, item.text.data(), static_cast<int>(item.text.size()), &text,
-                      kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
+                      kDtLeft | kDtVCenter | kDtSingleLine);  // "&" marks the accelerator
       if (item.flags & kMfPopup) {
         Rect arrow{r.right - 12 * s, y, r.right - 2 * s, y + height};
         gdi().draw_text(dc, u">", 1, &arrow, kDtCenter | kDtVCenter | kDtSingleLine);
@@ -520,7 +522,7 @@ intptr_t track_popup_menu(Hmenu menu, uint32_t flags, int32_t x, int32_t y, Hwnd
     tr = Tracking{};
     return 0;
   }
-  const Hwnd old_capture = ws->set_capture(root);
+  ws->set_capture(root);
   const Hwnd old_focus = ws->set_focus(root);
   ws->post(root, kWmRunPopupHook);
   const intptr_t code = ws->run_modal(root);
@@ -528,8 +530,11 @@ intptr_t track_popup_menu(Hmenu menu, uint32_t flags, int32_t x, int32_t y, Hwnd
   close_after(0);
   if (!tr.windows.empty()) ws->destroy_window(tr.windows.front().first);
   tr = Tracking{};
+  // The menu took the rest of the press that opened it (a tap-and-hold, a
+  // bar button): the window that held the stylus before never sees its
+  // release, so it does not get the capture back, or it would take every
+  // later tap of the screen.
   ws->release_capture();
-  if (old_capture && ws->is_window(old_capture)) ws->set_capture(old_capture);
   if (old_focus && ws->is_window(old_focus)) ws->set_focus(old_focus);
   if (flags & kTpmReturnCmd) return chosen;
   if (chosen && !(flags & kTpmNoNotify) && owner)

@@ -8,6 +8,12 @@
 
 namespace plat {
 
+int handheld_dpi(int32_t width, int32_t height) {
+  const int32_t w = width < 0 ? -width : width, h = height < 0 ? -height : height;
+  const int32_t shorter = std::min(w, h), longer = std::max(w, h);
+  return 96 * std::max<int32_t>(1, std::min(shorter / 240, longer / 320));
+}
+
 HeadlessPresenter::HeadlessPresenter(const ScreenSettings& settings) : settings_(settings) {
   settings_.width = std::max(settings_.width, 1);
   settings_.height = std::max(settings_.height, 1);

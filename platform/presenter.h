@@ -20,6 +20,13 @@ struct ScreenSettings {
   int bits_per_pixel = 16;  // 16 (RGB565) or 32
 };
 
+// The dots per inch of a handheld's screen of this size: 96 for the quarter
+// VGA screen (240 x 320), 192 for VGA (480 x 640), in whole multiples of
+// 96 by how many times the quarter VGA screen fits along both sides (either
+// way up), so that what is laid out for the small screen fills the large
+// one as it filled the small.
+int handheld_dpi(int32_t width, int32_t height);
+
 class HeadlessPresenter : public Presenter {
  public:
   explicit HeadlessPresenter(const ScreenSettings& settings = ScreenSettings());

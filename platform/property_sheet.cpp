@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/dialogs_internal.h"
+#include "platform/fonts.h"
 
 namespace plat {
 namespace {
@@ -18,6 +19,7 @@ struct Sheet {
   SheetHeader header;
   std::vector<Hwnd> pages;  // 0 until the page is first shown
   int current = -1;
+  int first_tab = 0;  // the first tab shown when they do not all fit
   bool failed = false;  // the first page could not be made
   Hwnd window = 0, tabs = 0;
   Rect area;  // the pages' place in the sheet's client area
@@ -50,6 +52,8 @@ intptr_t notify(Sheet& s, int page, uint32_t code) {
   return window_system()->send(s.pages[static_cast<size_t>(page)], kWmNotify, 0, reinterpret_cast<intptr_t>(&n));
 }
 
+void scroll_to_current(Sheet& s);
+
 // Shows page i, making it on first show; false when the shown page refuses
 // to be left or page i cannot be made.
 bool select(Sheet& s, int i) {
@@ -66,17 +70,75 @@ bool select(Sheet& s, int i) {
   if (s.current >= 0 && ws->is_window(s.pages[static_cast<size_t>(s.current)]))
     ws->show_window(s.pages[static_cast<size_t>(s.current)], false);
   s.current = i;
+  scroll_to_current(s);
   notify(s, i, kPsnSetActive);
   ws->show_window(page, true);
   ws->invalidate(s.tabs);
   return true;
 }
 
-int tab_width(const Sheet& s) {
-  Rect r;
-  window_system()->client_rect(s.tabs, r);
-  const int n = static_cast<int>(s.pages.size());
-  return n > 0 ? std::max<int32_t>(1, r.right / n) : 1;
+// The tab titles' widths with their margins.
+std::vector<int32_t> tab_widths(const Sheet& s) {
+  std::vector<int32_t> wanted;
+  const int32_t margin = 8 * screen_scale();
+  WindowSystem* ws = window_system();
+  DeviceContext* dc = ws->get_dc(0);
+  GdiObject* old = dc && dialog_ui_font() ? gdi().select_object(dc, dialog_ui_font()) : nullptr;
+  for (size_t i = 0; i < s.pages.size(); ++i) {
+    const std::u16string title = tab_title(s, i);
+    Rect e{0, 0, 0, 0};
+    if (dc) gdi().draw_text(dc, title.data(), static_cast<int>(title.size()), &e, kDtSingleLine | kDtCalcRect);
+    wanted.push_back(e.right - e.left + margin);
+  }
+  if (old) gdi().select_object(dc, old);
+  if (dc) ws->release_dc(0, dc);
+  return wanted;
+}
+
+int32_t arrow_width() { return 16 * screen_scale(); }
+
+// One row of tabs in a strip `width` wide, each as wide as its whole title
+// and a margin. When they all fit they are stretched to fill the row;
+// otherwise the row shows the tabs from the first shown one that fit whole,
+// with the two scroll arrows at its right end, and the others get empty
+// places. `scrolls` tells which.
+std::vector<Rect> tab_rects(const Sheet& s, int32_t width, bool* scrolls = nullptr) {
+  const std::vector<int32_t> wanted = tab_widths(s);
+  const int32_t height = kTabHeight * screen_scale();
+  std::vector<Rect> out(wanted.size(), Rect{0, 0, 0, 0});
+  int32_t total = 0;
+  for (int32_t w : wanted) total += w;
+  const bool scroll = total > width && wanted.size() > 1;
+  if (scrolls) *scrolls = scroll;
+  if (!scroll) {
+    const int32_t n = static_cast<int32_t>(wanted.size());
+    int32_t x = 0;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      const int32_t w = i + 1 == wanted.size() ? width - x : wanted[i] + (width - total) / n;
+      out[i] = Rect{x, 0, x + w, height};
+      x += w;
+    }
+    return out;
+  }
+  const int32_t room = width - 2 * arrow_width();
+  int32_t x = 0;
+  for (size_t i = static_cast<size_t>(std::max(0, s.first_tab)); i < wanted.size(); ++i) {
+    if (x + wanted[i] > room && x > 0) break;
+    out[i] = Rect{x, 0, x + std::min(wanted[i], room), height};
+    x += wanted[i];
+  }
+  return out;
+}
+
+bool shown_whole(const Rect& r) { return r.right > r.left; }
+
+// Scrolls the row so that the current tab shows.
+void scroll_to_current(Sheet& s) {
+  Rect strip;
+  if (s.current < 0 || !window_system()->client_rect(s.tabs, strip)) return;
+  if (s.current < s.first_tab) s.first_tab = s.current;
+  while (s.first_tab < s.current && !shown_whole(tab_rects(s, strip.right)[static_cast<size_t>(s.current)]))
+    ++s.first_tab;
 }
 
 intptr_t tab_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
@@ -88,17 +150,47 @@ intptr_t tab_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
     if (DeviceContext* dc = ws->begin_paint(h, p)) {
       Rect r;
       ws->client_rect(h, r);
-      const int w = tab_width(*s);
-      for (size_t i = 0; i < s->pages.size(); ++i) {
-        const Rect tab{static_cast<int32_t>(i) * w, 0, static_cast<int32_t>(i + 1) * w, r.bottom};
-        dialog_frame(dc, tab, static_cast<int>(i) == s->current ? kWhite : kFace);
-        dialog_text(dc, tab_title(*s, i), tab, kDtCenter | kDtVCenter | kDtSingleLine);
+      fill_rect(dc, Rect{0, 0, r.right - 1, r.bottom - 1}, kFace);
+      bool scrolls = false;
+      const std::vector<Rect> tabs = tab_rects(*s, r.right, &scrolls);
+      for (size_t i = 0; i < tabs.size(); ++i) {
+        if (!shown_whole(tabs[i])) continue;
+        dialog_frame(dc, tabs[i], static_cast<int>(i) == s->current ? kWhite : kFace);
+        dialog_text(dc, tab_title(*s, i), tabs[i], kDtCenter | kDtVCenter | kDtSingleLine);
+      }
+      if (scrolls) {
+        const int32_t a = arrow_width();
+        const Rect left{r.right - 2 * a, 0, r.right - a, r.bottom}, right{r.right - a, 0, r.right, r.bottom};
+        dialog_frame(dc, left, kFace);
+        dialog_frame(dc, right, kFace);
+        dialog_text(dc, u"<", left, kDtCenter | kDtVCenter | kDtSingleLine);
+        dialog_text(dc, u">", right, kDtCenter | kDtVCenter | kDtSingleLine);
       }
       ws->end_paint(h, p);
     }
     return 0;
   }
-  if (m == kWmLButtonUp) select(*s, lparam_point(l).x / tab_width(*s));
+  if (m == kWmLButtonUp) {
+    Rect r;
+    ws->client_rect(h, r);
+    const Point p = lparam_point(l);
+    bool scrolls = false;
+    const std::vector<Rect> tabs = tab_rects(*s, r.right, &scrolls);
+    if (scrolls && p.x >= r.right - 2 * arrow_width()) {
+      // The arrows move the row by one tab, as far as the last one shows.
+      if (p.x < r.right - arrow_width()) {
+        s->first_tab = std::max(0, s->first_tab - 1);
+      } else if (!shown_whole(tabs.back())) {
+        ++s->first_tab;
+      }
+      ws->invalidate(h);
+      return 0;
+    }
+    for (size_t i = 0; i < tabs.size(); ++i)
+      if (shown_whole(tabs[i]) && p.x >= tabs[i].left && p.x < tabs[i].right && p.y >= tabs[i].top &&
+          p.y < tabs[i].bottom)
+        select(*s, static_cast<int>(i));
+  }
   return 0;
 }
 
@@ -108,9 +200,10 @@ void layout(Sheet& s) {
   dialog_client_rect(s.window, client);
   const int32_t sc = screen_scale();
   const int32_t buttons_top = client.bottom - kButtonRow * sc;
-  const int32_t tabs_top = buttons_top - kTabHeight * sc;
+  const int32_t strip = kTabHeight * sc;
+  const int32_t tabs_top = buttons_top - strip;
   s.area = Rect{0, client.top, client.right, tabs_top};
-  ws->move_window(s.tabs, 0, tabs_top, client.right, kTabHeight * sc);
+  ws->move_window(s.tabs, 0, tabs_top, client.right, strip);
   const int32_t bw = kButtonWidth * sc, gap = 4 * sc;
   ws->move_window(dialog_item(s.window, kIdCancel), client.right - bw - gap, buttons_top + 2 * sc, bw,
                   (kButtonRow - 4) * sc);
@@ -202,6 +295,19 @@ Hwnd sheet_page_window(Hwnd sheet, int page) {
   const Sheet* s = find_sheet(sheet);
   if (!s || page < 0 || page >= static_cast<int>(s->pages.size())) return 0;
   return s->pages[static_cast<size_t>(page)];
+}
+
+std::vector<Rect> sheet_tab_rects(Hwnd sheet) {
+  std::vector<Rect> out;
+  const Sheet* s = find_sheet(sheet);
+  WindowSystem* ws = window_system();
+  Rect strip;
+  if (!s || !ws->window_rect(s->tabs, strip)) return out;
+  for (const Rect& r : tab_rects(*s, strip.right - strip.left))
+    out.push_back(shown_whole(r) ? Rect{r.left + strip.left, r.top + strip.top, r.right + strip.left,
+                                        r.bottom + strip.top}
+                                 : Rect{0, 0, 0, 0});
+  return out;
 }
 
 std::vector<std::u16string> sheet_tab_titles(Hwnd sheet) {

@@ -1,5 +1,7 @@
 // The property sheet: one modal dialog holding several dialog templates as
-// pages, one shown at a time, chosen on a tab strip along the bottom.
+// pages, one shown at a time, chosen on a tab strip along the bottom (one
+// row of tabs with their whole titles, scrolled by two arrows when they do
+// not all fit).
 //
 // A page's window is made the first time the page is shown (WM_INITDIALOG's
 // lParam points to the page's record in the sheet, so a page reads its
@@ -66,6 +68,10 @@ int sheet_current_page(Hwnd sheet);
 // The page's window, 0 while it has not been shown yet.
 Hwnd sheet_page_window(Hwnd sheet, int page);
 std::vector<std::u16string> sheet_tab_titles(Hwnd sheet);
+// The tabs' places on the screen, in page order: each shows its whole title;
+// when they do not all fit in the row, an empty place for those scrolled
+// out of it (the row's two arrows at its right end scroll it by one tab).
+std::vector<Rect> sheet_tab_rects(Hwnd sheet);
 // Changes the page as a tap on its tab does; false when the shown page
 // refused to be left, or for a page outside the sheet.
 bool sheet_select_page(Hwnd sheet, int page);

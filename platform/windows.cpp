@@ -281,10 +281,19 @@ bool WindowSystem::enable_window(Hwnd h, bool enable) {
   if (!w) return false;
   const bool was_disabled = (w->style & kWsDisabled) != 0;
   if (was_disabled == !enable) return was_disabled;
-  if (enable)
+  if (enable) {
     w->style &= ~kWsDisabled;
-  else
+  } else {
     w->style |= kWsDisabled;
+    // A disabled window, or one inside it, holds the stylus no longer (a
+    // modal dialog opened during a press disables its owner): taps go to
+    // where they fall, the dialog among them.
+    for (const Window* c = find(capture_); c; c = c->parent ? find(c->parent) : nullptr)
+      if (c->handle == h) {
+        capture_ = 0;
+        break;
+      }
+  }
   send(h, kWmEnable, enable ? 1 : 0);
   return was_disabled;
 }

@@ -52,11 +52,17 @@ intptr_t TForm_Lista::Muestra(TForm_Lista& form) {
   Pila_Listas.Anyade(&form);
   form.Padre = Ventana_Dialogo_Actual;
   form.Dialogo = 0;
-  const intptr_t fin = plat::dialog_box(kDialogoLista, form.Padre, &TForm_Lista::Procedimiento, 0);
-  Ventana_Dialogo_Actual = form.Padre;
-  Pila_Listas.Quita(&form);
-  form.Dialogo = form.Lista = 0;
-  return fin;
+  // The form leaves the stack also when the dialog ends by an exception,
+  // so that no later list finds it there after it is gone.
+  struct TSalida {
+    TForm_Lista& form;
+    ~TSalida() {
+      Ventana_Dialogo_Actual = form.Padre;
+      Pila_Listas.Quita(&form);
+      form.Dialogo = form.Lista = 0;
+    }
+  } salida{form};
+  return plat::dialog_box(kDialogoLista, form.Padre, &TForm_Lista::Procedimiento, 0);
 }
 
 int TForm_Lista::Fila_Seleccionada() const {

@@ -155,7 +155,11 @@ void TVisor_LurmaGPSPocket::Pinta_Zoom(IDC_LurmaGPS& v) {
     v.Crea_Font("Arial", 13 * d);
   else
     v.Crea_Font("Arial", 16 * d, 700);
-  const TRectIG caja(cliente.right - 65 * d, cliente.top, cliente.right - 33 * d, cliente.top + (igual ? 11 : 16) * d);
+  // A value too wide for the box (five characters and more) widens it to
+  // the left, its right edge staying where it is.
+  const int ancho = v.Retorna_Tamanyo_Texto(texto.Cadena()).cx;
+  const int izquierda = std::min(cliente.right - 65 * d, cliente.right - 33 * d - ancho);
+  const TRectIG caja(izquierda, cliente.top, cliente.right - 33 * d, cliente.top + (igual ? 11 : 16) * d);
   Texto_En_Caja(v, texto.Cadena(), caja, TColorIG::Blanco(), TColorIG(kFondoZoom), plat::kDtCenter);
   Zoom_Dibujado = valor;
 }

@@ -256,6 +256,9 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
   } else {
     std::string motivo;
     plat::SdlWindowSettings ajustes;
+    // The window is a handheld's screen: at VGA size, one of 192 dpi, so
+    // that dialogs, fonts and bars fill it as they filled the small one.
+    ajustes.screen.dpi = plat::handheld_dpi(ajustes.screen.width, ajustes.screen.height);
     presentador = plat::choose_presenter(ajustes, &motivo);
     if (!motivo.empty()) Registra_Global(DString(("No window: " + motivo).c_str()));
   }

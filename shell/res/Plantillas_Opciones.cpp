@@ -73,9 +73,17 @@ std::vector<plat::DialogTemplate> Crea() {
                 Fila(1110, K::static_text, 4), {1, K::push_button, 16, 130, 96, 26, u"OK"},
                 {2, K::push_button, 128, 130, 96, 26, u"Cancel"}}});
   // 164: live-tracking sending.
-  t.push_back(Pagina(164, {Izquierda(1175, K::static_text, 0), Fila(1046, K::edit, 0, true),
-                           Izquierda(1181, K::static_text, 1), Fila(1053, K::edit, 1, true),
-                           Izquierda(1182, K::static_text, 2), Fila(1054, K::edit, 2, true)}));
+  // Its labels are long: two lines each, the edit beside the first.
+  {
+    std::vector<plat::ControlTemplate> c;
+    const int32_t etiquetas[3] = {1175, 1181, 1182}, campos[3] = {1046, 1053, 1054};
+    for (int i = 0; i < 3; ++i) {
+      const int32_t y = 4 + i * 36;
+      c.push_back({etiquetas[i], K::static_text, 6, y, 100, 32, u""});
+      c.push_back({campos[i], K::edit, 110, y, 124, 20, u""});
+    }
+    t.push_back(Pagina(164, std::move(c)));
+  }
   // 168: tracks and polars.
   t.push_back(Pagina(168, {Fila(1142, K::radio_button, 0), Fila(1143, K::radio_button, 1),
                            Fila(1144, K::radio_button, 2), Izquierda(1174, K::static_text, 3),

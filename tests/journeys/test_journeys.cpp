@@ -50,6 +50,17 @@ const Area kMap{0, 0, 1, 0.65};
 // The menu bar at the bottom.
 const Area kMenuBar{0, 0.94, 0.7, 1};
 
+// A box's text below its caption bar; the right half of the screen above
+// the bars, and its top (a dialog's caption and column titles).
+const Area kBoxText{0.03, 0.08, 0.97, 0.2};
+const Area kRightHalf{0.55, 0.15, 0.98, 0.6};
+const Area kRightTop{0.55, 0.05, 1, 0.2};
+// A dialog's caption bar, a page of a full-screen sheet, the row of its OK
+// and Cancel buttons.
+const Area kCaption{0, 0, 1, 0.05};
+const Area kPage{0, 0.1, 1, 0.6};
+const Area kSheetButtons{0.35, 0.93, 1, 1};
+
 // A check of the frame shown now against the one shown at start-up (before
 // the steps): "" when it holds, otherwise what it measured.
 using Check = std::function<std::string(const Frame& now, const Frame& start)>;
@@ -70,6 +81,62 @@ Check demo_map(double share, int distinct) {
     if (m.share >= share && m.distinct >= distinct) return std::string();
     std::ostringstream s;
     s << "demo bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
+    return s.str();
+  };
+}
+
+// A light face (a dialog's white or grey) over at least `share` of the area.
+Check light_face(const Area& a, double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
+    if (m.share >= share) return std::string();
+    std::ostringstream s;
+    s << "a light face over " << m.share * 100 << " % of the box";
+    return s.str();
+  };
+}
+
+// The caption bar's colour over at least `share` of the area.
+Check caption_bar(const Area& a, double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m = colour_share(f, a.in(f), {{0, 64, 128}}, 12, 0);
+    if (m.share >= share) return std::string();
+    std::ostringstream s;
+    s << "the caption colour over " << m.share * 100 << " % of the box";
+    return s.str();
+  };
+}
+
+// No light face over more than `share` of the area: no dialog there.
+Check no_light_face(const Area& a, double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
+    if (m.share <= share) return std::string();
+    std::ostringstream s;
+    s << "a light face over " << m.share * 100 << " % of the box";
+    return s.str();
+  };
+}
+
+// The zoom box in the top right corner shows its value whole: in the box's
+// rows its white text has the box's colour left and right of it.
+Check zoom_box_whole() {
+  return [=](const Frame& f, const Frame&) {
+    const Rgb box{0, 85, 85}, white{255, 255, 255};
+    auto is = [&](int x, int y, const Rgb& c) {
+      return colour_share(f, {x, y, x + 1, y + 1}, {c}, 10, 0).share > 0;
+    };
+    const int rows = f.height / 30;  // the box's plain height (11 of 320)
+    int b0 = f.width, b1 = -1, w0 = f.width, w1 = -1;
+    for (int x = f.width / 2; x < f.width; ++x)
+      for (int y = 0; y < rows; ++y)
+        if (is(x, y, box)) b0 = std::min(b0, x), b1 = std::max(b1, x);
+    for (int x = b0; x <= b1; ++x)
+      for (int y = 0; y < rows; ++y)
+        if (is(x, y, white)) w0 = std::min(w0, x), w1 = std::max(w1, x);
+    if (b1 > b0 && w1 >= w0 && w0 > b0 && w1 < b1) return std::string();
+    std::ostringstream s;
+    s << "zoom box columns " << b0 << "-" << b1 << ", its text " << w0 << "-" << w1;
     return s.str();
   };
 }
@@ -217,6 +284,30 @@ const std::vector<Journey>& journeys() {
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
       // The same in the real window, under Xvfb with the SDL presenter.
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
+      // The question on closing while the replay runs shows its text
+      // between the caption and the buttons.
+      {"QuestionBoxShowsItsText", Session::Screen::headless, {"demo.cjt"}, {"api I|706", "api I|503"},
+       {light_face(kBoxText, 0.6), dark_text(kBoxText, 150)}},
+      // Escape in a row's tap-and-hold menu closes the menu and runs
+      // nothing; the list under it still answers its Cancel button and
+      // goes (the headless screen is 240 x 320: the row, then Cancel).
+      {"EscapeInARowMenuKeepsTheListWorking", Session::Screen::headless, {"demo.cjt"},
+       {"api I|702", "down 30 45", "up 30 45", "key 27", "tap 176 277"}, {no_light_face(kRightHalf, 0.2)}},
+      // File > Options opens the options sheet; after the tab row was
+      // scrolled by its right arrow and a tab tapped, its caption bar, its
+      // page and its OK and Cancel are all there (240 x 320: the menu opens
+      // above the bar, Options second from its bottom; the tab row above OK
+      // and Cancel, its arrows at its right end).
+      {"OptionsFromTheFileMenuKeepTheirFrameOnAnotherTab", Session::Screen::headless, {"demo.cjt"},
+       {"tap 14 310", "tap 60 267", "tap 234 281", "tap 234 281", "tap 40 281"},
+       {caption_bar(kCaption, 0.8), light_face(kPage, 0.8), dark_text(kSheetButtons, 60)}},
+      // Zoomed out to a value of five characters (over 1000 %), the zoom
+      // box shows it whole.
+      {"ZoomBoxShowsLongValuesWhole", Session::Screen::headless, {"demo.cjt"}, {"8* api I|102"}, {zoom_box_whole()}},
+      // The track list in the VGA window fills it as it filled the small
+      // screen: its face reaches the right half, its column titles too.
+      {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},
+       {light_face(kRightHalf, 0.8), dark_text(kRightTop, 40)}},
   };
   return table;
 }

@@ -145,6 +145,23 @@ TEST_F(BarraComandos, ButtonsInsertDeleteAndLayOut) {
   EXPECT_FALSE(plat::delete_bar_button(bar, 0));
 }
 
+// A text button's "&" marks its accelerator and is not drawn.
+TEST_F(BarraComandos, AmpersandsOfTextButtonsAreMarksNotLetters) {
+  plat::insert_bar_button(bar, 0, Boton(40, plat::kTbImageNone, u"&Tracks"));
+  plat::insert_bar_button(bar, 1, Boton(41, plat::kTbImageNone, u"Tracks"));
+  ws.pump_until_idle();
+  int widths[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    plat::Rect r;
+    ASSERT_TRUE(plat::bar_button_rect(bar, i, r));
+    const plat::Point a = ws.client_to_screen(bar, plat::Point{r.left + 2, r.top + 2}),
+                      b = ws.client_to_screen(bar, plat::Point{r.right - 2, r.bottom - 2});
+    widths[i] = ink_width(plat::Rect{a.x, a.y, b.x, b.y});
+  }
+  EXPECT_GT(widths[1], 10);
+  EXPECT_NEAR(widths[0], widths[1], 2);
+}
+
 TEST_F(BarraComandos, StatesByCommand) {
   plat::insert_bar_button(bar, 0, Boton(40, 0));
   plat::insert_bar_button(bar, 1, Boton(41, 0, u"", 0, plat::kTbStateChecked));

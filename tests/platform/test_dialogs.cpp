@@ -321,6 +321,119 @@ TEST_F(Dialogos, ComboDropDownChoosesByTap) {
   EXPECT_TRUE(has(11, plat::kCbnSelChange));
 }
 
+// A combo box whose template height takes in its dropped list is drawn
+// closed at one line, the controls below it uncovered; a tap opens the
+// list under it.
+TEST_F(Dialogos, ComboBoxesAreClosedAtOneLineUntilTapped) {
+  plat::DialogTemplate t;
+  t.number = kForm + 3;
+  t.width = 220;
+  t.height = 200;
+  t.controls = {{20, ControlKind::combo_list, 110, 4, 100, 120, u""},
+                {21, ControlKind::combo_edit, 110, 60, 100, 20, u""},
+                {22, ControlKind::check_box, 6, 28, 200, 20, u"Below the first"}};
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 3, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  plat::list_control(h, 20)->add_string(u"One");
+  plat::list_control(h, 20)->add_string(u"Two");
+  ws.pump_until_idle();
+  plat::Rect combo, edit, below;
+  ws.window_rect(plat::dialog_item(h, 20), combo);
+  ws.window_rect(plat::dialog_item(h, 21), edit);
+  ws.window_rect(plat::dialog_item(h, 22), below);
+  EXPECT_LE(combo.bottom - combo.top, 22);
+  EXPECT_EQ(edit.bottom - edit.top, 20);
+  EXPECT_LE(combo.bottom, below.top);  // the check box below shows whole
+  EXPECT_GT(ink_width(below), 60);
+  const size_t before = ws.children(0).size();
+  plat::click_item(h, 20);
+  ws.pump_until_idle();
+  ASSERT_EQ(ws.children(0).size(), before + 1);  // the list, a window of its own
+  plat::Rect list;
+  ws.window_rect(ws.children(0).back(), list);
+  EXPECT_EQ(list.top, combo.bottom);
+  EXPECT_GE(list.bottom - list.top, 2 * 14);
+  ws.destroy_window(h);
+}
+
+// A long list opens within the screen; a drag scrolls it, a tap chooses the
+// row under it, a tap outside closes it choosing nothing.
+TEST_F(Dialogos, LongDropDownListsStayOnTheScreenAndScroll) {
+  plat::DialogTemplate t;
+  t.number = kForm + 5;
+  t.width = 220;
+  t.height = 300;
+  t.controls = {{20, ControlKind::combo_list, 110, 40, 100, 120, u""}};
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 5, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  plat::ListControl* l = plat::list_control(h, 20);
+  for (int i = 0; i < 60; ++i) l->add_string(u"Datum " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+  ws.pump_until_idle();
+  auto at = [&](plat::WindowSystem::MouseAction a, int32_t x, int32_t y) {
+    ws.inject_mouse(a, x, y);
+    ws.pump_until_idle();
+  };
+  using A = plat::WindowSystem::MouseAction;
+  plat::click_item(h, 20);
+  ws.pump_until_idle();
+  const plat::Hwnd list = ws.children(0).back();
+  plat::Rect r;
+  ws.window_rect(list, r);
+  EXPECT_LE(r.bottom, 320);
+  EXPECT_GE(r.top, 0);
+  EXPECT_GE(r.bottom - r.top, 10 * 14);  // the room there is, used
+  // A drag of ten rows up, then a tap on the first row shown.
+  at(A::down, r.left + 5, r.bottom - 10);
+  at(A::move, r.left + 5, r.bottom - 10 - 10 * 14);
+  at(A::up, r.left + 5, r.bottom - 10 - 10 * 14);
+  EXPECT_TRUE(ws.is_window(list));  // a drag chooses nothing
+  at(A::down, r.left + 5, r.top + 8);
+  at(A::up, r.left + 5, r.top + 8);
+  EXPECT_FALSE(ws.is_window(list));
+  EXPECT_EQ(l->selection(), 10);
+  // Opened again, a tap elsewhere closes it and the choice stays.
+  plat::click_item(h, 20);
+  ws.pump_until_idle();
+  const plat::Hwnd again = ws.children(0).back();
+  EXPECT_TRUE(ws.is_window(again));
+  at(A::down, 5, 300);
+  at(A::up, 5, 300);
+  EXPECT_FALSE(ws.is_window(again));
+  EXPECT_EQ(l->selection(), 10);
+  EXPECT_EQ(ws.capture(), 0u);
+  ws.destroy_window(h);
+}
+
+// Radio buttons are round, check boxes square: the corner of a radio's box
+// is the face, a check box's is its black frame.
+TEST_F(Dialogos, RadioButtonsAreRound) {
+  plat::DialogTemplate t;
+  t.number = kForm + 4;
+  t.width = 220;
+  t.height = 100;
+  t.controls = {{30, ControlKind::radio_button, 6, 4, 200, 20, u"Radio"},
+                {31, ControlKind::check_box, 6, 30, 200, 20, u"Check"}};
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 4, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  plat::check_button(h, 30, plat::kBstChecked);
+  ws.pump_until_idle();
+  auto box = [&](int32_t id) {
+    plat::Rect r;
+    ws.window_rect(plat::dialog_item(h, id), r);
+    const int32_t side = 12, top = r.top + (r.bottom - r.top - side) / 2;
+    return plat::Rect{r.left, top, r.left + side, top + side};
+  };
+  const plat::Rect radio = box(30), check = box(31);
+  EXPECT_EQ(dark_pixels(plat::Rect{radio.left, radio.top, radio.left + 2, radio.top + 2}), 0);
+  EXPECT_GT(dark_pixels(plat::Rect{check.left, check.top, check.left + 2, check.top + 2}), 0);
+  // The chosen radio's dot is in the middle of its box.
+  EXPECT_GT(dark_pixels(plat::Rect{radio.left + 4, radio.top + 4, radio.right - 4, radio.bottom - 4}), 4);
+  ws.destroy_window(h);
+}
+
 TEST_F(Dialogos, OwnerDrawnButtonsGetDrawItemAndRadiosExcludeEachOther) {
   ui::Script script;
   int radio_a = -1, radio_b = -1;
@@ -357,6 +470,71 @@ TEST_F(Dialogos, CaptionOkBoxSendsOk) {
   });
   EXPECT_EQ(plat::dialog_box(kForm + 1, 0, recorder(), 0), 1);
   EXPECT_TRUE(script.unscripted().empty());
+}
+
+// A label's "&" marks the letter after it (underlined) and is not drawn;
+// "&&" is drawn as one "&": a marked label takes the width of its twin (a
+// plain label, or a static text, which shows its text as it stands), give
+// or take the underline's end.
+TEST_F(Dialogos, AmpersandsOfLabelsAreMarksNotLetters) {
+  struct Case {
+    ControlKind kind;
+    std::u16string marked, plain;
+    ControlKind twin;
+  };
+  const Case cases[] = {
+      {ControlKind::push_button, u"&Yes", u"Yes", ControlKind::push_button},
+      {ControlKind::push_button, u"Save && quit", u"Save & quit", ControlKind::static_text},
+      {ControlKind::check_box, u"&Sound", u"Sound", ControlKind::check_box},
+      {ControlKind::radio_button, u"N&orth up", u"North up", ControlKind::radio_button},
+  };
+  plat::DialogTemplate t;
+  t.number = kForm + 2;
+  t.width = 220;
+  t.height = 300;
+  int32_t y = 4, id = 100;
+  for (const Case& c : cases) {
+    t.controls.push_back({id++, c.kind, 4, y, 100, 24, c.marked});
+    t.controls.push_back({id++, c.twin, 110, y, 100, 24, c.plain});
+    y += 30;
+  }
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 2, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  ws.pump_until_idle();
+  auto inside = [&](int32_t control) {
+    plat::Rect r;
+    ws.window_rect(plat::dialog_item(h, control), r);
+    return plat::Rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};  // within the frame
+  };
+  id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.marked.begin(), c.marked.end()));
+    const int marked = ink_width(inside(id)), plain = ink_width(inside(id + 1));
+    id += 2;
+    EXPECT_GT(plain, 10);
+    EXPECT_NEAR(marked, plain, 2);
+  }
+  ws.destroy_window(h);
+}
+
+// A modal dialog opened while a window under it holds the stylus (a press
+// that opens it) gets the taps: the disabled owner's windows let go.
+TEST_F(Dialogos, ModalDialogOverAPressGetsTheTaps) {
+  const plat::Hwnd main = make(0, 0, 240, 320);
+  const plat::Hwnd map = make(0, 0, 240, 280, main);
+  ws.set_capture(map);
+  ui::Script script;
+  script.on_dialog(kForm).run([&](plat::Hwnd h) {
+    plat::Rect ok;
+    ws.window_rect(plat::dialog_item(h, 1), ok);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::up, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    ws.pump_until_idle();
+    if (!plat::dialog_ended(h)) plat::end_dialog(h, 99);  // the tap went elsewhere
+  });
+  EXPECT_EQ(plat::dialog_box(kForm, main, recorder(), 0), 1);
+  EXPECT_EQ(ws.capture(), 0u);
 }
 
 TEST_F(Dialogos, ModelessDialogEndsByDestruction) {

@@ -210,6 +210,43 @@ TEST_F(Menus, TapsChooseAsTheUserDoes) {
   EXPECT_TRUE(of(plat::kWmCommand).empty());
 }
 
+// A menu opened by a tap-and-hold takes the rest of the press from the
+// window that held the stylus: once it closes without a choice, that window
+// holds nothing and a tap elsewhere (the menu bar) reaches where it falls.
+TEST_F(Menus, ClosingWithoutAChoiceLeavesNoWindowHoldingTheStylus) {
+  build();
+  const Hwnd list = make(0, 0, 240, 200, owner);
+  const Hwnd bar = make(0, 290, 240, 30, owner);
+  struct Case {
+    const char* what;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"Escape", [this] { ws.inject_key(0x1B, true); }},
+      {"a tap outside the menu", tap_screen(2, 250)},
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    ws.set_capture(list);  // the list's press, still held when the menu opens
+    play({c.close});
+    EXPECT_EQ(plat::track_popup_menu(root, 0, 100, 100, list), 0) << c.what;
+    ws.set_idle_hook(nullptr);
+    EXPECT_NE(ws.capture(), list) << c.what;
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, 20, 300);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::up, 20, 300);
+    ws.pump_until_idle();
+    int on_bar = 0, on_list = 0;
+    for (const MensajeRecibido& r : of(plat::kWmLButtonUp)) {
+      on_bar += r.window == bar;
+      on_list += r.window == list;
+    }
+    EXPECT_EQ(on_bar, 1) << c.what;
+    EXPECT_EQ(on_list, 0) << c.what;
+    EXPECT_TRUE(of(plat::kWmCommand).empty()) << c.what;  // nothing ran
+    EXPECT_TRUE(ws.is_enabled(list)) << c.what;
+  }
+}
+
 TEST_F(Menus, WithoutReturnTheChoiceIsPostedToTheOwner) {
   build();
   play({tap_item(&root, 0)});
@@ -301,6 +338,32 @@ TEST_F(Menus, MarksAndGreyTextArePainted) {
   EXPECT_EQ(normal_row[0] & 0xF0F0F0, 0u);  // black text
   EXPECT_GE(grey_row[0] & 0xFF, 0x70u);      // grey, never black
   EXPECT_LE(grey_row[0] & 0xFF, 0x90u);
+}
+
+// "&" marks an item's accelerator and is not drawn; "&&" is one "&".
+TEST_F(Menus, AmpersandsOfItemsAreMarksNotLetters) {
+  const Hmenu m = plat::create_popup_menu();
+  made.push_back(m);
+  const char16_t* items[] = {u"&New..", u"New..", u"Tracks && routes", u"Tracks &routes"};
+  for (int i = 0; i < 4; ++i) plat::append_menu(m, plat::kMfString, 10 + static_cast<uint32_t>(i), items[i]);
+  int widths[4] = {};
+  play({[&] {
+          ws.pump_until_idle();
+          const Hwnd w = plat::menu_window(m);
+          for (int i = 0; i < 4; ++i) {
+            plat::Rect r;
+            plat::menu_item_rect(w, i, r);
+            const plat::Point a = ws.client_to_screen(w, plat::Point{r.left + 12, r.top}),
+                              b = ws.client_to_screen(w, plat::Point{r.right - 12, r.bottom});
+            widths[i] = ink_width(plat::Rect{a.x, a.y, b.x, b.y});
+          }
+        },
+        tap_screen(0, 0)});
+  plat::track_popup_menu(m, plat::kTpmReturnCmd, 10, 10, owner);
+  ws.set_idle_hook(nullptr);
+  EXPECT_GT(widths[1], 10);
+  EXPECT_NEAR(widths[0], widths[1], 2);  // "&New.." as "New.."
+  EXPECT_GT(widths[2], widths[3] + 4);   // "&&" draws an "&", "&r" none
 }
 
 TEST_F(Menus, ScriptChoosesOrDismisses) {

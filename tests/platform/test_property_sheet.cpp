@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs_internal.h"
+#include "platform/fonts.h"
 #include "platform/property_sheet.h"
 #include "platform/ui_script.h"
 #include "platform/ventanas_prueba.h"
@@ -115,6 +117,70 @@ TEST_F(HojaPropiedades, APageThatRefusesKillActiveIsKept) {
   EXPECT_EQ(plat::property_sheet(header(2)), 0);
   EXPECT_FALSE(moved);
   EXPECT_EQ(log.size(), 4u);  // init, set, refused kill, refused kill on OK
+}
+
+// Eleven tabs of long titles on the small screen: each shown tab shows its
+// whole title in the one row between the page and the OK and Cancel row,
+// the row's right arrow brings the others in, a tap on each shows its page,
+// and the caption bar and the buttons are still drawn after the change.
+TEST_F(HojaPropiedades, ManyTabsShowTheirWholeTitlesAndScroll) {
+  const char16_t* titles[] = {u"Maps", u"Start-up and views", u"Communications", u"Coordinates",
+                              u"Moving map", u"Folders", u"Language and units", u"Tracks",
+                              u"Waypoints", u"Elevation models", u"GPRS"};
+  plat::SheetHeader h = header(11);
+  h.flags |= plat::kPshMaximize;
+  for (int i = 0; i < 11; ++i) h.pages[static_cast<size_t>(i)].title = titles[i];
+  std::vector<plat::Rect> tabs(11);
+  std::vector<int> shown;
+  plat::Rect ok, page, strip;
+  int caption_ink = 0, button_ink = 0;
+  auto tap = [&](int32_t x, int32_t y) {
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, x, y);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::up, x, y);
+    ws.pump_until_idle();
+  };
+  script.on_dialog(plat::kPropertySheetNumber)
+      .run([&](Hwnd sheet) {
+        ws.pump_until_idle();
+        ws.window_rect(plat::dialog_item(sheet, plat::kIdOk), ok);
+        ws.window_rect(plat::dialog_item(sheet, plat::kSheetTabStripId), strip);
+        for (size_t i = 0; i < 11; ++i) {
+          for (int k = 0; k < 11 && plat::sheet_tab_rects(sheet)[i].right == 0; ++k)
+            tap(strip.right - 4, (strip.top + strip.bottom) / 2);  // the right arrow
+          tabs[i] = plat::sheet_tab_rects(sheet)[i];
+          tap((tabs[i].left + tabs[i].right) / 2, (tabs[i].top + tabs[i].bottom) / 2);
+          shown.push_back(plat::sheet_current_page(sheet));
+        }
+        ws.window_rect(plat::sheet_page_window(sheet, 10), page);
+        plat::Rect whole;
+        ws.window_rect(sheet, whole);
+        // The caption's text is white on the caption colour: not light.
+        caption_ink = dark_pixels(plat::Rect{whole.left, whole.top, whole.right, whole.top + plat::kCaptionHeight});
+        button_ink = dark_pixels(ok);
+      })
+      .click(plat::kIdOk);
+  plat::property_sheet(h);
+  ASSERT_EQ(shown.size(), 11u);
+  plat::DeviceContext* dc = ws.get_dc(0);
+  plat::GdiObject* old = plat::gdi().select_object(dc, plat::dialog_ui_font());
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    SCOPED_TRACE(i);
+    plat::Rect e{0, 0, 0, 0};
+    const std::u16string title = titles[i];
+    plat::gdi().draw_text(dc, title.data(), static_cast<int>(title.size()), &e,
+                          plat::kDtSingleLine | plat::kDtCalcRect);
+    EXPECT_GE(tabs[i].right - tabs[i].left, e.right - e.left + 2);  // the whole title and its margins
+    EXPECT_EQ(tabs[i].top, strip.top);                             // one row
+    EXPECT_LE(tabs[i].right, strip.right - 2 * 16);                // left of the arrows
+    EXPECT_EQ(shown[i], static_cast<int>(i));
+  }
+  plat::gdi().select_object(dc, old);
+  ws.release_dc(0, dc);
+  EXPECT_EQ(page.bottom, strip.top);
+  EXPECT_LE(strip.bottom, ok.top);
+  EXPECT_EQ(page.bottom - page.top, 320 - plat::kCaptionHeight - 22 - 28);  // the page keeps the room of one row
+  EXPECT_GT(caption_ink, 100);  // the caption bar is there
+  EXPECT_GT(button_ink, 30);    // the OK button too
 }
 
 TEST_F(HojaPropiedades, TabTapsChangePagesAndTitlesFollowTheFlag) {

@@ -552,3 +552,19 @@ TEST_F(Ventanas, HoldIsRecognisedUntilReleasedOrMoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handheld's screen has the density that makes the small screen's layout
+// fill it: whole multiples of 96 dpi, either way up.
+TEST(HandheldDpi, FollowsHowOftenTheSmallScreenFits) {
+  struct Case {
+    int32_t width, height;
+    int dpi;
+  };
+  const Case cases[] = {{240, 320, 96}, {320, 240, 96}, {480, 640, 192}, {640, 480, 192},
+                        {480, 800, 192}, {720, 960, 288}, {200, 200, 96}, {480, -640, 192}};
+  for (const Case& c : cases) EXPECT_EQ(plat::handheld_dpi(c.width, c.height), c.dpi) << c.width << "x" << c.height;
+}
+
+}  // namespace

@@ -70,6 +70,31 @@ class PantallaPrueba : public ::testing::Test {
     return c;
   }
 
+  // Pixels of the screen inside a rectangle darker than mid-grey: the ink
+  // of text a person can read there.
+  int dark_pixels(const plat::Rect& r) {
+    plat::DeviceContext* dc = ws.get_dc(0);
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+        n += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 100;
+      }
+    ws.release_dc(0, dc);
+    return n;
+  }
+
+  // The width of the columns inside a rectangle that hold such ink (0: none).
+  int ink_width(const plat::Rect& r) {
+    int first = -1, last = -1;
+    for (int32_t x = r.left; x < r.right; ++x)
+      if (dark_pixels(plat::Rect{x, r.top, x + 1, r.bottom}) > 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return first < 0 ? 0 : last - first + 1;
+  }
+
   plat::FakeClock fake_clock;
   plat::ScopedClock scoped_clock;
   plat::HeadlessPresenter presenter;

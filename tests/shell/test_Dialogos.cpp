@@ -197,6 +197,28 @@ TEST_F(Dialogos, MessageBoxLayoutFollowsTheTextWithinTheClientArea) {
   EXPECT_LT(yes.top, client.bottom - 50);
 }
 
+// The text is read between the caption bar and the button row, whatever
+// the buttons and however often they were placed again.
+TEST_F(Dialogos, MessageBoxShowsItsTextAboveTheButtons) {
+  const uint32_t styles[] = {0, 1, 3, 4};
+  for (uint32_t style : styles) {
+    SCOPED_TRACE(style);
+    int ink = 0;
+    script.on_dialog(167)
+        .run([&](Hwnd h) {
+          ws.pump_until_idle();
+          plat::Rect client, dialog;
+          plat::dialog_client_rect(h, client);
+          ws.window_rect(h, dialog);
+          const plat::Rect first = item_rect(h, ID_BOTON_MENSAJE_1);
+          ink = dark_pixels(plat::Rect{dialog.left, dialog.top + client.top, dialog.right, first.top});
+        })
+        .click(ID_BOTON_MENSAJE_1);
+    Dialogo_Mensaje("The replay has ended. Quit the program now?", "LurmaGPS", style);
+    EXPECT_GT(ink, 150);  // some forty letters, a few dark pixels each
+  }
+}
+
 TEST_F(Dialogos, SystemBitShowsThePlainBoxWithTheRestOfTheStyle) {
   script.on_message_box().answer(plat::kIdNo);
   EXPECT_EQ(Dialogo_Mensaje("Delete?", "LurmaGPS", 0x104), plat::kIdNo);

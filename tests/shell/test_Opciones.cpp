@@ -18,6 +18,8 @@
 #include "geodesy/TListaProyecciones.h"
 #include "gps/TListaProtocolos.h"
 #include "platform/dialogs.h"
+#include "platform/dialogs_internal.h"
+#include "platform/fonts.h"
 #include "platform/property_sheet.h"
 #include "platform/ui_script.h"
 #include "platform/ventanas_prueba.h"
@@ -655,6 +657,48 @@ TEST_F(Opciones, SettingsRoundTripThroughTheSettingsFile) {
   EXPECT_NE(lee.Rutas_Radio_Default_Balizas_Ruta.Valor(), 400.0);
   EXPECT_EQ(lee.DEM_Sombreado_Todo_DEM.Valor(), !sombreado);
   EXPECT_EQ(lee.GPRS_GPRS_Sending_Timing.Valor(), 45);
+}
+
+}  // namespace
+
+namespace {
+
+// Every page, as it opens with its texts: no two shown controls overlap,
+// each label's text fits its box word-wrapped, and the page fits above the
+// sheet's tab row.
+TEST_F(Opciones, EveryPageIsLaidOutWithoutOverlapsAndWithWholeLabels) {
+  for (int p = 0; p < 11; ++p) {
+    SCOPED_TRACE(p);
+    En_Pagina(0, p, [&](Hwnd pagina) {
+      ws.pump_until_idle();
+      std::vector<std::pair<Hwnd, plat::Rect>> shown;
+      for (Hwnd c : ws.children(pagina)) {
+        if (!ws.is_visible(c)) continue;
+        plat::Rect r;
+        ws.window_rect(c, r);
+        shown.push_back({c, r});
+      }
+      plat::DeviceContext* dc = ws.get_dc(0);
+      plat::GdiObject* old = plat::gdi().select_object(dc, plat::dialog_ui_font());
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const auto& [c, r] = shown[i];
+        for (size_t j = 0; j < i; ++j) {
+          const plat::Rect& o = shown[j].second;
+          const bool apart = r.left >= o.right || o.left >= r.right || r.top >= o.bottom || o.top >= r.bottom;
+          EXPECT_TRUE(apart) << "controls " << ws.get_long(c, plat::WindowSystem::Field::id) << " and "
+                             << ws.get_long(shown[j].first, plat::WindowSystem::Field::id);
+        }
+        if (plat::control_kind(c) != plat::ControlKind::static_text) continue;
+        const std::u16string texto = ws.text(c);
+        plat::Rect e{0, 0, r.right - r.left, 0};
+        plat::gdi().draw_text(dc, texto.data(), static_cast<int>(texto.size()), &e,
+                              plat::kDtWordBreak | plat::kDtCalcRect | plat::kDtNoPrefix);
+        EXPECT_LE(e.bottom, r.bottom - r.top) << "label " << ws.get_long(c, plat::WindowSystem::Field::id);
+      }
+      plat::gdi().select_object(dc, old);
+      ws.release_dc(0, dc);
+    });
+  }
 }
 
 }  // namespace

@@ -100,6 +100,30 @@ TEST_F(PintaVista, TheZoomBoxGrowsBoldOnlyOnTheFirstPaintAfterAChange) {
   EXPECT_EQ(Filas_Caja_Zoom(), 11);
 }
 
+// A value of five characters ("3013%") is read whole: in the box's rows the
+// white text has the box's colour left and right of it, and the box keeps
+// its right edge.
+TEST_F(PintaVista, TheZoomBoxShowsLongValuesWhole) {
+  Mapa("a.imp");
+  for (double metros_pixel : {10.0, 301.3}) {  // 100% and 3013%
+    SCOPED_TRACE(metros_pixel);
+    Centra(500000, 4980000, 1.0 / metros_pixel);
+    Pinta();
+    Pinta();  // the plain box, as the value was drawn before
+    const plat::ColorRef caja = En_Pantalla(kFondoZoom), blanco = En_Pantalla(0xFFFFFF);
+    int caja_izq = 480, caja_der = -1, texto_izq = 480, texto_der = -1;
+    for (int x = 300; x < 480; ++x)
+      for (int y = 0; y < 11; ++y)
+        if (Pixel(x, y) == caja) caja_izq = std::min(caja_izq, x), caja_der = std::max(caja_der, x);
+    for (int x = caja_izq; x <= caja_der; ++x)
+      for (int y = 0; y < 11; ++y)
+        if (Pixel(x, y) == blanco) texto_izq = std::min(texto_izq, x), texto_der = std::max(texto_der, x);
+    EXPECT_EQ(caja_der, 480 - 33 - 1);
+    EXPECT_GT(texto_izq, caja_izq);  // the box's colour before the first letter
+    EXPECT_LT(texto_der, caja_der);  // and after the last
+  }
+}
+
 TEST_F(PintaVista, MarkModeHidesTheMovingObjects) {
   Mapa("a.imp");
   Movil();

@@ -6,6 +6,7 @@
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/Nombres_Fichero.h"
 #include "base/core/Registro.h"
+#include "platform/windows.h"
 #include "shell/api/TTransporteApi.h"
 #include "shell/api/Timbre_Api.h"
 
@@ -105,11 +106,26 @@ void Ejecuta_Peticion_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion
       if (fin == parametro.Cadena() || comando <= 0 || comando >= 65536) {
         Registra_Api("bad command number: ", parametro);
         transporte.Responde_Error(kErrorNumeroComandoApi, version);
-      } else if (!anfitrion.Comando_Vista(static_cast<int>(comando))) {
-        Registra_Api("command failed: ", parametro);
-        transporte.Responde_Error(kErrorComandoApi, version);
       } else {
-        transporte.Responde_OK(version);
+        // A command that opens a dialog or a menu has started once that
+        // waits for the user: the answer goes then, not when it closes.
+        bool respondida = false;
+        plat::WindowSystem* ws = plat::window_system();
+        if (ws)
+          ws->on_next_modal([&] {
+            respondida = true;
+            transporte.Responde_OK(version);
+          });
+        const bool hecho = anfitrion.Comando_Vista(static_cast<int>(comando));
+        if (ws) ws->on_next_modal(nullptr);
+        if (respondida) {
+          if (!hecho) Registra_Api("command failed after it waited for the user: ", parametro);
+        } else if (!hecho) {
+          Registra_Api("command failed: ", parametro);
+          transporte.Responde_Error(kErrorComandoApi, version);
+        } else {
+          transporte.Responde_OK(version);
+        }
       }
       return;
     }

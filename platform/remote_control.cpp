@@ -153,6 +153,7 @@ std::string RemoteControl::run(const std::string& line) {
   if (verb == "key") {
     uint32_t vk = 0;
     if (!(in >> vk)) return "error key takes VK";
+    if (vk == 13 && press_default_of_top_dialog(system_)) return "ok";  // Enter
     system_.inject_key(vk, true);
     system_.inject_key(vk, false);
     return "ok";

@@ -5,7 +5,8 @@
 //   shot PATH        the screen as a PNG file
 //   tap X Y          press and release at a screen point
 //   down X Y | move X Y | up X Y   the left button, for drags and holds
-//   key VK           key down and up (virtual key)
+//   key VK           key down and up (virtual key); Enter (13) on a dialog
+//                    presses its default button, as the keyboard does
 //   type TEXT        characters, as typed (ASCII)
 //   press CAPTION    taps the control of the top-most window with that text
 //                    ('&' marks left out), as a person taps a button

@@ -71,6 +71,9 @@ class Session {
 
   const fs::path& run() const { return run_; }
   const fs::path& home() const { return home_; }
+  // The program's runtime folder (XDG_RUNTIME_DIR) and interface prefix.
+  const fs::path& runtime() const { return runtime_; }
+  const std::string& prefix() const { return prefix_; }
   // Lays out the run folder (start does it when not done yet).
   bool prepare(std::string& why);
   // A copy of a file in the run folder (the program's working folder, where

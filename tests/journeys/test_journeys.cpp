@@ -17,17 +17,23 @@
 // in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "driver.h"
+#include "platform/api_ipc.h"
 
 namespace fs = std::filesystem;
 
@@ -578,6 +584,133 @@ TEST_P(Journeys, Run) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Journeys, ::testing::ValuesIn(journeys()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- faults a user meets while recording
+
+std::string answer(Session& s, const std::string& request, int timeout_ms = 5000) {
+  std::string a = s.api(request, timeout_ms);
+  while (!a.empty() && (a.back() == '\n' || a.back() == '\r')) a.pop_back();
+  return a;
+}
+
+std::string program_log(const Session& s) {
+  std::ifstream in(s.run() / "lurmagps_log.txt", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits (at most `ms`) until the program's own log holds the text.
+bool logged(const Session& s, const std::string& text, int ms = 60000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (program_log(s).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// Quits with 'R|' and takes the first button (Yes, OK) of every box that
+// comes up on the way; whether the program then ended (its end takes a
+// moment: the sanitizers' checks at exit).
+bool quit_taking_first_buttons(Session& s) {
+  if (answer(s, "R|") != "A|") return false;
+  Frame f;
+  for (int i = 0; i < 10 && s.running() && s.shot(f, "closing-" + std::to_string(i)); ++i)
+    s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (s.running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !s.running();
+}
+
+// A client can tell whether a command worked: a replay with nothing to
+// replay is refused; on the demo the first request after start-up finds the
+// command line's files open and the replay starts.
+TEST(Requests, AReplayAnswersWhetherItStarted) {
+  {
+    Session s("ReplayWithNothingToReplay");
+    std::string why;
+    ASSERT_TRUE(s.start({}, why)) << why;
+    EXPECT_EQ(answer(s, "I|706"), "B|31");
+    EXPECT_EQ(answer(s, "I|abc"), "B|1");
+  }
+  Session s("ReplayOnTheDemo");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  EXPECT_EQ(answer(s, "I|706"), "A|");
+  EXPECT_TRUE(logged(s, "MovingMap thread starts")) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// A burst of a thousand doorbell rings while the replay records: the
+// interface answers the next request at once and the recording goes on.
+TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {
+  Session s("BurstOfRings");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|706"), "A|");
+  ASSERT_TRUE(logged(s, "Thread Connected")) << program_log(s);
+  plat::set_api_runtime_folder((s.runtime() / "lurmagps").string());
+  plat::ApiBellSender bell;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(bell.ring({0x4522, 15, 3}), 0);
+  plat::set_api_runtime_folder("");
+  // Each ring used to cost the interface a 50 ms wait (about a minute in all).
+  EXPECT_EQ(answer(s, "F|0", 3000), "G|hello world!");
+  // The replay's receiver still delivers: the own object moves on.
+  const std::string before = answer(s, "F|3,0", 3000);
+  std::string after = before;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (after == before && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    after = answer(s, "F|3,0", 3000);
+  }
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.rfind("G|", 0), 0u) << after;
+  EXPECT_EQ(program_log(s).find("Error receiving"), std::string::npos) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// A file system of 64 KB mounted over a folder (root only), then filled.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) return;
+    std::ofstream f(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (f.write(block.data(), block.size()) && f.flush()) {
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+// Recording onto a full disk: the failed save is told (file and reason) and
+// quitting still closes the program after its save questions.
+TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  Session s("FullDiskWhileRecording");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  SmallDisk disk(s.run() / "Vuelos_moving_map");
+  if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  ASSERT_EQ(answer(s, "I|706"), "A|");
+  ASSERT_TRUE(logged(s, ": No space left on device")) << program_log(s);
+  // The notice over the map: text in a box in the middle of the screen.
+  Frame f;
+  EXPECT_TRUE(s.wait_for([](const Frame& frame) { return dark_pixels(frame, Area{0.1, 0.3, 0.9, 0.6}.in(frame)) > 40; },
+                         f, "notice"));
+  s.control("key 13");
+  // "Stop the moving map?", then the track's save that fails and its notice.
+  EXPECT_TRUE(quit_taking_first_buttons(s)) << "the program stayed open after the failed save";
+  EXPECT_NE(program_log(s).find("fin"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace journey

@@ -17,7 +17,9 @@ int64_t Semana_GPS_Por_Reloj(uint32_t semana) {
 
 double Coloca_En_Periodo_Actual(double segundos_1970) {
   const double semanas = std::floor((segundos_1970 - kInicioGPS1970) / kSegundosSemanaGPS);
-  if (semanas < 0) return segundos_1970;
+  // A time before the GPS epoch, or none at all (not a number, or beyond any
+  // receiver's week count), is left as it is.
+  if (!(semanas >= 0 && semanas < 1e9)) return segundos_1970;
   const int64_t semana = static_cast<int64_t>(semanas);
   const int64_t completa = Semana_GPS_Por_Reloj(static_cast<uint32_t>(semana & 1023));
   return segundos_1970 + static_cast<double>(completa - semana) * kSegundosSemanaGPS;

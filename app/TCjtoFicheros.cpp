@@ -8,6 +8,7 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
+#include "elements/Fichero_Sin_Datos.h"
 #include "geodesy/TPuntoUTM.h"
 #include "geodesy/Textos_Coordenadas.h"
 
@@ -248,6 +249,7 @@ bool Lee_Perfil(TCjtoFicheros& cjto, const DString& ruta, DString& error) {
     Formato_Desconocido(error, ruta);
     return false;
   }
+  if (Fichero_Sin_Datos(ruta, error)) return false;
   TFicheroJVQ fichero;
   std::string datos;
   if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_BINARIO) || !fichero.Lee_Todo(datos)) {

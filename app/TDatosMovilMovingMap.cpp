@@ -605,6 +605,7 @@ bool TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& ge
   if (m > 0 && punto->Hora > track.Puntos[m - 1].Hora) {
     // The moving end advances: the last point, when joined, is replaced.
     if (track.Puntos[m - 1].Unido) track.Puntos.Borra_Ultimo();
+    track.Proyecta_Punto(*punto);
     track.Puntos.Anyade(punto);
     track.Estadisticas_Pendientes = 1;
   } else {

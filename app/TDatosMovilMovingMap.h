@@ -293,6 +293,8 @@ class TDatosMovilMovingMap : public TElementoGPS {
   TSimboloIG* Simbolo_Icono = nullptr;  // the icon cache's
   bool Gira_Icono = true;
   double Angulo_Girado = 0;
+  // The view rotation the map set last gave for this object (course up).
+  double Estado_Rotacion = 0;
   TSimboloIG* Simbolo_Colision = nullptr;  // the icon cache's
   bool Icono_Cargado = false;
   TPuntoIG Punto_Elastico;

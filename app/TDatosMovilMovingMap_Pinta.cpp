@@ -191,7 +191,9 @@ bool TDatosMovilMovingMap::Pinta(IDC_LurmaGPS* vista, bool seleccionado, bool va
     if (!Simbolo_Icono) {
       Cruces(vista, p, caducado ? TColorIG::Rojo() : TColorIG::Negro());
     } else {
-      Calcula_Bitmap_Girado(rumbo - rotacion);
+      // A view turned by r shows a bearing b at b + r on the screen (the
+      // aids below draw at the screen angle (pi/2 - b) - r): so does the icon.
+      Calcula_Bitmap_Girado(rumbo + rotacion);
       const double factor = Ajuste([](TConfig& c) { return c.TiempoReal_Cursor_Size.Valor(); }, 1.0) * escala_simbolos;
       Pinta_Centrado(vista, *Simbolo_Icono, p, factor);
       lado_mayor = static_cast<int>(std::max(Simbolo_Icono->Retorna_Ancho(), Simbolo_Icono->Retorna_Alto()) * factor);

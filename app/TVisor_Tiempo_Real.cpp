@@ -230,10 +230,9 @@ int TVisor_LurmaGPS_Comun::Repaint_Nuevo_Punto_Moving_Map(int indice, bool repin
     if (mapas.Num_Mapas() > 0) {
       double rumbo = arriba_rumbo ? std::fmod(valores.Rumbo, 2 * kPi) : 0.0;
       if (rumbo < 0) rumbo += 2 * kPi;
-      // The view turns against the course, so the course points up.
-      const double objetivo = rumbo > 0 ? 2 * kPi - rumbo : 0.0;
-      if (std::fabs(std::remainder(vista.rotacion - objetivo, 2 * kPi)) > 1e-3) {
-        vista.rotacion = objetivo;
+      double rotacion = 0;
+      if (mapas.Rotacion_Vista(rumbo, movil->Estado_Rotacion, vista, rotacion)) {
+        vista.rotacion = rotacion;
         vista.Zoom(1.0, nullptr);
         cambiada = true;
       }

@@ -1,10 +1,13 @@
 #include "base/TLectorXML.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/TFicheroJVQ.h"
+#include "base/Nombres_Fichero.h"
 #include "base/TMonitorProc.h"
 #include "base/Textos_Fichero.h"
 #include "platform/codepage.h"
@@ -171,6 +174,56 @@ bool TLectorXML::Falla(const char* codigo) {
   error_ = codigo;
   return false;
 }
+
+namespace {
+
+// The sentence a reader's failure code stands for.
+const char* Frase_Error_XML(const DString& codigo) {
+  static const struct {
+    const char* codigo;
+    const char* frase;
+  } kFrases[] = {
+      {"EOF", "the file ends inside an element"},
+      {"Err1", "a start tag has no valid name"},
+      {"Err2", "a \"/\" in a start tag is not followed by \">\""},
+      {"Err4", "a closing tag does not match the element it closes"},
+      {"Err5", "a closing tag is not ended by \">\""},
+      {"Err6", "text stands where an element was expected"},
+      {"Err7", "an attribute has no valid name or no \"=\""},
+      {"Err8", "an attribute value is not in quotes"},
+      {"Err9", "nesting deeper than 1000 levels"},
+  };
+  static_assert(Profundidad_Maxima_XML == 1000, "the sentence of Err9 names the depth");
+  for (const auto& f : kFrases)
+    if (codigo.Compara(f.codigo) == 0) return f.frase;
+  return nullptr;
+}
+
+// The line (from 1) of a position of the file: the line feeds before it,
+// counted over the file again.
+int64_t Linea_De(TFicheroJVQ& fichero, int64_t inicio, int64_t posicion) {
+  const int64_t vuelta = fichero.Retorna_Posicion();
+  int64_t linea = 1;
+  if (inicio >= 0 && posicion > inicio && fichero.Posiciona(inicio)) {
+    std::vector<char> bloque(1 << 16);
+    for (int64_t quedan = posicion - inicio; quedan > 0;) {
+      const int64_t n = quedan < static_cast<int64_t>(bloque.size()) ? quedan : static_cast<int64_t>(bloque.size());
+      if (!fichero.Lee_Bloque(bloque.data(), n)) break;
+      linea += std::count(bloque.data(), bloque.data() + n, '\n');
+      quedan -= n;
+    }
+  }
+  fichero.Posiciona(vuelta);
+  return linea;
+}
+
+// Text in UTF-16, by its byte order mark or by a zero byte beside the "<"
+// that starts an XML file.
+bool Es_UTF16(int c1, int c2) {
+  return (c1 == 0xFF && c2 == 0xFE) || (c1 == 0xFE && c2 == 0xFF) || (c1 == 0 && c2 == '<') || (c1 == '<' && c2 == 0);
+}
+
+}  // namespace
 
 double TLectorXML::Fraccion_Leida() const {
   if (!fichero_ || fin_documento_ <= 0) return 0;
@@ -811,13 +864,27 @@ bool TLectorXML::Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero,
   // Block reading needs the file's length; what is read ahead is given back
   // by placing the file after the document's last character.
   inicio_entrada_ = fichero.Retorna_Posicion();
+  const int64_t inicio_documento = inicio_entrada_;
   pos_entrada_ = fin_entrada_ = 0;
   const int64_t quedan = fichero.Retorna_Longitud() - inicio_entrada_;
   por_bloques_ = inicio_entrada_ >= 0 && quedan > 0;
   fin_documento_ = por_bloques_ ? inicio_entrada_ + quedan : 0;
   bool ok = true;
+  {
+    const int c1 = Lee_Car();
+    const int c2 = c1 < 0 ? -1 : Lee_Car();
+    Devuelve_Car(c2);
+    Devuelve_Car(c1);
+    if (c1 < 0) {
+      error = "the file is empty: nothing was read";
+      ok = false;
+    } else if (Es_UTF16(c1, c2)) {
+      error = "the file is UTF-16; only UTF-8 and 8-bit files are read";
+      ok = false;
+    }
+  }
   // A UTF-8 byte order mark before the document is not text.
-  if (opciones.pagina_codigos == 65001) {
+  if (ok && opciones.pagina_codigos == 65001) {
     int c1 = Lee_Car();
     if (c1 == 0xEF) {
       int c2 = Lee_Car();
@@ -831,15 +898,21 @@ bool TLectorXML::Lee_Documento(TParamLecturaXML& opciones, TFicheroJVQ& fichero,
       Devuelve_Car(c1);
     }
   }
-  for (;;) {
+  for (; ok;) {
     raiz.Vacia();
     if (!Lee_Elemento(raiz, 0)) {
       ok = false;
+      // A failure's code as a sentence, at the line where reading stopped.
+      if (const char* frase = Frase_Error_XML(error_)) {
+        const int64_t linea = Linea_De(fichero, inicio_documento, Posicion());
+        error.Formatea("line %lld: %s", static_cast<long long>(linea), frase);
+      } else {
+        error = error_;
+      }
       break;
     }
     if (!raiz.instruccion) break;
   }
-  error = error_;
   if (por_bloques_) fichero.Posiciona(Posicion());
   entrada_.clear();
   entrada_.shrink_to_fit();
@@ -865,7 +938,15 @@ bool TLectorXML::Lee_Fichero(TParamLecturaXML& opciones, const DString& ruta, TI
     monitor->Inicia(static_cast<int32_t>(fichero.Retorna_Longitud()));
     opciones.monitor = monitor;
   }
-  return Lee_Documento(opciones, fichero, raiz, error);
+  if (Lee_Documento(opciones, fichero, raiz, error)) return true;
+  // The sentences of the reader name the file they speak of.
+  if (error.Compara("Canceled!") != 0) {
+    DString texto = Nombre_Fichero(ruta);
+    texto += error.Compara_N("the file ", 9) == 0 ? " " : ": ";
+    texto += error.Compara_N("the file ", 9) == 0 ? error.Cadena() + 9 : error.Cadena();
+    error = texto;
+  }
+  return false;
 }
 
 bool TLectorXML::Guarda_Fichero(TParamLecturaXML& opciones, const DString& ruta, const TItemXML& raiz,

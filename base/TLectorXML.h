@@ -5,7 +5,12 @@
 // the caller as they are read so that large files need not be held whole.
 // It understands elements, attributes, text, CDATA sections, comments and
 // declarations (skipped), processing instructions and the predefined and
-// numeric entities; it does not validate and reports errors by short codes:
+// numeric entities; it does not validate. Its failures are sentences: "line
+// N: " and the sentence of one of the codes below (reading a file puts the
+// file's name in front: "walk.gpx: line 12: the file ends inside an
+// element"), "the file is empty: nothing was read" and "the file is UTF-16;
+// only UTF-8 and 8-bit files are read" (as "walk.gpx is ..." for a file).
+// The codes, kept internally:
 //   "EOF"        the input ended inside the document
 //   "Canceled!"  the progress monitor was cancelled
 //   "Err1"       a start tag without a name

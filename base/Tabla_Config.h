@@ -245,7 +245,9 @@
   X(Miembro, Tracks_Minumum_Altitude_Acumulation, "Tracks", "Minumum_Altitude_Acumulation", Real, 5.0, true) \
   X(Miembro, Tracks_Modo_Pintar_Puntos_Track, "Tracks", "Modo_Pintar_Puntos_Track", Entero, 0, true) \
   X(Miembro, Tracks_Default_Polar, "Tracks", "Default_Polar", Texto, "sport2_paraglider.POL", true) \
-  X(Miembro, Tracks_IGC_Security_Key, "Tracks", "IGC_Security_Key", Secreto, "", true) \
+  /* The IGC security key: 36 hexadecimal digits of 18 bytes; by default the */ \
+  /* fixed text of every installation (tracks/TFirmaIGC.h). */ \
+  X(Miembro, Tracks_IGC_Security_Key, "Tracks", "IGC_Security_Key", Secreto, "4C75726D6147505320494743207369676E2E", true) \
   /* Fotos */ \
   X(Miembro, Fotos_Pinta_thumbnail, "Fotos", "Pinta_thumbnail", Bool, true, true) \
   X(Miembro, Fotos_Pinta_Nom_Fotos, "Fotos", "Pinta_Nom_Fotos", Bool, false, true) \

@@ -173,7 +173,10 @@ DString Texto_Coordenadas_KML(double x, double y, double altitud) {
   DString error;
   Transforma_Grados_Datum(p, -1, 0, error);
   DString texto;
-  texto.Formatea("%.15f,%.15f,%d", p.x, p.y, static_cast<int>(altitud));
+  if (altitud < kSinAltitudKML)
+    texto.Formatea("%.15f,%.15f", p.x, p.y);
+  else
+    texto.Formatea("%.15f,%.15f,%d", p.x, p.y, static_cast<int>(altitud));
   return texto;
 }
 
@@ -348,7 +351,7 @@ int Lee_Coordenadas_KML(const DString& texto, Vector<TPuntoGrados>& puntos, DStr
       error = "Error in <coordinates> tag";
       return 0;
     }
-    puntos.Inserta(TPuntoGrados(v[0], v[1], n > 2 ? v[2] : 0));
+    puntos.Inserta(TPuntoGrados(v[0], v[1], n > 2 ? v[2] : kSinAltitudKML - 1));
     s = fin;
   }
   return 1;
@@ -396,18 +399,28 @@ int Lee_Placemark_KML(TParamLecturaXML&, TItemXML& placemark, TBaliza*& baliza, 
           con_color = true;
         }
       }
-    } else if (h.nombre.Compara("LineString") == 0) {
-      for (int j = 0; j < h.Num_Hijos(); ++j) {
-        if (!h.Existe_Hijo(j) || h.Hijo(j).nombre.Compara("coordinates") != 0) continue;
-        Vector<TPuntoGrados> puntos(1000, 1000);
-        if (!Lee_Coordenadas_KML(h.Hijo(j).valor, puntos, error)) {
-          delete track;
-          track = nullptr;
-          return 0;
+    } else if (h.nombre.Compara("LineString") == 0 || h.nombre.Compara("MultiGeometry") == 0) {
+      // A LineString, or the LineStrings of a MultiGeometry: each after the
+      // first of the Placemark starts a segment of the track.
+      const bool multiple = h.nombre.Compara("MultiGeometry") == 0;
+      for (int k = 0; k < (multiple ? h.Num_Hijos() : 1); ++k) {
+        if (multiple && (!h.Existe_Hijo(k) || h.Hijo(k).nombre.Compara("LineString") != 0)) continue;
+        TItemXML& linea = multiple ? h.Hijo(k) : h;
+        bool primera = true;
+        for (int j = 0; j < linea.Num_Hijos(); ++j) {
+          if (!linea.Existe_Hijo(j) || linea.Hijo(j).nombre.Compara("coordinates") != 0) continue;
+          Vector<TPuntoGrados> puntos(1000, 1000);
+          if (!Lee_Coordenadas_KML(linea.Hijo(j).valor, puntos, error)) {
+            delete track;
+            track = nullptr;
+            return 0;
+          }
+          if (!piezas_tracks) continue;
+          const bool nuevo_tramo = primera && track && piezas_tracks->Num_Puntos(track) > 0;
+          if (!track) track = piezas_tracks->Nuevo_Track();
+          piezas_tracks->Puntos_KML(track, puntos, nuevo_tramo ? 1 : 0);
+          primera = false;
         }
-        if (!piezas_tracks) continue;
-        if (!track) track = piezas_tracks->Nuevo_Track();
-        piezas_tracks->Puntos_KML(track, puntos);
       }
     }
   }

@@ -54,8 +54,10 @@ struct TPiezasGPXTracks {
   // The end of a trk or rte: datum change and what follows a read.
   void (*Fin_Track)(TElementoGPS* track);
   void (*Fin_Ruta)(TElementoGPS* ruta);
-  // KML LineString points (degrees on WGS 84) appended to a track.
-  void (*Puntos_KML)(TElementoGPS* track, const Vector<TPuntoGrados>& puntos);
+  // KML LineString points (degrees on WGS 84) appended to a track; with
+  // `nuevo_tramo` the first of them starts a new segment (a LineString
+  // after the first of its Placemark).
+  void (*Puntos_KML)(TElementoGPS* track, const Vector<TPuntoGrados>& puntos, int nuevo_tramo);
   // A KML track's name and line colour (0x00BBGGRR), after its points.
   void (*Termina_Track_KML)(TElementoGPS* track, const DString& nombre, uint32_t color, int con_color);
   // Writers: the trk children, the rte children, the KML Placemarks.
@@ -63,8 +65,8 @@ struct TPiezasGPXTracks {
   int (*Escribe_Ruta_GPX)(TElementoGPS* ruta, TItemXML& rte, DString& error);
   void (*Placemark_Track_KML)(TElementoGPS* track, TItemXML& documento);
   void (*Placemarks_Ruta_KML)(TElementoGPS* ruta, TItemXML& carpeta);
-  // The XML writer's callback for the trkseg that Escribe_Track_GPX leaves
-  // to it (the track as its handle).
+  // The XML writer's callback for the trksegs that Escribe_Track_GPX leaves
+  // to it (the track as the trk's handle).
   TEscribeHijosXML Escribe_Puntos_GPX;
 };
 void Instala_Piezas_GPX_Tracks(const TPiezasGPXTracks* piezas);
@@ -120,7 +122,11 @@ void Texto_Hora_GPX(const TTemps& hora, DString& texto);
 // universal time.
 bool Lee_Hora_GPX(const DString& texto, TTempsUTC& hora);
 
-// "lon,lat,alt" of a configured-datum point on WGS 84 (15 decimals, whole metres).
+// Altitudes below this carry no value: a KML point without altitude is
+// "lon,lat" and reads back with an altitude below it (-9999).
+constexpr double kSinAltitudKML = -9998.0;
+// "lon,lat,alt" of a configured-datum point on WGS 84 (15 decimals, whole
+// metres); "lon,lat" for an altitude below kSinAltitudKML.
 DString Texto_Coordenadas_KML(double x, double y, double altitud);
 // aabbggrr with alpha ff.
 DString Texto_Color_KML(uint32_t color);

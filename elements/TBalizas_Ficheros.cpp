@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "elements/Fichero_Sin_Datos.h"
 #include "base/Formato_Seguro.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
@@ -50,12 +51,16 @@ int TBalizas::Lee(const DString& ruta, DString& error, TMonitorProc* monitor) {
 int TBalizas::Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_cabecera,
                            const char*) {
   Origen_Ozi = 0;
-  if (Extension_Es(ruta, "wpt") || Extension_Es(ruta, "mrk") || Extension_Es(ruta, "mmk"))
-    return Lee_WPT(ruta, error, monitor, solo_cabecera);
-  if (Extension_Es(ruta, "gpx") || Extension_Es(ruta, "kmz")) return Lee_GPX(ruta, error);
-  if (Extension_Es(ruta, "loc")) return Lee_LOC(ruta, error);
   const TLectorBalizasPlugIn* plugin = Lector_Balizas_PlugIn();
-  if (plugin && plugin->Existe(ruta)) return Lee_PlugIn(ruta, error, monitor);
+  const bool propio = Extension_Es(ruta, "wpt") || Extension_Es(ruta, "mrk") || Extension_Es(ruta, "mmk");
+  const bool gpx = Extension_Es(ruta, "gpx") || Extension_Es(ruta, "kmz");
+  const bool loc = Extension_Es(ruta, "loc");
+  const bool por_plugin = !propio && !gpx && !loc && plugin && plugin->Existe(ruta);
+  if ((propio || gpx || loc || por_plugin) && Fichero_Sin_Datos(ruta, error)) return 0;
+  if (propio) return Lee_WPT(ruta, error, monitor, solo_cabecera);
+  if (gpx) return Lee_GPX(ruta, error);
+  if (loc) return Lee_LOC(ruta, error);
+  if (por_plugin) return Lee_PlugIn(ruta, error, monitor);
   error = "Unknown file format: ";
   error += ruta;
   return 0;

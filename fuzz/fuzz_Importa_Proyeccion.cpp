@@ -1,6 +1,7 @@
-// libFuzzer entry for projection import: keyword PRJ files, the projection
-// and setup lines of MAP files and ECW names looked up in the program's
-// tables must give a projection or an error, never a fault. The input
+// libFuzzer entry for projection import: keyword and well-known-text PRJ
+// files, the projection and setup lines of MAP files and ECW names looked up
+// in the program's tables must give a projection or an error, never a
+// fault. The input
 // is read by each: whole as a PRJ file, its first two lines as MAP lines,
 // and as the ECW tables with its first line as the name looked up.
 #include <cstddef>

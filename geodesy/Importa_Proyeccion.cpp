@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/core/Vector.h"
+#include "geodesy/Importa_WKT.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "geodesy/TProyeccion.h"
@@ -247,8 +249,19 @@ bool Lee_Proyeccion_PRJ_Fichero(TProyeccion& proyeccion, const DString& ruta, DS
 bool Lee_Proyeccion_PRJ(TProyeccion& proyeccion, TFicheroJVQ& fichero, DString& error, int& datum) {
   DString linea;
   fichero.get_linea_texto(linea);
-  // The bracketed (well-known text) form is not read.
-  if (linea.Busca_Caracter('[') > 0) return false;
+  if (linea.Busca_Caracter('[') > 0) {
+    // The bracketed (well-known text) form, read whole; a refusal names the
+    // file and says why.
+    fichero.Posiciona(0);
+    std::string texto;
+    fichero.Lee_Todo(texto);
+    DString motivo;
+    if (Lee_Proyeccion_WKT(proyeccion, DString(texto.c_str()), motivo, datum)) return true;
+    error = fichero.Nombre();
+    error += ": ";
+    error += motivo;
+    return false;
+  }
   fichero.Posiciona(0);
   bool hay_proyeccion = false, hay_datum = false;
   for (;;) {

@@ -2,8 +2,10 @@
 // projection of a holder: projection names of calibration files, ECW
 // projection names (tables "project.dat" and the per-kind files in
 // "projections\ecw" of the program folder), the projection and setup lines
-// of a MAP file, and keyword PRJ files ("Projection", "Datum", "Zone",
-// "Xshift", "Yshift"; the bracketed form is not read).
+// of a MAP file, and PRJ files: the keyword form ("Projection", "Datum",
+// "Zone", "Xshift", "Yshift") and the bracketed well-known text
+// (geodesy/Importa_WKT.h), refused with the file's name and the reason where
+// the program's projections cannot express it.
 //
 // Every import starts by emptying the holder, so a failed one leaves it
 // empty or, when parameters failed, holding the projection with what was read.

@@ -3,6 +3,17 @@
 #include "base/TEnumUnidades.h"
 #include "geodesy/TProyeccion.h"
 
+namespace {
+
+// Conversions leave a position that should sit on a whole pixel a few
+// billionths short of it (a centred point at 119.999999999 rather than 120);
+// such a value belongs to the whole pixel, not to the one before it.
+constexpr double kHolguraPixel = 1e-6;
+
+int32_t Pixel_De_Real(double v) { return Trunca_Pixel(v + kHolguraPixel); }
+
+}  // namespace
+
 IDCcoord::IDCcoord() {}
 
 IDCcoord::~IDCcoord() {}
@@ -38,7 +49,7 @@ bool IDCcoord::Coord_a_Pantalla(const TPuntoCoord& c, vector2D& pantalla) {
 bool IDCcoord::Coord_a_Pixel(const TPuntoCoord& c, TPuntoIG& pixel) {
   vector2D p(0, 0);
   if (!Coord_a_Pantalla(c, p)) return false;
-  pixel = TPuntoIG(Trunca_Pixel(p.x), Trunca_Pixel(p.y));
+  pixel = TPuntoIG(Pixel_De_Real(p.x), Pixel_De_Real(p.y));
   return true;
 }
 

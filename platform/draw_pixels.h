@@ -16,7 +16,16 @@ struct DcState {
   int rop2 = kR2CopyPen;
   bool has_clip = false;
   std::vector<Rect> clip;  // disjoint rectangles, device coordinates
+  // What of a window shows (set by the window system on its contexts): the
+  // clip region a program selects is cut to it, and removing that clip
+  // leaves it.
+  bool has_system_clip = false;
+  std::vector<Rect> system_clip;
 };
+
+// Sets the part of the surface a context may draw on, whatever clip region
+// the program selects later; the current clip becomes that part.
+void set_system_clip(DeviceContext* dc, const std::vector<Rect>& shown);
 
 // The state of a context: contexts made here carry their own; others (the
 // screen's, those of bitmaps made elsewhere) have one kept on the side.

@@ -94,13 +94,30 @@ int Gdi::select_clip_rgn(DeviceContext* dc, const Region* region) {
   if (!dc) return kRegionError;
   detail::DcState& s = detail::state_of(dc);
   if (!region) {
-    s.has_clip = false;
-    s.clip.clear();
+    s.has_clip = s.has_system_clip;
+    s.clip = s.system_clip;
     return kSimpleRegion;
   }
   s.has_clip = true;
-  s.clip = region->rects();
-  return region->box(nullptr);
+  if (!s.has_system_clip) {
+    s.clip = region->rects();
+    return region->box(nullptr);
+  }
+  s.clip = combine(region->rects(), s.system_clip, kRgnAnd);
+  return s.clip.empty() ? kNullRegion : s.clip.size() == 1 ? kSimpleRegion : kComplexRegion;
 }
+
+namespace detail {
+
+void set_system_clip(DeviceContext* dc, const std::vector<Rect>& shown) {
+  if (!dc) return;
+  DcState& s = state_of(dc);
+  s.has_system_clip = true;
+  s.system_clip = shown;
+  s.has_clip = true;
+  s.clip = shown;
+}
+
+}  // namespace detail
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/draw_pixels.h"
 #include "platform/windows.h"
 #include "platform/windows_internal.h"
 
@@ -179,13 +180,15 @@ DeviceContext* WindowSystem::make_dc(Window& w, const Rect* clip_client) {
     return nullptr;
   }
   if (record->surface) record->previous = gdi().select_object(dc, record->surface);
+  // What shows stays the limit whatever clip the window's painting selects
+  // (or removes): a window never paints over the windows above it.
   Region* region = gdi().create_rect_rgn(0, 0, 0, 0);
   for (const Rect& r : parts) {
     Region* piece = gdi().create_rect_rgn(r.left, r.top, r.right, r.bottom);
     gdi().combine_rgn(region, region, piece, kRgnOr);
     gdi().delete_region(piece);
   }
-  gdi().select_clip_rgn(dc, region);
+  detail::set_system_clip(dc, region->rects());
   gdi().delete_region(region);
   dcs_.emplace(dc, std::move(record));
   return dc;

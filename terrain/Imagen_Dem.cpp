@@ -89,5 +89,14 @@ void Crea_Imagen_Dem(Tdem& dem, bool forzar, TMonitorProc* monitor) {
   if (!dem.Filtro())
     dem.Pon_Filtro(std::make_unique<TFiltroDibDem>(dem.Little_Endian,
                                                    static_cast<int32_t>(2 * dem.Tamanyo_Celda_Medio), dem.Nodata));
-  if (mapa->Imagen) mapa->Imagen->Aplica_Filtro(dem.Filtro());
+  // The relief picture replaces the raw samples. A map's picture hands a
+  // filter to its delegate only: one drawn through a delegate gets it there,
+  // one held whole (the samples copied above, or read whole by the map) is
+  // rendered here by the bitmap's own filtering.
+  if (TDibIG* imagen = mapa->Imagen) {
+    if (imagen->Es_Delegado())
+      imagen->Aplica_Filtro(dem.Filtro());
+    else
+      imagen->TDibIG::Aplica_Filtro(dem.Filtro());
+  }
 }

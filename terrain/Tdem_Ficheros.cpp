@@ -293,6 +293,14 @@ bool Tdem::Lee_Datos(DString& error, TMonitorProc* monitor) {
   const int64_t longitud = fichero.Retorna_Longitud();
   Libera_Buffer();
   Tamanyo_Buffer = 0;
+  // Samples are 16-bit integers or 32-bit reals. Without a size of its own
+  // a header would fit any file (0 bytes per sample fit an empty one) and
+  // its rows and columns would be walked cell by cell.
+  if (Bytes_Muestra != 2 && Bytes_Muestra != 4) {
+    error.Formatea("%s: the header gives %d bytes per sample; NBITS 16 or 32 is read", Con_Extension(Ruta, "HDR").Cadena(),
+                   static_cast<int>(Bytes_Muestra));
+    return false;
+  }
   if (Tamanyo_Datos() != longitud) {
     error = Idioma_Relieves.Texto(65);
     return false;

@@ -16,6 +16,7 @@ constexpr int kBytesClave = 18;
 const char kHex[] = "0123456789ABCDEF";
 // The secret store's name of the key when no settings object is loaded.
 constexpr char kNombreClave[] = "Tracks/IGC_Security_Key";
+static_assert(sizeof Clave_Fija_IGC - 1 == kBytesClave, "the fixed key is 18 bytes");
 
 bool Hex_a_Bytes(const char* texto, unsigned char clave[kBytesClave]) {
   if (!texto || std::strlen(texto) != 2 * kBytesClave) return false;
@@ -56,17 +57,8 @@ bool Clave_Firma_IGC(unsigned char clave[18]) {
     guardada.clear();
   }
   if (Hex_a_Bytes(guardada.c_str(), clave)) return true;
-  // No key yet (or not one of 36 digits): a new one for this installation.
-  unsigned char nueva[kBytesClave];
-  if (!plat::random_bytes(nueva, sizeof nueva)) return false;
-  std::string texto;
-  Digitos(nueva, kBytesClave, texto);
-  if (Config_Global) {
-    Config_Global->Tracks_IGC_Security_Key.Asigna(texto.c_str());
-  } else {
-    plat::secrets().write(kNombreClave, texto);
-  }
-  std::memcpy(clave, nueva, sizeof nueva);
+  // No key of 36 digits set: the fixed text, the same on every installation.
+  std::memcpy(clave, Clave_Fija_IGC, kBytesClave);
   return true;
 }
 

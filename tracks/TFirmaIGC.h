@@ -3,8 +3,9 @@
 // key, as "GAA23DE96" and 32 upper-case hexadecimal digits.
 //
 // The key is the setting Tracks/IGC_Security_Key (36 hexadecimal digits),
-// kept only in the secret store; at first use it is made from 18 random
-// bytes and stored, so an installation verifies its own files across runs.
+// kept only in the secret store. Its default is the fixed text below, the
+// same on every installation, so that the program's files verify wherever
+// they are read; a key the user sets signs and verifies with that key only.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +33,9 @@ class TFirmaIGC {
 // The file class's write hook: every block written goes into the digest.
 void Gancho_Firma_IGC(void* contexto, const void* bloque, int64_t n);
 
-// The 18 key bytes, made and stored at first use; false when the setting
-// holds no valid key and none could be made.
+// The fixed key: 18 bytes (the setting's default holds their digits).
+inline constexpr char Clave_Fija_IGC[] = "LurmaGPS IGC sign.";
+
+// The 18 key bytes: the setting's when it holds 36 hexadecimal digits, the
+// fixed key otherwise. Always true.
 bool Clave_Firma_IGC(unsigned char clave[18]);

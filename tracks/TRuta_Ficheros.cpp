@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "elements/Fichero_Sin_Datos.h"
 #include "base/Formato_Seguro.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
@@ -40,6 +41,10 @@ int TRuta::Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monit
   if (!Extension_Es(ruta, "RTE")) {
     error = "Unknown file format: ";
     error += ruta;
+    return 0;
+  }
+  if (Fichero_Sin_Datos(ruta, error)) {
+    Ruta = ruta;
     return 0;
   }
   return Lee_Fichero_Ruta(ruta, error, monitor, solo_rectangulo);

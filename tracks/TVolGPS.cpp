@@ -66,10 +66,7 @@ int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
       Puntos.Prepara(n + std::max<int32_t>(1000, n / 2), false);
     Puntos.Anyade(punto);
   }
-  if (!Proyeccion.Esta_Vacia()) {
-    vector3D plano(0, 0, 0);
-    if (Proyeccion.Coord_a_Plano(punto->Posicion, plano, -1)) punto->Plano = plano;
-  }
+  Proyecta_Punto(*punto);
   Marca_Modificado();
   Borra_Firma();
   if (recalcula) {
@@ -139,6 +136,12 @@ void TVolGPS::Proyecta_Puntos(const TProyeccion& proyeccion) {
     if (proyeccion.Coord_a_Plano(Puntos[i].Posicion, plano, -1)) Puntos[i].Plano = plano;
   }
   Proyeccion = proyeccion;
+}
+
+void TVolGPS::Proyecta_Punto(TPuntVol& punto) const {
+  if (Proyeccion.Esta_Vacia()) return;
+  vector3D plano(0, 0, 0);
+  if (Proyeccion.Coord_a_Plano(punto.Posicion, plano, -1)) punto.Plano = plano;
 }
 
 void TVolGPS::Escribe_Puntos_GPX(TItemXML& padre, int primero, int ultimo) {

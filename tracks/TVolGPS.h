@@ -167,6 +167,10 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   int32_t Inicio_Tramo(int32_t i);
   int32_t Fin_Tramo(int32_t i);
   void Proyecta_Puntos(const TProyeccion& proyeccion);
+  // The point's plane position in the projection the points were last
+  // projected into (nothing while there is none): every point that joins the
+  // list goes through it, or it would be drawn at the plane's origin.
+  void Proyecta_Punto(TPuntVol& punto) const;
   void Escribe_Puntos_GPX(TItemXML& padre, int primero, int ultimo);
   void Borra_Firma();
   // Appends a marker (the track owns it) naming track point `indice`.
@@ -230,10 +234,10 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
 
   // ---- GPX and KML files (TVolGPS_GPX.cpp)
   // The children of a trk item: name (the path's name without folder and
-  // extension), desc when there is one, and one trkseg of every point.
+  // extension), desc when there is one, and one trkseg per segment.
   void Escribe_GPX(TItemXML& trk);
-  // The same, with the trkseg's points left to the XML writer's callback
-  // (Escribe_Tramo_GPX, the track as the trkseg's handle), so that a large
+  // The same, with the trksegs left to the XML writer's callback
+  // (Escribe_Tramo_GPX, the track as the trk's handle), so that a large
   // track is written without being held as items. Same bytes as Escribe_GPX.
   void Escribe_GPX_Diferido(TItemXML& trk);
   static void Escribe_Tramo_GPX(void* contexto, intptr_t track, TLectorXML& escritor, int profundidad);

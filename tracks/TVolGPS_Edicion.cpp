@@ -46,10 +46,7 @@ int TVolGPS::Anyade_a_Rectangulo(TRectCoord& rect, int) {
 
 int32_t TVolGPS::Inserta_Punto(const TPuntVol& punto, int32_t posicion, bool actualiza) {
   TPuntVol* p = new TPuntVol(punto);
-  if (!Proyeccion.Esta_Vacia()) {
-    vector3D plano(0, 0, 0);
-    if (Proyeccion.Coord_a_Plano(p->Posicion, plano, -1)) p->Plano = plano;
-  }
+  Proyecta_Punto(*p);
   const int32_t n = Puntos.Numero();
   const int32_t k = Puntos.Anyade(p, posicion < 0 || posicion > n ? -1 : posicion);
   Con_Area = 1;

@@ -1,4 +1,5 @@
 // Track files opened and saved by the extension of their name alone.
+#include "elements/Fichero_Sin_Datos.h"
 #include "base/Formato_Seguro.h"
 #include "base/Nombres_Fichero.h"
 #include "plugins/host/TLecturaPuntosPlugIn.h"
@@ -45,6 +46,10 @@ int TVolGPS::Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* mon
                           const char* /*opciones*/) {
   Ruta = ruta;
   Estadisticas_Pendientes = 1;
+  const bool conocido = Extension_Es(ruta, "TRK") || Extension_Es(ruta, "PLE") || Extension_Es(ruta, "PLT") ||
+                        Extension_Es(ruta, "IGC") || Extension_Es(ruta, "IGZ") || Extension_Es(ruta, "GPX") ||
+                        Extension_Es(ruta, "KML") || Extension_Es(ruta, "KMZ") || Lista_PlugIns.Existe_PlugIn_Track(ruta);
+  if (conocido && Fichero_Sin_Datos(ruta, error)) return 0;
   int r = 0;
   if (Extension_Es(ruta, "TRK") || Extension_Es(ruta, "PLE")) {
     r = Lee_TRK(ruta, error, monitor, cabecera != 0);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The working altitude of a point read without one.
+constexpr float kSinAltitudPunto = -9999.0f;
+
 TElementoGPS* Nuevo_Track() { return new TVolGPS(nullptr); }
 TElementoGPS* Nueva_Ruta() { return new TRuta(nullptr); }
 
@@ -42,6 +45,8 @@ void* Nuevo_Punto(TElementoGPS* e, int nuevo_tramo, double leido) {
   auto* t = static_cast<TVolGPS*>(e);
   Amplia_Puntos(t->Puntos, leido);
   TPuntVol& p = t->Puntos.Inserta_Nuevo();
+  // No altitude until an ele child gives one.
+  p.Posicion.altitud = kSinAltitudPunto;
   if (nuevo_tramo) {
     p.Crea_Datos_Tramo().Color = TColorIG::Siguiente_De_Paleta_No_Blanco().Valor();
     p.Unido = 0;
@@ -75,7 +80,7 @@ void Fin_Track(TElementoGPS* e) {
 
 void Fin_Ruta(TElementoGPS* e) { static_cast<TRuta*>(e)->Cambia_Datum(0, -1); }
 
-void Puntos_KML(TElementoGPS* e, const Vector<TPuntoGrados>& puntos) {
+void Puntos_KML(TElementoGPS* e, const Vector<TPuntoGrados>& puntos, int nuevo_tramo) {
   auto* t = static_cast<TVolGPS*>(e);
   DString error;
   if (t->Puntos.Numero() == 0 || t->Puntos.Es_Array())
@@ -84,7 +89,12 @@ void Puntos_KML(TElementoGPS* e, const Vector<TPuntoGrados>& puntos) {
     TPuntoGrados g = *puntos.Puntero(i);
     Transforma_Grados_Datum(g, 0, -1, error);
     TPuntVol& p = t->Puntos.Inserta_Nuevo();
-    p.Posicion = TPuntoCoord(g.x, g.y, static_cast<float>(g.altitud));
+    p.Posicion = TPuntoCoord(g.x, g.y, g.altitud < kSinAltitudKML ? kSinAltitudPunto : static_cast<float>(g.altitud));
+    if (i == 0 && nuevo_tramo) {
+      // As a trkseg after the first of a GPX trk.
+      p.Crea_Datos_Tramo().Color = TColorIG::Siguiente_De_Paleta_No_Blanco().Valor();
+      p.Unido = 0;
+    }
   }
 }
 
@@ -107,22 +117,30 @@ DString Coordenadas_Linea(int n, const TPuntoCoord& (*punto)(const void*, int), 
   texto.reserve(static_cast<size_t>(n) * 45);
   for (int i = 0; i < n; ++i) {
     const TPuntoCoord& p = punto(fuente, i);
-    texto += Texto_Coordenadas_KML(p.x, p.y, p.altitud > -999 ? p.altitud : 0).Cadena();
+    texto += Texto_Coordenadas_KML(p.x, p.y, p.altitud > -999 ? p.altitud : kSinAltitudPunto).Cadena();
     texto += ' ';
   }
   return DString(texto.c_str());
 }
 
-void Linea_KML(TItemXML& marca, uint32_t color, const DString& coordenadas) {
+void Estilo_Linea_KML(TItemXML& marca, uint32_t color) {
   TItemXML* estilo = marca.Nuevo_Hijo("Style");
   estilo->tipo = 0;
   TItemXML* linea = estilo->Nuevo_Hijo("LineStyle");
   linea->tipo = 0;
   linea->Anyade_Hijo("color", Texto_Color_KML(color).Cadena(), 0);
-  TItemXML* cadena = marca.Nuevo_Hijo("LineString");
+}
+
+void Cadena_KML(TItemXML& padre, const DString& coordenadas) {
+  TItemXML* cadena = padre.Nuevo_Hijo("LineString");
   cadena->tipo = 0;
   cadena->Anyade_Hijo("tessellate", "1", 0);
   cadena->Anyade_Hijo("coordinates", coordenadas.Cadena(), 0);
+}
+
+void Linea_KML(TItemXML& marca, uint32_t color, const DString& coordenadas) {
+  Estilo_Linea_KML(marca, color);
+  Cadena_KML(marca, coordenadas);
 }
 
 void Placemark_Track_KML(TElementoGPS* e, TItemXML& documento) {
@@ -133,13 +151,35 @@ void Placemark_Track_KML(TElementoGPS* e, TItemXML& documento) {
   Nombre_Sin_Extension(t->Ruta, nombre);
   marca->Anyade_Hijo("name", nombre.Cadena(), 0);
   marca->Anyade_Hijo("description", t->Descripcion.Cadena(), 0);
-  const DString c = Coordenadas_Linea(
-      t->Puntos.Numero(),
-      [](const void* f, int i) -> const TPuntoCoord& {
-        return static_cast<const TVolGPS*>(f)->Puntos[i].Posicion;
-      },
-      t);
-  Linea_KML(*marca, t->Color.Valor(), c);
+  auto posicion = [](const void* f, int i) -> const TPuntoCoord& {
+    return static_cast<const TVolGPS*>(f)->Puntos[i].Posicion;
+  };
+  const int32_t n = t->Puntos.Numero();
+  const int32_t fin = t->Fin_Tramo(0);
+  if (fin >= n - 1) {
+    // One segment: one LineString.
+    Linea_KML(*marca, t->Color.Valor(), Coordenadas_Linea(n, posicion, t));
+    return;
+  }
+  // Several: one LineString per segment in a MultiGeometry.
+  Estilo_Linea_KML(*marca, t->Color.Valor());
+  TItemXML* multiple = marca->Nuevo_Hijo("MultiGeometry");
+  multiple->tipo = 0;
+  for (int32_t s = 0; s < n;) {
+    const int32_t e = t->Fin_Tramo(s) < n ? t->Fin_Tramo(s) : n - 1;
+    struct Tramo {
+      const TVolGPS* t;
+      int32_t s;
+    } tramo{t, s};
+    Cadena_KML(*multiple, Coordenadas_Linea(
+                              e - s + 1,
+                              [](const void* f, int i) -> const TPuntoCoord& {
+                                const auto* r = static_cast<const Tramo*>(f);
+                                return r->t->Puntos[r->s + i].Posicion;
+                              },
+                              &tramo));
+    s = e + 1;
+  }
 }
 
 void Placemarks_Ruta_KML(TElementoGPS* e, TItemXML& carpeta) {
@@ -172,12 +212,15 @@ void Instala_GPX_Tracks() { Instala_Piezas_GPX_Tracks(&kPiezas); }
 
 namespace {
 
-// The trk's name and desc children, and its empty trkseg.
-TItemXML& Hijos_Trk(const TVolGPS& t, TItemXML& trk) {
+// The trk's name and desc children.
+void Hijos_Trk(const TVolGPS& t, TItemXML& trk) {
   DString nombre;
   Nombre_Sin_Extension(t.Ruta, nombre);
   trk.Anyade_Hijo("name", nombre.Cadena(), 0);
   if (!t.Descripcion.Es_Vacia()) trk.Anyade_Hijo("desc", t.Descripcion.Cadena(), 0);
+}
+
+TItemXML& Nuevo_Trkseg(TItemXML& trk) {
   TItemXML* tramo = trk.Nuevo_Hijo("trkseg");
   tramo->tipo = 0;
   return *tramo;
@@ -185,18 +228,46 @@ TItemXML& Hijos_Trk(const TVolGPS& t, TItemXML& trk) {
 
 }  // namespace
 
-void TVolGPS::Escribe_GPX(TItemXML& trk) { Escribe_Puntos_GPX(Hijos_Trk(*this, trk), 0, Puntos.Numero() - 1); }
+// One trkseg per segment of the track (a point after the first that carries
+// segment data starts one), so that a reader gets the segments back; a
+// track without points has one empty trkseg.
+void TVolGPS::Escribe_GPX(TItemXML& trk) {
+  Hijos_Trk(*this, trk);
+  const int32_t n = Puntos.Numero();
+  if (n == 0) Nuevo_Trkseg(trk);
+  for (int32_t s = 0; s < n;) {
+    const int32_t e = Fin_Tramo(s) < n ? Fin_Tramo(s) : n - 1;
+    Escribe_Puntos_GPX(Nuevo_Trkseg(trk), s, e);
+    s = e + 1;
+  }
+}
 
 void TVolGPS::Escribe_GPX_Diferido(TItemXML& trk) {
-  TItemXML& tramo = Hijos_Trk(*this, trk);
-  // Without points the trkseg is written empty, as Escribe_GPX gives it.
-  if (Puntos.Numero() > 0) tramo.handle = reinterpret_cast<intptr_t>(this);
+  Hijos_Trk(*this, trk);
+  // The trksegs are written by Escribe_Tramo_GPX behind the name and desc.
+  if (Puntos.Numero() > 0)
+    trk.handle = reinterpret_cast<intptr_t>(this);
+  else
+    Nuevo_Trkseg(trk);
 }
 
 void TVolGPS::Escribe_Tramo_GPX(void*, intptr_t track, TLectorXML& escritor, int profundidad) {
   auto* t = reinterpret_cast<TVolGPS*>(track);
   DString texto;
-  for (int i = 0; i < t->Puntos.Numero(); ++i) t->Puntos[i].Escribe_Texto_GPX(escritor, profundidad, texto);
+  const int32_t n = t->Puntos.Numero();
+  for (int32_t i = 0; i < n; ++i) {
+    if (i == 0 || t->Puntos[i].Datos_Tramo) {
+      if (i > 0) {
+        escritor.Escribe_Sangria(profundidad);
+        escritor.Escribe_Texto("</trkseg>\r\n", 11);
+      }
+      escritor.Escribe_Sangria(profundidad);
+      escritor.Escribe_Texto("<trkseg>\r\n", 10);
+    }
+    t->Puntos[i].Escribe_Texto_GPX(escritor, profundidad + 1, texto);
+  }
+  escritor.Escribe_Sangria(profundidad);
+  escritor.Escribe_Texto("</trkseg>\r\n", 11);
 }
 
 int TVolGPS::Guarda_GPX_KML(const DString& ruta, DString& error) {

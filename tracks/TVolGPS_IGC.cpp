@@ -31,6 +31,15 @@ namespace {
 
 constexpr int kLongitudB = 35;
 constexpr float kSinAltitudIGC = -9999.0f;
+// How far a fix's time of day may go back before it is on the next day (s).
+constexpr int kRetrocesoIGC = 3600;
+
+// The day (counted from 1 January 1970) and the second of that day of a time.
+int64_t Dia_Desde_1970(const TTemps& t) { return static_cast<int64_t>(std::floor(t.Segundos_Desde_1970() / 86400.0)); }
+int64_t Segundo_Del_Dia(const TTemps& t) {
+  const double s = t.Segundos_Desde_1970();
+  return static_cast<int64_t>(s - std::floor(s / 86400.0) * 86400.0);
+}
 
 bool Empieza(const char* linea, const char* prefijo) { return std::strncmp(linea, prefijo, std::strlen(prefijo)) == 0; }
 
@@ -173,8 +182,12 @@ int Busca_Campo(const Vector<TCampoPuntVol>& columnas, int32_t campo) {
 
 bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas, TTemps& fecha, DString& error) {
   linea.Vacia();
-  if (fecha.Es_Valido() && !fecha.Es_Nulo() &&
-      (Hora.Segundos_Desde_1970() - fecha.Segundos_Desde_1970() >= 43200 || Hora.dia != fecha.dia)) {
+  // Past midnight the times roll on, as IGC readers expect (a fix whose
+  // time of day goes back is on the next day). Only a fix that rolling
+  // cannot date gets an "HFDTE" line of its own: one two days or more
+  // later, or on the next day at a time of day not an hour before.
+  if (fecha.Es_Valido() && !fecha.Es_Nulo() && Dia_Desde_1970(Hora) > Dia_Desde_1970(fecha) &&
+      !(Dia_Desde_1970(Hora) == Dia_Desde_1970(fecha) + 1 && Segundo_Del_Dia(Hora) + kRetrocesoIGC < Segundo_Del_Dia(fecha))) {
     DString d;
     d.Formatea("HFDTE%02d%02d%02d\r\n", Hora.dia, Hora.mes, Hora.anyo % 100);
     linea += d;
@@ -189,7 +202,10 @@ bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas,
   }
   Texto_IGC(g, parte);
   b += parte;
-  b += Letra_Validez(Altitud());
+  // A fix without any altitude is what the format calls a 2D fix: "V",
+  // with the GPS altitude 00000.
+  const float altitud = Altitud();
+  b += Altitud_GPS < -999.0f && altitud < -999.0f ? 'V' : Letra_Validez(altitud);
   Texto_Altitud(Altitud_Presion, b);
   double gps = Altitud_GPS;
   if (Altitud_GPS < -999.0f && Altitud_Presion < -999.0f && Posicion.altitud >= 0) gps = std::trunc(Posicion.altitud);
@@ -231,11 +247,13 @@ bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoP
   if (!Digitos(t, 1, 2, h) || !Digitos(t, 3, 2, mi) || !Digitos(t, 5, 2, s) || !Digitos(t, 7, 2, glat) ||
       !Digitos(t, 9, 5, mlat) || !Digitos(t, 15, 3, glon) || !Digitos(t, 18, 5, mlon))
     return false;
-  // Minutes of 60 or more are no position (and no time of day).
-  if (h > 23 || mi > 59 || s > 59 || mlat >= 60000 || mlon >= 60000 || glat > 90 || glon > 180) return false;
+  // Loggers that round up write 60.000 minutes for the next whole degree
+  // ("14560000E" is 146 degrees); more than 60 minutes is no position.
+  if (h > 23 || mi > 59 || s > 59 || mlat > 60000 || mlon > 60000) return false;
   if ((t[14] != 'N' && t[14] != 'S') || (t[23] != 'E' && t[23] != 'W')) return false;
   constexpr double kMilesima = 1.6666666666666667e-5;
   double lat = glat + mlat * kMilesima, lon = glon + mlon * kMilesima;
+  if (lat > 90.0 || lon > 180.0) return false;
   if (t[14] == 'S') lat = -lat;
   if (t[23] == 'W') lon = -lon;
   TPuntoGrados g(lon, lat, 0);
@@ -245,11 +263,15 @@ bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoP
   Posicion.y = g.y;
   Altitud_Presion = static_cast<float>(Altitud_Campo(t + 25));
   Altitud_GPS = static_cast<float>(Altitud_Campo(t + 30));
+  // A 2D fix carries no GPS altitude: its 00000 is no value.
+  if (t[24] == 'V' && Altitud_GPS == 0.0f) Altitud_GPS = kSinAltitudIGC;
   Posicion.altitud = -9999.0f;
   Posicion.altitud = Altitud();
   TTemps hora(fecha.anyo, fecha.mes, fecha.dia, h, mi, s);
   if (hora.Es_Valido() && fecha.Es_Valido()) {
-    if (hora.Segundos_Desde_1970() < fecha.Segundos_Desde_1970() - 82800) {
+    // A time of day more than an hour before the previous fix's rolls past
+    // midnight; a smaller step back is a fix out of order.
+    if (hora.Segundos_Desde_1970() < fecha.Segundos_Desde_1970() - kRetrocesoIGC) {
       hora += 86400;
     }
     fecha = hora;
@@ -769,8 +791,14 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
     if (Puntos[i].Altitud_GPS > 0.5f) gps = true;
   }
   for (int32_t i = 0; i < Puntos.Numero(); ++i) {
-    if (!presion) Puntos[i].Altitud_Presion = kSinAltitudIGC;
-    if (!gps) Puntos[i].Altitud_GPS = kSinAltitudIGC;
+    TPuntVol& p = Puntos[i];
+    if (presion && gps) break;
+    if (!presion) p.Altitud_Presion = kSinAltitudIGC;
+    if (!gps) p.Altitud_GPS = kSinAltitudIGC;
+    // The working altitude was taken from the columns as read: it follows
+    // the one that is left (none when both are gone).
+    p.Posicion.altitud = kSinAltitudIGC;
+    p.Posicion.altitud = p.Altitud();
   }
   Estadisticas_Pendientes = 1;
   Recalculate();

@@ -8,6 +8,7 @@
 #include "base/Nombres_Fichero.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TMonitorProc.h"
+#include "elements/Fichero_Sin_Datos.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoCoord.h"
 #include "maps/vector/Lectura_MPVF.h"
@@ -76,6 +77,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const DString& ruta, DString& error, TMoni
     Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", Ruta_Para_Usuario(ruta).Cadena());
     return 0;
   }
+  if (Fichero_Sin_Datos(ruta, error)) return 0;
   TLectorFicheroMPVF l(Fichero);
   const int32_t v = l.Int();
   if (!l.Bien()) return 0;

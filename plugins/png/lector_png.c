@@ -64,10 +64,13 @@ static int Lee(Lectura* l, ImagenPNG* imagen) {
   uint8_t* volatile pixeles = NULL;
   png_bytep* volatile filas = NULL;
   if (!info || setjmp(png_jmpbuf(png))) {
+    /* Destroying clears `info`: whether it was made is asked before, so that
+       libpng's own message, already in the error text, stays there. */
+    const int sin_info = info == NULL;
     free(pixeles);
     free(filas);
-    png_destroy_read_struct(&png, info ? &info : NULL, NULL);
-    if (!info) Pon_Error(l, "out of memory");
+    png_destroy_read_struct(&png, sin_info ? NULL : &info, NULL);
+    if (sin_info) Pon_Error(l, "out of memory");
     return 0;
   }
   png_set_read_fn(png, l, Lee_Bytes);

@@ -286,8 +286,18 @@ void TVentanaMapa::Pinta() {
     IDC_VidavaVOR& vista = Aplicacion->Vista;
     vista.Multiplicador = plat::gdi().device_caps(dc, plat::kCapLogPixelsX) / 96;
     vista.Empuja_DC(dc);
-    Aplicacion->Pinta_Vista(&vista);
-    vista.Recupera_DC();
+    // The view is drawn into its own 16-bit picture through the software
+    // rasteriser, which turns and reprojects raster maps at any angle and
+    // keeps the transparency of symbols, then copied to the window at once.
+    if (vista.Empieza_Buffer_Propio(vista.Retorna_Rect(), 16) && vista.Usa_Rasterizador()) {
+      vista.Borra(TColorIG::Blanco());
+      Aplicacion->Pinta_Vista(&vista);
+      vista.Termina_Buffer_Propio(nullptr);
+    } else {
+      vista.Recupera_DC();
+      Aplicacion->Pinta_Vista(&vista);
+      vista.Recupera_DC();
+    }
   }
   ws->end_paint(Ventana, paint);
 }

@@ -126,6 +126,67 @@ TEST_F(PintaMovilTest, IconsAndCrossesOfFreshAndStaleFriends) {
   EXPECT_EQ(vista.ventana.pixel(p.x + 23, p.y), kNegro);
 }
 
+// The own icon (a red arrow on the transparent magenta) turned with the
+// view shows only its arrow through the rasteriser the map view draws with:
+// neither its transparent colour nor a black box around it.
+TEST_F(PintaMovilTest, TheTurnedIconKeepsItsTransparentColour) {
+  Vuela();
+  for (double rotacion : {0.0, 0.7, -2.0}) {
+    vista.rotacion = rotacion;
+    Centra(escala);
+    ASSERT_TRUE(vista.Empieza_Buffer_Propio(vista.Retorna_Rect(), 16));
+    Limpia();
+    ASSERT_TRUE(m().Pinta(&vista, false, false));
+    vista.Termina_Buffer_Propio();
+    const TPuntoIG p = Pixel();
+    int rojos = 0, negros = 0, magentas = 0;
+    for (int y = p.y - 30; y <= p.y + 30; ++y)
+      for (int x = p.x - 30; x <= p.x + 30; ++x) {
+        const plat::ColorRef v = vista.ventana.pixel(x, y);
+        rojos += v == 0x0000F8;
+        negros += v == kNegro;
+        magentas += v == 0xF800F8;
+      }
+    EXPECT_GT(rojos, 60) << rotacion;
+    EXPECT_EQ(negros, 0) << rotacion;
+    EXPECT_EQ(magentas, 0) << rotacion;
+  }
+}
+
+// The icon points along the course as the view shows it: up in a course-up
+// view (turned against the course), along the course on the screen in a
+// view with north up or turned otherwise.
+TEST_F(PintaMovilTest, TheIconPointsAlongTheCourseOnTheScreen) {
+  const double kPi = std::acos(-1.0), rumbo = kPi / 4;
+  for (int i = 0; i < 10; ++i) vuelo.Fix(10 * i * std::cos(rumbo), 10 * i * std::sin(rumbo));
+  for (double rotacion : {0.0, -rumbo, 0.5}) {
+    vista.rotacion = rotacion;
+    Centra(escala);
+    ASSERT_TRUE(vista.Empieza_Buffer_Propio(vista.Retorna_Rect(), 16));
+    Limpia();
+    ASSERT_TRUE(m().Pinta(&vista, false, false));
+    vista.Termina_Buffer_Propio();
+    // The arrow is a triangle with its tip at the top of the picture: its
+    // red lies mostly towards its base, so it points from the red's centre
+    // of mass through the icon's centre.
+    const TPuntoIG p = Pixel();
+    int n = 0;
+    vector2D suma(0, 0);
+    for (int y = p.y - 20; y <= p.y + 20; ++y)
+      for (int x = p.x - 20; x <= p.x + 20; ++x)
+        if (vista.ventana.pixel(x, y) == 0x0000F8) {
+          ++n;
+          suma = suma + vector2D(x + 0.5 - p.x, y + 0.5 - p.y);
+        }
+    ASSERT_GT(n, 60) << rotacion;
+    const vector2D punta(-suma.x / n, -suma.y / n);
+    // The course's bearing on the screen: the course plus the view's turn.
+    const double en_pantalla = rumbo + rotacion;
+    const double visto = std::atan2(punta.x, -punta.y);
+    EXPECT_NEAR(std::remainder(visto - en_pantalla, 2 * kPi), 0, 0.4) << "rotation " << rotacion;
+  }
+}
+
 TEST_F(PintaMovilTest, TheOwnLabelNeedsASecondObject) {
   config.GPRS_GPRS_Sending_Nick.Asigna("yo");
   Vuela();

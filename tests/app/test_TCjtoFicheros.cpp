@@ -65,6 +65,7 @@ const CasoLectura kCasos[] = {
     {"lf.cjt", true, "", "", "t.trk", "", "", "", false, "|||", ""},
     {"enorme.cjt", false, "Error opening file", "", "", "", "", "", false, "|||", ""},
     {"no-such.cjt", false, "Error opening file", "", "", "", "", "", false, "|||", ""},
+    {"vacio.cjt", false, "vacio.cjt is empty: nothing was read", "", "", "", "", "", false, "|||", ""},
 };
 
 TEST_F(Conjuntos, EveryVersionReadsWhatItHolds) {

@@ -12,6 +12,7 @@
 #include "base/TConfig.h"
 #include "movil_prueba.h"
 #include "geodesy/TListaDatums.h"
+#include "geodesy/TProyeccion.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "platform/surface.h"
 #include "tracks/TDatosTramoTrack.h"
@@ -106,6 +107,29 @@ TEST_F(MovilTest, RecordingByTimeThinsAOneHertzStreamAndSavesOncePerMinute) {
   EXPECT_EQ(guardados[0].find("error"), std::string::npos) << guardados[0];
   EXPECT_TRUE(entorno.documentos.existe("prueba.trk"));
   EXPECT_EQ(log.Con("Starts recording MovingMap track").size(), 3u);
+}
+
+// The drawing of the recorded track projects its points into the view's
+// projection before each paint (a no-op while that projection stays) and
+// then reads their plane positions: every point that joined the track since
+// the paint before - the moving end among them - must carry its own. A point
+// left at the plane's origin draws a line off the screen.
+TEST_F(MovilTest, RecordedPointsKeepTheirPlanePositionInTheDrawnProjection) {
+  TDatosMovilMovingMap& m = Propio();
+  TVolGPS* t = Track_De_Prueba(m);
+  TProyeccion utm;
+  ASSERT_TRUE(utm.Crea_Proyeccion(0));
+  for (int s = 0; s < 8; ++s) {
+    m.Anyade(true, Fix_En(20.0 * s, 10.0 * s, s));
+    t->Proyecta_Puntos(utm);
+    for (int i = 0; i < t->Puntos.Numero(); ++i) {
+      vector3D esperado(0, 0, 0);
+      ASSERT_TRUE(utm.Coord_a_Plano(t->Puntos[i].Posicion, esperado, -1));
+      EXPECT_NEAR(t->Puntos[i].Plano.x, esperado.x, 0.01) << "point " << i << " after fix " << s;
+      EXPECT_NEAR(t->Puntos[i].Plano.y, esperado.y, 0.01) << "point " << i << " after fix " << s;
+    }
+  }
+  EXPECT_GE(t->Puntos.Numero(), 4);
 }
 
 TEST_F(MovilTest, RecordingByDistanceAndByDirection) {

@@ -109,13 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"<a>x<!-- <not> & -> --></a>", "x"}));
 
 struct CasoError {
-  const char* documento;
+  std::string documento;
   const char* error;
 };
 
 class XmlErrorTest : public XmlTest, public ::testing::WithParamInterface<CasoError> {};
 
-TEST_P(XmlErrorTest, MalformedDocumentsFailWithTheirCode) {
+// Each failure is a sentence with the file's name and the line reading stopped at.
+TEST_P(XmlErrorTest, MalformedDocumentsFailWithASentence) {
   TItemXML raiz;
   DString error;
   EXPECT_FALSE(Lee_Xml(GetParam().documento, raiz, error));
@@ -123,21 +124,34 @@ TEST_P(XmlErrorTest, MalformedDocumentsFailWithTheirCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, XmlErrorTest,
-                         ::testing::Values(CasoError{"", "EOF"}, CasoError{"<a><b>", "EOF"},
-                                           CasoError{"<a x=\"1", "EOF"}, CasoError{"<!-- open", "EOF"},
-                                           CasoError{"<>", "Err1"}, CasoError{"<\"a\">", "Err1"},
-                                           CasoError{"<a/x>", "Err2"}, CasoError{"<a><b></c></a>", "Err4"},
-                                           CasoError{"<a></a x>", "Err5"}, CasoError{"text <a/>", "Err6"},
-                                           CasoError{"<a x></a>", "Err7"}, CasoError{"<a x=1></a>", "Err8"},
-                                           CasoError{"<a x=\"1\"2/>", "Err8"},
-                                           // A name that could not be written back whole.
-                                           CasoError{"<n5\" lon=\"2\"></n5\">", "Err1"}));
+                         ::testing::Values(
+                             CasoError{"", "doc.xml is empty: nothing was read"},
+                             CasoError{"<a><b>", "doc.xml: line 1: the file ends inside an element"},
+                             CasoError{"<a>\r\n <b>\r\n  <c/>\r\n", "doc.xml: line 4: the file ends inside an element"},
+                             CasoError{"<a x=\"1", "doc.xml: line 1: the file ends inside an element"},
+                             CasoError{"<!-- open", "doc.xml: line 1: the file ends inside an element"},
+                             CasoError{"<>", "doc.xml: line 1: a start tag has no valid name"},
+                             CasoError{"<\"a\">", "doc.xml: line 1: a start tag has no valid name"},
+                             CasoError{"<a/x>", "doc.xml: line 1: a \"/\" in a start tag is not followed by \">\""},
+                             CasoError{"<a>\n<b>\n</c></a>",
+                                       "doc.xml: line 3: a closing tag does not match the element it closes"},
+                             CasoError{"<a></a x>", "doc.xml: line 1: a closing tag is not ended by \">\""},
+                             CasoError{"text <a/>", "doc.xml: line 1: text stands where an element was expected"},
+                             CasoError{"<a x></a>", "doc.xml: line 1: an attribute has no valid name or no \"=\""},
+                             CasoError{"<a x=1></a>", "doc.xml: line 1: an attribute value is not in quotes"},
+                             CasoError{"<a x=\"1\"2/>", "doc.xml: line 1: an attribute value is not in quotes"},
+                             // A name that could not be written back whole.
+                             CasoError{"<n5\" lon=\"2\"></n5\">", "doc.xml: line 1: a start tag has no valid name"},
+                             // UTF-16 with and without its byte order mark.
+                             CasoError{std::string("\xFF\xFE<\0a\0/\0>\0", 10),
+                                       "doc.xml is UTF-16; only UTF-8 and 8-bit files are read"},
+                             CasoError{"\xFE\xFF", "doc.xml is UTF-16; only UTF-8 and 8-bit files are read"}));
 
 TEST_F(XmlTest, AFailureKeepsWhatWasReadWhole) {
   TItemXML raiz;
   DString error;
   EXPECT_FALSE(Lee_Xml("<r><ok v=\"1\"/><bad><x></y></bad></r>", raiz, error));
-  EXPECT_EQ(S(error), "Err4");
+  EXPECT_EQ(S(error), "doc.xml: line 1: a closing tag does not match the element it closes");
   EXPECT_EQ(S(raiz.nombre), "r");
   ASSERT_EQ(raiz.Num_Hijos(), 1);
   EXPECT_EQ(S(raiz.Hijo(0).nombre), "ok");
@@ -249,7 +263,7 @@ TEST_F(XmlTest, NestingIsLimited) {
   raiz.Vacia();
   int vivos = Cuenta_Items_XML.load();
   EXPECT_FALSE(Lee_Xml(anidado(Profundidad_Maxima_XML + 1), raiz, error));
-  EXPECT_EQ(S(error), "Err9");
+  EXPECT_EQ(S(error), "doc.xml: line 1: nesting deeper than 1000 levels");
   raiz.Vacia();
   EXPECT_EQ(Cuenta_Items_XML.load(), vivos);
 }

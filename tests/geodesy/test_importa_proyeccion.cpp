@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/TIdiomaDefGPS.h"
 #include "base/core/DString.h"
@@ -13,6 +16,7 @@
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "geodesy/TProyeccion.h"
+#include "geodesy/TPuntoCoord.h"
 #include "geodesy/TProyeccionLambert.h"
 #include "geodesy/TProyeccionTransversalMercator.h"
 #include "geodesy/TProyeccionUTM.h"
@@ -60,6 +64,11 @@ class ImportaProyeccion : public ::testing::Test {
 
   prueba_proy::CarpetaPrograma carpeta_;
 };
+
+std::string Lee_Texto_Fichero(const std::string& ruta) {
+  std::ifstream f(ruta, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
 
 int Zona(const TProyeccion& p) {
   TZonaUTM z;
@@ -329,8 +338,6 @@ TEST_F(ImportaProyeccion, PrjFilesThatAreRefused) {
     const char* fichero;
     std::string error;
   } casos[] = {
-      // The bracketed form is refused without a message.
-      {"wkt.prj", "unchanged"},
       {"sin_datum.prj", "Data not found in PRJ file."},
       {"no_reconocida.prj", "Error reading DEM, projection not accepted: Sinusoidal"},
       {"datum_desconocido.prj", "Datum not found: Nowhere Datum"},
@@ -342,6 +349,94 @@ TEST_F(ImportaProyeccion, PrjFilesThatAreRefused) {
     EXPECT_FALSE(Lee_Proyeccion_PRJ_Fichero(p, DString(Fixture(c.fichero).c_str()), error, datum)) << c.fichero;
     EXPECT_EQ(S(error), c.error) << c.fichero;
   }
+}
+
+// The well-known-text form as GDAL and ESRI tools write it: read where the
+// program's projections express it, refused with the file's name and the
+// reason otherwise.
+TEST_F(ImportaProyeccion, WktPrjFiles) {
+  const std::string geo_wgs84 =
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  const std::string geo_ed50 =
+      "GEOGCS[\"ED50\",DATUM[\"European_Datum_1950\",SPHEROID[\"International 1924\",6378388,297,"
+      "AUTHORITY[\"EPSG\",\"7022\"]],AUTHORITY[\"EPSG\",\"6230\"]],PRIMEM[\"Greenwich\",0],"
+      "UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]]]";
+  auto tm = [](const std::string& geo, double cm, double k, double fe, double fn, const char* unidad = "Meter",
+               double metros = 1.0) {
+    char t[600];
+    std::snprintf(t, sizeof t,
+                  "PROJCS[\"x\",%s,PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",%.1f],"
+                  "PARAMETER[\"False_Northing\",%.1f],PARAMETER[\"Central_Meridian\",%g],"
+                  "PARAMETER[\"Scale_Factor\",%g],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"%s\",%g]]",
+                  geo.c_str(), fe, fn, cm, k, unidad, metros);
+    return std::string(t);
+  };
+  struct Caso {
+    const char* nombre;
+    std::string texto;
+    int tipo;            // -1: refused
+    int zona;            // UTM zone
+    bool norte;
+    const char* datum;   // datum found, or the reason of a refusal
+  };
+  const std::vector<Caso> casos = {
+      {"ESRI UTM 31N", Lee_Texto_Fichero(Fixture("wkt.prj")), PROY_UTM, 31, true, "WGS 84"},
+      {"OGC UTM 30N on ED50, with authorities", tm(geo_ed50, -3, 0.9996, 500000, 0), PROY_UTM, 30, true,
+       "European 1950"},
+      {"UTM 56S", tm(geo_wgs84, 153, 0.9996, 500000, 10000000), PROY_UTM, 56, false, "WGS 84"},
+      {"geographic", geo_wgs84, PROY_LATLON, 0, true, "WGS 84"},
+      {"other Transverse Mercator", tm(geo_wgs84, 2.5, 1.0, 100000, 0), PROY_TRANSVERSAL_MERCATOR, 0, true, "WGS 84"},
+      {"feet", tm(geo_wgs84, 3, 0.9996, 500000, 0, "Foot_US", 0.3048006096012192), -1, 0, true,
+       "its lengths are in Foot_US, not metres"},
+      {"another projection",
+       "PROJCS[\"s\"," + geo_wgs84 + ",PROJECTION[\"Sinusoidal\"],PARAMETER[\"Central_Meridian\",0],UNIT[\"Meter\",1]]",
+       -1, 0, true, "its projection Sinusoidal is not one the program reads"},
+      {"unknown datum",
+       "GEOGCS[\"n\",DATUM[\"D_Nowhere\",SPHEROID[\"x\",6378000,300]],PRIMEM[\"Greenwich\",0],"
+       "UNIT[\"Degree\",0.0174532925199433]]",
+       -1, 0, true, "its datum D_Nowhere is not in the datum table"},
+      {"Paris meridian",
+       "GEOGCS[\"p\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137,298.257223563]],PRIMEM[\"Paris\",2.33722917],"
+       "UNIT[\"Degree\",0.0174532925199433]]",
+       -1, 0, true, "its prime meridian Paris is not Greenwich"},
+      {"cut short", geo_wgs84.substr(0, 60), -1, 0, true, "its well-known text cannot be read"},
+      {"WKT 2", "PROJCRS[\"x\",BASEGEOGCRS[\"y\"]]", -1, 0, true,
+       "its well-known text is PROJCRS; only PROJCS and GEOGCS (WKT 1) are read"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const fs::path ruta = carpeta_.Raiz() / "forma.prj";
+    { std::ofstream(ruta, std::ios::binary) << c.texto << "\r\n"; }
+    TProyeccion p;
+    DString error;
+    int datum = -5;
+    const bool bien = Lee_Proyeccion_PRJ_Fichero(p, DString(ruta.string().c_str()), error, datum);
+    EXPECT_EQ(bien, c.tipo >= 0) << S(error);
+    if (c.tipo < 0) {
+      EXPECT_EQ(S(error), ruta.string() + ": " + c.datum);
+      EXPECT_TRUE(p.Esta_Vacia());
+      continue;
+    }
+    EXPECT_EQ(p.Retorna_Tipo(), c.tipo);
+    EXPECT_EQ(datum, Lista_Datums.Busca_Datum(c.datum));
+    if (c.tipo == PROY_UTM) {
+      EXPECT_EQ(Zona(p), c.zona);
+      EXPECT_EQ(Norte(p), c.norte);
+    }
+  }
+  // The general Transverse Mercator keeps its parameters: its false origin
+  // is at (100000, 0) on the central meridian at the equator.
+  const fs::path ruta = carpeta_.Raiz() / "tm.prj";
+  { std::ofstream(ruta, std::ios::binary) << tm(geo_wgs84, 2.5, 1.0, 100000, 0); }
+  TProyeccion p;
+  DString error;
+  int datum = -5;
+  ASSERT_TRUE(Lee_Proyeccion_PRJ_Fichero(p, DString(ruta.string().c_str()), error, datum)) << S(error);
+  vector2D plano(0, 0);
+  ASSERT_TRUE(p.Coord_a_XY(TPuntoCoord(2.5, 0, 0), plano, datum));
+  EXPECT_NEAR(plano.x, 100000, 1e-3);
+  EXPECT_NEAR(plano.y, 0, 1e-3);
 }
 
 TEST_F(ImportaProyeccion, PrjMessagesFromTheLanguageTexts) {

@@ -163,6 +163,38 @@ TEST_F(VistaMapa, PuntoUTMAPixelYVuelta) {
   }
 }
 
+// Centring on a coordinate puts it on the centre pixel itself, whatever the
+// mirror, rotation or perspective: the conversion to a pixel must not land
+// one pixel short when the real position falls a hair below the centre.
+TEST_F(VistaMapa, CentradoEnElPixelCentral) {
+  struct Caso {
+    double espejo_x;
+    double rotacion;
+    int perspectiva;
+    double escala;
+  } casos[] = {{1, 0, 0, 0.5},   {1, 0.3, 0, 0.37}, {1, -2.5, 0, 1.3},   {1, 3.14159265358979, 0, 0.5},
+               {-1, 0, 0, 0.5},  {-1, 1.1, 0, 2.2}, {1, 0, 1, 0.5},      {1, 0.8, 1, 0.73},
+               {-1, -1.7, 1, 1.9}};
+  const TPuntoIG centro = v.Retorna_Rect().Centro();
+  for (const Caso& c : casos) {
+    v.matriz_base[0][0] = c.espejo_x;
+    v.rotacion = c.rotacion;
+    v.perspectiva = c.perspectiva;
+    v.Calcula_Transformacion();
+    int fuera = 0, total = 0;
+    for (int i = 0; i < 40; ++i) {
+      const TPuntoCoord punto = Punto(kEste + 37.3 * i - 611.7, kNorte + 11.9 * i * i - 903.1);
+      v.Centra_En_Coord(punto, c.escala);
+      TPuntoIG p;
+      ASSERT_TRUE(v.Coord_a_Pixel(punto, p));
+      ++total;
+      if (p != centro) ++fuera;
+    }
+    EXPECT_EQ(fuera, 0) << "of " << total << " mirror " << c.espejo_x << " rotation " << c.rotacion
+                        << " perspective " << c.perspectiva;
+  }
+}
+
 // Under perspective the far half of the view shows more ground per pixel.
 TEST_F(VistaMapa, EscalaEnPerspectiva) {
   v.escala = 0.5;

@@ -194,6 +194,10 @@ fs::path Session::place(const fs::path& source) {
 }
 
 bool Session::start(const std::vector<std::string>& arguments, std::string& why) {
+  return launch(arguments, why);
+}
+
+bool Session::launch(const std::vector<std::string>& arguments, std::string& why) {
   if (!prepared_ && !prepare(why)) return false;
   fs::remove_all(runtime_);
   fs::create_directories(runtime_);
@@ -217,9 +221,12 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, ready[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (run_ / "xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    // No reset when the last client goes: SDL opens and closes a first
+    // connection to probe the display, and a server resetting under load
+    // now and then died there, leaving the program without a window.
     std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "800x720x24", "-nolisten",
-                                     "tcp"};
+                                     "tcp", "-noreset"};
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -228,9 +235,25 @@ bool Session::start(const std::vector<std::string>& arguments, std::string& why)
     close(ready[1]);
     char number[32] = {};
     const ssize_t n = xvfb_ > 0 ? read(ready[0], number, sizeof number - 1) : -1;
-    close(ready[0]);
+    // The read end stays open while the server runs: the server may write
+    // its number again, and a write into a closed pipe ends it ("Cannot
+    // write display number"), leaving the program without a window.
+    xvfb_ready_ = ready[0];
     if (n <= 0) return why = "Xvfb did not start", false;
     display_ = ":" + std::string(number, strcspn(number, "\n"));
+    // The server's socket takes connections before the program looks for it.
+    const std::string socket_path = "/tmp/.X11-unix/X" + display_.substr(1);
+    bool accepts = false;
+    for (auto until = Clock::now() + std::chrono::seconds(20); !accepts && Clock::now() < until;) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+      accepts = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      if (fd >= 0) close(fd);
+      if (!accepts) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!accepts) return why = "Xvfb " + display_ + " takes no connection", false;
     env.push_back("DISPLAY=" + display_);
     env.push_back("SDL_VIDEODRIVER=x11");
     env.push_back("LURMA_FRAME_FILE=" + (run_ / "window.frame").string());
@@ -302,6 +325,7 @@ void Session::stop() {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     xvfb_ = -1;
+    if (xvfb_ready_ >= 0) close(xvfb_ready_), xvfb_ready_ = -1;
   }
 }
 

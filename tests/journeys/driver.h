@@ -103,12 +103,14 @@ class Session {
   std::string log() const;
 
  private:
+  bool launch(const std::vector<std::string>& arguments, std::string& why);
   std::string name_;
   Screen screen_;
   fs::path run_, home_, runtime_, socket_;
   std::string prefix_;
   pid_t pid_ = -1;
   pid_t xvfb_ = -1;
+  int xvfb_ready_ = -1;  // the read end of the server's display-number pipe
   std::string display_;
   int control_ = -1;
   int shots_ = 0;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <string>
@@ -196,6 +197,36 @@ Check whole_demo_map(int distinct) {
   };
 }
 
+// The recorded track's colour, which the moving object's arrow also has.
+bool track_red(const Frame& f, int x, int y) {
+  const Rgb& p = f.at(x, y);
+  return p.r >= 245 && p.g <= 10 && p.b <= 10;
+}
+bool dark(const Frame& f, int x, int y) {
+  const Rgb& p = f.at(x, y);
+  return p.r < 80 && p.g < 80 && p.b < 80;
+}
+
+// The demo map shown in a turned view: its bands over at least `share` of
+// the map area, and its grid no longer along the rows (no row of the upper
+// part of the map area, above the scale bar, is dark over a third of its
+// width, as a grid line of a view with north up is).
+Check turned_demo_map(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    const ColourMeasure m = colour_share(f, b, demo_bands());
+    int fila_oscura = 0;
+    for (int y = b.y0; y < b.y0 + (b.y1 - b.y0) * 7 / 10; ++y)
+      fila_oscura = std::max(fila_oscura, dark_pixels(f, {b.x0, y, b.x1, y + 1}));
+    const bool turned = fila_oscura * 3 < b.x1 - b.x0;
+    if (m.share >= share && turned) return std::string();
+    std::ostringstream s;
+    s << "demo bands over " << m.share * 100 << " % of the map area, darkest row " << fila_oscura << " of "
+      << b.x1 - b.x0 << " pixels";
+    return s.str();
+  };
+}
+
 // The track colour of opened files (blue).
 const Rgb kTrack{0, 0, 255};
 // The label box of waypoints from OziExplorer files (their yellow).
@@ -220,6 +251,59 @@ Check track_across(double share) {
     std::ostringstream s;
     s << n << " track pixels, spanning " << w * 100 << " % of the width and " << h * 100 << " % of the height";
     return s.str();
+  };
+}
+
+// The moving object's arrow is drawn (at least `least` pixels of its red)
+// without a dark box around it: few dark pixels next to its red ones.
+Check arrow_without_box(int least) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    int rojos = 0, junto = 0;
+    for (int y = b.y0 + 1; y < b.y1 - 1; ++y)
+      for (int x = b.x0 + 1; x < b.x1 - 1; ++x) {
+        if (track_red(f, x, y)) {
+          ++rojos;
+        } else if (dark(f, x, y)) {
+          bool vecino = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) vecino = vecino || track_red(f, x + dx, y + dy);
+          junto += vecino;
+        }
+      }
+    if (rojos >= least && junto * 4 < rojos) return std::string();
+    return std::to_string(rojos) + " red pixels, " + std::to_string(junto) + " dark pixels next to them";
+  };
+}
+
+// While the replay runs for `seconds` from the first frame that shows the
+// arrow (at least `least` pixels of its red), no column of the map area
+// holds a run of the track's red longer than 15 % of the area's height: the
+// arrow and the newest part of the track are short, a line running off to
+// the south from the arrow is not.
+Check no_stray_line(int least, double seconds) {
+  using Reloj = std::chrono::steady_clock;
+  auto desde = std::make_shared<Reloj::time_point>();
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    int rojos = 0, tramo = 0;
+    for (int x = b.x0; x < b.x1; ++x)
+      for (int y = b.y0, seguidos = 0; y < b.y1; ++y) {
+        seguidos = track_red(f, x, y) ? seguidos + 1 : 0;
+        rojos += seguidos > 0;
+        tramo = std::max(tramo, seguidos);
+      }
+    const bool largo = tramo * 100 > (b.y1 - b.y0) * 15;
+    std::ostringstream s;
+    s << rojos << " red pixels, the longest run down a column " << tramo << " pixels";
+    if (largo) return "a stray line: " + s.str();
+    if (rojos < least) {
+      *desde = Reloj::time_point();
+      return s.str();
+    }
+    if (*desde == Reloj::time_point()) *desde = Reloj::now();
+    if (Reloj::now() - *desde >= std::chrono::duration<double>(seconds)) return std::string();
+    return "still watching: " + s.str();
   };
 }
 
@@ -268,6 +352,25 @@ Check names_on(const Rgb& box, int count) {
   };
 }
 
+// A relief picture over at least `share` of the map area: pixels with the
+// warm channels of the altitude colours. A grid's raw samples taken as
+// RGB565 colours have no red at all below 2048 m (blue-green noise).
+Check relief(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) {
+        const Rgb& c = f.at(x, y);
+        // Neither white nor grey: a colour with red in it.
+        n += c.r >= 64 && (c.r != c.g || c.g != c.b) && !(c.r > 240 && c.g > 240 && c.b > 240);
+      }
+    const double s = static_cast<double>(n) / ((b.x1 - b.x0) * (b.y1 - b.y0));
+    if (s >= share) return std::string();
+    return "altitude colours over " + std::to_string(s * 100) + " % of the map area";
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -297,6 +400,9 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6)}},
       {"OpenedOziWaypointsShowSymbolsAndNames", Session::Screen::headless, {},
        {"api D|@points.wpt", "api I|102"}, {crosses(3), names_on(kLabel, 90)}},
+      // An elevation grid (header, samples and a well-known-text .prj as
+      // GDAL writes them) opened as a map shows its relief picture.
+      {"OpenedDemShowsItsRelief", Session::Screen::headless, {}, {"api D|@relief.hdr"}, {relief(0.2)}},
       // The same with files of the shared fixtures (skipped without them):
       // a real flight, and OziExplorer waypoints shown by name.
       {"OpenedSharedIgcIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@gpsbabel/92GV66G1.igc"},
@@ -305,6 +411,15 @@ const std::vector<Journey>& journeys() {
        {names_on(kLabel, 150)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
+      // A course-up replay of the demo (221 turns course up on): the turned
+      // view shows the map's bands over most of the map area.
+      {"CourseUpReplayShowsTheMap", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
+       {turned_demo_map(0.5)}},
+      // During the replay the arrow is drawn without a black box around it.
+      {"ReplayArrowHasNoBox", Session::Screen::headless, {"demo.cjt"}, {"api I|706"}, {arrow_without_box(80)}},
+      // During twelve seconds of the replay no line of the track's colour
+      // runs off to the south from the arrow.
+      {"ReplayTrackHasNoStrayLine", Session::Screen::headless, {"demo.cjt"}, {"api I|706"}, {no_stray_line(100, 12)}},
       // The same in the real window, under Xvfb with the SDL presenter.
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
       // GPS > "GPS status" (the last item of the GPS menu, just above the
@@ -354,8 +469,9 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 // Words "@NAME" of the command line and steps name fixtures: a copy of
 // tests/data/journeys/NAME (or, for "@gpsbabel/NAME", of the shared
 // fixtures' file) is placed in the run folder and the word becomes its path;
-// "@/NAME" places it the same way and stands for the bare name. False with
-// the missing file.
+// "@/NAME" places it the same way and stands for the bare name. An elevation
+// grid's header brings the files of its name beside it (samples,
+// projection). False with the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
@@ -369,6 +485,9 @@ bool place_fixtures(Session& s, std::string& text, std::string& missing) {
     }
     const fs::path placed = s.place(source);
     text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
+    if (source.extension() == ".hdr")
+      for (const char* beside : {".bil", ".prj", ".blw"})
+        if (fs::path b = fs::path(source).replace_extension(beside); fs::exists(b)) s.place(b);
   }
   return true;
 }
@@ -425,14 +544,24 @@ TEST_P(Journeys, Run) {
                       << ".png)";
   }
   if (j.screen == Session::Screen::xvfb) {
-    // What the real window showed is the frame the checks saw.
+    // What the real window showed is the frame the checks saw, once the
+    // presenter has caught up with the screen (it presents at its own pace).
     Frame shown, now;
-    ASSERT_TRUE(s.shot(now, "window"));
-    ASSERT_TRUE(s.window_frame(shown)) << "the SDL window presented no frame";
+    bool presented = false;
+    int differ = -1;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+         std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+      ASSERT_TRUE(s.shot(now, "window"));
+      if (!s.window_frame(shown)) continue;
+      presented = true;
+      if (shown.width != now.width || shown.height != now.height) continue;
+      changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
+      if (differ == 0) break;
+    }
+    ASSERT_TRUE(presented) << "the SDL window presented no frame";
     ASSERT_EQ(shown.width, now.width);
     ASSERT_EQ(shown.height, now.height);
-    int differ = 0;
-    changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
     EXPECT_EQ(differ, 0);
   }
   EXPECT_TRUE(s.running()) << s.log();

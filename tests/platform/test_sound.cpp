@@ -5,9 +5,15 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "carpeta_temporal.h"
 #include "platform/sound.h"
@@ -75,7 +81,11 @@ TEST(SdlSound, TheDiskDriverReceivesTheSamples) {
   }
   const std::string escrito = carpeta.lee("salida.raw");
   ASSERT_GE(escrito.size(), muestras.size());
-  EXPECT_EQ(escrito.substr(0, muestras.size()), muestras);
+  // The device plays silence until the queued samples reach it (longer on a
+  // loaded machine): the samples follow that silence whole.
+  const size_t inicio = escrito.find_first_not_of('\0');
+  ASSERT_NE(inicio, std::string::npos);
+  EXPECT_TRUE(escrito.compare(inicio, muestras.size(), muestras) == 0) << "the samples start at byte " << inicio;
 }
 
 TEST(SdlSound, WithoutADeviceNothingIsPlayed) {
@@ -85,6 +95,52 @@ TEST(SdlSound, WithoutADeviceNothingIsPlayed) {
   plat::SdlSoundOutput salida;
   EXPECT_EQ(salida.play_sync(carpeta.sistema("tono.wav")), plat::SoundResult::no_device);
   salida.beep();
+}
+
+bool Hay_Tarjeta() {
+  DIR* dir = opendir("/dev/snd");
+  if (!dir) return false;
+  bool tarjeta = false;
+  while (dirent* e = readdir(dir))
+    if (std::strncmp(e->d_name, "pcmC", 4) == 0) tarjeta = true;
+  closedir(dir);
+  return tarjeta;
+}
+
+// On a machine without a sound card or server, sounds go to SDL's silent
+// output: nothing is printed on stderr, and the program is told once.
+TEST(SdlSound, WithoutACardOrServerSoundsAreSilentAndQuiet) {
+  if (Hay_Tarjeta()) GTEST_SKIP() << "this machine has a sound card";
+  CarpetaTemporal carpeta;
+  carpeta.escribe("tono.wav", Wav(std::string(400, '\0'), 22050));
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("PULSE_SERVER");
+  Entorno runtime("XDG_RUNTIME_DIR", carpeta.en(""));
+  std::vector<std::string> avisos;
+  plat::set_sound_notice_hook([&avisos](const std::string& t) { avisos.push_back(t); });
+  const std::string errores = carpeta.en("stderr.txt");
+  std::fflush(stderr);
+  const int guardado = dup(2);
+  FILE* f = std::fopen(errores.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  dup2(fileno(f), 2);
+  plat::SoundResult r1, r2;
+  {
+    plat::SdlSoundOutput salida;
+    r1 = salida.play_sync(carpeta.sistema("tono.wav"));
+    salida.beep();
+    r2 = salida.play_sync(carpeta.sistema("tono.wav"));
+  }
+  std::fflush(stderr);
+  dup2(guardado, 2);
+  close(guardado);
+  std::fclose(f);
+  plat::set_sound_notice_hook(nullptr);
+  EXPECT_EQ(r1, plat::SoundResult::played);
+  EXPECT_EQ(r2, plat::SoundResult::played);
+  EXPECT_EQ(carpeta.lee("stderr.txt"), "");
+  ASSERT_EQ(avisos.size(), 1u);
+  EXPECT_NE(avisos[0].find("silently"), std::string::npos);
 }
 
 TEST(RecordingSound, RecordsPlaysBeepsAndFailures) {

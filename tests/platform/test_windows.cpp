@@ -414,6 +414,26 @@ TEST_F(Ventanas, ChildPaintsOnceAfterItsParentClippedToItsRectangle) {
   ws.pump_until_idle();
   EXPECT_EQ(screen_pixel(ws, 25, 35), 0xF8FCF8u);
   EXPECT_EQ(screen_pixel(ws, 45, 45), 0xF80000u);
+
+  // Also when the painting selects a clip of its own, or removes it.
+  handlers[plat::kWmPaint] = [&](Hwnd h, uintptr_t, intptr_t) {
+    plat::PaintInfo paint;
+    plat::DeviceContext* dc = ws.begin_paint(h, paint);
+    if (h != above) {
+      plat::Region* all = plat::gdi().create_rect_rgn(-1000, -1000, 1000, 1000);
+      plat::gdi().select_clip_rgn(dc, all);
+      plat::gdi().delete_region(all);
+      fill(dc, 0x00FCF8);
+      plat::gdi().select_clip_rgn(dc, nullptr);
+      fill(dc, 0xF800F8);
+    }
+    ws.end_paint(h, paint);
+    return 0;
+  };
+  ws.invalidate(parent);
+  ws.pump_until_idle();
+  EXPECT_EQ(screen_pixel(ws, 25, 35), 0xF8FCF8u);
+  EXPECT_EQ(screen_pixel(ws, 45, 45), 0xF800F8u);
 }
 
 TEST_F(Ventanas, PaintsUntilValidOnce) {

@@ -2,6 +2,7 @@
 // fields, menu, altitudes, and its picture (built into the map itself).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "base/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "graphics/TElementoGrafica.h"
+#include "graphics/TFiltroDib.h"
 #include "entorno_dem.h"
 #include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
@@ -210,6 +212,28 @@ TEST_F(RelieveTest, PictureBuiltIntoTheMapAndCalibrated) {
   EXPECT_EQ(r.Imagen->Formato_16(), 565);
   ASSERT_NE(r.Dem->Filtro(), nullptr);
   EXPECT_EQ(S(r.Nombre_Imagen), S(r.Ruta));
+  // The picture is the relief rendering of the samples, not the samples
+  // taken as RGB565 colours.
+  {
+    TDibIG muestras;
+    ASSERT_TRUE(muestras.Crea(10, -10, 16));
+    const std::vector<int16_t> v = prueba_dem::Muestras10x10(1, 10);
+    for (int f = 0; f < 10; ++f)
+      std::memcpy(muestras.Retorna_Bits() + f * muestras.Retorna_Bytes_Linea(), v.data() + 10 * f, 20);
+    TDibIG relieve;
+    ASSERT_TRUE(r.Dem->Filtro()->Aplica(muestras, relieve, 0, 1.0, 0));
+    int iguales = 0, crudos = 0;
+    for (int f = 0; f < 10; ++f)
+      for (int c = 0; c < 10; ++c) {
+        uint16_t a, b;
+        std::memcpy(&a, r.Imagen->Retorna_Bits() + f * r.Imagen->Retorna_Bytes_Linea() + 2 * c, 2);
+        std::memcpy(&b, relieve.Retorna_Bits() + f * relieve.Retorna_Bytes_Linea() + 2 * c, 2);
+        iguales += a == b;
+        crudos += a == static_cast<uint16_t>(v[10 * f + c]);
+      }
+    EXPECT_EQ(iguales, 100);
+    EXPECT_EQ(crudos, 0);
+  }
   // Three points at 10 % and 90 %; every cell's pixel maps to its position.
   ASSERT_EQ(r.Puntos.Numero(), 3);
   const int pixeles[3][2] = {{1, 1}, {9, 9}, {1, 9}};

@@ -178,6 +178,19 @@ TEST_F(DemFiles, SamplesFiles) {
   Tdem g;
   EXPECT_FALSE(Lee(g, "vuelta.hdr", error));
   EXPECT_EQ(S(error), "The size of the DEM data does not match its header");
+
+  // No NBITS: 0 bytes per sample would fit the empty file, and its 6e9
+  // cells would be walked. Refused with the header's name, as are sizes
+  // that are not read.
+  for (const char* nbits : {"", "NBITS 8\n", "NBITS 12\n"}) {
+    SCOPED_TRACE(nbits);
+    Escribe("sin_nbits", {{"hdr", std::string("BYTEORDER I\nNROWS 3\nNCOLS 2000000000\n") + nbits},
+                          {"bil", ""}, {"prj", kPrjUTM}});
+    Tdem h;
+    EXPECT_FALSE(Lee(h, "sin_nbits.hdr", error));
+    EXPECT_EQ(S(error).rfind(carpeta.sistema("sin_nbits.HDR") + ": the header gives ", 0), 0u) << S(error);
+    EXPECT_NE(S(error).find("NBITS 16 or 32 is read"), std::string::npos) << S(error);
+  }
 }
 
 TEST_F(DemFiles, BigEndianFloats) {
@@ -211,11 +224,27 @@ TEST_F(DemFiles, ProjectionFiles) {
   EXPECT_EQ(d.Proyeccion_Dem.Retorna_Tipo(), PROY_LATLON);
   EXPECT_EQ(d.Datum, Lista_Datums.Busca_Datum("European 1950"));
 
-  // The bracketed form is refused.
+  // The bracketed form as GDAL writes it is read where the projection can
+  // be held; otherwise it is refused with the file and the reason.
+  const std::string geo =
+      "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],"
+      "UNIT[\"degree\",0.0174532925199433]]";
   Escribe("wkt", {{"hdr", kCabecera}, {"bil", Muestras16(kMuestras, true)},
-                  {"prj", "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\"]]\n"}});
+                  {"prj", "PROJCS[\"WGS 84 / UTM zone 31N\"," + geo +
+                              ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],"
+                              "PARAMETER[\"central_meridian\",3],PARAMETER[\"scale_factor\",0.9996],"
+                              "PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],"
+                              "UNIT[\"metre\",1],AXIS[\"Easting\",EAST],AXIS[\"Northing\",NORTH]]\n"}});
+  Tdem w;
+  ASSERT_TRUE(Lee(w, "wkt.hdr", error)) << S(error);
+  EXPECT_EQ(w.Proyeccion_Dem.Retorna_Tipo(), PROY_UTM);
+  EXPECT_EQ(w.Esquinas_Leidas.esquina1.zona.numero, 31);
+  EXPECT_EQ(w.Datum, Lista_Datums.Busca_Datum("WGS 84"));
+  Escribe("wkt_no", {{"hdr", kCabecera}, {"bil", Muestras16(kMuestras, true)},
+                     {"prj", "PROJCS[\"Sinusoidal\"," + geo + ",PROJECTION[\"Sinusoidal\"],UNIT[\"metre\",1]]\n"}});
   Tdem e;
-  EXPECT_FALSE(Lee(e, "wkt.hdr", error));
+  EXPECT_FALSE(Lee(e, "wkt_no.hdr", error));
+  EXPECT_EQ(S(error), carpeta.sistema("wkt_no.PRJ") + ": its projection Sinusoidal is not one the program reads");
   EXPECT_EQ(e.Filas, 0);
 
   // A UTM projection gives its zone to the corners as read.

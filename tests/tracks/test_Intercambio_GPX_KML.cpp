@@ -122,9 +122,10 @@ TEST_F(IntercambioTest, KmlCoordinateTexts) {
   DString e;
   Lee_Coordenadas_KML(DString("1,2,3 4,5"), p, e);
   EXPECT_DOUBLE_EQ(p.Puntero(0)->altitud, 3);
-  EXPECT_DOUBLE_EQ(p.Puntero(1)->altitud, 0);
+  EXPECT_LT(p.Puntero(1)->altitud, kSinAltitudKML) << "no altitude";
   EXPECT_STREQ(Texto_Color_KML(0x0000FF).Cadena(), "ff0000ff");
   EXPECT_STREQ(Texto_Coordenadas_KML(2.5, -41.25, 120.9).Cadena(), "2.500000000000000,-41.250000000000000,120");
+  EXPECT_STREQ(Texto_Coordenadas_KML(2.5, -41.25, -9999).Cadena(), "2.500000000000000,-41.250000000000000");
 }
 
 TEST_F(IntercambioTest, GpxTimes) {
@@ -237,7 +238,7 @@ TEST_F(IntercambioTest, TracksReadTheFirstTrkAndKeepTheFilesPath) {
     const char* error;
   } casos[] = {{"w.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "No trk sections in this file!"},
                {"z.kmz", "<kml/>", ""},
-               {"bad.gpx", "<gpx><trk>", "EOF"}};
+               {"bad.gpx", "<gpx><trk>", "bad.gpx: line 1: the file ends inside an element"}};
   for (const Caso& c : casos) {
     TVolGPS otro;
     DString e;
@@ -263,19 +264,28 @@ TEST_F(IntercambioTest, TrackSavesByExtensionAndValidates) {
   ASSERT_EQ(t.Guarda_GPX_KML(Ruta("Track.GPX"), error), 1) << error.Cadena();
   const std::string gpx = Contenido("Track.GPX");
   EXPECT_NE(gpx.find("<name>old</name>"), std::string::npos);
-  size_t segmentos = 0;
-  for (size_t p = gpx.find("<trkseg"); p != std::string::npos; p = gpx.find("<trkseg", p + 1)) ++segmentos;
-  EXPECT_EQ(segmentos, 1u);
-  TVolGPS leido;
-  ASSERT_EQ(leido.Lee_GPX_KML(Ruta("Track.GPX"), error), 1) << error.Cadena();
-  ASSERT_EQ(leido.Puntos.Numero(), 6);
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(leido.Puntos[i].Datos_Tramo, nullptr) << "one segment";
-    EXPECT_NEAR(leido.Puntos[i].Posicion.x, t.Puntos[i].Posicion.x, 1e-6);
-    EXPECT_TRUE(leido.Puntos[i].Hora == t.Puntos[i].Hora);
+  auto cuenta = [](const std::string& texto, const char* marca) {
+    size_t n = 0;
+    for (size_t p = texto.find(marca); p != std::string::npos; p = texto.find(marca, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(cuenta(gpx, "<trkseg>"), 3u) << "one trkseg per segment";
+  ASSERT_EQ(t.Guarda_GPX_KML(Ruta("t.kml"), error), 1) << error.Cadena();
+  EXPECT_EQ(cuenta(Contenido("t.kml"), "<LineString>"), 3u) << "one LineString per segment";
+  EXPECT_EQ(cuenta(Contenido("t.kml"), "<MultiGeometry>"), 1u);
+  // Both read back with the segments where they were.
+  for (const char* nombre : {"Track.GPX", "t.kml"}) {
+    SCOPED_TRACE(nombre);
+    TVolGPS leido;
+    ASSERT_EQ(leido.Lee_GPX_KML(Ruta(nombre), error), 1) << error.Cadena();
+    ASSERT_EQ(leido.Puntos.Numero(), 6);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(leido.Puntos[i].Datos_Tramo != nullptr, i == 2 || i == 4) << i;
+      EXPECT_NEAR(leido.Puntos[i].Posicion.x, t.Puntos[i].Posicion.x, 1e-6);
+      if (std::string(nombre) == "Track.GPX") EXPECT_TRUE(leido.Puntos[i].Hora == t.Puntos[i].Hora);
+    }
   }
 
-  ASSERT_EQ(t.Guarda_GPX_KML(Ruta("t.kml"), error), 1) << error.Cadena();
   EXPECT_EQ(t.Guarda_GPX_KML(Ruta("t.kmz"), error), 0);
   EXPECT_TRUE(error.Es_Vacia());
   EXPECT_FALSE(std::filesystem::exists(entorno.programa.en("t.kmz")));

@@ -182,26 +182,81 @@ TEST_F(IGCTest, WriterEdgeCases) {
   sin_altitud.Hora = TTempsUTC(TTemps(2025, 7, 24, 2, 0, 0));
   sin_altitud.Posicion.altitud = 123.7f;
   t.Anyade_Punto(new TPuntVol(sin_altitud));
+  TPuntVol dos_dias = Punto(3, 0, 0, 41, -1, 100, 90);
+  dos_dias.Hora = TTempsUTC(TTemps(2025, 7, 26, 3, 0, 0));             // two days later
+  t.Anyade_Punto(new TPuntVol(dos_dias));
+  TPuntVol dia_siguiente_mas_tarde = Punto(4, 0, 0, 41, -1, 100, 90);
+  dia_siguiente_mas_tarde.Hora = TTempsUTC(TTemps(2025, 7, 27, 4, 0, 0));  // next day, later in the day
+  t.Anyade_Punto(new TPuntVol(dia_siguiente_mas_tarde));
   std::string s = Guarda(t, "bordes.igc", 0);
   EXPECT_NE(s.find("\r\nI00\r\n"), std::string::npos);
   // An extension column counts from the B of its record, after an HFDTE line too.
   Anyade_Columna(t.Campos_Extra, 3, 3);
   const std::string con_columna = Guarda(t, "columna.igc", 0);
-  EXPECT_NE(con_columna.find("\r\nHFDTE240725\r\nB010000" "4100000N00100000WA0009000100000\r\n"), std::string::npos)
+  EXPECT_NE(con_columna.find("\r\nHFDTE260725\r\nB030000" "4100000N00100000WA0009000100000\r\n"), std::string::npos)
       << con_columna;
   EXPECT_NE(s.find("B100000" "4100000N00100000WA-0015-0412\r\n"), std::string::npos) << s;
-  EXPECT_NE(s.find("\r\nHFDTE230725\r\nB220000"), std::string::npos);
-  EXPECT_NE(s.find("\r\nHFDTE240725\r\nB010000"), std::string::npos);
+  // The date of the first fix in the header only; past midnight the times roll.
+  EXPECT_NE(s.find("\r\nB220000"), std::string::npos);
+  EXPECT_NE(s.find("WA0009000100\r\nB010000"), std::string::npos) << s;
+  EXPECT_EQ(s.find("HFDTE240725"), std::string::npos) << s;
   EXPECT_NE(s.find("B020000" "4100000N00100000WA0000000123\r\n"), std::string::npos) << s;
+  // What rolling cannot date has its own line.
+  EXPECT_NE(s.find("\r\nHFDTE260725\r\nB030000"), std::string::npos) << s;
+  EXPECT_NE(s.find("\r\nHFDTE270725\r\nB040000"), std::string::npos) << s;
   EXPECT_EQ(s.find("\nG"), std::string::npos) << "no security record asked for";
 
   TVolGPS l;
   DString error;
   ASSERT_TRUE(l.Lee_IGC_Texto(DString(s.c_str()), error));
-  ASSERT_EQ(l.Puntos.Numero(), 4);
+  ASSERT_EQ(l.Puntos.Numero(), 6);
   EXPECT_FLOAT_EQ(l.Puntos[0].Altitud_GPS, -412);
   EXPECT_FLOAT_EQ(l.Puntos[0].Altitud_Presion, -15);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(l.Puntos[i].Hora, t.Puntos[i].Hora) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(l.Puntos[i].Hora, t.Puntos[i].Hora) << i;
+}
+
+// A flight across midnight: written with the first fix's date alone and the
+// times rolling, read back from that form and from the form with an HFDTE
+// line before the first fix of the new day, and dated right by gpsbabel.
+TEST_F(IGCTest, AcrossMidnight) {
+  TVolGPS t;
+  int i = 0;
+  for (const TTemps& h : {TTemps(2025, 7, 23, 23, 59, 50), TTemps(2025, 7, 24, 0, 0, 10), TTemps(2025, 7, 24, 0, 40, 0),
+                          TTemps(2025, 7, 24, 2, 30, 0)}) {
+    TPuntVol p = Punto(0, 0, 0, 41 + 0.001 * i++, -1, 100, 90);
+    p.Hora = TTempsUTC(h);
+    t.Anyade_Punto(new TPuntVol(p));
+  }
+  const std::string s = Guarda(t, "medianoche.igc", 0);
+  EXPECT_NE(s.find("HFDTE230725"), std::string::npos);
+  EXPECT_EQ(s.find("HFDTE240725"), std::string::npos) << s;
+  const std::string antigua =
+      "AXLGTST\r\nHFDTE230725\r\nB2359504100000N00100000WA0009000100\r\nHFDTE240725\r\n"
+      "B0000104100060N00100000WA0009000100\r\nB0040004100120N00100000WA0009000100\r\n"
+      "B0230004100180N00100000WA0009000100\r\n";
+  for (const std::string* texto : {&s, &antigua}) {
+    SCOPED_TRACE(texto == &s ? "rolling times" : "an HFDTE line on the new day");
+    TVolGPS l;
+    DString error;
+    ASSERT_TRUE(l.Lee_IGC_Texto(DString(texto->c_str()), error));
+    ASSERT_EQ(l.Puntos.Numero(), 4);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(l.Puntos[k].Hora, t.Puntos[k].Hora) << k;
+  }
+  if (!Hay_Gpsbabel()) GTEST_SKIP() << "gpsbabel absent: its dating not checked";
+  const std::string csv = carpeta.en("medianoche.csv");
+  ASSERT_EQ(std::system(("gpsbabel -t -i igc -f '" + carpeta.en("medianoche.igc") + "' -o unicsv -F '" + csv + "'").c_str()), 0);
+  std::ifstream f(csv);
+  std::string linea;
+  std::getline(f, linea);
+  std::vector<std::string> fechas;
+  // gpsbabel gives the fixes once per altitude kind: the first four.
+  while (std::getline(f, linea) && fechas.size() < 4) {
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    fechas.push_back(linea.substr(linea.find("2025/")));
+  }
+  const std::vector<std::string> esperadas = {"2025/07/23,23:59:50", "2025/07/24,00:00:10", "2025/07/24,00:40:00",
+                                              "2025/07/24,02:30:00"};
+  EXPECT_EQ(fechas, esperadas);
 }
 
 TEST_F(IGCTest, ShortAndLongNames) {
@@ -239,8 +294,12 @@ TEST_F(IGCTest, ReaderEdgeCases) {
       {"current date form", "HFDTEDATE:160725,01\r\nB1000004100000N00100000WA0010000200\r\n", 1, 1, ""},
       {"fix before the date", "B1000004100000N00100000WA0010000200\r\n", 0, 0,
        "Record HFDTE is necesary in the file to select a date"},
-      {"minutes of 60", cabecera + "B1000004160000N00100000WA0010000200\r\nB1000014100000N00100000WA0010000200\r\n",
-       1, 1, "Error reading IGC points"},
+      {"minutes of 60.000: the next degree",
+       cabecera + "B1000004160000N14560000EA0010000200\r\nB1000014100000N00100000WA0010000200\r\n", 1, 2, ""},
+      {"minutes above 60", cabecera + "B1000004160001N00100000WA0010000200\r\nB1000014100000N14560001EA0010000200\r\n",
+       1, 0, "Error reading IGC points"},
+      {"60 minutes past 90 degrees", cabecera + "B1000009060000N00100000WA0010000200\r\n", 1, 0,
+       "Error reading IGC points"},
       {"two empty lines mid-file",
        cabecera + "B1000004100000N00100000WA0010000200\r\n\r\n\r\nB1000014100000N00100000WA0010000200\r\n", 1, 2, ""},
       {"short fix", cabecera + "B10000041000\r\n", 1, 0, "Error reading IGC points"},
@@ -257,6 +316,14 @@ TEST_F(IGCTest, ReaderEdgeCases) {
     EXPECT_STREQ(error.Cadena(), c.error);
   }
 
+  {
+    TVolGPS t;
+    DString error;
+    ASSERT_TRUE(t.Lee_IGC_Texto(DString((cabecera + "B1000004160000N14560000EA0010000200\r\n").c_str()), error));
+    ASSERT_EQ(t.Puntos.Numero(), 1);
+    EXPECT_DOUBLE_EQ(t.Puntos[0].Posicion.y, 42.0);
+    EXPECT_DOUBLE_EQ(t.Puntos[0].Posicion.x, 146.0);
+  }
   TVolGPS t;
   DString error;
   ASSERT_TRUE(t.Lee_IGC_Texto(DString("HFDTEDATE:160725,01\r\nB2359504100000N00100000WA0000000200\r\n"
@@ -401,24 +468,70 @@ TEST_F(IGCTest, ForeignRecordKeptThenReplaced) {
   EXPECT_EQ(l.Puntos.Numero(), 1);
 }
 
-TEST_F(IGCTest, KeyMadeOnceAndKeptInTheSecretStoreOnly) {
-  TRegistroMemoria log;
-  config.Tracks_IGC_Security_Key.Asigna("");
-  unsigned char a[18], b[18];
-  ASSERT_TRUE(Clave_Firma_IGC(a));
-  ASSERT_TRUE(Clave_Firma_IGC(b));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(a), 18), std::string(reinterpret_cast<char*>(b), 18));
-  std::string guardada;
-  ASSERT_TRUE(entorno.secretos.read("Tracks/IGC_Security_Key", guardada));
-  ASSERT_EQ(guardada.size(), 36u);
-  EXPECT_EQ(guardada.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  EXPECT_EQ(entorno.registro("Tracks", "IGC_Security_Key"), "{secret-store}");
+// Without a key of the user's every installation signs with the fixed key,
+// so that a file verifies wherever it is read; a key set by the user signs
+// and verifies with itself, and reaches neither the settings file, the log
+// nor the file.
+class IGCClaveTest : public IGCTest {
+ protected:
+  void SetUp() override { EntornoTracks::SetUp(); }
+};
+
+TEST_F(IGCClaveTest, FixedKeyByDefaultAndAUserKeyStillWorks) {
+  std::string digitos;
+  for (const char* p = Clave_Fija_IGC; *p; ++p) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(*p));
+    digitos += b;
+  }
+  EXPECT_STREQ(config.Tracks_IGC_Security_Key.Valor().Cadena(), digitos.c_str()) << "the setting's default";
   TVolGPS t;
   Track_Dorado(t);
-  Guarda(t, "clave.igc");
-  for (const auto& e : log.Entradas()) EXPECT_EQ(e.texto.find(guardada), std::string::npos);
-  EXPECT_EQ(Lee_Fichero(entorno.ini()).find(guardada), std::string::npos);
-  EXPECT_EQ(Lee_Fichero(carpeta.en("clave.igc")).find(guardada), std::string::npos);
+  const std::string fijo = Guarda(t, "fijo.igc");
+  const size_t g = fijo.rfind("GAA23DE96");
+  ASSERT_NE(g, std::string::npos);
+  // The record is the MD5 of the signed bytes and the fixed text.
+  TContextoMD5 md5;
+  MD5Init(&md5);
+  MD5Update(&md5, reinterpret_cast<const unsigned char*>(fijo.data()), g);
+  MD5Update(&md5, reinterpret_cast<const unsigned char*>(Clave_Fija_IGC), 18);
+  unsigned char digest[16];
+  MD5Final(digest, &md5);
+  std::string esperado = "GAA23DE96";
+  for (unsigned char c : digest) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", c);
+    esperado += b;
+  }
+  EXPECT_EQ(fijo.substr(g), esperado);
+  std::string guardada;
+  EXPECT_FALSE(entorno.secretos.read("Tracks/IGC_Security_Key", guardada)) << "nothing drawn and stored";
+
+  TRegistroMemoria log;
+  config.Tracks_IGC_Security_Key.Asigna(kClave);
+  const std::string propio = Guarda(t, "usuario.igc");
+  EXPECT_NE(propio.substr(propio.rfind("GAA23DE96")), esperado);
+  struct Caso {
+    const char* clave;  // nullptr: the default
+    const std::string* fichero;
+    int estado;
+  };
+  const DString defecto(digitos.c_str());
+  for (const Caso& c : {Caso{kClave, &propio, 1}, Caso{nullptr, &propio, 0}, Caso{nullptr, &fijo, 1},
+                        Caso{kClave, &fijo, 0}}) {
+    SCOPED_TRACE(std::string(c.clave ? "user key" : "fixed key") + (c.fichero == &fijo ? ", fixed file" : ", user file"));
+    config.Tracks_IGC_Security_Key.Asigna(c.clave ? DString(c.clave) : defecto);
+    TVolGPS l;
+    DString error;
+    ASSERT_TRUE(Lee(l, *c.fichero, error));
+    EXPECT_EQ(l.Estado_Firma(), c.estado);
+  }
+  config.Tracks_IGC_Security_Key.Asigna(kClave);
+  ASSERT_TRUE(entorno.secretos.read("Tracks/IGC_Security_Key", guardada));
+  EXPECT_EQ(entorno.registro("Tracks", "IGC_Security_Key"), "{secret-store}");
+  for (const auto& e : log.Entradas()) EXPECT_EQ(e.texto.find(kClave), std::string::npos);
+  EXPECT_EQ(Lee_Fichero(entorno.ini()).find(kClave), std::string::npos);
+  EXPECT_EQ(propio.find(kClave), std::string::npos);
 }
 
 // ---------------------------------------------------------------- live recording

@@ -375,6 +375,31 @@ bool TCjtoCharts::Calcula_Giro_Mapas(IDC_LurmaGPS* vista, double delta, double& 
   return true;
 }
 
+bool TCjtoCharts::Rotacion_Vista(double rumbo, double& estado, IDC_LurmaGPS& vista, double& rotacion) const {
+  constexpr double kDosPi = 6.283185307179586;
+  constexpr double kPasoNorte = 100.0;  // metres towards true north for the convergence
+  if (!vista.Retorna_Proyeccion()) return false;
+  double objetivo = 0;
+  if (rumbo != 0) {
+    // True north's bearing on the plane at the view's centre.
+    double convergencia = 0;
+    TPuntoCoord centro, norte;
+    vector2D a, b;
+    if (vista.Pixel_a_Coord(vista.Retorna_Rect().Centro(), centro)) {
+      centro.Desplaza_Rumbo(norte, 0, kPasoNorte);
+      if (vista.Coord_a_Plano(centro, a) && vista.Coord_a_Plano(norte, b) && (b - a).Modulo() > 1e-9)
+        convergencia = std::atan2(b.x - a.x, b.y - a.y);
+    }
+    // The view turns against the heading's bearing on the plane.
+    objetivo = std::remainder(-(rumbo + convergencia), kDosPi);
+    if (objetivo < 0) objetivo += kDosPi;
+  }
+  if (std::fabs(std::remainder(vista.rotacion - objetivo, kDosPi)) <= 1e-3) return false;
+  rotacion = objetivo;
+  estado = objetivo;
+  return true;
+}
+
 // ---------------------------------------------------------------- element operations
 
 void TCjtoCharts::Vacia() {

@@ -103,6 +103,15 @@ class TCjtoCharts : public TElementoGPS {
   // -delta in `giro` and true; false and -1.0 in `nulo` when the view's
   // rotation plus delta is within 0.001 of zero.
   bool Calcula_Giro_Mapas(IDC_LurmaGPS* vista, double delta, double& giro, double& nulo);
+  // The view rotation (radians, as the view's own) that puts a heading
+  // (radians clockwise from true north) straight up on the screen, taking
+  // the grid convergence of the view's projection at the view's centre into
+  // account; heading 0 stands for north up on the map grid and gives 0.
+  // True with the rotation in `rotacion` when the view must turn (its own
+  // rotation is more than 0.001 from it); `estado`, the followed object's
+  // rotation state, then takes it. False without a projection or when the
+  // view already stands so.
+  bool Rotacion_Vista(double rumbo, double& estado, IDC_LurmaGPS& vista, double& rotacion) const;
 
   // ---- element operations
   void Vacia() override;

@@ -208,6 +208,18 @@ bool TMapa::Pinta_Raster(IDC_LurmaGPS* vista, DString& error, TMonitorProc* moni
   }
   TRectIG origen = zona;
   if (abajo_arriba && rotada->Delegado()) origen.Invierte_Vertical(std::abs(rotada->Retorna_Alto()));
+  // The rasteriser reads a picture's rows as they are stored: a bottom-up
+  // picture holds its top row last, so the image-to-screen transform first
+  // turns stored rows into image rows, and the zone is taken in stored rows.
+  TRectIG zona_dib = zona;
+  if (abajo_arriba && !rotada->Delegado() && p.matriz_vista) {
+    const int32_t h = std::abs(rotada->Retorna_Alto());
+    TMatriz3 filas;
+    filas[1][1] = -1;
+    filas[1][2] = h;
+    matriz *= filas;
+    zona_dib.Invierte_Vertical(h);
+  }
   rotada->Pinta_Zona(origen, pantalla, p);
   if (p.resultado != 0) {
     Progreso_Pintado.store(p.progreso_medio);
@@ -229,7 +241,7 @@ bool TMapa::Pinta_Raster(IDC_LurmaGPS* vista, DString& error, TMonitorProc* moni
   // A zone read into the request's bitmap: the delegate left its
   // rectangle there in `origen`.
   if (p.resultado == 1) return vista->Pinta_Dib_Zona(pantalla, origen, temporal, &opciones) != 0;
-  return vista->Pinta_Dib_Zona(pantalla, zona, *rotada, &opciones) != 0;
+  return vista->Pinta_Dib_Zona(pantalla, opciones.Transformacion ? zona_dib : zona, *rotada, &opciones) != 0;
 }
 
 void TMapa::Fin_Pintado(float valor) {

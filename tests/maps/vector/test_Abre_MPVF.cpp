@@ -269,7 +269,7 @@ TEST_F(AbreMPVF, OpeningErrors) {
       {"9 coordinate bits", Escribe_MPVF(bits9), ""},
       {"a directory beyond the end", Escribe_MPVF(grande), ""},
       {"a directory beyond 64 bits", Escribe_MPVF(enorme), ""},
-      {"an empty file", "", ""},
+      {"an empty file", "", "mapa.mpvf is empty: nothing was read"},
   };
   for (const Caso& c : casos) {
     TMapaVectorialFast mapa;

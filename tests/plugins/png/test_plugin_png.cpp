@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,14 @@ TEST(LectorPNG, AChunkWhoseLengthLiesGetsNoBufferOfThatLength) {
 }
 
 TEST(LectorPNG, DamagedAndHostileFilesGiveAnErrorText) {
+  const std::map<std::string, const char*> kTextos = {
+      {"empty", "PNG: not a PNG file"},
+      {"cut in IDAT", "PNG: the file is cut short"},
+      {"60000 x 60000 (too many pixels)", "PNG: the picture is too large"},
+      {"zero width", "PNG: Invalid IHDR data"},
+      {"IDAT not zlib", "PNG: IDAT: incorrect header check"},
+      {"IDAT one row short", "PNG: Not enough image data"},
+  };
   for (const auto& [caso, bytes] : Hostiles()) {
     SCOPED_TRACE(caso);
     ImagenPNG imagen{7, 7, nullptr};
@@ -154,6 +163,9 @@ TEST(LectorPNG, DamagedAndHostileFilesGiveAnErrorText) {
                               sizeof error),
               0);
     EXPECT_EQ(std::string(error).rfind("PNG: ", 0), 0u) << error;
+    // The reader's own text or libpng's, never a stand-in.
+    EXPECT_STRNE(error, "PNG: out of memory");
+    if (kTextos.count(caso)) EXPECT_STREQ(error, kTextos.at(caso)) << caso;
     EXPECT_EQ(imagen.pixeles, nullptr);
     EXPECT_EQ(imagen.ancho, 0);
   }

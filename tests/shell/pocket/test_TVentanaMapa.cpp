@@ -4,6 +4,8 @@
 // painting and input it must ignore.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/movil_prueba.h"
 #include "lapiz_prueba.h"
 #include "platform/menus.h"
@@ -311,6 +313,48 @@ TEST_F(VentanaMapa, EarlyRequestsShareOneRetry) {
   const double despues = visor->Segundos_Fin_Pintado;
   ws->pump_until_idle();
   EXPECT_DOUBLE_EQ(visor->Segundos_Fin_Pintado, despues);
+}
+
+// A raster map shows over the whole view whether the view is north up or
+// turned (course up, a rotated view): the window draws through the view's
+// rasteriser, which turns the picture with the view.
+TEST_F(VentanaMapa, ARasterMapFillsTheViewAtAnyRotation) {
+  constexpr uint32_t kVerde = 0x30A040;
+  TMapa* m = Mapa_UTM("verde.imp", 499500, 4980500, 1000, 2, TColorIG(kVerde));
+  ASSERT_TRUE(doc.Cjto_Mapas.Anyade_Mapa(m));
+  for (double rotacion : {0.0, 0.5, 2.0, -1.0}) {
+    visor->Vista.rotacion = rotacion;
+    Centra(500000, 4980000, 0.5);
+    Pinta();
+    // The window's area below the name and zoom boxes.
+    EXPECT_GT(Cuenta(kVerde, 0, 30, 240, 240), 240 * 210 * 9 / 10) << "rotation " << rotacion;
+  }
+}
+
+// The own moving object's icon (a red arrow on its transparent magenta)
+// turned with the view: the window shows the arrow alone, without a black
+// box around it.
+TEST_F(VentanaMapa, TheTurnedIconOfTheMovingObjectHasNoBox) {
+  std::filesystem::copy(std::filesystem::path(LURMA_TEST_DATA) / "app" / "symbols",
+                        std::filesystem::path(entorno.programa.ruta()) / "symbols",
+                        std::filesystem::copy_options::recursive);
+  config.TiempoReal_Usar_Linea_Proa.Asigna(false);
+  config.TiempoReal_Usar_Paralelas_Proa.Asigna(false);
+  config.TiempoReal_View_Wind_Arrow.Asigna(false);
+  TDatosGPSActual f = Fix_En(0, 0, 1);
+  f.Posicion = Punto_UTM(500000, 4980000);
+  doc.Flota.Pon_Dato_Actual(f);
+  doc.Flota.Nuevo_Punto_Canal(0, f);
+  ASSERT_NE(doc.Flota.Movil_Propio(), nullptr);
+  doc.Flota.Movil_Propio()->Activa_Posicion();
+  for (double rotacion : {0.7, -2.0}) {
+    visor->Vista.rotacion = rotacion;
+    Centra(500000, 4980000, 0.5);
+    Pinta();
+    const TPuntoIG p = EntornoLapiz::Pixel(Punto_UTM(500000, 4980000));
+    EXPECT_GT(Cuenta(0x0000FF, p.x - 30, p.y - 30, p.x + 31, p.y + 31), 60) << rotacion;  // the red arrow
+    EXPECT_EQ(Cuenta(0x000000, p.x - 30, p.y - 30, p.x + 31, p.y + 31), 0) << rotacion;
+  }
 }
 
 class VentanaMapaDoble : public VentanaMapa {

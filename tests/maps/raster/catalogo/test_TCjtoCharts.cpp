@@ -426,6 +426,40 @@ TEST_F(CjtoMapas, MapAnglesForATurnedView) {
   EXPECT_GT(std::fabs(m->Angulo_Vista), 0.2);
 }
 
+// Course up: the view rotation for a heading puts a point ahead along that
+// heading straight above the view's centre, also far from the projection's
+// central meridian, where grid north and true north part.
+TEST_F(CjtoMapas, TheViewRotationPutsTheHeadingUp) {
+  constexpr double kGrado = 3.14159265358979323846 / 180;
+  TCjtoCharts cjto;
+  const struct {
+    double este, rumbo;
+  } casos[] = {{500000, 90}, {500000, 200}, {260000, 45}, {260000, 300}, {740000, 10}};
+  for (const auto& c : casos) {
+    VistaMemoria v(200, 200, kZonaPrueba);
+    const TPuntoCoord centro = v.Punto_UTM(c.este, 4980000);
+    v.Centra(centro, 0.2);
+    double estado = -1, rotacion = -1;
+    ASSERT_TRUE(cjto.Rotacion_Vista(c.rumbo * kGrado, estado, v, rotacion)) << c.este << " " << c.rumbo;
+    EXPECT_DOUBLE_EQ(estado, rotacion);
+    v.rotacion = rotacion;
+    v.Zoom(1.0, nullptr);
+    // 400 m ahead is 80 pixels above the centre.
+    TPuntoCoord delante;
+    centro.Desplaza_Rumbo(delante, c.rumbo * kGrado, 400);
+    vector2D p0, p1;
+    ASSERT_TRUE(v.Coord_a_Pantalla(centro, p0));
+    ASSERT_TRUE(v.Coord_a_Pantalla(delante, p1));
+    EXPECT_NEAR(p1.x, p0.x, 0.3) << c.este << " " << c.rumbo;
+    EXPECT_NEAR(p1.y, p0.y - 80, 1.0) << c.este << " " << c.rumbo;
+    // Standing so, the view needs no turn for the same heading.
+    EXPECT_FALSE(cjto.Rotacion_Vista(c.rumbo * kGrado, estado, v, rotacion));
+    // Heading 0 is north up on the grid: back to no rotation.
+    EXPECT_TRUE(cjto.Rotacion_Vista(0, estado, v, rotacion));
+    EXPECT_DOUBLE_EQ(rotacion, 0);
+  }
+}
+
 TEST_F(CjtoMapas, ModeOneRefusesAMapWhoseDataDoNotOpen) {
   TCjtoCharts cjto;
   std::unique_ptr<TMapa> m(Mapa_UTM("\\falta\\x.imp", 500000, 4500100, 100, 1, TColorIG(0u), false));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "entorno_mapas.h"
+#include "geodesy/TDatum.h"
 #include "geodesy/TPuntoCoord.h"
 
 namespace {
@@ -174,3 +177,44 @@ TEST_F(MAPTest, Contornos) {
 }
 
 }  // namespace
+
+// Every datum name OziExplorer writes on line 5 (its list, kept beside the
+// fixtures by tools/make-ozi-datum-names) is known: the map reads, on a
+// datum of the same ellipsoid whose shift lies within 30 m of OziExplorer's
+// (regional solutions of one datum differ by that much).
+TEST_F(MAPTest, EveryOziExplorerDatumName) {
+  // OziExplorer gives Timbalai 1948 the Everest 1830 ellipsoid; the table
+  // has the Everest (Sabah Sarawak) one of the NIMA tables.
+  const std::set<std::string> otro_elipsoide = {"Timbalai 1948"};
+  std::ifstream lista(kCalibracion + "ozi_datum_names.txt");
+  ASSERT_TRUE(lista) << "missing fixture";
+  std::string linea;
+  int nombres = 0;
+  while (std::getline(lista, linea)) {
+    if (linea.empty() || linea[0] == '#') continue;
+    std::vector<std::string> campos;
+    for (size_t desde = 0;;) {
+      const size_t barra = linea.find(" | ", desde);
+      campos.push_back(linea.substr(desde, barra == std::string::npos ? std::string::npos : barra - desde));
+      if (barra == std::string::npos) break;
+      desde = barra + 3;
+    }
+    ASSERT_EQ(campos.size(), 6u) << linea;
+    const std::string& nombre = campos[0];
+    SCOPED_TRACE(nombre);
+    ++nombres;
+    std::string texto = Mapa("a.bmp", "Latitude/Longitude", kDosPuntos);
+    texto.replace(texto.find("WGS 84,WGS 84"), 13, nombre + ",WGS 84");
+    TMapa mapa;
+    ASSERT_TRUE(Lee(texto, mapa)) << error.Cadena();
+    const TDatum& d = Lista_Datums.Retorna_Datum(mapa.Datum_Mapa);
+    if (!otro_elipsoide.count(nombre)) {
+      EXPECT_NEAR(d.a, std::stod(campos[1]), 1.0) << d.nombre.Cadena();
+      EXPECT_NEAR(d.inverso_aplanamiento, std::stod(campos[2]), 0.01) << d.nombre.Cadena();
+    }
+    EXPECT_NEAR(d.dx, std::stod(campos[3]), 30) << d.nombre.Cadena();
+    EXPECT_NEAR(d.dy, std::stod(campos[4]), 30) << d.nombre.Cadena();
+    EXPECT_NEAR(d.dz, std::stod(campos[5]), 30) << d.nombre.Cadena();
+  }
+  EXPECT_EQ(nombres, 123);
+}

@@ -202,6 +202,66 @@ TEST_F(PintaMapa, RmapPictureAtTheViewsScale) {
   EXPECT_GT(comparados, 300);
 }
 
+// A picture read cell by cell is drawn through the rasteriser turned with
+// the view: every screen pixel over the picture's inside shows it, with no
+// gap along the cells' edges, at any angle.
+TEST_F(PintaMapa, CellPictureTurnedWithTheViewWithoutSeams) {
+  // 128 x 128 in four cells of 64 x 64, one colour.
+  rmap::Fichero f;
+  f.ancho = f.alto = 128;
+  f.ancho_celda = f.alto_celda = 64;
+  rmap::Capa capa;
+  capa.ancho = capa.alto = 128;
+  capa.columnas = capa.filas = 2;
+  const int32_t paso = rmap::Bytes_Fila(64, 16);
+  const uint16_t color = 0x07E0;
+  rmap::Bytes filas(static_cast<size_t>(paso * 64), 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      filas[static_cast<size_t>(y * paso + 2 * x)] = static_cast<uint8_t>(color);
+      filas[static_cast<size_t>(y * paso + 2 * x + 1)] = static_cast<uint8_t>(color >> 8);
+    }
+  for (int i = 0; i < 4; ++i) capa.celdas.push_back(rmap::Celda_Zlib(2, 64, 64, filas));
+  f.capas.push_back(capa);
+  ASSERT_TRUE(rmap::Guarda(carpeta.en("c.rmap"), rmap::Escribe(f)));
+  mapa.Libera_Imagen();
+  mapa.Ancho = mapa.Alto = 128;
+  mapa.Puntos.Punto(1).Pixel = vector2D(128, 128);
+  DString error;
+  ASSERT_TRUE(mapa.Proyecta_Calibracion(error));
+  ASSERT_TRUE(mapa.Calcula_Transformacion());
+  mapa.Ruta = Ruta("c.imp");
+  mapa.Nombre_Imagen = "c.rmap";
+  bool falta = false;
+  TMonitorProc monitor;
+  ASSERT_TRUE(mapa.Abre_Datos(1, error, falta, 0, &monitor, 0)) << error.Cadena();
+  for (double rotacion : {0.0, 0.3, -1.2, 2.5}) {
+    Lienzo lienzo(kAncho, kAlto, 0xFFFF);
+    v->Asocia_Rasterizador(&lienzo.r);
+    v->rotacion = rotacion;
+    v->Centra(v->Punto_UTM(500050, 4500050), 0.6);
+    TParamsZona p;
+    p.multithread = false;
+    mapa.Pinta_Mapa(v.get(), 4, -1, -1, &p);
+    int dentro = 0, huecos = 0, otros = 0;
+    for (int y = 0; y < kAlto; ++y)
+      for (int x = 0; x < kAncho; ++x) {
+        TPuntoCoord c;
+        vector2D px;
+        ASSERT_TRUE(v->Pantalla_a_Coord(vector2D(x + 0.5, y + 0.5), c));
+        ASSERT_TRUE(mapa.Coord_a_Pixel(c, px));
+        if (px.x < 3 || px.y < 3 || px.x > 125 || px.y > 125) continue;
+        ++dentro;
+        if (lienzo.En(x, y) == 0xFFFF) ++huecos;
+        else if (lienzo.En(x, y) != color) ++otros;
+      }
+    EXPECT_GT(dentro, 2000) << rotacion;
+    EXPECT_EQ(huecos, 0) << "rotation " << rotacion;
+    EXPECT_EQ(otros, 0) << "rotation " << rotacion;
+    v->Asocia_Rasterizador(nullptr);
+  }
+}
+
 TEST_F(PintaMapa, ZoomRangeAndHyperMaps) {
   Borra();
   mapa.Zoom_Maximo = 0.5f;  // the view shows 1 m a pixel
@@ -313,6 +373,58 @@ TEST_F(PintaMapa, RasteriserTransformMatchesTheCornerConversion) {
     EXPECT_TRUE(cerca) << e.x << "," << e.y;
   }
   v->Asocia_Rasterizador(nullptr);
+}
+
+// A picture stored bottom-up (an ordinary BMP file: top half red with a
+// green top-left quarter, bottom half blue) shows its top at the top and its
+// left at the left, drawn straight on the device or through the rasteriser
+// at any angle.
+TEST_F(PintaMapa, BottomUpPictureRightWayUpOnEveryPath) {
+  auto* dib = new TDibIGformat;
+  DString error;
+  ASSERT_TRUE(dib->Lee_Fichero(DString((std::string(LURMA_TEST_DATA) + "/graphics/asymmetric24.bmp").c_str()), error))
+      << error.Cadena();
+  ASSERT_GT(dib->Retorna_Alto(), 0);  // stored bottom-up
+  mapa.Libera_Imagen();
+  mapa.Imagen = mapa.Imagen_Rotada = dib;
+  mapa.Ancho = mapa.Alto = 32;
+  mapa.Puntos.Punto(1).Pixel = vector2D(32, 32);
+  ASSERT_TRUE(mapa.Proyecta_Calibracion(error)) << error.Cadena();
+  ASSERT_TRUE(mapa.Calcula_Transformacion());
+  enum Color { ROJO, VERDE, AZUL, OTRO };
+  auto de_565 = [](uint16_t c) {
+    const int r = c >> 11, g = (c >> 5) & 0x3F, b = c & 0x1F;
+    return r > 24 && g < 8 && b < 8 ? ROJO : g > 48 && r < 8 && b < 8 ? VERDE : b > 24 && r < 8 && g < 8 ? AZUL : OTRO;
+  };
+  auto de_ref = [](plat::ColorRef c) {
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return r > 200 && g < 60 && b < 60 ? ROJO : g > 200 && r < 60 && b < 60 ? VERDE : b > 200 && r < 60 && g < 60 ? AZUL : OTRO;
+  };
+  const struct {
+    bool rasterizador;
+    double rotacion;
+  } casos[] = {{false, 0}, {true, 0}, {true, 0.3}, {true, -2.0}};
+  const struct {
+    double x, y;
+    Color color;
+  } muestras[] = {{6, 5, VERDE}, {26, 5, ROJO}, {6, 27, AZUL}, {26, 27, AZUL}};
+  for (const auto& c : casos) {
+    Lienzo lienzo(kAncho, kAlto, 0xFFFF);
+    if (c.rasterizador) v->Asocia_Rasterizador(&lienzo.r);
+    v->rotacion = c.rotacion;
+    v->Centra(v->Punto_UTM(500050, 4500050), 0.6);
+    Borra();
+    EXPECT_TRUE(mapa.Pinta_Raster(v.get(), error, nullptr, false, -1, -1, nullptr)) << c.rotacion;
+    for (const auto& m : muestras) {
+      const vector2D s = Pantalla(m.x, m.y);
+      const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+      ASSERT_TRUE(x >= 0 && y >= 0 && x < kAncho && y < kAlto);
+      const Color visto = c.rasterizador ? de_565(lienzo.En(x, y)) : de_ref(v->ventana.pixel(x, y));
+      EXPECT_EQ(visto, m.color) << "rasteriser " << c.rasterizador << " rotation " << c.rotacion << " at picture "
+                                << m.x << "," << m.y;
+    }
+    v->Asocia_Rasterizador(nullptr);
+  }
 }
 
 // Posts a repaint request to a queue that the interface thread pumps, as

@@ -53,6 +53,10 @@ bool TServiciosDocumento::Pregunta_Guardar_Elemento(TElementoGPS* elemento, int)
   return Guarda_Elemento(elemento);
 }
 
+TServiciosDocumento::Respuesta TServiciosDocumento::Pregunta_Guardar_En_Cadena(TElementoGPS* elemento, int flag) {
+  return Pregunta_Guardar_Elemento(elemento, flag) ? Respuesta::Hecho : Respuesta::Cancelado;
+}
+
 bool TServiciosDocumento::Guarda_Elemento(TElementoGPS* elemento) {
   DString error;
   if (elemento->Guarda(error, nullptr)) return true;

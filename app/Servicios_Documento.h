@@ -21,6 +21,11 @@ class TServiciosDocumento {
   // The Yes/No/Cancel question before a modified element is closed: Yes
   // saves it. False when cancelled or when the save failed.
   virtual bool Pregunta_Guardar_Elemento(TElementoGPS* elemento, int flag);
+  // The same question for a chain of them (closing everything): a save
+  // that failed (and was told) lets the chain go on, only a cancel stops
+  // it. By default: the answer above, a false one counting as a cancel.
+  enum class Respuesta { Hecho, Cancelado, Fallido };
+  virtual Respuesta Pregunta_Guardar_En_Cadena(TElementoGPS* elemento, int flag);
   // Saves the element under its path; false (the error shown) on failure.
   virtual bool Guarda_Elemento(TElementoGPS* elemento);
   // One line of text (the shell's text dialog: at most 99 characters, OK

@@ -72,6 +72,14 @@ bool TServiciosShell::Pregunta_Guardar_Elemento(TElementoGPS* elemento, int) {
   return ::Pregunta_Guardar_Elemento(Canal, elemento, true);
 }
 
+TServiciosDocumento::Respuesta TServiciosShell::Pregunta_Guardar_En_Cadena(TElementoGPS* elemento, int) {
+  switch (Pregunta_Guardar_Elemento_Estado(Canal, elemento, true)) {
+    case kGuardarCancelado: return Respuesta::Cancelado;
+    case kGuardarFallido: return Respuesta::Fallido;
+    default: return Respuesta::Hecho;
+  }
+}
+
 bool TServiciosShell::Guarda_Elemento(TElementoGPS* elemento) { return ::Guarda_Elemento(Canal, elemento); }
 
 TServiciosShell& Instala_Servicios_Shell() {

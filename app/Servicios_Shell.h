@@ -14,6 +14,7 @@ class TServiciosShell : public TServiciosDocumento {
                       bool informa, TMonitorProc* monitor) override;
   // Always with Cancel: a cancel keeps the element open.
   bool Pregunta_Guardar_Elemento(TElementoGPS* elemento, int flag) override;
+  Respuesta Pregunta_Guardar_En_Cadena(TElementoGPS* elemento, int flag) override;
   bool Guarda_Elemento(TElementoGPS* elemento) override;
 
   // The channel the questions go through; start-up installs the

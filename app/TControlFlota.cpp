@@ -326,6 +326,16 @@ void TControlFlota::Geocodifica_Pendientes() {
     if (Documento) Documento->Coords_a_Geocode(m->Posicion_Actual(), *m->Geocodificador());
 }
 
+std::vector<DString> TControlFlota::Toma_Avisos_Guardado() {
+  std::vector<DString> avisos;
+  TBloqueo b(Cerrojo);
+  for (int i = 0; i < Moviles.Numero(); ++i) {
+    DString texto;
+    if (TDatosMovilMovingMap* m = Moviles.Puntero(i); m && m->Toma_Aviso_Guardado(texto)) avisos.push_back(texto);
+  }
+  return avisos;
+}
+
 // ---------------------------------------------------------------- simulation
 
 int TControlFlota::Inicia_Simulacion() {

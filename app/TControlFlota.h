@@ -81,6 +81,8 @@ class TControlFlota : public TElementoGPS {
   // ---- interface thread: addresses asked by the intake, and the objects
   // replaced by readers, freed once unused. Called by the handler of 5202.
   void Geocodifica_Pendientes();
+  // The notices of failed track saves waiting to be told (each once).
+  std::vector<DString> Toma_Avisos_Guardado();
   void Libera_Retirados();
 
   // ---- simulation

@@ -7,6 +7,7 @@
 #include "app/TDatos_LurmaGPS.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
+#include "base/TFicheroJVQ.h"
 #include "base/core/Registro.h"
 #include "elements/TBaliza.h"
 #include "elements/TGeoCode.h"
@@ -537,10 +538,27 @@ void TDatosMovilMovingMap::Guarda_Track(TVolGPS& track) {
   texto += "ms, n=";
   texto += track.Puntos.Numero();
   if (!bien) {
+    // The points stay in memory and the next save tries again.
+    if (error.Es_Vacia()) error = Texto_Fallo_Guardado(track.Ruta, 0);
     texto += " error= ";
-    texto += error.Es_Vacia() ? DString("?") : error;
+    texto += error;
   }
   Registra_Global(texto, true);
+  TBloqueo b(Cerrojo);
+  if (bien) {
+    Fallo_Avisado = false;
+  } else if (!Fallo_Avisado) {
+    Fallo_Avisado = true;
+    Aviso_Guardado = error;
+  }
+}
+
+bool TDatosMovilMovingMap::Toma_Aviso_Guardado(DString& texto) {
+  TBloqueo b(Cerrojo);
+  if (Aviso_Guardado.Es_Vacia()) return false;
+  texto = Aviso_Guardado;
+  Aviso_Guardado.Vacia();
+  return true;
 }
 
 bool TDatosMovilMovingMap::Graba_Punto(TVolGPS& track, TPuntVol* punto, bool& geocodifica) {

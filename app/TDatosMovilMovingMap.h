@@ -232,6 +232,11 @@ class TDatosMovilMovingMap : public TElementoGPS {
   // Whether an accepted fix asked for an address since the last call; the
   // mark is cleared.
   bool Toma_Geocodificacion() { return Geocodificacion_Pendiente.exchange(false); }
+  // The notice of a failed save of the recorded track (its file and the
+  // system's reason), taken once by the interface thread: false when there
+  // is none. A run of failed saves gives one notice; a save that works
+  // again makes the next failure give another.
+  bool Toma_Aviso_Guardado(DString& texto);
   TGeoCode* Geocodificador();
 
   // ---- data
@@ -336,6 +341,8 @@ class TDatosMovilMovingMap : public TElementoGPS {
   TTempsUTC Hora_Ultimo_Rumbo;
   TTemps Hora_Ultimo_Pintado;
   TTempsUTC Hora_Ultimo_Guardado;
+  DString Aviso_Guardado;          // under Cerrojo; empty: nothing to tell
+  bool Fallo_Avisado = false;      // under Cerrojo: this run of failures was told
   std::unique_ptr<TEstimaViento> Estimador_Viento;
   bool Con_Retenido = false;
   TPuntVol Retenido;

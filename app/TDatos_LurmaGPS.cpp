@@ -383,17 +383,28 @@ bool TDatos_LurmaGPS::Contiene_Elemento(TElementoGPS* elemento) {
          elemento == &Vuelos;
 }
 
+namespace {
+
+// One question of the chain: only a cancel ends it; an element whose save
+// failed stays open and modified, and the next one is asked.
+bool Sigue_Cadena(TElementoGPS* elemento, int flag) {
+  return Servicios_Documento().Pregunta_Guardar_En_Cadena(elemento, flag) !=
+         TServiciosDocumento::Respuesta::Cancelado;
+}
+
+}  // namespace
+
 bool TDatos_LurmaGPS::Pregunta_Lista(VectorP<TElementoGPS>& lista, int flag) {
   for (int i = 0; i < lista.Numero(); ++i)
     if (TElementoGPS* e = lista.Puntero(i); e && e->Modificado())
-      if (!Servicios_Documento().Pregunta_Guardar_Elemento(e, flag)) return false;
+      if (!Sigue_Cadena(e, flag)) return false;
   return true;
 }
 
 bool TDatos_LurmaGPS::Pregunta_Guardar_Balizas(int flag) {
   for (int i = 0; i < Ficheros_Balizas.Ficheros.Numero(); ++i)
     if (TBalizas* f = Ficheros_Balizas.Ficheros.Puntero(i); f && f->Modificado())
-      if (!Servicios_Documento().Pregunta_Guardar_Elemento(f, flag)) return false;
+      if (!Sigue_Cadena(f, flag)) return false;
   return true;
 }
 
@@ -405,7 +416,7 @@ bool TDatos_LurmaGPS::Pregunta_Guardar_Rutas(int flag) { return Pregunta_Lista(R
 bool TDatos_LurmaGPS::Pregunta_Guardar_Mapas(int flag) {
   for (int i = 0; i < Cjto_Mapas.Mapas.Numero(); ++i)
     if (TMapa* m = Cjto_Mapas.Mapas.Puntero(i); m && m->Modificado())
-      if (!Servicios_Documento().Pregunta_Guardar_Elemento(m, flag)) return false;
+      if (!Sigue_Cadena(m, flag)) return false;
   return true;
 }
 

@@ -283,7 +283,10 @@ bool TThreadTiempoReal::Lee_Datos(VectorP<TDatosGPSActual>& lote) {
       }
       paso = 10;
       const bool inmediato = protocolo_->Reintento_Inmediato();
-      ++fallos;
+      // The simulated port has no receiver to lose: its data comes from this
+      // program (a replay on the interface thread), which may be late for a
+      // while; waiting for it never ends the reader.
+      if (puerto_.Numero_Puerto() != TRscombase::Puerto_Simulado) ++fallos;
       if (!inmediato) {
         paso = 11;
         limite = Fallos_Maximos_Servicio;

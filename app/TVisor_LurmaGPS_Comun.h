@@ -393,6 +393,9 @@ class TVisor_LurmaGPS_Comun {
   TRangoValores Rango_Color{"Colorv"};
   TColorVariableParams Colores_Campo;
   bool Acepta_Sentencias = true;
+  // Set by a command that could not do its work (a replay without anything
+  // to replay, ...); whoever runs a command and wants to know clears it first.
+  bool Comando_Fallido = false;
   TCallback Selector_Ficheros;
   TCallback Pide_Texto;
   TCallback Tras_Cerrar_Todo;

@@ -93,6 +93,10 @@ int TVisor_LurmaGPS_Comun::MsgTiempoReal(int tipo, intptr_t datos) {
       // addresses are asked here, whatever the window's state.
       paso = 2;
       if (Datos) Datos->Flota.Geocodifica_Pendientes();
+      // A recorded track that could not be saved: told once, on this thread.
+      if (Datos)
+        for (const DString& aviso : Datos->Flota.Toma_Avisos_Guardado())
+          Datos->Muestra_Mensaje(aviso.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbIconStop);
       paso = 3;
       if (En_Primer_Plano()) resultado = Procesa_Punto_Seguido() ? 1 : 0;
     } else if (tipo == 1) {

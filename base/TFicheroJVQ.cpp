@@ -1,5 +1,6 @@
 #include "base/TFicheroJVQ.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,7 @@ bool TFicheroJVQ::Abre(const DString& ruta, int32_t modo) {
   caracter_previo_ = 0;
   modo_ = modo;
   error_ = false;
+  errno_sistema_ = 0;
   tam_lectura_ = -1;
 
   DString p(ruta);
@@ -216,21 +218,34 @@ void TFicheroJVQ::Cierra() {
   longitud_miembro_ = 0;
 }
 
+void TFicheroJVQ::Marca_Fallo_Escritura() {
+  if (!error_ || errno_sistema_ == 0) errno_sistema_ = errno;
+  error_ = true;
+}
+
 void TFicheroJVQ::Cierra_Fisico() {
   bool bien = !error_;
   bool habia = stream_ || (handle_ && handle_->is_open());
+  // A write that did not reach the disk is an error the caller sees after closing.
   if (stream_) {
-    if (seguro_ && !plat::sync_stream(stream_)) bien = false;
-    if (std::fclose(stream_) != 0) bien = false;
+    if (seguro_ && !plat::sync_stream(stream_)) {
+      bien = false;
+      Marca_Fallo_Escritura();
+    }
+    if (std::fclose(stream_) != 0) {
+      bien = false;
+      Marca_Fallo_Escritura();
+    }
     stream_ = nullptr;
   }
   if (handle_ && handle_->is_open()) {
-    if (seguro_ && !handle_->sync()) bien = false;
+    if (seguro_ && !handle_->sync()) {
+      bien = false;
+      Marca_Fallo_Escritura();
+    }
     handle_->close();
   }
   handle_ = nullptr;
-  // A write that did not reach the disk is an error the caller sees after closing.
-  if (!bien) error_ = true;
   if (!seguro_) return;
   seguro_ = false;
   if (!habia) return;
@@ -265,7 +280,7 @@ void TFicheroJVQ::Cierra_Fisico() {
   }
   // One rename replaces the old file: there is no moment without either.
   if (!plat::replace_file(nuevo, fichero)) {
-    error_ = true;
+    Marca_Fallo_Escritura();
     Ansi_DeleteFile(temporal.Cadena());
   }
 }
@@ -273,7 +288,7 @@ void TFicheroJVQ::Cierra_Fisico() {
 bool TFicheroJVQ::Esta_Abierto() const { return stream_ != nullptr || (handle_ && handle_->is_open()); }
 
 void TFicheroJVQ::Vacia_Buffers() {
-  if (stream_ && std::fflush(stream_) != 0) error_ = true;
+  if (stream_ && std::fflush(stream_) != 0) Marca_Fallo_Escritura();
 }
 
 // ----------------------------------------------------------- physical access
@@ -311,7 +326,7 @@ bool TFicheroJVQ::Escribe_Directo(const void* bloque, int64_t longitud) {
     bien = std::fwrite(bloque, 1, static_cast<size_t>(longitud), stream_) == static_cast<size_t>(longitud);
   else if (handle_)
     bien = handle_->write(bloque, longitud) == longitud;
-  if (!bien) error_ = true;
+  if (!bien) Marca_Fallo_Escritura();
   return bien;
 }
 
@@ -1025,4 +1040,14 @@ void TFicheroJVQ::Escribe_Formato(const char* formato, ...) {
 void TFicheroJVQ::Escribe_Version(int32_t v) {
   *this << v;
   version_ = v;
+}
+
+DString Texto_Fallo_Guardado(const DString& ruta, int error) {
+  DString texto("Cannot save ");
+  texto += Ruta_Para_Usuario(ruta);
+  if (error != 0) {
+    texto += ": ";
+    texto += plat::error_text(error).c_str();
+  }
+  return texto;
 }

@@ -67,6 +67,9 @@ class TFicheroJVQ {
   // after Cierra also when the data did not reach the disk or a safe save could
   // not replace the old file.
   bool Hay_Error() const { return error_; }
+  // The system's error number of the first failure of a write, a flush or
+  // the closing since opening (ENOSPC on a full disk); 0 when none is known.
+  int Error_Sistema() const { return errno_sistema_; }
 
   // ---- settings
   // Written after every text item; 0 writes nothing.
@@ -242,4 +245,11 @@ class TFicheroJVQ {
   // Size of a file opened for reading only (it cannot change meanwhile); -1 unknown.
   int64_t tam_lectura_ = -1;
   bool error_ = false;
+  int errno_sistema_ = 0;
+  // A write, flush or close failed: the error and its system number.
+  void Marca_Fallo_Escritura();
 };
+
+// "Cannot save " + the path, then ": " and the system's reason in words
+// when the error number is known ("...: No space left on device").
+DString Texto_Fallo_Guardado(const DString& ruta, int error);

@@ -7,6 +7,8 @@
 
 #include "base/core/Registro.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/serial.h"
 #include "platform/thread.h"
 
 DString Datos_Puerto_Simulado;
@@ -32,7 +34,7 @@ const char* Texto_Tipo(int32_t tipo) {
     case RSCOM_YA_CONECTADO:
       return "Ya conectado";
     case RSCOM_ERROR_APERTURA:
-      return "";
+      return "Error abriendo el puerto";
     case RSCOM_ERROR_SISTEMA:
       return "Error de Windows:";
     case RSCOM_ERROR_RECEPCION:
@@ -63,6 +65,10 @@ void TXErrorRScom::Descripcion(DString& texto) const {
   if (Error != 0) {
     texto += " lasterror= ";
     texto += Error;
+    // The number in words too: what a user can act on.
+    texto += " (";
+    texto += plat::error_text(static_cast<int>(Error)).c_str();
+    texto += ")";
   }
 }
 
@@ -112,7 +118,11 @@ bool TRscombase::Abre(int32_t puerto, uint32_t baudios, bool lanza) {
   auto dispositivo = std::make_unique<plat::SerialPort>();
   if (!dispositivo->open(nombre.Cadena())) {
     uint32_t error = Ultimo_Error();
-    if (lanza) throw TXErrorRScom(RSCOM_ERROR_APERTURA, error);
+    // The port and the device it stands for.
+    DString detalle = nombre;
+    detalle += " ";
+    detalle += plat::serial_device_path(puerto).c_str();
+    if (lanza) throw TXErrorRScom(RSCOM_ERROR_APERTURA, error, detalle.Cadena());
     return false;
   }
   puerto_ = std::move(dispositivo);

@@ -34,7 +34,9 @@ class TXErrorRScom {
   TXErrorRScom& operator=(const TXErrorRScom&) = default;
 
   // The kind's text; a blank and the detail when there is one; then
-  // " lasterror= " and the error number when it is not 0. A lost device:
+  // " lasterror= " and the error number when it is not 0, with the
+  // system's reason in words in brackets. A port that cannot be opened
+  // has its name and device as the detail. A lost device:
   // "The GPS receiver on <path> was disconnected".
   void Descripcion(DString& texto) const;
 

@@ -98,6 +98,16 @@ class TBaliza : public TElementoGPS {
                             TRectIG& rect);
   int Pinta_Simbolo(IDC_LurmaGPS* vista, const TPuntoIG& pixel);
   int Carga_Icono_Garmin(TIconIG& icono) const;
+  // While one lives on a thread (a frame's drawing of many points), the
+  // fall-back icon folder is looked at once for that thread's questions:
+  // changes to it are seen by the next frame.
+  class Lote_Iconos {
+   public:
+    Lote_Iconos();
+    ~Lote_Iconos();
+    Lote_Iconos(const Lote_Iconos&) = delete;
+    Lote_Iconos& operator=(const Lote_Iconos&) = delete;
+  };
   void Pinta_Radio(IDC_LurmaGPS* vista);
   void Texto_Altitud(DString& texto) const;
   // The number of segments of a radius circle of p pixels.

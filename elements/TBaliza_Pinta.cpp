@@ -29,13 +29,18 @@ constexpr double kPi = 3.14159265358979323846;
 double Radio_Defecto() { return Config_Global ? Config_Global->Rutas_Radio_Default_Balizas_Ruta.Valor() : 400.0; }
 int32_t Posicion_Texto_Configurada() { return Config_Global ? Config_Global->Balizas_TextPos.Valor() : 0; }
 
+// The frames being drawn on this thread (TBaliza::Lote_Iconos), and the
+// folder state already looked at in the outermost one (0: none yet).
+thread_local int t_lotes = 0;
+thread_local uint64_t t_mirado_en_lote = 0;
+
 // The fallback icon files found missing, by symbol number, in one folder:
 // a waypoint without a picture asks the disk once, not on every frame. The
 // answers are forgotten when the folder changes: another folder setting or
 // program folder, or the same folder with another last-write time (a file
 // added, removed or renamed in it: one fstat of the open folder per
-// question), or, looked at once a second by its name, another folder put in
-// its place.
+// question, or per frame on the thread drawing one), or, looked at once a
+// second by its name, another folder put in its place.
 class Iconos_Ausentes {
  public:
   static Iconos_Ausentes& Global() {
@@ -59,12 +64,17 @@ class Iconos_Ausentes {
   bool Ausente(const std::string& clave, int32_t numero, Sello& visto) {
     std::lock_guard<std::mutex> g(m_);
     if (clave != clave_ || fd_ < 0) return false;
+    if (t_lotes > 0 && t_mirado_en_lote == estado_) {
+      visto = sello_;
+      return ausentes_.count(numero) > 0;
+    }
     struct stat st;
     if (::fstat(fd_, &st) != 0 || st.st_nlink == 0) return Cierra(), false;
     const Sello ahora = De(st);
     if (!(ahora == sello_)) {
       ausentes_.clear();
       sello_ = ahora;
+      ++estado_;
     }
     const uint32_t tick = plat::clock().tick_ms();
     if (tick - mirado_ >= 1000) {
@@ -74,6 +84,7 @@ class Iconos_Ausentes {
           por_nombre.st_dev != st.st_dev)
         return Cierra(), false;
     }
+    if (t_lotes > 0) t_mirado_en_lote = estado_;
     visto = sello_;
     return ausentes_.count(numero) > 0;
   }
@@ -89,6 +100,7 @@ class Iconos_Ausentes {
       if (fd_ < 0 || ::fstat(fd_, &st) != 0) return Cierra();
       clave_ = clave;
       sello_ = De(st);
+      ++estado_;
       mirado_ = plat::clock().tick_ms();
       return;
     }
@@ -102,6 +114,7 @@ class Iconos_Ausentes {
     fd_ = -1;
     clave_.clear();
     ausentes_.clear();
+    ++estado_;
   }
 
   std::mutex m_;
@@ -109,10 +122,19 @@ class Iconos_Ausentes {
   int fd_ = -1;
   Sello sello_;
   uint32_t mirado_ = 0;
+  // Changes with every folder opened or closed and every change seen in it
+  // (never 0).
+  uint64_t estado_ = 1;
   std::unordered_set<int32_t> ausentes_;
 };
 
 }  // namespace
+
+TBaliza::Lote_Iconos::Lote_Iconos() {
+  if (t_lotes++ == 0) t_mirado_en_lote = 0;
+}
+
+TBaliza::Lote_Iconos::~Lote_Iconos() { --t_lotes; }
 
 int TBaliza::Visible_En_Escala(double escala) const {
   if (Escala_Maxima <= 0) return 1;

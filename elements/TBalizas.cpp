@@ -225,6 +225,7 @@ void TBalizasBase::Pinta_Balizas(IDC_LurmaGPS* vista, int restringido, int solo_
   }
   if (visibles > 10) etiquetas = false;
   const int iconos = visibles <= 5000 ? 1 : 0;
+  const TBaliza::Lote_Iconos lote;
   for (int i = 0; i < n; ++i) {
     if (pixeles[i].y <= -9999) continue;
     TBaliza* b = Balizas.Puntero(i);

@@ -145,7 +145,7 @@ TThreadComm::~TThreadComm() {
 }
 
 void TThreadComm::Cancela_Transferencia() {
-  Cancela = 1;
+  Cancela.store(1);
   Monitor.Cancela();
 }
 
@@ -154,7 +154,7 @@ bool TThreadComm::Conecta() {
   try {
     DString modelo;
     TErrorPr error;
-    if (lista_.Conecta_Puerto(Notificador, modelo, &Cancela, Comando, Perfil, Puerto, true, error)) {
+    if (lista_.Conecta_Puerto(Notificador, modelo, Byte_Cancela(), Comando, Perfil, Puerto, true, error)) {
       Postea_Evento(Notificador, kMensajeConectado, reinterpret_cast<intptr_t>(new DString(modelo)), 0);
       return true;
     }
@@ -304,7 +304,7 @@ void TThreadComm::Trabajo(TProtocolo* X, bool& fallo, DString& resultado) {
   TProtocolo& p = *X;
   TPuertoCom& P = Puerto;
   TEventoGPS* n = Notificador;
-  volatile uint8_t* c = &Cancela;
+  volatile uint8_t* c = Byte_Cancela();
   switch (Comando) {
     case 1:
       p.Envia_Balizas(n, *static_cast<TBalizas*>(Datos), P, c);

@@ -27,6 +27,9 @@ class TVecVuelos;
 class TVolGPS;
 class TBalizas;
 
+// The protocols poll the cancel byte through a plain pointer to it.
+static_assert(sizeof(std::atomic<uint8_t>) == 1 && std::atomic<uint8_t>::is_always_lock_free);
+
 // Data of commands 2 and 20.
 struct TDatosDescargaTracks {
   TVecVuelos* Tracks = nullptr;
@@ -72,7 +75,9 @@ class TThreadComm : public TThreadJVQ {
   void* const Datos;
   const int32_t Perfil;
   TMonitorProc Monitor;
-  volatile uint8_t Cancela = 0;
+  // Written by the interface thread (Cancela_Transferencia), read by this
+  // one; the protocols poll it through Byte_Cancela.
+  std::atomic<uint8_t> Cancela{0};
   TEventoGPS* const Notificador;
   DString Texto_Satelites;
   // The track chooser's answer (message 5699): kSinEleccion until given.
@@ -93,7 +98,9 @@ class TThreadComm : public TThreadJVQ {
   int32_t Elige_Track(TProtocolo& protocolo);
   void Login(TProtocolo& protocolo);
   void Detecta(TDatosDeteccion& datos, bool& fallo, DString& resultado);
-  bool Cancelado() const { return Cancela != 0; }
+  bool Cancelado() const { return Cancela.load() != 0; }
+  // The cancel byte as the protocols take it.
+  volatile uint8_t* Byte_Cancela() { return reinterpret_cast<volatile uint8_t*>(&Cancela); }
 
   TListaProtocolos& lista_;
 };

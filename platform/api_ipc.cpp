@@ -33,7 +33,18 @@ Names& names() {
   return *n;
 }
 
-std::string full_name(const std::string& name) { return "/" + api_name_prefix() + name; }
+}  // namespace
+
+// The user's numeric id ends every name: each user has queues and a
+// semaphore of his own, so that whoever comes first cannot lock another
+// user out of his.
+std::string api_system_name(const std::string& name) {
+  return "/" + api_name_prefix() + name + "." + std::to_string(geteuid());
+}
+
+namespace {
+
+std::string full_name(const std::string& name) { return api_system_name(name); }
 
 // Ours alone: owned by the effective user, nothing for group or others.
 int check_private(const struct stat& st) {
@@ -195,6 +206,12 @@ bool ApiQueue::send(const char* bytes, size_t n, uint32_t timeout_ms, int& error
   }
   error = errno;
   return false;
+}
+
+long ApiQueue::waiting() const {
+  mq_attr attr{};
+  if (fd_ < 0 || mq_getattr(fd_, &attr) != 0) return 0;
+  return attr.mq_curmsgs;
 }
 
 bool api_unlink_queue(const std::string& name) { return mq_unlink(full_name(name).c_str()) == 0; }

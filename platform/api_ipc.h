@@ -2,14 +2,14 @@
 // device had point-to-point message queues, a named event and a window
 // message from the client program:
 //
-// - ApiQueue: a POSIX message queue "/<prefix><name>" (mode 0600, messages of
-//   at most 1024 bytes, at most min(20, fs.mqueue.msg_max) of them), with
-//   50 ms-style timed sends and receives. A queue that exists already is
+// - ApiQueue: a POSIX message queue "/<prefix><name>.<uid>" (mode 0600,
+//   messages of at most 1024 bytes, at most min(20, fs.mqueue.msg_max) of
+//   them), with 50 ms-style timed sends and receives. A queue that exists already is
 //   used only when it belongs to this user and is closed to group and
 //   others (fstat on the queue descriptor); otherwise EACCES.
-// - ApiEvent: the named semaphore "/<prefix><name>" (0600) standing for an
-//   auto-reset event: signalling posts it only while its value is 0. The
-//   same ownership rule, checked on its file under /dev/shm.
+// - ApiEvent: the named semaphore "/<prefix><name>.<uid>" (0600) standing
+//   for an auto-reset event: signalling posts it only while its value is
+//   0. The same ownership rule, checked on its file under /dev/shm.
 // - ApiDoorbell: a datagram socket in the interface's runtime folder that
 //   carries {message, wParam, lParam} (20 bytes, little-endian) with the
 //   sender's credentials. Its thread hands on only datagrams of this user
@@ -44,6 +44,9 @@ long api_queue_depth();
 // Prefix of every queue and semaphore name ("" in the program). Tests only.
 void set_api_name_prefix(const std::string& prefix);
 std::string api_name_prefix();
+// The system's name of a queue or semaphore: "/" + prefix + name + "." and
+// the effective user's numeric id (the per-user part both sides add).
+std::string api_system_name(const std::string& name);
 
 // The runtime folder: created when missing (0700); "" with `error` set
 // (an errno value) when it cannot be made or is not ours alone.
@@ -74,6 +77,8 @@ class ApiQueue {
   // One message, waiting at most `timeout_ms` for room; false with `error`
   // set (ETIMEDOUT for a queue that stays full, EMSGSIZE for over 1024 bytes).
   bool send(const char* bytes, size_t n, uint32_t timeout_ms, int& error);
+  // Messages waiting in the queue (0 when it is closed).
+  long waiting() const;
 
  private:
   int fd_ = -1;

@@ -840,6 +840,13 @@ bool press_default_button(Hwnd dialog) {
   return true;
 }
 
+bool press_default_of_top_dialog(WindowSystem& system) {
+  const std::vector<Hwnd> top = system.children(0);
+  for (auto it = top.rbegin(); it != top.rend(); ++it)
+    if (system.is_visible(*it)) return is_dialog(*it) && press_default_button(*it);
+  return false;
+}
+
 Hwnd create_control(Hwnd parent, const ControlTemplate& control) {
   WindowSystem* ws = window_system();
   if (!ws || !ws->on_interface_thread() || !ws->is_window(parent)) return 0;

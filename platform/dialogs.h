@@ -132,6 +132,10 @@ int32_t dialog_number(Hwnd h);
 // What Enter does in a dialog: its default button is pressed (clicked when
 // it is an item, else sent as WM_COMMAND). False for another window.
 bool press_default_button(Hwnd dialog);
+// Enter from the keyboard or from the control socket: when the top-most
+// visible top-level window is a dialog, its default button is pressed and
+// true is returned; otherwise the key goes on as a key.
+bool press_default_of_top_dialog(WindowSystem& system);
 
 // The plain message box of the platform (a dialog of its own, owned by
 // `owner`): the text, the buttons of the style's low four bits; the code of

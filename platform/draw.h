@@ -61,7 +61,8 @@ constexpr int kTechRasterDisplay = 1, kTechRasterPrinter = 2;
 // Text formatting flags of draw_text.
 constexpr uint32_t kDtLeft = 0x0, kDtCenter = 0x1, kDtRight = 0x2, kDtVCenter = 0x4, kDtBottom = 0x8,
                    kDtWordBreak = 0x10, kDtSingleLine = 0x20, kDtExpandTabs = 0x40, kDtNoClip = 0x100,
-                   kDtCalcRect = 0x400, kDtNoPrefix = 0x800;
+                   kDtCalcRect = 0x400, kDtNoPrefix = 0x800,
+                   kDtEditControl = 0x2000;  // with kDtWordBreak: a word wider than the line is split
 // Font qualities that ask for grey-level glyph edges.
 constexpr uint8_t kAntialiasedQuality = 4, kClearTypeQuality = 5;
 

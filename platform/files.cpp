@@ -315,4 +315,11 @@ bool random_bytes(void* buffer, size_t n) {
   return true;
 }
 
+std::string error_text(int error) {
+  char buffer[256];
+  // The GNU form: the text may be a static one instead of the buffer.
+  const char* texto = strerror_r(error, buffer, sizeof buffer);
+  return texto ? texto : "error " + std::to_string(error);
+}
+
 }  // namespace plat

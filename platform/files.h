@@ -60,6 +60,10 @@ bool sync_stream(FILE* stream);
 // false when it could not.
 bool random_bytes(void* buffer, size_t n);
 
+// The system's reason for an errno value in words ("No space left on
+// device"); thread-safe.
+std::string error_text(int error);
+
 class File {
  public:
   enum class Access { read, write, read_write };

@@ -511,7 +511,7 @@ Run slice(const Run& run, size_t from, size_t to) {
 
 // Breaks a paragraph into lines no wider than `width` at blanks (a word
 // wider than the line stands alone).
-void break_words(Typesetter& t, const Run& para, int width, bool tabs, std::vector<Run>& out) {
+void break_words(Typesetter& t, const Run& para, int width, bool tabs, bool split, std::vector<Run>& out) {
   size_t start = 0, i = 0;
   const size_t n = para.chars.size();
   auto is_blank = [&](size_t k) { return para.chars[k] == U' ' || para.chars[k] == U'\t'; };
@@ -530,6 +530,18 @@ void break_words(Typesetter& t, const Run& para, int width, bool tabs, std::vect
       Run candidate = slice(para, start, k);
       lay_out(t, candidate, tabs);
       if (candidate.width > width && best_end != std::string::npos) break;
+      if (candidate.width > width && split) {
+        // One word alone, wider than the line: as much of it as fits, at
+        // least one character.
+        size_t m = std::max(j, start) + 1;
+        for (; m < k; ++m) {
+          Run part = slice(para, start, m + 1);
+          lay_out(t, part, tabs);
+          if (part.width > width) break;
+        }
+        best_end = m;
+        break;
+      }
       best_end = k;
       i = k;
       if (candidate.width > width) break;  // one word alone, wider than the line
@@ -609,7 +621,7 @@ int Gdi::draw_text(DeviceContext* dc, const char16_t* text, int n, Rect* rect, u
         para.underline.push_back(all.underline[k]);
       }
     if ((format & kDtWordBreak) && !single)
-      break_words(t, para, rect->right - rect->left, tabs, lines);
+      break_words(t, para, rect->right - rect->left, tabs, format & kDtEditControl, lines);
     else
       lines.push_back(para);
     from = i + 1;

@@ -12,7 +12,9 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/png.h"
+#include "platform/views.h"
 #include "platform/windows.h"
 
 namespace plat {
@@ -151,6 +153,7 @@ std::string RemoteControl::run(const std::string& line) {
   if (verb == "key") {
     uint32_t vk = 0;
     if (!(in >> vk)) return "error key takes VK";
+    if (vk == 13 && press_default_of_top_dialog(system_)) return "ok";  // Enter
     system_.inject_key(vk, true);
     system_.inject_key(vk, false);
     return "ok";
@@ -161,7 +164,7 @@ std::string RemoteControl::run(const std::string& line) {
     for (char ch : text) system_.inject_char(static_cast<unsigned char>(ch));
     return "ok";
   }
-  if (verb == "press") {
+  if (verb == "press" || verb == "find") {
     std::string caption;
     std::getline(in >> std::ws, caption);
     const std::vector<Hwnd> top = system_.children(0);
@@ -176,6 +179,7 @@ std::string RemoteControl::run(const std::string& line) {
         std::erase(text, '&');
         Rect r;
         if (text == caption && system_.window_rect(h, r)) {
+          if (verb == "find") return "ok";
           const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
           system_.inject_mouse(Action::down, x, y);
           system_.inject_mouse(Action::up, x, y);
@@ -186,6 +190,48 @@ std::string RemoteControl::run(const std::string& line) {
       break;
     }
     return "error no " + caption + " in the top window";
+  }
+  if (verb == "choose") {
+    std::string wanted;
+    std::getline(in >> std::ws, wanted);
+    const std::u16string text(wanted.begin(), wanted.end());
+    const std::vector<Hwnd> top = system_.children(0);
+    std::string items;  // what there was, for the error
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+      if (!system_.is_visible(*it)) continue;
+      for (Hwnd h : system_.children(*it)) {
+        if (!system_.is_visible(h)) continue;
+        const int32_t id = static_cast<int32_t>(system_.get_long(h, WindowSystem::Field::id));
+        // Combo and list boxes: the first item that begins with the text,
+        // chosen as a person chooses it (with its notification).
+        if (ListControl* list = list_control(*it, id)) {
+          for (int i = 0; i < list->count(); ++i) {
+            if (list->text(i).rfind(text, 0) == 0) {
+              list->choose(i);
+              return "ok";
+            }
+            items += " [" + utf8(list->text(i)) + "]";
+          }
+        }
+        // List views: a tap on the row of that text.
+        if (ListView* view = list_view(*it, id)) {
+          Rect r;
+          for (int i = 0; i < view->count() && system_.window_rect(h, r); ++i) {
+            items += " [" + utf8(view->item_text(i)) + "]";
+            if (view->item_text(i) == text) {
+              view->scroll_to(i);
+              const int32_t y = r.top + view->header_height() + (i - view->top_index()) * view->row_height() +
+                                view->row_height() / 2;
+              system_.inject_mouse(Action::down, r.left + 8, y);
+              system_.inject_mouse(Action::up, r.left + 8, y);
+              return "ok";
+            }
+          }
+        }
+      }
+      break;
+    }
+    return "error no list item " + wanted + " in the top window, only" + items;
   }
   if (verb == "top") {
     const std::vector<Hwnd> top = system_.children(0);

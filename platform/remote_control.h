@@ -5,10 +5,14 @@
 //   shot PATH        the screen as a PNG file
 //   tap X Y          press and release at a screen point
 //   down X Y | move X Y | up X Y   the left button, for drags and holds
-//   key VK           key down and up (virtual key)
+//   key VK           key down and up (virtual key); Enter (13) on a dialog
+//                    presses its default button, as the keyboard does
 //   type TEXT        characters, as typed (ASCII)
 //   press CAPTION    taps the control of the top-most window with that text
 //                    ('&' marks left out), as a person taps a button
+//   find CAPTION     ok when the top-most window has such a control
+//   choose TEXT      in the top-most window, chooses the combo or list box
+//                    item beginning with TEXT, or taps the list view row TEXT
 //   top              -> ok CAPTION of the top-most top-level window
 //
 // A reader thread takes the lines; they run on the interface thread when its

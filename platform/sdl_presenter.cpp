@@ -279,14 +279,7 @@ void SdlPresenter::handle(WindowSystem& system, const SDL_Event& e) {
       const uint32_t vk = key_number(e.key.keysym.sym);
       if (!vk) break;
       const bool down = e.type == SDL_KEYDOWN;
-      if (vk == kVkReturn && down) {
-        const std::vector<Hwnd> top = system.children(0);
-        for (auto it = top.rbegin(); it != top.rend(); ++it)
-          if (system.is_visible(*it)) {
-            if (is_dialog(*it) && press_default_button(*it)) return;
-            break;
-          }
-      }
+      if (vk == kVkReturn && down && press_default_of_top_dialog(system)) return;
       system.inject_key(vk, down);
       // The characters of keys that give no text input, as key translation gives them.
       if (down && (vk == kVkReturn || vk == kVkBack || vk == kVkEscape || vk == kVkTab))

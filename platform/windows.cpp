@@ -555,6 +555,11 @@ intptr_t WindowSystem::run_modal(Hwnd dialog) {
   bring_to_top(dialog);
   modals_.push_back(Modal{dialog});
   const size_t index = modals_.size() - 1;
+  if (next_modal_) {
+    const std::function<void()> call = std::move(next_modal_);
+    next_modal_ = nullptr;
+    call();
+  }
   UiMessage m;
   while (!modals_[index].ended && find(dialog) && !budget_exhausted_) {
     if (next_message(m)) {

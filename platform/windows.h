@@ -219,6 +219,10 @@ class WindowSystem {
   // enabled again, when it was enabled before.
   intptr_t run_modal(Hwnd dialog);
   bool end_modal(Hwnd dialog, intptr_t code);
+  // A call made once, when the next modal loop starts (before it dispatches
+  // anything): who runs a command learns that it now waits for the user.
+  // Replaces a call not yet made; an empty one clears it.
+  void on_next_modal(std::function<void()> call) { next_modal_ = std::move(call); }
   // Tests: the loops dispatch at most this many messages and idle turns (-1:
   // no limit) and never block; when it runs out every loop ends (-1).
   void set_step_budget(int64_t steps);
@@ -312,6 +316,7 @@ class WindowSystem {
   std::vector<Hwnd> top_;  // top-level windows, bottom to top
   uint32_t next_handle_ = 0x10000;
   Hwnd focus_ = 0, capture_ = 0;
+  std::function<void()> next_modal_;
   std::vector<Modal> modals_;
   int64_t budget_ = -1;
   bool budget_exhausted_ = false;

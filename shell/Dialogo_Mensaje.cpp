@@ -51,6 +51,7 @@ void Anyade_Boton(plat::Hwnd h, TEstadoMensaje& e, int codigo) {
 }
 
 // Measures the text and moves the slots under it when the row's top changed.
+// A word wider than the box (a file's path) is split, not cut at the edge.
 void Coloca_Botones(plat::Hwnd h, TEstadoMensaje& e, plat::DeviceContext* dc) {
   plat::WindowSystem* ws = plat::window_system();
   plat::Rect cliente;
@@ -59,9 +60,9 @@ void Coloca_Botones(plat::Hwnd h, TEstadoMensaje& e, plat::DeviceContext* dc) {
   plat::Rect caja{cliente.left + 10 * s, cliente.top + 10 * s, cliente.right - 10 * s, cliente.bottom - 30 * s};
   plat::Rect medida = caja;
   const int alto = plat::gdi().draw_text(dc, e.texto.data(), static_cast<int>(e.texto.size()), &medida,
-                                         plat::kDtWordBreak | plat::kDtNoPrefix | plat::kDtCalcRect);
+                                         plat::kDtWordBreak | plat::kDtEditControl | plat::kDtNoPrefix | plat::kDtCalcRect);
   plat::gdi().draw_text(dc, e.texto.data(), static_cast<int>(e.texto.size()), &caja,
-                        plat::kDtWordBreak | plat::kDtNoPrefix);
+                        plat::kDtWordBreak | plat::kDtEditControl | plat::kDtNoPrefix);
   const int32_t alto_cliente = cliente.bottom - cliente.top;
   const int32_t fila = cliente.top + std::min<int32_t>(alto + 25 * s, alto_cliente - 50 * s);
   if (fila == e.ultima_fila) return;

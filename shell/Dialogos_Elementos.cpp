@@ -1,5 +1,7 @@
 #include "shell/Dialogos_Elementos.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "elements/TElementoGPS.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "shell/Dialogo_Fichero.h"
 #include "shell/Dialogo_Mensaje.h"
@@ -40,6 +43,20 @@ DString Titulo_Guardar(int tipo) {
   }
 }
 
+// A file refused because it cannot be opened says why, in the system's
+// words ("...: No such file or directory", "...: Permission denied").
+void Anyade_Motivo_Apertura(const DString& ruta, DString& error) {
+  FILE* f = plat::open_stream(Texto_A_UTF8(ruta.Cadena()), "rb");
+  if (f) {
+    std::fclose(f);
+    return;
+  }
+  const std::string motivo = plat::error_text(errno);
+  if (error.Es_Vacia() || std::strstr(error.Cadena(), motivo.c_str())) return;
+  error += ": ";
+  error += motivo.c_str();
+}
+
 struct TTrabajoCarga {
   TElementoGPS* elemento;
   DString ruta;
@@ -55,13 +72,15 @@ bool Trabajo_Carga(void* contexto, DString& error, TMonitorProc& monitor) {
     Formatea_Seguro(error, Idioma_GPS.Texto(50).Cadena(), "Error opening file %s", Ruta_Para_Usuario(t.ruta).Cadena());
     return false;
   }
+  bool bien = false;
   try {
-    return t.elemento->Lee_Opciones(t.ruta, error, &monitor, t.muestras, t.opciones) != 0;
+    bien = t.elemento->Lee_Opciones(t.ruta, error, &monitor, t.muestras, t.opciones) != 0;
   } catch (...) {
     error = "Undefined Exception reading ";
     error += t.ruta;
-    return false;
   }
+  if (!bien) Anyade_Motivo_Apertura(t.ruta, error);
+  return bien;
 }
 
 struct TTrabajoGuarda {
@@ -189,16 +208,27 @@ bool Guarda_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento) {
 }
 
 bool Pregunta_Guardar_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento, bool con_cancelar) {
-  if (!elemento || !elemento->Modificado()) return true;
-  if ((elemento->Flags & FLAG_ELEM_GUARDA_SIN_PREGUNTAR) && !(elemento->Flags & FLAG_ELEM_NUEVO))
-    return Guarda_Elemento(canal, elemento);
+  return Pregunta_Guardar_Elemento_Estado(canal, elemento, con_cancelar) == kGuardarHecho;
+}
+
+int Pregunta_Guardar_Elemento_Estado(TCanalPreguntas& canal, TElementoGPS* elemento, bool con_cancelar) {
+  auto guarda = [&] {
+    if (elemento->Esta_Vacio()) return kGuardarHecho;
+    // A new element goes through the save-as dialog: given up there (or
+    // failing) it counts as a cancel, since nothing holds it anywhere else.
+    if (elemento->Fichero().Es_Vacia() || (elemento->Flags & FLAG_ELEM_NUEVO))
+      return Guarda_Elemento_Como(canal, elemento, -1) ? kGuardarHecho : kGuardarCancelado;
+    return Guarda_Elemento_En(canal, elemento->Fichero(), elemento) ? kGuardarHecho : kGuardarFallido;
+  };
+  if (!elemento || !elemento->Modificado()) return kGuardarHecho;
+  if ((elemento->Flags & FLAG_ELEM_GUARDA_SIN_PREGUNTAR) && !(elemento->Flags & FLAG_ELEM_NUEVO)) return guarda();
   DString texto;
   Formatea_Seguro(texto, Idioma_GPS.Texto(52).Cadena(), "%s has been modified.", Nombre_Fichero(elemento->Fichero()).Cadena());
   texto += " ";
   texto += Idioma_GPS.Texto(8);
   const uint32_t estilo = plat::kMbIconQuestion | (con_cancelar ? plat::kMbYesNoCancel : plat::kMbOkCancel);
   const int r = Pregunta(canal, texto.Cadena(), Idioma_GPS.Texto(1).Cadena(), estilo);
-  if (r == plat::kIdCancel) return false;
-  if (r == plat::kIdNo) return true;
-  return Guarda_Elemento(canal, elemento);
+  if (r == plat::kIdCancel) return kGuardarCancelado;
+  if (r == plat::kIdNo) return kGuardarHecho;
+  return guarda();
 }

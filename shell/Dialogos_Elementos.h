@@ -56,6 +56,10 @@ bool Guarda_Elemento_Como(TCanalPreguntas& canal, TElementoGPS* elemento, int ti
 bool Guarda_Elemento_En(TCanalPreguntas& canal, const DString& ruta, TElementoGPS* elemento);
 // False when the element is not to be closed (cancelled or not saved).
 bool Pregunta_Guardar_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento, bool con_cancelar);
+// The same with the outcome: done (saved, or No), cancelled, or the save
+// failed (its error was shown).
+constexpr int kGuardarCancelado = 0, kGuardarHecho = 1, kGuardarFallido = 2;
+int Pregunta_Guardar_Elemento_Estado(TCanalPreguntas& canal, TElementoGPS* elemento, bool con_cancelar);
 
 // The flag of a slow job that asks for a worker thread.
 constexpr int32_t kProcesoConHilo = 1;

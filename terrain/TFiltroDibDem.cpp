@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "base/TConfig.h"
@@ -39,6 +40,16 @@ struct Muestras {
 };
 
 bool Es_Muestras(const TDibIG& dib) { return !dib.Esta_Vacio() && dib.Retorna_Bits() && dib.Retorna_Bits_Pixel() == 16; }
+
+// Bands of rows for a w x h picture: one below a million pixels (a map
+// tile), else one per core up to 8, each of at least 256 rows.
+int Bandas_Para(int w, int h) {
+  if (static_cast<int64_t>(w) * h < 1000000) return 1;
+  int n = static_cast<int>(std::thread::hardware_concurrency());
+  if (n > 8) n = 8;
+  if (n > h / 256) n = h / 256;
+  return n < 1 ? 1 : n;
+}
 
 inline int Canal(int c, int f) {
   const int v = (c * f) >> 8;
@@ -107,22 +118,45 @@ bool TFiltroDibDem::Pinta_Relieve(const TDibIG& origen, TDibIG& destino, TDibIG*
   if (a.curvas) rejilla.assign(static_cast<size_t>(ancho_rejilla) * (h + 2), 0);
   auto celda = [&](int x, int y) -> int16_t& { return rejilla[static_cast<size_t>(y + 1) * ancho_rejilla + (x + 1)]; };
 
-  for (int y = 0; y < h; ++y) {
-    int arriba = y - 1, abajo = y + 1, d_fila = desplazamiento;
-    if (a.sombreado) {
-      if (y == 0) arriba = y, d_fila = desplazamiento - 1;
-      if (y == h - 1) abajo = y, d_fila = desplazamiento - 1;
+  auto filas = [&](int desde, int hasta) {
+    for (int y = desde; y < hasta; ++y) {
+      int arriba = y - 1, abajo = y + 1, d_fila = desplazamiento;
+      if (a.sombreado) {
+        if (y == 0) arriba = y, d_fila = desplazamiento - 1;
+        if (y == h - 1) abajo = y, d_fila = desplazamiento - 1;
+      }
+      uint16_t* fila = reinterpret_cast<uint16_t*>(salida + static_cast<int64_t>(y) * bytes_salida);
+      // Neighbouring pixels mostly share a band: its colour is asked for once.
+      int16_t q_anterior = 0;
+      TColorIG c = colores.Retorna_Color_Rapido(q_anterior);
+      for (int x = 0; x < w; ++x) {
+        const int16_t q = Cuantiza(m(x, y), a.paso, Nodata);
+        if (q != q_anterior) {
+          c = colores.Retorna_Color_Rapido(q);
+          q_anterior = q;
+        }
+        int f = 230;
+        if (a.sombreado) f = Brillo(m(x, arriba), m(x, abajo), d_fila);
+        if (a.curvas) celda(x, y) = q;
+        const int r = Canal(c.Retorna_Rojo(), f), g = Canal(c.Retorna_Verde(), f), b = Canal(c.Retorna_Azul(), f);
+        fila[x] = static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
+      }
     }
-    uint16_t* fila = reinterpret_cast<uint16_t*>(salida + static_cast<int64_t>(y) * bytes_salida);
-    for (int x = 0; x < w; ++x) {
-      const int16_t q = Cuantiza(m(x, y), a.paso, Nodata);
-      const TColorIG c = colores.Retorna_Color_Rapido(q);
-      int f = 230;
-      if (a.sombreado) f = Brillo(m(x, arriba), m(x, abajo), d_fila);
-      if (a.curvas) celda(x, y) = q;
-      const int r = Canal(c.Retorna_Rojo(), f), g = Canal(c.Retorna_Verde(), f), b = Canal(c.Retorna_Azul(), f);
-      fila[x] = static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
-    }
+  };
+  // Each row depends on the samples alone: a large picture is split into
+  // bands of rows, one per thread (the colour tables are only read, under
+  // the lock this thread holds).
+  const int bandas = Bandas_Para(w, h);
+  if (bandas <= 1) {
+    filas(0, h);
+  } else {
+    std::vector<std::thread> hilos;
+    hilos.reserve(static_cast<size_t>(bandas - 1));
+    for (int k = 1; k < bandas; ++k)
+      hilos.emplace_back(filas, static_cast<int>(static_cast<int64_t>(h) * k / bandas),
+                         static_cast<int>(static_cast<int64_t>(h) * (k + 1) / bandas));
+    filas(0, static_cast<int>(h / bandas));
+    for (std::thread& t : hilos) t.join();
   }
   if (!a.curvas) return true;
 

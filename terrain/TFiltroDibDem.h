@@ -10,9 +10,11 @@
 // locked for the whole rendering.
 //
 // Cost (bench/terrain/sombreado.cpp, release build, loaded 8-core machine):
-// a 4000 x 4000 grid with a 100 m step and shading in 0.35 s (46 Mpixels/s),
-// 0.28 of `gdaldem hillshade` on the same BIL (its process and files
-// included). Agreement: the rank correlation of the brightness with that
+// a 4000 x 4000 grid with a 100 m step and shading in about 0.09 s, in bands
+// of rows on up to 8 threads (a picture under a million pixels, such as a
+// map tile, stays on the calling thread); the whole job (the BIL read, the
+// picture rendered and written as a BMP) 1.1 times as fast as `gdaldem
+// hillshade` on the same BIL (its process and files included). Agreement: the rank correlation of the brightness with that
 // hillshade (azimuth 0, altitude 45) is 0.9999 on a surface that changes
 // only from north to south, 0.986 on a general one.
 #pragma once

@@ -38,6 +38,7 @@ void TRuta::Pinta_Ruta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion, int p
   const TRectIG pantalla = vista->Retorna_Rect();
   TRectFloat visible;
   vista->Rect_Visible(visible);
+  const TBaliza::Lote_Iconos lote;
   auto dentro = [&](const TPuntoCoord& c, TPuntoIG& pixel) {
     return vista->Coord_a_Pixel(c, pixel) && pantalla.Contiene(pixel);
   };

@@ -374,6 +374,8 @@ int TVolGPS::Guarda_Fichero_IGC(DString& error, int con_firma) {
   f.Cierra();
   if (!bien || f.Hay_Error()) {
     plat::delete_file(Texto_A_UTF8(temporal.Cadena()));
+    // A write that failed (a full disk) says so, with the system's reason.
+    if (error.Es_Vacia()) error = Texto_Fallo_Guardado(Ruta, f.Error_Sistema());
     return 0;
   }
   // Replaced by rename() over it: the old file stays whole until the new

@@ -130,7 +130,7 @@ int TVolGPS::Guarda_TRK(DString& error, TMonitorProc* monitor) {
   // of that replacement is known only after closing.
   fichero.Cierra();
   if (fichero.Hay_Error()) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
+    error = Texto_Fallo_Guardado(Ruta, fichero.Error_Sistema());
     return 0;
   }
   return 1;

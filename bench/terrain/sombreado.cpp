@@ -4,6 +4,12 @@
 // installed, times `gdaldem hillshade -az 0 -alt 45` on it (process start,
 // file read and write included); the counter "nuestro/gdaldem" is our time
 // over its time (goal: at most 1). Without gdaldem the counter is absent.
+//
+// BM_SombreadoDem4000_Completo is the whole job beside gdaldem's whole job
+// in the same run: the same BIL read through the grid's own reader (Lee of
+// the .hdr), the whole picture coloured and shaded by its relief filter, and
+// written as a BMP file. Counter "gdaldem/nuestro": gdaldem's time over ours
+// (goal: at least 1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,10 +20,18 @@
 #include <string>
 #include <vector>
 
+#include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
+#include "base/TFicheroJVQ.h"
+#include "geodesy/TListaDatums.h"
+#include "maps/raster/TDibIGformat.h"
+#include "maps/raster/mapa/TMapa.h"
+#include "terrain/Arranque_Relieve.h"
+#include "terrain/Tdem.h"
 #include "graphics/TDibIG.h"
 #include "platform/registry_store.h"
 #include "terrain/TFiltroDibDem.h"
+#include "../junto_al_programa.h"
 
 namespace {
 
@@ -45,6 +59,7 @@ std::string Escribe_Bil() {
   std::ofstream(base + ".hdr") << "BYTEORDER I\nLAYOUT BIL\nNROWS " << kLado << "\nNCOLS " << kLado
                                << "\nNBANDS 1\nNBITS 16\nPIXELTYPE SIGNEDINT\nULXMAP 300045\nULYMAP 4699955\n"
                                   "XDIM 90\nYDIM 90\nNODATA -9999\n";
+  std::ofstream(base + ".prj") << "Projection UTM\nZone 31\nDatum WGS84\n";
   return base;
 }
 
@@ -90,5 +105,59 @@ void BM_SombreadoDem4000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SombreadoDem4000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Our whole job: the grid read (with its picture map of samples), the whole
+// picture rendered by the grid's relief filter, and written.
+bool Trabajo_Completo(const std::string& base) {
+  Tdem d;
+  DString error;
+  if (!d.Lee(Ruta_De_Plataforma(base + ".hdr"), error, nullptr)) return false;
+  auto* mapa = dynamic_cast<TMapa*>(d.Mapa_Imagen());
+  auto* filtro = dynamic_cast<TFiltroDibDem*>(d.Filtro());
+  if (!mapa || !mapa->Imagen || !filtro) return false;
+  TDibIG imagen;
+  if (!filtro->Pinta_Relieve(*mapa->Imagen, imagen, nullptr, 1.0)) return false;
+  TFicheroJVQ f;
+  if (!f.Abre(Ruta_De_Plataforma(base + "_nuestro.bmp"), FJVQ_ESCRITURA | FJVQ_BINARIO)) return false;
+  const bool bien = imagen.Guarda_BMP(f, true) != 0;
+  f.Cierra();
+  return bien && !f.Hay_Error();
+}
+
+void BM_SombreadoDem4000_Completo(benchmark::State& state) {
+  plat::MemoryRegistryStore registro;
+  plat::ScopedRegistry activo(registro);
+  TConfig config;
+  config.DEM_Salto_Color_Todo_DEM.Asigna(100.0);
+  config.DEM_Sombreado_Todo_DEM.Asigna(true);
+  // The whole grid in memory (32 MB), as the picture of a grid needs.
+  config.DEM_DEM_Max_Size_Filtering.Asigna(64000000);
+  DString error;
+  if (!Lista_Datums.Lee_Fichero(Junto_Al_Programa("datumsb.dat").c_str(), error))
+    return state.SkipWithError(("no datum table at " + Junto_Al_Programa("datumsb.dat")).c_str());
+  Instala_Piezas_Relieve();
+  const std::string base = Escribe_Bil();
+  const bool con_gdaldem = std::system("command -v gdaldem >/dev/null 2>&1") == 0;
+  double nuestro = 0, suyo = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool bien = Trabajo_Completo(base);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!bien) return state.SkipWithError("the grid's picture could not be made or written");
+    state.SetIterationTime(t);
+    nuestro += t;
+    if (con_gdaldem) {
+      const double g = Tiempo_Gdaldem(base);
+      if (g < 0) return state.SkipWithError("gdaldem failed");
+      suyo += g;
+    }
+  }
+  Quita_Piezas_Relieve();
+  if (con_gdaldem)
+    state.counters["gdaldem/nuestro"] = suyo / nuestro;
+  else
+    state.SkipWithError("peer missing: gdaldem is not installed (gdal-bin), no comparison");
+}
+BENCHMARK(BM_SombreadoDem4000_Completo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

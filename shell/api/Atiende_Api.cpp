@@ -6,7 +6,9 @@
 #include "app/TVisor_LurmaGPS_Comun.h"
 #include "base/Nombres_Fichero.h"
 #include "base/core/Registro.h"
+#include "platform/windows.h"
 #include "shell/api/TTransporteApi.h"
+#include "shell/api/Timbre_Api.h"
 
 TAnfitrionApi::~TAnfitrionApi() = default;
 
@@ -101,11 +103,30 @@ void Ejecuta_Peticion_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion
     case 'I': {
       char* fin = nullptr;
       const long comando = std::strtol(parametro.Cadena(), &fin, 10);
-      if (fin != parametro.Cadena() && comando > 0 && comando < 65536)
-        anfitrion.Comando_Vista(static_cast<int>(comando));
-      else
+      if (fin == parametro.Cadena() || comando <= 0 || comando >= 65536) {
         Registra_Api("bad command number: ", parametro);
-      transporte.Responde_OK(version);
+        transporte.Responde_Error(kErrorNumeroComandoApi, version);
+      } else {
+        // A command that opens a dialog or a menu has started once that
+        // waits for the user: the answer goes then, not when it closes.
+        bool respondida = false;
+        plat::WindowSystem* ws = plat::window_system();
+        if (ws)
+          ws->on_next_modal([&] {
+            respondida = true;
+            transporte.Responde_OK(version);
+          });
+        const bool hecho = anfitrion.Comando_Vista(static_cast<int>(comando));
+        if (ws) ws->on_next_modal(nullptr);
+        if (respondida) {
+          if (!hecho) Registra_Api("command failed after it waited for the user: ", parametro);
+        } else if (!hecho) {
+          Registra_Api("command failed: ", parametro);
+          transporte.Responde_Error(kErrorComandoApi, version);
+        } else {
+          transporte.Responde_OK(version);
+        }
+      }
       return;
     }
     case 'R':
@@ -131,6 +152,9 @@ void Ejecuta_Peticion_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion
 
 void Atiende_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion, uintptr_t tipo, intptr_t version,
                  TTransporteApi& transporte) {
+  // Rings that come from now on are new ones: their requests may already
+  // be behind the one read below.
+  Timbres_Api().Atendido(tipo, version);
   if (tipo == 2) {
     visor.Acepta_Sentencias = true;
     return;
@@ -139,10 +163,12 @@ void Atiende_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion, uintptr
   const int v = static_cast<int>(version);
   if (static_cast<intptr_t>(v) != version) return;
   DString codigo, parametro, error;
-  if (!transporte.Lee_Peticion(v, codigo, parametro, error)) {
+  if (transporte.Lee_Peticion(v, codigo, parametro, error)) {
+    Ejecuta_Peticion_Api(visor, anfitrion, codigo, parametro, v, transporte);
+  } else if (!error.Es_Vacia() && error.Compara_N("Err ReadMsgQueue", 16) != 0) {
     // The transport logs its own read failures.
-    if (!error.Es_Vacia() && error.Compara_N("Err ReadMsgQueue", 16) != 0) Registra_Api("", error);
-    return;
+    Registra_Api("", error);
   }
-  Ejecuta_Peticion_Api(visor, anfitrion, codigo, parametro, v, transporte);
+  // Requests whose rings were merged into this one: one more turn each.
+  if (transporte.Quedan_Peticiones(v)) Timbres_Api().Llama(kMensajeApi, tipo, version);
 }

@@ -9,7 +9,8 @@
 //                 acknowledged and logged), then refreshes the window  A|
 //   E sentence    to the sentence input while sentences are let in     A| / B|13
 //   F sub[,arg]   the F table below                                    G|text
-//   I number      WM_COMMAND with the number to the map view            A|
+//   I number      WM_COMMAND with the number to the map view, at once   A|;
+//                 B|1 for a bad number, B|31 when the command failed
 //   M N P S T V W the controller's request operation (12, 13, 16, 17,
 //                 18, 19, 20)                                          A|
 //   R             A| first; the main window goes only when closing (with
@@ -31,8 +32,9 @@ class TVisor_LurmaGPS_Comun;
 class TAnfitrionApi {
  public:
   virtual ~TAnfitrionApi();
-  // Posts WM_COMMAND with the number (no other parameter) to the map view.
-  virtual void Comando_Vista(int comando) = 0;
+  // Runs WM_COMMAND with the number (no other parameter) in the map view;
+  // false when the command reported that it could not do its work.
+  virtual bool Comando_Vista(int comando) = 0;
   // The controller's sentence input, as if a receiver had sent the sentence.
   virtual void Procesa_Sentencia_NMEA(const DString& sentencia) = 0;
   // Destroys the main window, which ends the program.
@@ -41,6 +43,9 @@ class TAnfitrionApi {
 
 // The error code of a refused sentence.
 constexpr int kErrorSentenciasApi = 13;
+// The error codes of I: not a command number; the command failed.
+constexpr int kErrorNumeroComandoApi = 1;
+constexpr int kErrorComandoApi = 31;
 
 void Atiende_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion, uintptr_t tipo, intptr_t version,
                  TTransporteApi& transporte);

@@ -13,8 +13,11 @@
 // the first line feed, split at the first "|" only. Replies: "G|" + text,
 // "A|", "B|" + decimal code, without a terminating zero.
 //
-// Only this user's queues and event are used (see platform/api_ipc.h); the
-// queues this program created are removed when the transport goes.
+// Every queue and event name gets the user's numeric id on the system
+// (".<uid>", added by platform/api_ipc.h on both sides, this program and
+// the client), so each user has his own; one that exists but belongs to
+// another user is refused. The queues this program created are removed
+// when the transport goes.
 //
 // Cost (release build, 8 busy cores): a request and its reply through the
 // version-4 queues and the doorbell take about 80 us, 4 to 5 times a bare
@@ -44,6 +47,9 @@ class TTransporteApi {
   // False when there is none or it cannot be read; `error` then holds the
   // reason ("" when there simply is no packet file).
   bool Lee_Peticion(int version, DString& codigo, DString& parametro, DString& error);
+  // Whether further requests wait in the queue read last (version 3 and
+  // above; packet files hold one request).
+  bool Quedan_Peticiones(int version) const { return version >= 3 && Cola_Lectura.waiting() > 0; }
   // The framing alone: the bytes up to the first line feed, split at their
   // first "|"; false with "Error in TX format" without one.
   static bool Separa_Peticion(const char* bytes, size_t n, DString& codigo, DString& parametro, DString& error);

@@ -16,6 +16,7 @@
 #include "shell/TRecursosShell.h"
 #include "shell/api/Atiende_Api.h"
 #include "shell/api/TTransporteApi.h"
+#include "shell/api/Timbre_Api.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/pocket/TDialogoCampos.h"
@@ -52,9 +53,14 @@ bool Ajuste(TboolConfig TConfig::*miembro, bool defecto) {
 class TAnfitrionPrincipal : public TAnfitrionApi {
  public:
   explicit TAnfitrionPrincipal(TVentanaPrincipal& principal) : principal_(principal) {}
-  void Comando_Vista(int comando) override {
-    if (plat::WindowSystem* ws = plat::window_system(); ws && principal_.Aplicacion)
-      ws->post(principal_.Aplicacion->hWnd_Vista, plat::kWmCommand, static_cast<uintptr_t>(comando), 0);
+  // Run at once (not posted) so that the reply can tell whether it worked.
+  bool Comando_Vista(int comando) override {
+    plat::WindowSystem* ws = plat::window_system();
+    TVisor_LurmaGPSPocket* visor = principal_.Aplicacion;
+    if (!ws || !visor || !ws->is_window(visor->hWnd_Vista)) return false;
+    visor->Comando_Fallido = false;
+    ws->send(visor->hWnd_Vista, plat::kWmCommand, static_cast<uintptr_t>(comando), 0);
+    return !visor->Comando_Fallido;
   }
   void Procesa_Sentencia_NMEA(const DString& sentencia) override {
     if (principal_.Aplicacion) principal_.Aplicacion->Procesa_Sentencia_NMEA(sentencia);
@@ -244,6 +250,8 @@ void TVentanaPrincipal::Tras_Creacion() {
     Aplicacion->Pantalla_Completa = true;
     Pantalla_Completa(true);
   }
+  // The command line's files are open: the interface's requests may come.
+  Timbres_Api().Abre();
 }
 
 void TVentanaPrincipal::Activacion_Ventana(uintptr_t wparam) {

@@ -126,7 +126,9 @@ bool TVisor_LurmaGPSPocket::Ejecuta_Comando(int comando) {
       case 258: Elige_Canal_Difusion(); return true;
 
       // ---- replay
-      case 706: Inicia_Reproduccion(); return true;
+      case 706:
+        if (!Inicia_Reproduccion()) Comando_Fallido = true;
+        return true;
       case 707: Pausa_Reproduccion(); return true;
       case 708:
         Reproduccion_Pausada = Retroceso = Avance_Rapido = false;
@@ -135,7 +137,10 @@ bool TVisor_LurmaGPSPocket::Ejecuta_Comando(int comando) {
         return true;
       case 714:
       case 715:
-        if (Timer_Activo == 0 && !Inicia_Reproduccion()) return true;
+        if (Timer_Activo == 0 && !Inicia_Reproduccion()) {
+          Comando_Fallido = true;
+          return true;
+        }
         Retroceso = comando == 714;
         Avance_Rapido = comando == 715;
         return true;

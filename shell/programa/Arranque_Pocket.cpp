@@ -280,6 +280,8 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
   {
     TArranquePocket arranque;
     Handle_Recursos = Carga_Recursos();
+    // Requests wait until the window has opened the command line's files.
+    Timbres_Api().Retiene();
     if (!Segunda_Instancia(linea)) {
       plat::set_ui(nullptr);
       return 0;

@@ -4,7 +4,11 @@
 // the recorded files.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -295,6 +299,74 @@ TEST_F(MovilTest, AFailedSaveIsLoggedWithItsError) {
   const std::vector<std::string> g = log.Con("Gravado Track MovingMap");
   ASSERT_EQ(g.size(), 1u);
   EXPECT_NE(g[0].find("error= "), std::string::npos) << g[0];
+}
+
+// A file system of 64 KB mounted for the test (root only), filled up.
+class DiscoLleno {
+ public:
+  explicit DiscoLleno(const std::string& carpeta) : carpeta_(carpeta) {
+    std::filesystem::create_directories(carpeta);
+    montado_ = mount("tmpfs", carpeta.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (montado_) Llena();
+  }
+  ~DiscoLleno() {
+    if (montado_) umount2(carpeta_.c_str(), MNT_DETACH);
+  }
+  bool Montado() const { return montado_; }
+  void Llena() {
+    FILE* f = std::fopen((carpeta_ + "/relleno").c_str(), "wb");
+    const std::string bloque(4096, 'x');
+    while (f && std::fwrite(bloque.data(), 1, bloque.size(), f) == bloque.size() && std::fflush(f) == 0) {
+    }
+    if (f) std::fclose(f);
+  }
+  void Vacia() { std::filesystem::remove(carpeta_ + "/relleno"); }
+
+ private:
+  std::string carpeta_;
+  bool montado_ = false;
+};
+
+TEST_F(MovilTest, AFullDiskIsToldOnceThePointsStayAndTheNextSaveTriesAgain) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  DiscoLleno disco(entorno.documentos.en("lleno"));
+  if (!disco.Montado()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  RegistroPrueba log;
+  TDatosMovilMovingMap& m = Propio();
+  TVolGPS* t = doc.Busca_o_Crea_Track(DString(entorno.documentos.sistema("lleno/vuelo.IGC").c_str()));
+  m.Pon_Track_Grabacion(t);
+  int s = 0;
+  auto avanza = [&](int hasta) {
+    for (; s < hasta; ++s) {
+      m.Anyade(true, Fix_En(0, s, s));
+      reloj.advance_ms(1000);
+    }
+  };
+  // Three saves due (at 1 s, 63 s and 125 s), each fails.
+  avanza(130);
+  std::vector<std::string> g = log.Con("Gravado Track MovingMap");
+  ASSERT_EQ(g.size(), 3u);
+  for (const std::string& linea : g)
+    EXPECT_NE(linea.find("error= Cannot save "), std::string::npos) << linea;
+  EXPECT_NE(g[2].find("vuelo.IGC: No space left on device"), std::string::npos) << g[2];
+  DString aviso;
+  ASSERT_TRUE(m.Toma_Aviso_Guardado(aviso));
+  EXPECT_NE(std::string(aviso.Cadena()).find("vuelo.IGC: No space left on device"), std::string::npos)
+      << aviso.Cadena();
+  EXPECT_FALSE(m.Toma_Aviso_Guardado(aviso)) << "one notice for the run of failures";
+  EXPECT_EQ(t->Puntos.Numero(), 66);  // every recorded point kept
+  // Room again: the next save writes every point.
+  disco.Vacia();
+  avanza(192);
+  g = log.Con("Gravado Track MovingMap");
+  ASSERT_EQ(g.size(), 4u);
+  EXPECT_EQ(g[3].find("error"), std::string::npos) << g[3];
+  EXPECT_GT(std::filesystem::file_size(entorno.documentos.en("lleno/vuelo.IGC")), 66u * 35);
+  EXPECT_FALSE(m.Toma_Aviso_Guardado(aviso));
+  // Full again: a new run of failures is told again.
+  disco.Llena();
+  avanza(254);
+  EXPECT_TRUE(m.Toma_Aviso_Guardado(aviso));
 }
 
 TEST_F(MovilTest, GeocodingIsOnlyMarkedByTheIntake) {

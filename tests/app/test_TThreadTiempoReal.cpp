@@ -87,6 +87,22 @@ TEST_F(TiempoRealRace, FailuresEndTheReader) {
   }
 }
 
+// The simulated port is fed by the program's own replay, on the interface
+// thread: however long that is late, the reader waits and goes on.
+TEST_F(TiempoRealRace, TheSimulatedPortOutlastsAnyRunOfEmptyReads) {
+  std::vector<PasoGuion> guion(45, Fallo(TErrorPr::kComunicacion, "no data"));
+  guion.push_back(Lectura({Fix_Tiempo(1)}));
+  Guion::Reinicia(guion);
+  Perfil("Guion", TRscombase::Puerto_Simulado);
+  NotificadorCola notificador;
+  TThreadTiempoReal lector(0, &doc.Flota, &lista);
+  ASSERT_TRUE(Corre(lector, notificador, false));
+  EXPECT_FALSE(lector.Acabado());
+  EXPECT_EQ(notificador.Cuenta(1), 0);
+  EXPECT_EQ(Guion::lecturas.load(), 46);
+  lector.Parate();
+}
+
 // A failing connection posts its text and closes; a stop while reads fail
 // ends the reader without an error notice; a stop while reading well ends
 // it normally, with the log lines of the run.

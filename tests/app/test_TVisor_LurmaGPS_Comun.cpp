@@ -459,6 +459,9 @@ TEST_F(VisorTest, FittingOverAMapGivesTheMetresPerPixelOfTheRectangle) {
     const double esperado = std::max(c.rect.Retorna_Ancho_Metros() / 240, c.rect.Retorna_Alto_Metros() / 320);
     EXPECT_NEAR(Metros_Pixel(), esperado, esperado * 0.01);
     EXPECT_NEAR(vista.Retorna_Escala(), 1 / esperado, 0.01 / esperado);
+    // The zoom box: a map of some 1000 pixels fitted into 240 shows about 400 %.
+    EXPECT_GT(visor->Relacion_Escala(), 3.0);
+    EXPECT_LT(visor->Relacion_Escala(), 6.0);
   }
 }
 

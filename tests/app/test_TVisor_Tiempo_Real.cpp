@@ -36,6 +36,20 @@ TEST_F(VisorTiempoReal, AFailedConnectionNamesItsProfileAndStopsItsChannel) {
   EXPECT_EQ(Pitidos().Ultimo_Estado_GPS(), 5);
 }
 
+// A recorded track that cannot be saved is told once, on the interface
+// thread, by the handler of the reader's new-data notice.
+TEST_F(VisorTiempoReal, AFailedTrackSaveIsToldOnceByTheNewDataNotice) {
+  TDatosMovilMovingMap& m = *doc.Flota.Movil_Propio();
+  m.Pon_Track_Grabacion(doc.Busca_o_Crea_Track(DString(entorno.documentos.sistema("no/such/x.trk").c_str())));
+  m.Anyade(true, Fix_En(0, 0, 0));
+  m.Anyade(true, Fix_En(0, 1, 1));  // the first save, failing
+  G().textos.clear();
+  visor->MsgTiempoReal(4, 0);
+  visor->MsgTiempoReal(4, 0);
+  ASSERT_EQ(G().textos.size(), 1u);
+  EXPECT_NE(G().textos[0].find("x.trk"), std::string::npos) << G().textos[0];
+}
+
 TEST_F(VisorTiempoReal, TheReadersRecordIsReadAsACopy) {
   // The reader's own record (empty text) shows nothing and stops profile 0.
   doc.Flota.Inicia_Tiempo_Real(0, &notificador);

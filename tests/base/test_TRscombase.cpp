@@ -62,12 +62,14 @@ TEST(TXErrorRScom, DescriptionsOfEveryKind) {
     TXErrorRScom error;
     const char* texto;
   } casos[] = {
-      {TXErrorRScom(RSCOM_ERROR_SISTEMA, 5, "PurgeComm 3"), "Error de Windows: PurgeComm 3 lasterror= 5"},
+      {TXErrorRScom(RSCOM_ERROR_SISTEMA, 5, "PurgeComm 3"),
+       "Error de Windows: PurgeComm 3 lasterror= 5 (Input/output error)"},
       {TXErrorRScom(RSCOM_YA_CONECTADO), "Ya conectado"},
-      {TXErrorRScom(RSCOM_ERROR_APERTURA, 2), " lasterror= 2"},
+      {TXErrorRScom(RSCOM_ERROR_APERTURA, 2), "Error abriendo el puerto lasterror= 2 (No such file or directory)"},
       {TXErrorRScom(RSCOM_ERROR_RECEPCION, 0, "x"), "Error en la recepcion x"},
       {TXErrorRScom(RSCOM_PUERTO_CERRADO), "Error, puerto cerrado!"},
-      {TXErrorRScom(RSCOM_ERROR_TRANSMISION, 11), "Error en la transmisi\xF3n lasterror= 11"},
+      {TXErrorRScom(RSCOM_ERROR_TRANSMISION, 11),
+       "Error en la transmisi\xF3n lasterror= 11 (Resource temporarily unavailable)"},
       {TXErrorRScom(RSCOM_DESCONECTADO, 2, "/dev/ttyUSB0"), "The GPS receiver on /dev/ttyUSB0 was disconnected"},
       {TXErrorRScom(17), "Error default"},
   };
@@ -135,6 +137,9 @@ TEST(TRscombase, MissingDeviceFailsOrThrowsKind1) {
   } catch (const TXErrorRScom& e) {
     EXPECT_EQ(e.Tipo, RSCOM_ERROR_APERTURA);
     EXPECT_NE(e.Error, 0u);
+    // What a user reads: the port, its device and the reason in words.
+    EXPECT_EQ(Descripcion(e),
+              "Error abriendo el puerto COM31: /nonexistent/tty30 lasterror= 2 (No such file or directory)");
   }
   EXPECT_FALSE(TRscombase::Existe_Puerto(30));
   // A closed device port refuses reads and writes.

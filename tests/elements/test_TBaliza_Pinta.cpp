@@ -223,6 +223,21 @@ TEST_F(PintaBalizaTest, FallbackIconAnswersFollowTheFolder) {
   }
 }
 
+// A frame's drawing looks at the folder once: a file added while it lasts
+// is found by the next frame.
+TEST_F(PintaBalizaTest, WithinAFrameTheIconFolderIsLookedAtOnce) {
+  TIconIG icono;
+  b.Numero_Simbolo = 21;
+  {
+    const TBaliza::Lote_Iconos lote;
+    EXPECT_EQ(b.Carga_Icono_Garmin(icono), 0);
+    EXPECT_EQ(b.Carga_Icono_Garmin(icono), 0);
+    entorno.programa.escribe("iconGarmin21.ico", "x");
+    EXPECT_EQ(b.Carga_Icono_Garmin(icono), 0);
+  }
+  EXPECT_EQ(b.Carga_Icono_Garmin(icono), 1);
+}
+
 TEST_F(PintaBalizaTest, WithoutTheSymbolBitTheLabelIsCentred) {
   TPuntoIG p;
   ASSERT_TRUE(v.Coord_a_Pixel(centro, p));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -238,6 +239,51 @@ TEST_F(EnvioMLP, TextFormOverHttp) {
   EXPECT_EQ(std::count(esperado.Cadena(), esperado.Cadena() + esperado.Longitud(), '|'), 2);
   EXPECT_TRUE(sumidero.Tramas().empty());
   EXPECT_EQ(enviador->Encolados(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The sender against the loopback login service and frame sink while two
+// threads queue batches and a third reads its state, as the fleet's
+// readers and the interface do.
+class EnvioMLPRace : public EnvioMLP {};
+
+TEST_F(EnvioMLPRace, BatchesFromTwoThreadsWhileTheSenderSends) {
+  std::atomic<bool> fin{false};
+  std::thread lector([&] {
+    while (!fin.load()) {
+      enviador->Retorna_Estado();
+      enviador->Listo_Para_Enviar();
+      enviador->Encolados();
+      enviador->Fallos();
+      enviador->Dispositivo();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  auto lotes = [&](uint32_t primero) {
+    for (int i = 0; i < 20; ++i) {
+      Envia(5, primero + 10 * static_cast<uint32_t>(i));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  std::thread a(lotes, 1000), b(lotes, 5000);
+  a.join();
+  b.join();
+  const bool vaciado = Espera([&] { return enviador->Encolados() == 0; });
+  fin = true;
+  lector.join();
+  ASSERT_TRUE(vaciado);
+  ASSERT_TRUE(En_Reposo());
+  std::vector<uint32_t> t = Tiempos();
+  std::sort(t.begin(), t.end());
+  std::vector<uint32_t> esperado;
+  for (uint32_t base : {1000u, 5000u})
+    for (uint32_t i = 0; i < 20; ++i)
+      for (uint32_t k = 0; k < 5; ++k) esperado.push_back(base + 10 * i + k);
+  EXPECT_EQ(t, esperado);
+  EXPECT_EQ(enviador->Dispositivo(), 4242u);
 }
 
 }  // namespace

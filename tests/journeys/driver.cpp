@@ -233,14 +233,16 @@ bool Session::launch(const std::vector<std::string>& arguments, std::string& why
     if (posix_spawn(&xvfb_, args[0], &actions, nullptr, args.data(), environ) != 0) xvfb_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
-    char number[32] = {};
-    const ssize_t n = xvfb_ > 0 ? read(ready[0], number, sizeof number - 1) : -1;
+    // The number comes as one line once the server takes connections.
+    std::string number;
+    char c;
+    while (xvfb_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     // The read end stays open while the server runs: the server may write
     // its number again, and a write into a closed pipe ends it ("Cannot
     // write display number"), leaving the program without a window.
     xvfb_ready_ = ready[0];
-    if (n <= 0) return why = "Xvfb did not start", false;
-    display_ = ":" + std::string(number, strcspn(number, "\n"));
+    if (number.empty()) return why = "Xvfb did not start", false;
+    display_ = ":" + number;
     // The server's socket takes connections before the program looks for it.
     const std::string socket_path = "/tmp/.X11-unix/X" + display_.substr(1);
     bool accepts = false;
@@ -275,7 +277,9 @@ bool Session::launch(const std::vector<std::string>& arguments, std::string& why
       close(fd), std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (control_ < 0) return why = "no control socket; log:\n" + log(), false;
-  if (control("top").rfind("ok", 0) != 0) return why = "the control socket does not answer", false;
+  // The main window's caption: any other window on top later is a dialog.
+  main_caption_ = control("top");
+  if (main_caption_.rfind("ok", 0) != 0) return why = "the control socket does not answer", false;
   return true;
 }
 
@@ -294,14 +298,24 @@ bool Session::running() {
 
 void Session::stop() {
   if (running()) {
-    const std::string main_window = control("top");
     api("R|", 2000);
-    // Closing may ask (the save questions): each is answered No (the files
-    // are the run folder's copies), or with Enter when it has no No.
+    auto asked = Clock::now();
+    // Closing may ask. A save question (Yes, No, Cancel) is answered No: the
+    // files are the run folder's copies. A question whether to go on (Yes,
+    // No: "the moving map is running, stop it and close?") is answered Yes;
+    // anything else takes Enter. A dialog the journey left open takes the
+    // request with it: once only the main window is left, it goes again.
     const auto until = Clock::now() + std::chrono::seconds(10);
     while (!ended_within(100) && Clock::now() < until) {
       const std::string top = control("top");
-      if (top.rfind("ok", 0) == 0 && top != main_window && control("press No") != "ok") control("key 13");
+      if (top.rfind("ok", 0) != 0) continue;
+      if (top != main_caption_) {
+        if (control("find Cancel") == "ok" && control("press No") == "ok") continue;
+        if (control("press Yes") != "ok") control("key 13");
+      } else if (Clock::now() - asked > std::chrono::seconds(1)) {
+        api("R|", 2000);
+        asked = Clock::now();
+      }
     }
     if (running()) {
       kill(pid_, SIGTERM);
@@ -388,8 +402,12 @@ bool Session::window_frame(Frame& out) const {
 }
 
 std::string Session::log() const {
-  std::ifstream in(run_ / "program.log");
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  for (const char* name : {"program.log", "lurmagps_log.txt"}) {
+    std::ifstream in(run_ / name);
+    text += std::string("--- ") + name + "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return text;
 }
 
 }  // namespace journey

@@ -71,6 +71,9 @@ class Session {
 
   const fs::path& run() const { return run_; }
   const fs::path& home() const { return home_; }
+  // The program's runtime folder (XDG_RUNTIME_DIR) and interface prefix.
+  const fs::path& runtime() const { return runtime_; }
+  const std::string& prefix() const { return prefix_; }
   // Lays out the run folder (start does it when not done yet).
   bool prepare(std::string& why);
   // A copy of a file in the run folder (the program's working folder, where
@@ -99,7 +102,7 @@ class Session {
   // Under Xvfb: the last frame the SDL window presented (its frame file),
   // false when there is none.
   bool window_frame(Frame& out) const;
-  // The program's output so far.
+  // The program's output and its own log so far.
   std::string log() const;
 
  private:
@@ -113,6 +116,7 @@ class Session {
   int xvfb_ready_ = -1;  // the read end of the server's display-number pipe
   std::string display_;
   int control_ = -1;
+  std::string main_caption_;
   int shots_ = 0;
   bool prepared_ = false;
 };

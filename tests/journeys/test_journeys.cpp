@@ -5,27 +5,35 @@
 // the real SDL window), the command line, the steps (run in order: "api
 // CODE|PARAM" must be answered, "tap X Y", "key VK", "type TEXT" go through
 // the control socket, "top CAPTION" waits for that window to be on top;
-// "{run}" in a step is the run folder; "N* step" repeats a step N times) and
-// what must then be seen: checks on the frame, each
+// "{run}" in a step is the run folder; "N* step" repeats a step N times;
+// "@NAME" alone only places a fixture) and what must then be seen: checks on
+// the frame, each
 // waited for until it holds (see the factories below: map colours over a
 // share of the map area, dark text pixels in a box, the span of what
-// changed). A check returns "" when it holds, otherwise what it measured.
+// changed). A check tells whether it holds and what it measured (kept as a
+// property of the test in the XML output).
 // Words "@NAME" place a copy of a fixture (tests/data/journeys) in the run
 // folder and stand for its path ("@/NAME" for its bare name). Frames and the program's log stay
 // in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "driver.h"
+#include "platform/api_ipc.h"
 
 namespace fs = std::filesystem;
 
@@ -60,14 +68,18 @@ const Area kPage{0, 0.1, 1, 0.6};
 const Area kSheetButtons{0.35, 0.93, 1, 1};
 
 // A check of the frame shown now against the one shown at start-up (before
-// the steps): "" when it holds, otherwise what it measured.
-using Check = std::function<std::string(const Frame& now, const Frame& start)>;
+// the steps): whether it holds, and what it measured.
+struct Seen {
+  bool holds;
+  std::string measured;
+};
+using Check = std::function<Seen(const Frame& now, const Frame& start)>;
 
 // At least `count` dark pixels (text) inside the area.
 Check dark_text(const Area& a, int count) {
   return [=](const Frame& f, const Frame&) {
     const int n = dark_pixels(f, a.in(f));
-    return n >= count ? std::string() : std::to_string(n) + " dark pixels in the box";
+    return Seen{n >= count, std::to_string(n) + " dark pixels in the box"};
   };
 }
 
@@ -76,10 +88,9 @@ Check dark_text(const Area& a, int count) {
 Check demo_map(double share, int distinct) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, kMap.in(f), demo_bands());
-    if (m.share >= share && m.distinct >= distinct) return std::string();
     std::ostringstream s;
     s << "demo bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
-    return s.str();
+    return Seen{m.share >= share && m.distinct >= distinct, s.str()};
   };
 }
 
@@ -88,10 +99,9 @@ Check demo_map(double share, int distinct) {
 Check about_picture(double share) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, Box{0, 0, f.width, f.height}, {{236, 232, 214}, {232, 140, 60}});
-    if (m.share >= share && m.distinct == 2) return std::string();
     std::ostringstream s;
     s << "About box picture over " << m.share * 100 << " % of the screen, " << m.distinct << " colours";
-    return s.str();
+    return Seen{m.share >= share && m.distinct == 2, s.str()};
   };
 }
 
@@ -99,10 +109,9 @@ Check about_picture(double share) {
 Check light_face(const Area& a, double share) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
-    if (m.share >= share) return std::string();
     std::ostringstream s;
     s << "a light face over " << m.share * 100 << " % of the box";
-    return s.str();
+    return Seen{m.share >= share, s.str()};
   };
 }
 
@@ -113,10 +122,9 @@ Check sky_view() {
     const Box b = Area{0.1, 0.06, 0.9, 0.5}.in(f);
     const ColourMeasure light = colour_share(f, b, {{255, 255, 255}, {240, 240, 240}}, 16);
     const int dark = dark_pixels(f, b);
-    if (light.share >= 0.6 && dark >= 150) return std::string();
     std::ostringstream s;
     s << "light " << light.share * 100 << " % and " << dark << " dark pixels in the sky area";
-    return s.str();
+    return Seen{light.share >= 0.6 && dark >= 150, s.str()};
   };
 }
 
@@ -124,10 +132,9 @@ Check sky_view() {
 Check caption_bar(const Area& a, double share) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, a.in(f), {{0, 64, 128}}, 12, 0);
-    if (m.share >= share) return std::string();
     std::ostringstream s;
     s << "the caption colour over " << m.share * 100 << " % of the box";
-    return s.str();
+    return Seen{m.share >= share, s.str()};
   };
 }
 
@@ -135,10 +142,9 @@ Check caption_bar(const Area& a, double share) {
 Check no_light_face(const Area& a, double share) {
   return [=](const Frame& f, const Frame&) {
     const ColourMeasure m = colour_share(f, a.in(f), {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
-    if (m.share <= share) return std::string();
     std::ostringstream s;
     s << "a light face over " << m.share * 100 << " % of the box";
-    return s.str();
+    return Seen{m.share <= share, s.str()};
   };
 }
 
@@ -158,10 +164,9 @@ Check zoom_box_whole() {
     for (int x = b0; x <= b1; ++x)
       for (int y = 0; y < rows; ++y)
         if (is(x, y, white)) w0 = std::min(w0, x), w1 = std::max(w1, x);
-    if (b1 > b0 && w1 >= w0 && w0 > b0 && w1 < b1) return std::string();
     std::ostringstream s;
     s << "zoom box columns " << b0 << "-" << b1 << ", its text " << w0 << "-" << w1;
-    return s.str();
+    return Seen{b1 > b0 && w1 >= w0 && w0 > b0 && w1 < b1, s.str()};
   };
 }
 
@@ -171,8 +176,7 @@ Check grid(double least, double most) {
   return [=](const Frame& f, const Frame&) {
     const Box b = kMap.in(f);
     const double share = static_cast<double>(dark_pixels(f, b)) / ((b.x1 - b.x0) * (b.y1 - b.y0));
-    if (share > least && share < most) return std::string();
-    return "dark pixels over " + std::to_string(share * 100) + " % of the map area";
+    return Seen{share > least && share < most, "dark pixels over " + std::to_string(share * 100) + " % of the map area"};
   };
 }
 
@@ -189,11 +193,10 @@ Check whole_demo_map(int distinct) {
     const int bands = colour_share(f, area, demo_bands(), 8, 0.001).distinct;
     const bool inside =
         span.x0 > area.x0 + 1 && span.y0 > area.y0 + 1 && span.x1 < area.x1 - 1 && span.y1 < area.y1 - 1;
-    if (inside && bands >= distinct) return std::string();
     std::ostringstream s;
     s << bands << " bands spanning " << span.x0 << "," << span.y0 << " - " << span.x1 << "," << span.y1
       << " in the map area " << area.x0 << "," << area.y0 << " - " << area.x1 << "," << area.y1;
-    return s.str();
+    return Seen{inside && bands >= distinct, s.str()};
   };
 }
 
@@ -219,11 +222,10 @@ Check turned_demo_map(double share) {
     for (int y = b.y0; y < b.y0 + (b.y1 - b.y0) * 7 / 10; ++y)
       fila_oscura = std::max(fila_oscura, dark_pixels(f, {b.x0, y, b.x1, y + 1}));
     const bool turned = fila_oscura * 3 < b.x1 - b.x0;
-    if (m.share >= share && turned) return std::string();
     std::ostringstream s;
     s << "demo bands over " << m.share * 100 << " % of the map area, darkest row " << fila_oscura << " of "
       << b.x1 - b.x0 << " pixels";
-    return s.str();
+    return Seen{m.share >= share && turned, s.str()};
   };
 }
 
@@ -247,10 +249,9 @@ Check track_across(double share) {
         }
     const double w = n ? static_cast<double>(span.x1 - span.x0) / (area.x1 - area.x0) : 0;
     const double h = n ? static_cast<double>(span.y1 - span.y0) / (area.y1 - area.y0) : 0;
-    if (std::max(w, h) >= share) return std::string();
     std::ostringstream s;
     s << n << " track pixels, spanning " << w * 100 << " % of the width and " << h * 100 << " % of the height";
-    return s.str();
+    return Seen{std::max(w, h) >= share, s.str()};
   };
 }
 
@@ -271,8 +272,8 @@ Check arrow_without_box(int least) {
           junto += vecino;
         }
       }
-    if (rojos >= least && junto * 4 < rojos) return std::string();
-    return std::to_string(rojos) + " red pixels, " + std::to_string(junto) + " dark pixels next to them";
+    return Seen{rojos >= least && junto * 4 < rojos,
+                std::to_string(rojos) + " red pixels, " + std::to_string(junto) + " dark pixels next to them"};
   };
 }
 
@@ -296,14 +297,14 @@ Check no_stray_line(int least, double seconds) {
     const bool largo = tramo * 100 > (b.y1 - b.y0) * 15;
     std::ostringstream s;
     s << rojos << " red pixels, the longest run down a column " << tramo << " pixels";
-    if (largo) return "a stray line: " + s.str();
+    if (largo) return Seen{false, "a stray line: " + s.str()};
     if (rojos < least) {
       *desde = Reloj::time_point();
-      return s.str();
+      return Seen{false, s.str()};
     }
     if (*desde == Reloj::time_point()) *desde = Reloj::now();
-    if (Reloj::now() - *desde >= std::chrono::duration<double>(seconds)) return std::string();
-    return "still watching: " + s.str();
+    if (Reloj::now() - *desde >= std::chrono::duration<double>(seconds)) return Seen{true, s.str()};
+    return Seen{false, "still watching: " + s.str()};
   };
 }
 
@@ -334,7 +335,7 @@ Check crosses(int count) {
         // A line drawn over it may cover a diagonal or two.
         n += arms && diagonals >= 6;
       }
-    return n >= count ? std::string() : std::to_string(n) + " crosses";
+    return Seen{n >= count, std::to_string(n) + " crosses"};
   };
 }
 
@@ -348,7 +349,7 @@ Check names_on(const Rgb& box, int count) {
         if (dark_pixels(f, {x, y, x + 1, y + 1}) &&
             colour_share(f, {x - 1, y - 1, x + 2, y + 2}, {box}).share > 0)
           ++n;
-    return n >= count ? std::string() : std::to_string(n) + " dark pixels in label boxes";
+    return Seen{n >= count, std::to_string(n) + " dark pixels in label boxes"};
   };
 }
 
@@ -366,8 +367,7 @@ Check relief(double share) {
         n += c.r >= 64 && (c.r != c.g || c.g != c.b) && !(c.r > 240 && c.g > 240 && c.b > 240);
       }
     const double s = static_cast<double>(n) / ((b.x1 - b.x0) * (b.y1 - b.y0));
-    if (s >= share) return std::string();
-    return "altitude colours over " + std::to_string(s * 100) + " % of the map area";
+    return Seen{s >= share, "altitude colours over " + std::to_string(s * 100) + " % of the map area"};
   };
 }
 
@@ -409,6 +409,11 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6)}},
       {"OpenedSharedOziWaypointsShowTheirNames", Session::Screen::headless, {}, {"api D|@gpsbabel/ozi.wpt"},
        {names_on(kLabel, 150)}},
+      // The same through the file dialog: the kind, up from the tracks folder
+      // it opens in, the file, OK.
+      {"FileChosenInTheDialogIsDrawnAcrossTheView", Session::Screen::headless, {},
+       {"@/walk.gpx", "api I|554", "choose Tracks", "press ^", "choose walk.gpx", "press OK"},
+       {track_across(0.6)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
       // A course-up replay of the demo (221 turns course up on): the turned
@@ -507,7 +512,10 @@ TEST_P(Journeys, Run) {
   ASSERT_TRUE(s.start(arguments, why)) << why;
   Frame start;
   ASSERT_TRUE(s.shot(start, "start"));
-  for (std::string step : steps) {
+  for (size_t k = 0; k < steps.size(); ++k) {
+    // A step that is only "@NAME" places the fixture and does nothing more.
+    if (j.steps[k][0] == '@') continue;
+    std::string step = steps[k];
     // "{run}" stands for the run folder (the program's folder).
     for (size_t at; (at = step.find("{run}")) != std::string::npos;) step.replace(at, 5, s.run().string());
     // "N* step" runs the step N times.
@@ -533,15 +541,16 @@ TEST_P(Journeys, Run) {
   }
   for (size_t i = 0; i < j.see.size(); ++i) {
     Frame f;
-    std::string measured;
-    const bool seen = s.wait_for(
+    Seen seen{false, ""};
+    s.wait_for(
         [&](const Frame& frame) {
-          measured = j.see[i](frame, start);
-          return measured.empty();
+          seen = j.see[i](frame, start);
+          return seen.holds;
         },
         f, "see-" + std::to_string(i));
-    EXPECT_TRUE(seen) << "check " << i << ": " << measured << " (frame " << s.run() / ("see-" + std::to_string(i))
-                      << ".png)";
+    EXPECT_TRUE(seen.holds) << "check " << i << ": " << seen.measured << " (frame "
+                            << s.run() / ("see-" + std::to_string(i)) << ".png)";
+    RecordProperty("check" + std::to_string(i), seen.measured);
   }
   if (j.screen == Session::Screen::xvfb) {
     // What the real window showed is the frame the checks saw, once the
@@ -559,7 +568,7 @@ TEST_P(Journeys, Run) {
       changed_span(shown, now, {0, 0, now.width, now.height}, &differ);
       if (differ == 0) break;
     }
-    ASSERT_TRUE(presented) << "the SDL window presented no frame";
+    ASSERT_TRUE(presented) << "the SDL window presented no frame\n" << s.log();
     ASSERT_EQ(shown.width, now.width);
     ASSERT_EQ(shown.height, now.height);
     EXPECT_EQ(differ, 0);
@@ -575,6 +584,133 @@ TEST_P(Journeys, Run) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Journeys, ::testing::ValuesIn(journeys()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- faults a user meets while recording
+
+std::string answer(Session& s, const std::string& request, int timeout_ms = 5000) {
+  std::string a = s.api(request, timeout_ms);
+  while (!a.empty() && (a.back() == '\n' || a.back() == '\r')) a.pop_back();
+  return a;
+}
+
+std::string program_log(const Session& s) {
+  std::ifstream in(s.run() / "lurmagps_log.txt", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits (at most `ms`) until the program's own log holds the text.
+bool logged(const Session& s, const std::string& text, int ms = 60000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (program_log(s).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// Quits with 'R|' and takes the first button (Yes, OK) of every box that
+// comes up on the way; whether the program then ended (its end takes a
+// moment: the sanitizers' checks at exit).
+bool quit_taking_first_buttons(Session& s) {
+  if (answer(s, "R|") != "A|") return false;
+  Frame f;
+  for (int i = 0; i < 10 && s.running() && s.shot(f, "closing-" + std::to_string(i)); ++i)
+    s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (s.running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !s.running();
+}
+
+// A client can tell whether a command worked: a replay with nothing to
+// replay is refused; on the demo the first request after start-up finds the
+// command line's files open and the replay starts.
+TEST(Requests, AReplayAnswersWhetherItStarted) {
+  {
+    Session s("ReplayWithNothingToReplay");
+    std::string why;
+    ASSERT_TRUE(s.start({}, why)) << why;
+    EXPECT_EQ(answer(s, "I|706"), "B|31");
+    EXPECT_EQ(answer(s, "I|abc"), "B|1");
+  }
+  Session s("ReplayOnTheDemo");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  EXPECT_EQ(answer(s, "I|706"), "A|");
+  EXPECT_TRUE(logged(s, "MovingMap thread starts")) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// A burst of a thousand doorbell rings while the replay records: the
+// interface answers the next request at once and the recording goes on.
+TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {
+  Session s("BurstOfRings");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|706"), "A|");
+  ASSERT_TRUE(logged(s, "Thread Connected")) << program_log(s);
+  plat::set_api_runtime_folder((s.runtime() / "lurmagps").string());
+  plat::ApiBellSender bell;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(bell.ring({0x4522, 15, 3}), 0);
+  plat::set_api_runtime_folder("");
+  // Each ring used to cost the interface a 50 ms wait (about a minute in all).
+  EXPECT_EQ(answer(s, "F|0", 3000), "G|hello world!");
+  // The replay's receiver still delivers: the own object moves on.
+  const std::string before = answer(s, "F|3,0", 3000);
+  std::string after = before;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (after == before && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    after = answer(s, "F|3,0", 3000);
+  }
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.rfind("G|", 0), 0u) << after;
+  EXPECT_EQ(program_log(s).find("Error receiving"), std::string::npos) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// A file system of 64 KB mounted over a folder (root only), then filled.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) return;
+    std::ofstream f(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (f.write(block.data(), block.size()) && f.flush()) {
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+// Recording onto a full disk: the failed save is told (file and reason) and
+// quitting still closes the program after its save questions.
+TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  Session s("FullDiskWhileRecording");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  SmallDisk disk(s.run() / "Vuelos_moving_map");
+  if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  ASSERT_EQ(answer(s, "I|706"), "A|");
+  ASSERT_TRUE(logged(s, ": No space left on device")) << program_log(s);
+  // The notice over the map: text in a box in the middle of the screen.
+  Frame f;
+  EXPECT_TRUE(s.wait_for([](const Frame& frame) { return dark_pixels(frame, Area{0.1, 0.3, 0.9, 0.6}.in(frame)) > 40; },
+                         f, "notice"));
+  s.control("key 13");
+  // "Stop the moving map?", then the track's save that fails and its notice.
+  EXPECT_TRUE(quit_taking_first_buttons(s)) << "the program stayed open after the failed save";
+  EXPECT_NE(program_log(s).find("fin"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace journey

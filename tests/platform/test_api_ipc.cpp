@@ -104,9 +104,9 @@ TEST_F(ApiIpcTest, QueuesAndEventOpenToOthersAreRefused) {
   mq_attr attr{};
   attr.mq_maxmsg = plat::api_queue_depth();
   attr.mq_msgsize = plat::kApiQueueMessageSize;
-  const std::string cola = "/" + entorno.prefijo + "abierta";
+  const std::string cola = plat::api_system_name("abierta");
   const mqd_t q = mq_open(cola.c_str(), O_CREAT | O_RDWR, 0666, &attr);
-  const std::string evento = "/" + entorno.prefijo + "EventLurmaAPI";
+  const std::string evento = plat::api_system_name("EventLurmaAPI");
   sem_t* s = sem_open(evento.c_str(), O_CREAT, 0666, 0);
   umask(antes);
   ASSERT_NE(q, static_cast<mqd_t>(-1));
@@ -122,12 +122,62 @@ TEST_F(ApiIpcTest, QueuesAndEventOpenToOthersAreRefused) {
   EXPECT_FALSE(e.is_open());
 }
 
+// Another local user runs first and makes the queues and the semaphore:
+// under the names every user shared, and under this user's own names.
+TEST_F(ApiIpcTest, AnotherUserCannotTakeOurNames) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  EXPECT_EQ(plat::api_system_name("LurmaApiMsgQ1_tx"), "/" + entorno.prefijo + "LurmaApiMsgQ1_tx.0");
+  const std::string nuestra_cola = plat::api_system_name("LurmaApiMsgQ2_tx");
+  const std::string nuestro_evento = plat::api_system_name("EventLurmaAPI2");
+  const pid_t hijo = fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
+    mq_attr attr{};
+    attr.mq_maxmsg = 2;
+    attr.mq_msgsize = plat::kApiQueueMessageSize;
+    // The other user's own pair, made by the same code under his uid.
+    plat::ApiQueue suya;
+    if (suya.open("LurmaApiMsgQ1_tx", plat::ApiQueue::Access::read) != 0) _exit(5);
+    plat::ApiEvent su_evento;
+    if (su_evento.open("EventLurmaAPI") != 0) _exit(6);
+    // And ours, made in our place by hand (his, mode 0600).
+    const mqd_t q = mq_open(nuestra_cola.c_str(), O_CREAT | O_RDWR, 0600, &attr);
+    sem_t* s = sem_open(nuestro_evento.c_str(), O_CREAT, 0600, 0);
+    _exit(q == static_cast<mqd_t>(-1) || s == SEM_FAILED ? 7 : 0);
+  }
+  int estado = 0;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado));
+  const std::string su_cola = "/" + entorno.prefijo + "LurmaApiMsgQ1_tx.65534";
+  const std::string su_evento = "/" + entorno.prefijo + "EventLurmaAPI.65534";
+  struct Limpia {
+    std::vector<std::string> colas, eventos;
+    ~Limpia() {
+      for (const auto& c : colas) mq_unlink(c.c_str());
+      for (const auto& e : eventos) sem_unlink(e.c_str());
+    }
+  } limpia{{su_cola, nuestra_cola}, {su_evento, nuestro_evento}};
+  ASSERT_EQ(WEXITSTATUS(estado), 0);
+
+  // Ours open beside his.
+  plat::ApiQueue tx;
+  EXPECT_EQ(tx.open("LurmaApiMsgQ1_tx", plat::ApiQueue::Access::read), 0);
+  plat::ApiEvent e;
+  EXPECT_EQ(e.open("EventLurmaAPI"), 0);
+  // His where ours should be: refused, never used.
+  plat::ApiQueue tomada;
+  EXPECT_EQ(tomada.open("LurmaApiMsgQ2_tx", plat::ApiQueue::Access::read), EACCES);
+  plat::ApiEvent tomado;
+  EXPECT_EQ(tomado.open("EventLurmaAPI2"), EACCES);
+}
+
 TEST_F(ApiIpcTest, QueueOfLongerMessagesIsRefused) {
   entorno.colas.push_back("grande");
   mq_attr attr{};
   attr.mq_maxmsg = 2;
   attr.mq_msgsize = 2048;
-  const std::string cola = "/" + entorno.prefijo + "grande";
+  const std::string cola = plat::api_system_name("grande");
   const mqd_t q = mq_open(cola.c_str(), O_CREAT | O_RDWR, 0600, &attr);
   ASSERT_NE(q, static_cast<mqd_t>(-1));
   mq_close(q);

@@ -1,10 +1,16 @@
 // Dialogs from templates, their controls and the scripted runner.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/remote_control.h"
 #include "platform/ui_script.h"
 #include "tests/platform/ventanas_prueba.h"
 
@@ -142,6 +148,77 @@ TEST_F(Dialogos, PlainMessageBoxIsRecordedWithTextCaptionAndStyle) {
   script.on_message_box().answer(plat::kIdCancel);
   EXPECT_EQ(plat::system_message_box(0, u"Save?", u"Title", plat::kMbYesNoCancel), plat::kIdCancel);
   EXPECT_EQ(script.unscripted().size(), 1u);
+}
+
+// Enter sent through the control socket does what Enter on the keyboard
+// does: the box's default button (Yes here) is pressed.
+TEST_F(Dialogos, EnterFromTheControlSocketPressesTheBoxsDefaultButton) {
+  const std::string path = ::testing::TempDir() + "enter-" + std::to_string(::getpid()) + ".sock";
+  plat::RemoteControl control(ws, path);
+  ASSERT_TRUE(control.ok());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ui::Script script(true);
+  script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+  std::string answer;
+  script.on_message_box().run([&](plat::Hwnd h) {
+    EXPECT_EQ(::write(fd, "key 13\n", 7), 7);
+    for (int i = 0; i < 500 && answer.empty(); ++i) {
+      control.serve();
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 10) == 1) {
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
+      }
+    }
+    ws.pump_until_idle();
+    (void)h;
+  });
+  EXPECT_EQ(plat::system_message_box(0, u"Delete?", u"Title", plat::kMbYesNo), plat::kIdYes);
+  EXPECT_EQ(answer, "ok\n");
+  ::close(fd);
+}
+
+// A button's '&' marks the key of the next letter: it is not drawn. "&OK"
+// spans the columns "OK" spans on a button of the same size (the O is
+// underlined).
+TEST_F(Dialogos, ButtonsDoNotDrawTheirAmpersand) {
+  auto columns = [&](plat::Hwnd d, int32_t id) {
+    const plat::Hwnd b = plat::dialog_item(d, id);
+    plat::Rect r;
+    ws.client_rect(b, r);
+    plat::DeviceContext* dc = ws.get_dc(b);
+    int32_t first = -1, last = -1;
+    for (int32_t x = r.left + 3; x < r.right - 3; ++x)
+      for (int32_t y = r.top + 3; y < r.bottom - 3; ++y) {
+        const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+        if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    ws.release_dc(b, dc);
+    return std::pair<int32_t, int32_t>(first, last);
+  };
+  std::pair<int32_t, int32_t> plain, marked;
+  init = [&](plat::Hwnd h) { plat::set_item_text(h, 2, u"&OK"); };
+  ui::Script script;
+  script.on_dialog(kForm)
+      .run([&](plat::Hwnd h) {
+        ws.pump_until_idle();
+        plain = columns(h, 1);
+        marked = columns(h, 2);
+      })
+      .click(1);
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 1);
+  EXPECT_GE(plain.first, 0);
+  EXPECT_NEAR(marked.first, plain.first, 1);  // the underline of the O may start a column sooner
+  EXPECT_NEAR(marked.second, plain.second, 1);
 }
 
 TEST_F(Dialogos, EditSelectsAllLimitsAndTypingReplacesTheSelection) {

@@ -152,6 +152,13 @@ TEST(DrawText, FormattedTextMeasuresWrapsAndAligns) {
   EXPECT_EQ(gdi().draw_text(s.dc(), u"uno dos\ntres", -1, &estrecho, plat::kDtCalcRect | plat::kDtWordBreak), 3 * 14);
   plat::Rect linea{0, 0, una.cx - 2, 0};
   EXPECT_EQ(gdi().draw_text(s.dc(), u"uno dos\ntres", -1, &linea, plat::kDtCalcRect | plat::kDtSingleLine), 14);
+  // A word wider than the line stays whole, unless it may be split.
+  plat::Rect entera{0, 0, una.cx - 2, 0}, partida{0, 0, una.cx - 2, 0};
+  EXPECT_EQ(gdi().draw_text(s.dc(), u"unodostres", -1, &entera, plat::kDtCalcRect | plat::kDtWordBreak), 14);
+  EXPECT_EQ(gdi().draw_text(s.dc(), u"unodostres", -1, &partida,
+                            plat::kDtCalcRect | plat::kDtWordBreak | plat::kDtEditControl),
+            2 * 14);
+  EXPECT_LE(partida.right - partida.left, una.cx - 2);
   // Right and bottom alignment put the ink against those edges, clipped to the rectangle.
   gdi().set_text_color(s.dc(), kTinta);
   gdi().set_bk_mode(s.dc(), plat::kTransparent);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/carpeta_temporal.h"
 #include "platform/registry_store.h"
@@ -159,6 +160,44 @@ TEST(SecretStore, InstalledStoreIsTheOneInUse) {
     EXPECT_EQ(&plat::registry(), &registro);
   }
   EXPECT_NE(&plat::registry(), &registro);
+}
+
+}  // namespace
+
+namespace {
+
+// Four threads change and read the store while its background writer saves
+// whenever they pause; what a new store reads afterwards is the last value
+// each thread wrote.
+TEST(RegistryStoreRace, WritersReadersAndTheBackgroundWriter) {
+  CarpetaTemporal carpeta;
+  const std::string ruta = carpeta.en("registry.ini");
+  {
+    plat::FileRegistryStore store(ruta, std::chrono::milliseconds(1));
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < 4; ++h)
+      hilos.emplace_back([&store, h] {
+        const std::string clave = "SOFTWARE\\LurmaGPS\\H" + std::to_string(h);
+        for (int i = 0; i < 300; ++i) {
+          store.write(clave, "v", std::to_string(i));
+          std::string leido;
+          store.read(clave, "v", leido);
+          if (i % 7 == 0) store.erase(clave, "borrado");
+          if (i % 50 == 0) {
+            store.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the writer's turn
+          }
+        }
+      });
+    for (std::thread& t : hilos) t.join();
+    EXPECT_GT(store.saves(), 0);
+  }
+  plat::FileRegistryStore otra(ruta, std::chrono::hours(1));
+  for (int h = 0; h < 4; ++h) {
+    std::string v;
+    EXPECT_TRUE(otra.read("SOFTWARE\\LurmaGPS\\H" + std::to_string(h), "v", v));
+    EXPECT_EQ(v, "299");
+  }
 }
 
 }  // namespace

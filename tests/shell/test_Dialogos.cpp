@@ -449,6 +449,56 @@ TEST_F(Dialogos, PictureOfTheMessageBoxHasEachButtonsTextInsideIt) {
   for (int n : inside) EXPECT_GT(n, 10);
 }
 
+TEST_F(Dialogos, PictureOfTheMessageBoxShowsItsTextAboveTheButtons) {
+  int dark = 0;
+  script.on_dialog(167)
+      .run([&](Hwnd h) {
+        ws.pump_until_idle();
+        plat::Rect ventana;
+        ws.window_rect(h, ventana);
+        const plat::Rect boton = item_rect(h, ID_BOTON_MENSAJE_1);
+        plat::DeviceContext* dc = plat::gdi().get_screen_dc();
+        for (int32_t y = ventana.top + 30; y < boton.top - 2; ++y)
+          for (int32_t x = ventana.left + 2; x < ventana.right - 2; ++x) {
+            const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+            if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60) ++dark;
+          }
+        plat::gdi().release_dc(nullptr, dc);
+      })
+      .click(ID_BOTON_MENSAJE_1);
+  Dialogo_Mensaje("Cannot save /tmp/x.igc: No space left on device", "LurmaGPS", 0);
+  EXPECT_GT(dark, 30);
+}
+
+// A path wider than the box goes on over several lines instead of being cut
+// at the edge: the text shows as more lines of ink than it has words.
+TEST_F(Dialogos, PictureOfTheMessageBoxSplitsAPathWiderThanTheBox) {
+  int bands = 0;
+  script.on_dialog(167)
+      .run([&](Hwnd h) {
+        ws.pump_until_idle();
+        plat::Rect ventana;
+        ws.window_rect(h, ventana);
+        const plat::Rect boton = item_rect(h, ID_BOTON_MENSAJE_1);
+        plat::DeviceContext* dc = plat::gdi().get_screen_dc();
+        bool before = false;
+        for (int32_t y = ventana.top + 22; y < boton.top - 2; ++y) {
+          bool ink = false;
+          for (int32_t x = ventana.left + 2; x < ventana.right - 2 && !ink; ++x) {
+            const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+            ink = (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60;
+          }
+          if (ink && !before) ++bands;
+          before = ink;
+        }
+        plat::gdi().release_dc(nullptr, dc);
+      })
+      .click(ID_BOTON_MENSAJE_1);
+  Dialogo_Mensaje("Cannot save \\home\\pilot\\Documents\\Vuelos_moving_map\\2026-12-17_morning_flight_over_the_ridge.igc",
+                  "LurmaGPS", 0);
+  EXPECT_GE(bands, 3);
+}
+
 // Every control a dialog procedure reaches exists in our template with the
 // kind the procedure treats it as.
 TEST_F(Dialogos, TemplatesHoldTheControlsTheirProceduresReach) {

@@ -96,6 +96,17 @@ TEST(DialogosElementosTabla, FileKindOfElementTypes) {
   for (const auto& c : casos) EXPECT_EQ(Tipo_Dialogo_Elemento(c.tipo, DString(c.ruta)), c.kind) << c.tipo;
 }
 
+// A real track that cannot be opened: the reader's text, then the
+// system's reason in words.
+TEST_F(DialogosElementos, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
+  TVolGPS t;
+  const DString ruta(carpeta.sistema("missing.trk").c_str());
+  EXPECT_FALSE(Carga_Elemento(canal, &t, ruta, -1, false, nullptr));
+  ASSERT_EQ(preguntas.size(), 1u);
+  EXPECT_NE(preguntas[0].texto.find("missing.trk"), std::string::npos) << preguntas[0].texto;
+  EXPECT_NE(preguntas[0].texto.find(": No such file or directory"), std::string::npos) << preguntas[0].texto;
+}
+
 TEST_F(DialogosElementos, LoadRefusesWebAddressesWithATextAndAsksAboutMemory) {
   ElementoPrueba e;
   EXPECT_FALSE(Carga_Elemento(canal, &e, DString("http://x"), -1, true, nullptr));
@@ -135,11 +146,11 @@ TEST_F(DialogosElementos, LoadFailuresShowTheErrorAndWithoutThreadNoJob) {
   EXPECT_FALSE(Carga_Elemento(canal, &e, DString("a.trk"), -1, false, nullptr));
   EXPECT_TRUE(trabajos.empty());  // on this thread, no progress dialog
   ASSERT_EQ(preguntas.size(), 1u);
-  EXPECT_EQ(preguntas[0].texto, "cannot read");
+  EXPECT_EQ(preguntas[0].texto, "cannot read: No such file or directory");  // a.trk is not there
   e.lanza = true;
   DString error;
   EXPECT_FALSE(Carga_Con_Progreso(canal, &e, DString("b.trk"), error, -1, true, nullptr));
-  EXPECT_STREQ(error.Cadena(), "Undefined Exception reading b.trk");
+  EXPECT_STREQ(error.Cadena(), "Undefined Exception reading b.trk: No such file or directory");
 }
 
 TEST_F(DialogosElementos, SaveAsKeepsTheOldPathForExportsAndFailures) {
@@ -241,7 +252,7 @@ TEST_F(DialogosElementos, OpenDialogLoadsTheChosenFileAndAVanishedOneFails) {
   });
   EXPECT_FALSE(Abre_Elemento(canal, &e));
   ASSERT_FALSE(preguntas.empty());
-  EXPECT_EQ(preguntas.back().texto, "cannot read");
+  EXPECT_EQ(preguntas.back().texto, "cannot read: No such file or directory");
 }
 
 }  // namespace

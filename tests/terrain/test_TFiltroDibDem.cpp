@@ -3,6 +3,8 @@
 // neighbour tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -201,6 +203,38 @@ TEST_F(FiltroDemTest, ContourPixelsTested) {
   // Contours need a step of 6 m.
   config.DEM_Salto_Color_Todo_DEM.Asigna(5.0);
   EXPECT_TRUE(probados(6, 5, todas, 6).empty());
+}
+
+// A picture of more than a million pixels is rendered in bands of rows on
+// several threads: every row is the one the same samples give when rendered
+// alone, as a strip small enough for one thread (with one row of samples
+// above and below it), with the real palette, shading and contours.
+class FiltroDemRace : public FiltroDemTest {};
+
+TEST_F(FiltroDemRace, ABigPictureInBandsOfRowsIsTheOneOfItsStrips) {
+  Colores_Hipsometricos.Pon_Defecto();
+  config.DEM_Sombreado_Todo_DEM.Asigna(true);
+  config.DEM_Pintar_Curvas_Nivel_DEM.Asigna(true);
+  config.DEM_Salto_Color_Todo_DEM.Asigna(50.0);
+  constexpr int w = 1200, h = 1000, tira = 250;
+  auto altura = [](int x, int y) {
+    return static_cast<int16_t>(900 + 700 * std::sin(x * 0.011) * std::cos(y * 0.007) + 0.3 * y);
+  };
+  std::vector<int16_t> v(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) v[static_cast<size_t>(y) * w + x] = altura(x, y);
+  TDibIG todo, entero;
+  Muestras(todo, w, h, v);
+  ASSERT_TRUE(filtro.Pinta_Relieve(todo, entero, nullptr, 1.0));
+  for (int a = 1; a < h - 1; a += tira) {
+    const int b = std::min(a + tira, h - 1);  // rows a .. b-1, with a-1 and b around them
+    std::vector<int16_t> parte(v.begin() + static_cast<ptrdiff_t>(a - 1) * w, v.begin() + static_cast<ptrdiff_t>(b + 1) * w);
+    TDibIG origen, tira_pintada;
+    Muestras(origen, w, b - a + 2, parte);
+    ASSERT_TRUE(filtro.Pinta_Relieve(origen, tira_pintada, nullptr, 1.0));
+    for (int y = a; y < b; ++y)
+      for (int x = 0; x < w; ++x) ASSERT_EQ(Pixel(entero, x, y), Pixel(tira_pintada, x, y - a + 1)) << x << "," << y;
+  }
 }
 
 }  // namespace

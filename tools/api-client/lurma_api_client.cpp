@@ -4,7 +4,8 @@
 //                    [-p NAME_PREFIX] [-r RUNTIME_FOLDER]   (test runs)
 //
 // Writes the request (version 3 and above: into the queue "LurmaApiMsgQ<n>_tx",
-// n = VERSION - 3; below 3: into PACKETTX.DAT of the program folder), rings
+// n = VERSION - 3, with the user's id as the program names it, ".<uid>";
+// below 3: into PACKETTX.DAT of the program folder), rings
 // the running program's doorbell with 0x4522 (wParam 15, lParam VERSION) and
 // prints the reply, waiting at most -t milliseconds (1000 by default).
 // Exit status: 0 a reply was printed, 2 no reply came, 1 any other failure.

@@ -7,6 +7,11 @@ class TProtocoloNMEA : public TProtocolo_Terminal {
  public:
   TProtocoloNMEA();
 
+  // Detection of a receiver that may be streaming already: only complete
+  // sentences with a valid checksum count; a position sentence or a GSV
+  // detects at once, any other valid sentence after one whole cycle (2 s or
+  // Com/Comm_NNEA_Timeout, the longer) without a position. Sentences but
+  // none valid: kind 1 "Error in NMEA sentence received".
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
                               volatile uint8_t* cancela, bool rapido, int32_t comando) override;
   // One GPWPL sentence per waypoint, 500 ms apart.

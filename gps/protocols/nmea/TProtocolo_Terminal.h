@@ -33,8 +33,11 @@ class TProtocolo_Terminal : public TProtocolo {
   // A line holding "$": with `reintenta` a second line is read when the
   // first holds none. Logged with Com/Comm_Register_All.
   int32_t Lee_Linea_NMEA(TPuertoCom& puerto, DString& linea, bool reintenta, bool lanza, int32_t max_vacias);
-  // One sentence up to the end character within the NMEA time-out: its
-  // length - 1, or -1 with the error filled. `estres` is the read's cost.
+  // One sentence up to the end character within the NMEA time-out (time on
+  // the clock, Com/Comm_NNEA_Timeout, default 2000 ms): its length - 1, or -1
+  // with the error filled. The sentence starts at the last "$" before its
+  // line end; complete lines without "$" are noise and skipped; NUL bytes
+  // are dropped as they arrive. `estres` is the read's cost.
   int32_t Lee_Mensaje(TPuertoCom& puerto, DString& sentencia, bool espera, int32_t& estres, TErrorPr& error);
   // Applies one sentence to the fix; true when a fix update is complete.
   bool Interpreta_Mensaje(const DString& texto, TDatosGPSActual& fix, int32_t& extranyos, DString& tipo_anterior,

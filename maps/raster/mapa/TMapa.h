@@ -351,9 +351,10 @@ class TMapa : public TChartBase {
 
   // ---- .MAP files of other programs
   bool Lee_MAP_Ozi(const DString& ruta, DString& error);
-  bool Lee_Proyeccion_Ozi(TFicheroJVQ& fichero, DString& error);
-  bool Lee_Puntos_Ozi(TFicheroJVQ& fichero, DString& error, double escala);
-  void Lee_Extension_Ozi(TFicheroJVQ& fichero, double escala);
+  // Each pass looks at the file's logical lines, read once.
+  bool Lee_Proyeccion_Ozi(const VectorI<DString>& lineas, DString& error);
+  bool Lee_Puntos_Ozi(const VectorI<DString>& lineas, DString& error, double escala);
+  void Lee_Extension_Ozi(const VectorI<DString>& lineas, double escala);
 
   // The text of the map datum (the configured datum's for -1).
   DString Nombre_Datum() const;

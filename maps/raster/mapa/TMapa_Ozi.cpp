@@ -1,6 +1,10 @@
 // Reading .MAP calibration files of another program: the picture name, the
 // datum, the projection lines, the calibration points, the image size and
 // the outline. Such files are never written.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "base/Nombres_Fichero.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TFicheroJVQdatos.h"
@@ -25,7 +29,42 @@ DString Campo(const VectorI<DString>& campos, int i) {
   return c;
 }
 
-bool Empieza(const DString& linea, const char* prefijo) { return linea.Busca_Texto(prefijo) == 0; }
+bool Empieza(const DString& linea, const char* prefijo) {
+  return std::strncmp(linea.Cadena(), prefijo, std::strlen(prefijo)) == 0;
+}
+
+// The line's first comma-separated field without its spaces at either end:
+// the key the extension lines are told apart by, found without splitting
+// the whole line.
+std::string_view Primer_Campo(const DString& linea) {
+  const char* s = linea.Cadena();
+  const char* coma = std::strchr(s, ',');
+  const char* fin = coma ? coma : s + std::strlen(s);
+  while (s < fin && *s == ' ') ++s;
+  while (fin > s && fin[-1] == ' ') --fin;
+  return std::string_view(s, static_cast<size_t>(fin - s));
+}
+
+// Whether the line's comma-separated field i is missing or holds only
+// spaces, found without splitting the line.
+bool Campo_En_Blanco(const DString& linea, int i) {
+  const char* s = linea.Cadena();
+  for (; i > 0; --i) {
+    s = std::strchr(s, ',');
+    if (!s) return true;
+    ++s;
+  }
+  for (; *s && *s != ','; ++s)
+    if (*s != ' ') return false;
+  return true;
+}
+
+// A pixel value as a whole number; false for one no int holds (nor NaN).
+bool Pixel_Entero(double v, int& entero) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+  entero = static_cast<int>(v);
+  return true;
+}
 
 // Grid kinds whose positions the projection converts itself: transverse
 // Mercator, the British and Irish grids, the Lambert zones and the Swiss grid.
@@ -38,21 +77,62 @@ bool Es_Rejilla(int tipo) {
   }
 }
 
-// The logical lines from the start of the file.
-template <typename F>
-void Recorre(TFicheroJVQ& fichero, F cada) {
-  fichero.Posiciona(0);
+// The logical lines of the file's text, as TFicheroJVQ::get_linea_texto
+// gives them from its start (blank lines and leading blanks skipped, a ';'
+// starting a comment to the line's end, a NUL ending a line, at most 19,999
+// characters kept, trailing blanks dropped, "VOID" an empty line), up to the
+// first empty one; found in one pass over the bytes.
+void Lineas(const std::string& texto, VectorP<DString>& lineas) {
+  const char* b = texto.data();
+  const size_t n = texto.size();
+  constexpr size_t kMaximo = 20000 - 1;
+  size_t i = 0;
   for (;;) {
-    DString linea;
-    fichero.get_linea_texto(linea);
-    if (linea.Es_Vacia()) break;
-    cada(linea);
+    size_t inicio = 0, largo = 0;
+    bool fin = false;
+    for (;;) {
+      while (i < n && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n')) ++i;
+      if (i >= n) {
+        fin = true;
+        break;
+      }
+      inicio = i;
+      while (i < n && b[i] != '\n' && b[i] != '\r' && b[i] != ';' && b[i] != '\0') ++i;
+      largo = std::min(i - inicio, kMaximo);
+      if (i >= n) {
+        fin = true;
+      } else if (b[i++] == ';') {
+        for (;;) {
+          if (i >= n) {
+            fin = true;
+            break;
+          }
+          const char c = b[i++];
+          if (c == '\r' || c == '\n') break;
+        }
+      }
+      if (largo > 0 || fin) break;
+    }
+    while (largo > 0 && (b[inicio + largo - 1] == ' ' || b[inicio + largo - 1] == '\t')) --largo;
+    if (largo == 0 || (largo == 4 && std::memcmp(b + inicio, "VOID", 4) == 0)) return;
+    auto* linea = new DString;
+    linea->Copia_N(b + inicio, static_cast<int>(largo));
+    lineas.Anyade(linea);
+    if (fin) return;
   }
+}
+
+template <typename F>
+void Recorre(const VectorI<DString>& lineas, F cada) {
+  for (int i = 0; i < lineas.Numero(); ++i) cada(lineas[i]);
 }
 
 }  // namespace
 
 bool TPuntoUnion::Lee_Ozi(const DString& linea, const TProyeccion& proyeccion, int datum, double s) {
+  // Unused calibration slots (no pixel position) are most of a file's
+  // points: they are turned down before the line is split.
+  if (Campo_En_Blanco(linea, 2) || Campo_En_Blanco(linea, 3)) return false;
   VectorI<DString> c(0, 20, true);
   const int n = Campos(linea, c);
   if (n < 16) return false;
@@ -141,9 +221,11 @@ bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
     if (s < 0.01) s = 1.0;
   }
 
-  if (!Lee_Proyeccion_Ozi(fichero, error)) return false;
-  if (!Lee_Puntos_Ozi(fichero, error, s)) return false;
-  Lee_Extension_Ozi(fichero, s);
+  VectorP<DString> lineas(0, 64, true);
+  Lineas(contenido, lineas);
+  if (!Lee_Proyeccion_Ozi(lineas, error)) return false;
+  if (!Lee_Puntos_Ozi(lineas, error, s)) return false;
+  Lee_Extension_Ozi(lineas, s);
 
   const int tipo = Proyeccion.Retorna_Tipo();
   Ejes_Independientes = tipo == 1 || tipo == 2;
@@ -179,18 +261,18 @@ bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
   return bien;
 }
 
-bool TMapa::Lee_Proyeccion_Ozi(TFicheroJVQ& fichero, DString& error) {
+bool TMapa::Lee_Proyeccion_Ozi(const VectorI<DString>& lineas, DString& error) {
   DString proyeccion, setup;
-  Recorre(fichero, [&](const DString& linea) {
+  Recorre(lineas, [&](const DString& linea) {
     if (proyeccion.Es_Vacia() && Empieza(linea, "Map Projection,")) proyeccion = linea;
     if (setup.Es_Vacia() && Empieza(linea, "Projection Setup,")) setup = linea;
   });
   return Lee_Proyeccion_MAP(Proyeccion, proyeccion, setup, error);
 }
 
-bool TMapa::Lee_Puntos_Ozi(TFicheroJVQ& fichero, DString& error, double s) {
+bool TMapa::Lee_Puntos_Ozi(const VectorI<DString>& lineas, DString& error, double s) {
   Puntos.Vacia();
-  Recorre(fichero, [&](const DString& linea) {
+  Recorre(lineas, [&](const DString& linea) {
     if (!Empieza(linea, "Point") || Puntos.Numero() >= int(kMaximoPuntosBinario)) return;
     auto* p = new TPuntoUnion;
     if (p->Lee_Ozi(linea, Proyeccion, Datum_Mapa, s))
@@ -205,21 +287,26 @@ bool TMapa::Lee_Puntos_Ozi(TFicheroJVQ& fichero, DString& error, double s) {
   return true;
 }
 
-void TMapa::Lee_Extension_Ozi(TFicheroJVQ& fichero, double s) {
+void TMapa::Lee_Extension_Ozi(const VectorI<DString>& lineas, double s) {
   Ancho = Alto = -1;
   Poligono_Bitmap.Vacia();
   TPolilineaCoords contorno;
   const int trabajo = Lista_Datums.Resuelve(-1);
   VectorI<DString> c(0, 8, true);
-  Recorre(fichero, [&](const DString& linea) {
+  Recorre(lineas, [&](const DString& linea) {
+    const std::string_view primero = Primer_Campo(linea);
+    if (primero != "IWH" && primero != "MMPXY" && primero != "MMPLL") return;
     Campos(linea, c);
     const DString clave = Campo(c, 0);
+    // Lines whose pixel values no int holds are left out.
     if (clave.Compara("IWH") == 0) {
-      const int w = static_cast<int>(Campo(c, 2).A_Real() / s), h = static_cast<int>(Campo(c, 3).A_Real() / s);
+      int w, h;
+      if (!Pixel_Entero(Campo(c, 2).A_Real() / s, w) || !Pixel_Entero(Campo(c, 3).A_Real() / s, h)) return;
       if (w > Ancho) Ancho = w;
       if (h > Alto) Alto = h;
     } else if (clave.Compara("MMPXY") == 0) {
-      const int x = static_cast<int>(Campo(c, 2).A_Real() / s), y = static_cast<int>(Campo(c, 3).A_Real() / s);
+      int x, y;
+      if (!Pixel_Entero(Campo(c, 2).A_Real() / s, x) || !Pixel_Entero(Campo(c, 3).A_Real() / s, y)) return;
       if (x > Ancho) Ancho = x;
       if (y > Alto) Alto = y;
       Poligono_Bitmap.Anyade(new vector2D(x, y));
@@ -239,9 +326,10 @@ void TMapa::Lee_Extension_Ozi(TFicheroJVQ& fichero, double s) {
   if (Ancho < 0) {
     for (int i = 0; i < Puntos.Numero(); ++i) {
       const TPuntoUnion* p = Puntos.Puntero(i);
-      if (!p) continue;
-      if (int(p->Pixel.x) > Ancho) Ancho = int(p->Pixel.x);
-      if (int(p->Pixel.y) > Alto) Alto = int(p->Pixel.y);
+      int x, y;
+      if (!p || !Pixel_Entero(p->Pixel.x, x) || !Pixel_Entero(p->Pixel.y, y)) continue;
+      if (x > Ancho) Ancho = x;
+      if (y > Alto) Alto = y;
     }
   }
 }

@@ -3,6 +3,7 @@
 // dispatcher asks of the windows, and the client's side of the version-4
 // queues.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,14 @@ class VisorAnfitrion : public TVisor_LurmaGPS_Comun {
 
 class AnfitrionPrueba : public TAnfitrionApi {
  public:
-  void Comando_Vista(int comando) override { comandos.push_back(comando); }
+  bool Comando_Vista(int comando) override {
+    comandos.push_back(comando);
+    return fallan.count(comando) == 0;
+  }
   void Procesa_Sentencia_NMEA(const DString& s) override { sentencias.emplace_back(s.Cadena()); }
   void Destruye_Ventana_Principal() override { ++destruida; }
   std::vector<int> comandos;
+  std::set<int> fallan;  // commands that report failure
   std::vector<std::string> sentencias;
   int destruida = 0;
 };

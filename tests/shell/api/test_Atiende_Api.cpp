@@ -34,6 +34,7 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
   b.Nombre = "b";
   doc.Flota.Nuevo_Punto_Canal(1, b);
   ASSERT_EQ(doc.Flota.Numero_Moviles(), 3);
+  anfitrion.fallan = {706};
   const struct Caso {
     const char* peticion;
     const char* respuesta;
@@ -68,7 +69,8 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
       {"W|", "A|"},
       {"E|$GPGGA,1", "A|"},
       {"I|201", "A|"},
-      {"I|abc", "A|"},
+      {"I|706", "B|31"},  // the command reports that it did not work
+      {"I|abc", "B|1"},
       {"D|\\maps\\a.imp", "A|"},
       {"H|", "<none>"},
       {"X|1", "<none>"},
@@ -79,7 +81,7 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
       {"F0", "<none>"},  // no "|": not a request
   };
   for (const Caso& c : casos) EXPECT_EQ(Peticion(c.peticion), c.respuesta) << c.peticion;
-  EXPECT_EQ(anfitrion.comandos, std::vector<int>{201});
+  EXPECT_EQ(anfitrion.comandos, (std::vector<int>{201, 706}));
   EXPECT_EQ(anfitrion.sentencias, std::vector<std::string>{"$GPGGA,1"});
   EXPECT_EQ(Recientes(), std::vector<std::string>{"\\maps\\a.imp"});
   EXPECT_EQ(visor->refrescos, 1);

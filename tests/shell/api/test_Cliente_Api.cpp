@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "anfitrion_prueba.h"
@@ -130,6 +131,70 @@ TEST_F(ClienteApiTest, SentenceRefusedAndQuitCancelled) {
   EXPECT_EQ(r.salida, "A|\n");
   EXPECT_EQ(anfitrion.destruida, 0);
   EXPECT_EQ(visor->cierres, 1);
+}
+
+// Takes every message the doorbell handed on so far.
+std::vector<plat::UiMessage> Toma_Todos(plat::UiQueue& cola) {
+  std::vector<plat::UiMessage> r;
+  plat::UiMessage m;
+  while (cola.wait_take(m, 0)) r.push_back(std::move(m));
+  return r;
+}
+
+bool Entregados(const TTimbreApi& timbre, uint64_t n) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (timbre.Timbre()->handed() < n && std::chrono::steady_clock::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return timbre.Timbre()->handed() >= n;
+}
+
+// A flood of rings before the interface takes one costs it one read; the
+// requests behind merged rings are all answered, each by its own turn.
+TEST_F(ClienteApiTest, RingsWhileOneWaitsAreOneRing) {
+  const uint64_t juntados = Timbres_Api().Juntados();
+  plat::ApiBellSender timbrazo;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(timbrazo.ring({kMensajeApi, 15, 4}), 0);
+  ASSERT_EQ(timbrazo.ring({kMensajeApi, 15, 9}), 0);  // another version: a ring of its own
+  ASSERT_TRUE(Entregados(timbre, 1001));
+  std::vector<plat::UiMessage> m = Toma_Todos(cola);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(Timbres_Api().Juntados() - juntados, 999u);
+  // Taken with nothing in the queue: no reply, and the next ring counts again.
+  Atiende_Api(*visor, anfitrion, m[0].wparam, m[0].lparam, transporte);
+  Atiende_Api(*visor, anfitrion, m[1].wparam, m[1].lparam, transporte);
+  EXPECT_TRUE(Toma_Todos(cola).empty());
+
+  Abre_Cliente(1);
+  for (const char* p : {"F|0", "F|1", "F|9"}) {
+    Pide(p);
+    ASSERT_EQ(timbrazo.ring({kMensajeApi, 15, 4}), 0);
+  }
+  ASSERT_TRUE(Entregados(timbre, 1004));
+  int vueltas = 0;
+  for (m = Toma_Todos(cola); !m.empty(); m = Toma_Todos(cola))
+    for (const plat::UiMessage& x : m) {
+      ++vueltas;
+      Atiende_Api(*visor, anfitrion, x.wparam, x.lparam, transporte);
+    }
+  EXPECT_EQ(vueltas, 3);
+  EXPECT_EQ(Respuesta(), "G|hello world!");
+  EXPECT_EQ(Respuesta(), "G|Comanda NO Implementada!");
+  EXPECT_EQ(Respuesta(), "G|Error: command unknown:9");
+  EXPECT_EQ(Respuesta(), "<none>");
+}
+
+// While the program starts, rings wait; once it is ready they go on.
+TEST_F(ClienteApiTest, RingsWaitUntilTheProgramIsReady) {
+  Timbres_Api().Retiene();
+  ASSERT_EQ(plat::ring_api_doorbell({kMensajeApi, 15, 4}), 0);
+  ASSERT_EQ(plat::ring_api_doorbell({kMensajeApi, 15, 4}), 0);
+  ASSERT_TRUE(Entregados(timbre, 2));
+  EXPECT_TRUE(Toma_Todos(cola).empty());
+  Timbres_Api().Abre();
+  const std::vector<plat::UiMessage> m = Toma_Todos(cola);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].number, kMensajeApi);
+  EXPECT_EQ(m[0].lparam, 4);
 }
 
 TEST_F(ClienteApiTest, SecondCopyFindsTheLockTakenAndNoProgramMeansFailure) {

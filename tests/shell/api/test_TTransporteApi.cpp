@@ -30,8 +30,8 @@ long Ms_Desde(Reloj::time_point t) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - t).count());
 }
 
-bool Cola_Existe(const EntornoApi& api, const std::string& nombre) {
-  const mqd_t q = mq_open(("/" + api.prefijo + nombre).c_str(), O_RDONLY);
+bool Cola_Existe(const EntornoApi&, const std::string& nombre) {
+  const mqd_t q = mq_open(plat::api_system_name(nombre).c_str(), O_RDONLY);
   if (q == static_cast<mqd_t>(-1)) return false;
   mq_close(q);
   return true;
@@ -158,7 +158,7 @@ TEST_F(TransporteTest, QueueOpenToOthersIsRefused) {
   mq_attr attr{};
   attr.mq_maxmsg = plat::api_queue_depth();
   attr.mq_msgsize = plat::kApiQueueMessageSize;
-  const mqd_t q = mq_open(("/" + api.prefijo + "LurmaApiMsgQ1_tx").c_str(), O_CREAT | O_RDWR, 0666, &attr);
+  const mqd_t q = mq_open(plat::api_system_name("LurmaApiMsgQ1_tx").c_str(), O_CREAT | O_RDWR, 0666, &attr);
   umask(antes);
   ASSERT_NE(q, static_cast<mqd_t>(-1));
   mq_close(q);

@@ -176,6 +176,40 @@ TEST_F(MAPTest, Contornos) {
   EXPECT_EQ(con.Poligono_Bitmap[1].x, 798);
 }
 
+// The lines told apart by their first field and the unused point slots are
+// read as the whole split lines say: spaces around the key count for
+// nothing, look-alike keys and blank pixel fields for no line.
+TEST_F(MAPTest, LineasPorSuPrimerCampo) {
+  struct Caso {
+    std::string puntos, extra;
+    int puntos_leidos, ancho, vertices;  // outline pixels (4: the picture's corners)
+  };
+  const std::string blanco = "Point03,xy,   ,  ,in, deg,41,27,N,2,6,E, grid, , , ,N\r\n";
+  const Caso casos[] = {
+      {kDosPuntos, "  IWH  ,Map Image Width/Height,500,300\r\n", 2, 500, 4},
+      {kDosPuntos, "IWHX,Map Image Width/Height,500,300\r\nXIWH,a,600,300\r\n", 2, 400, 4},
+      {kDosPuntos, "MMPXY ,1,0,0\r\n MMPXY,2,450,0\r\nMMPXY\t,3,460,0\r\nMMPXYZ,4,470,0\r\n", 2, 450, 2},
+      {kDosPuntos + blanco, "", 2, 400, 4},
+      {kDosPuntos + "Point03,xy,10,\r\n", "", 2, 400, 4},
+      {kDosPuntos + "Point03,xy,\t,5,in, deg,41,27,N,2,6,E, grid, , , ,N\r\n", "", 3, 400, 4},
+      {kDosPuntos, "; a comment\r\n\t IWH,a,500,300 ; and another\r\n\r\n \t\r\n", 2, 500, 4},
+      {kDosPuntos, "IWH,a,500,300;\r\nVOID\r\nIWH,a,600,300\r\n", 2, 500, 4},
+      {kDosPuntos, "IWH,a,500,300" + std::string(1, '\0') + "IWH,a,600,300", 2, 600, 4},
+      {kDosPuntos, "IWH,a,500,300\rIWH,a,700,300\t \n;IWH,a,800,300", 2, 700, 4},
+      // Pixel values no int holds leave their line out.
+      {kDosPuntos, "IWH,a,1000000000000000000000000000000,300\r\nIWH,a,450,-1000000000000000000000000000000\r\n", 2, 400, 4},
+      {kDosPuntos, "MMPXY,1,5000000000,0\r\nMMPXY,2,450,0\r\n", 2, 450, 1},
+      {kDosPuntos + "Point03,xy,1000000000000,5,in, deg,41,27,N,2,6,E, grid, , , ,N\r\n", "", 3, 400, 4},
+  };
+  for (const Caso& c : casos) {
+    TMapa mapa;
+    ASSERT_TRUE(Lee(Mapa("a.bmp", "Latitude/Longitude", c.puntos, "Reserved 1", c.extra), mapa)) << error.Cadena();
+    EXPECT_EQ(mapa.Puntos.Numero(), c.puntos_leidos) << c.puntos << c.extra;
+    EXPECT_EQ(mapa.Ancho, c.ancho) << c.extra;
+    EXPECT_EQ(mapa.Poligono_Bitmap.Numero(), c.vertices) << c.extra;
+  }
+}
+
 }  // namespace
 
 // Every datum name OziExplorer writes on line 5 (its list, kept beside the

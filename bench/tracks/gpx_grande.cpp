@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Nombres_Fichero.h"
+#include "../entorno_bench.h"
 #include "geodesy/TListaDatums.h"
 #include "tracks/TVolGPS.h"
 
@@ -25,23 +26,18 @@
 
 namespace {
 
+// The benchmark's files in a temporary folder of its own, removed when the
+// program ends, with the datum table read once.
 const std::string& Carpeta() {
-  static const std::string carpeta = [] {
-    std::string c = (std::filesystem::temp_directory_path() / "lurma-gpx-grande-XXXXXX").string();
-    if (!mkdtemp(c.data())) return std::string();
+  static EntornoBench entorno("gpx_grande");
+  static const bool leido = [] {
     DString error;
     Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
-    return c;
+    return true;
   }();
-  return carpeta;
+  (void)leido;
+  return entorno.Carpeta();
 }
-
-struct Limpia {
-  ~Limpia() {
-    std::error_code ec;
-    if (!Carpeta().empty()) std::filesystem::remove_all(Carpeta(), ec);
-  }
-} limpia;
 
 // A one-segment track of about `megas` MB; its path and point count.
 std::pair<std::string, int> Fichero(int megas) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Nombres_Fichero.h"
+#include "../../entorno_bench.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "maps/raster/mapa/TMapa.h"
@@ -28,25 +29,19 @@ namespace {
 
 constexpr int kBase = 1000;
 
+// The benchmark's files in a temporary folder of its own, removed when the
+// program ends, with the datum table read once.
 const std::string& Carpeta() {
-  static const std::string carpeta = [] {
-    std::string c = (std::filesystem::temp_directory_path() / "lurma-imp-XXXXXX").string();
-    if (!mkdtemp(c.data())) return std::string();
+  static EntornoBench entorno("imp");
+  static const bool leido = [] {
     DString error;
     Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
     Lista_Proyecciones.Carga();
-    return c;
+    return true;
   }();
-  return carpeta;
+  (void)leido;
+  return entorno.Carpeta();
 }
-
-// Removes the folder when the program ends.
-struct Limpia {
-  ~Limpia() {
-    std::error_code ec;
-    if (!Carpeta().empty()) std::filesystem::remove_all(Carpeta(), ec);
-  }
-} limpia;
 
 std::string Fichero(int n) {
   static std::map<int, std::string> hechos;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "base/Calcula_Matriz_Transformacion.h"
+#include "base/geometria/Calcula_Matriz_Transformacion.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "base/TConfig.h"
-#include "platform/paths.h"
-#include "platform/registry_store.h"
-#include "platform/secret_store.h"
+#include "base/ajustes/TConfig.h"
+#include "platform/files/paths.h"
+#include "platform/files/registry_store.h"
+#include "platform/files/secret_store.h"
 
 class EntornoBench {
  public:

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "base/MD5.h"
+#include "base/utiles/MD5.h"
 
 namespace {
 

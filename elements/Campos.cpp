@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/TElementoGPS.h"
 
 // ---- field lists

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos.h"
 #include "elements/Campos_Registrados.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TItemXML.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/texto/TItemXML.h"
 #include "elements/TBaliza.h"
 #include "elements/TBaliza_Registros.h"
 #include "elements/TBalizas.h"

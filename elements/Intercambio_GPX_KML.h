@@ -25,10 +25,10 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TLectorXML.h"
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/texto/TLectorXML.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TPuntoGrados.h"
 
 class TBalizas;

@@ -1,7 +1,7 @@
 #include "elements/Listas_Documentos.h"
 
-#include "base/TConfig.h"
-#include "base/TVectorComandas.h"
+#include "base/ajustes/TConfig.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TTemps.h"
 #include "elements/TBalizas.h"
 #include "elements/TElementoGPS.h"
 

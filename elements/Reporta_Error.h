@@ -4,7 +4,7 @@
 // goes no further and the caller carries on with the code returned.
 #include <cstdint>
 
-#include "base/TTemps.h"
+#include "base/utiles/TTemps.h"
 
 // Receiver of reports: (context, code, message, kind) -> result.
 typedef int (*TFuncionReporteError)(void* contexto, int32_t codigo, const char* mensaje, int tipo);

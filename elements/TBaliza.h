@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/utiles/TTemps.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TPuntoCoord.h"
 #include "graphics/values/TColorIG.h"

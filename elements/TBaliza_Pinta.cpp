@@ -10,17 +10,17 @@
 #include <string>
 #include <unordered_set>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/TBaliza.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "geodesy/TPuntoUTM.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/Simbolos.h"
 #include "graphics/values/TFontIG.h"
-#include "platform/clock.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/system/clock.h"
 
 namespace {
 

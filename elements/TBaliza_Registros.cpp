@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/TCamposTexto.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TItemXML.h"
-#include "base/TMonitorProc.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/texto/TCamposTexto.h"
+#include "base/texto/TItemXML.h"
+#include "base/utiles/TMonitorProc.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"

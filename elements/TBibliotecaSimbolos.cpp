@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "base/Extrae_De_Zip.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TArchivoEnZip.h"
-#include "base/TBuscaFicheros.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQdatos.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/comprimidos/Extrae_De_Zip.h"
+#include "base/comprimidos/TArchivoEnZip.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TBuscaFicheros.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Campos.h"
 #include "graphics/TElementoGrafica.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "graphics/IDC_LurmaGPS.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 void TElementoGPS::Nombre_Fichero(DString& texto) {
   int barra = Ruta.Busca_Ultimo('\\');

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TCamposTexto.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TVectorComandas.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/texto/TCamposTexto.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "elements/TBibliotecaSimbolos.h"
 

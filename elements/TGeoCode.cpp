@@ -4,12 +4,12 @@
 #include <cstring>
 #include <utility>
 
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TCamposTexto.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TItemDicc.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCamposTexto.h"
+#include "base/texto/TItemDicc.h"
 #include "geodesy/Textos_Coordenadas.h"
 
 namespace {

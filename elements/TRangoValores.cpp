@@ -1,6 +1,6 @@
 #include "elements/TRangoValores.h"
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 
 TRangoValores::TRangoValores(const char* seccion) : Seccion(seccion) {}
 

@@ -5,7 +5,7 @@
 #include "base/core/DString.h"
 #include "base/core/Registro.h"
 #include "elements/TElementoGPS.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 
 namespace {
 std::atomic<int> sondeos_maximos{1000};

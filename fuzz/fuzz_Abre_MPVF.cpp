@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "carpeta_fuzz.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"

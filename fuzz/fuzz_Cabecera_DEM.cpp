@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "terrain/Tdem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {

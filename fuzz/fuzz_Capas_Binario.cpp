@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "maps/vector/TCapasPolilineas.h"
 
 namespace {

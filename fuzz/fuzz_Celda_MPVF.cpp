@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "maps/vector/TDibVect.h"
 
 namespace {

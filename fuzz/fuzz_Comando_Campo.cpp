@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/TDatosMovilMovingMap.h"
+#include "app/movil/TDatosMovilMovingMap.h"
 
 namespace {
 bool Desnudo(const DString& nombre) {

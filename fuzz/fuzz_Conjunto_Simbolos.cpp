@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
 #include "base/core/DString.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "graphics/TElementoGrafica.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "datums_fuzz.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/protocols/digifly/Digifly_Memoria.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "base/Extrae_De_Zip.h"
-#include "base/Nombres_Fichero.h"
+#include "base/comprimidos/Extrae_De_Zip.h"
 #include "base/core/Vector.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "carpeta_fuzz.h"
 
 namespace {

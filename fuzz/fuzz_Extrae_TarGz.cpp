@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/Extrae_TarGz.h"
+#include "base/comprimidos/Extrae_TarGz.h"
 #include "carpeta_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {

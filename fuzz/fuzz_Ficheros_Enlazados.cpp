@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TCamposTexto.h"
 #include "base/core/DString.h"
+#include "base/texto/TCamposTexto.h"
 #include "elements/TFitxCont.h"
 #include "elements/TGarminIcon.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TLectorXML.h"
 #include "base/core/DString.h"
+#include "base/texto/TLectorXML.h"
 #include "carpeta_fuzz.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"

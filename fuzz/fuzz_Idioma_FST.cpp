@@ -10,10 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "base/TIdiomaDef.h"
 #include "base/core/Lanza_Error.h"
+#include "base/idioma/TIdiomaDef.h"
 #include "carpeta_fuzz.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 namespace {
 

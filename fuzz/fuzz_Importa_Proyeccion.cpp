@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "carpeta_fuzz.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TProyeccion.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #ifndef LURMA_DATUMS
 #define LURMA_DATUMS "geodesy/data/datumsb.dat"

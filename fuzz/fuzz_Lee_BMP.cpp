@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/TFicheroJVQdatos.h"
 #include "base/core/DString.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "graphics/TDibIG.h"
 
 namespace {

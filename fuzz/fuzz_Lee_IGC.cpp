@@ -6,10 +6,10 @@
 #include <mutex>
 #include <string>
 
-#include "base/TFicheroJVQdatos.h"
 #include "base/core/DString.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "geodesy/TListaDatums.h"
-#include "platform/secret_store.h"
+#include "platform/files/secret_store.h"
 #include "tracks/TVolGPS.h"
 
 #ifndef LURMA_DATUMS

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "carpeta_fuzz.h"
 #include "geodesia_fuzz.h"
 #include "maps/raster/mapa/TMapa.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/TFicheroJVQdatos.h"
-#include "geodesy/TProyeccion.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "geodesia_fuzz.h"
+#include "geodesy/TProyeccion.h"
 #include "maps/raster/mapa/TMapa.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "plugins/mp/Calibracion_MP.h"
 #include "plugins/mp/Lee_Mapa_MP.h"
 #include "plugins/mp/TCapaMP.h"

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/TCjtoFicheros.h"
-#include "base/TConfig.h"
+#include "app/documento/TCjtoFicheros.h"
+#include "base/ajustes/TConfig.h"
 #include "datums_fuzz.h"
-#include "platform/registry_store.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "base/TFicheroJVQdatos.h"
 #include "base/core/DString.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "carpeta_fuzz.h"
 #include "geodesy/TListaDatums.h"
 #include "tracks/TVolGPS.h"

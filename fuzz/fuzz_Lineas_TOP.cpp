@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "datums_fuzz.h"
 #include "elements/TBaliza.h"
 #include "gps/protocols/aircotec/TOP_Lineas.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/core/DString.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "gps/TDatosGPSActual.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/red/TErrorPr.h"
 #include "datums_fuzz.h"
 #include "gps/protocols/aprs/TProtocolo_APRS.h"
 

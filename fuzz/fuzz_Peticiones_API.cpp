@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "base/TConfig.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "base/ajustes/TConfig.h"
 #include "datums_fuzz.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "interfaz_muda.h"
-#include "platform/registry_store.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <string>
 #include <thread>
 
-#include "base/TRscombase.h"
+#include "base/red/TRscombase.h"
 #include "devemu.h"
 #include "geodesy/TListaDatums.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/aprs/TProtocolo_APRS.h"
 #include "gps/protocols/nmea/TProtocolo_Terminal.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 #ifndef LURMA_DATUMS
 #define LURMA_DATUMS "geodesy/data/datumsb.dat"

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "maps/raster/TCacheCeldas.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/TParamsZona.h"
-#include "maps/raster/TVisorLurmaGPSFormat.h"
+#include "maps/raster/motor/TCacheCeldas.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/TParamsZona.h"
+#include "maps/raster/motor/TVisorLurmaGPSFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -10,14 +10,14 @@
 #include <cstdlib>
 
 #include "../tests/graphics/vista_memoria.h"
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
-#include "base/TConfig.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
+#include "base/ajustes/TConfig.h"
 #include "datums_fuzz.h"
 #include "interfaz_muda.h"
 #include "maps/raster/mapa/TMapa.h"
-#include "platform/registry_store.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

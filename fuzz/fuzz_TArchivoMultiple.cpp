@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/TArchivoMultiple.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TArchivoMultiple.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "carpeta_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/TCamposTexto.h"
-#include "base/TItemDicc.h"
+#include "base/texto/TCamposTexto.h"
+#include "base/texto/TItemDicc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
   if (n == 0 || n > 65536) return 0;

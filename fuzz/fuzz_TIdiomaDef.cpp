@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "base/TIdiomaDef.h"
 #include "base/core/Lanza_Error.h"
+#include "base/idioma/TIdiomaDef.h"
 #include "carpeta_fuzz.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/TLectorBits.h"
+#include "base/utiles/TLectorBits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
   // A copy of exactly n bytes, so that any read beyond them is seen.

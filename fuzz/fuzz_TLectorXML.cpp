@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/TFicheroJVQdatos.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
 #include "carpeta_fuzz.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/TSymbianIniManager.h"
+#include "base/ajustes/TSymbianIniManager.h"
 #include "carpeta_fuzz.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "base/TVectorComandas.h"
 #include "base/core/Lanza_Error.h"
+#include "base/utiles/TVectorComandas.h"
 #include "carpeta_fuzz.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell_services.h"
+#include "platform/system/shell_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines(1);

@@ -1,7 +1,7 @@
 // A user interface for the targets whose readers may show a message: every
 // message box answers at once, nothing is recorded.
 #pragma once
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
 
 class InterfazMuda : public plat::UserInterface {
  public:

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
 #include "base/core/Vector.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/Importa_WKT.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/core/DString.h"
-#include "base/vector2D.h"
 #include "geodesy/TPuntoUTM.h"
+#include "graphics/values/vector2D.h"
 
 class TPuntoCoord;
 class TPuntoGrados;

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TCadenaW.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/texto/TCadenaW.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TPuntoGrados.h"
-#include "platform/ui_controls.h"
+#include "platform/dialogs/ui_controls.h"
 
 TListaDatums Lista_Datums LURMA_ORDEN_GLOBAL(LURMA_FILA_DATUMS);
 

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TBuscaFicheros.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TBuscaFicheros.h"
 #include "geodesy/TProyeccionAlbers.h"
 #include "geodesy/TProyeccionLambert.h"
 #include "geodesy/TProyeccionLatLon.h"

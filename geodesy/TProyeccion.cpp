@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/Calcula_Matriz_Transformacion.h"
-#include "base/TEnumUnidades.h"
+#include "base/geometria/Calcula_Matriz_Transformacion.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"

@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/TMatriz3.h"
 #include "base/core/DString.h"
-#include "base/vector2D.h"
+#include "base/geometria/TMatriz3.h"
 #include "geodesy/TProyeccionVirtual.h"
+#include "graphics/values/vector2D.h"
 
 class TCoordenada;
 class TPuntoCoord;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/TIdiomaDefGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/TPuntoCoord.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "geodesy/TProyeccionTransversalMercator.h"
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TRectCoord.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/TIdiomaDefGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TPuntoGrados.h"

@@ -17,8 +17,8 @@
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
 #include "geodesy/TPuntoUTM.h"
+#include "graphics/values/vector2D.h"
 
 class TCoordenada;
 class TPuntoCoord;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "base/TFicheroJVQ.h"
 #include "base/core/DString.h"
 #include "base/core/Lanza_Error.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "geodesy/TPuntoUTM.h"

@@ -2,7 +2,7 @@
 // altitude, a spare value, longitude x and latitude y, on the configured
 // datum. x = 200 means no position.
 #pragma once
-#include "base/vector2D.h"
+#include "graphics/values/vector2D.h"
 
 class TFicheroJVQ;
 class DString;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TListaDatums.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The geographic working point of the datum and projection arithmetic:
 // longitude x and latitude y (degrees, vector2D) and a double altitude.
 #pragma once
-#include "base/vector2D.h"
+#include "graphics/values/vector2D.h"
 
 class TFicheroJVQ;
 

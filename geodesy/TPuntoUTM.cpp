@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/TFicheroJVQ.h"
 #include "base/core/DString.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "geodesy/TransversaMercator.h"

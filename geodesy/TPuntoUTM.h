@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/vector2D.h"
+#include "graphics/values/vector2D.h"
 
 class DString;
 class TFicheroJVQ;

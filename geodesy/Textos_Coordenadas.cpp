@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cmath>
 
-#include "base/TCamposTexto.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCamposTexto.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TListaProyecciones.h"
 #include "geodesy/TProyeccionVirtual.h"

@@ -4,8 +4,8 @@
 // difference forward, and through the footpoint latitude inverse; no
 // iteration.
 #pragma once
-#include "base/vector2D.h"
 #include "geodesy/TPuntoUTM.h"
+#include "graphics/values/vector2D.h"
 
 class DString;
 class TDatum;

@@ -1,8 +1,8 @@
 #include "gps/Comandos_GPS.h"
 
-#include "base/TConfig.h"
-#include "base/TConfiguracion.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfiguracion.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/TDialogoTransferencia.h"
 #include "gps/TListaProtocolos.h"

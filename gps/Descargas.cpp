@@ -1,6 +1,6 @@
 #include "gps/Descargas.h"
 
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "tracks/TRuta.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/TTemps.h"
-#include "platform/clock.h"
+#include "base/utiles/TTemps.h"
+#include "platform/system/clock.h"
 
 int64_t Semana_GPS_Por_Reloj(uint32_t semana) {
   const plat::CivilTime ahora = plat::clock().utc_now();

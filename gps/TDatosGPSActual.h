@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TPuntoCoord.h"
 
 class TPuntVol;

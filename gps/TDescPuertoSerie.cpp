@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/serial.h"
+#include "platform/comms/serial.h"
 
 VectorP<TDescPuertoSerie> Lista_Puertos_Serie;
 

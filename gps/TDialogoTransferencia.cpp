@@ -2,14 +2,14 @@
 
 #include <mutex>
 
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/TPuntoCoord.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/TThreadComm.h"
-#include "platform/clock.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
+#include "platform/system/clock.h"
 #include "tracks/TVolGPS.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TEventoGPSWin.h"
 #include "gps/TTracksDisp.h"
-#include "platform/ui_queue.h"
+#include "platform/windows/ui_queue.h"
 
 class TThreadComm;
 class TListaProtocolos;

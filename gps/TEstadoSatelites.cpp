@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TCamposTexto.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCamposTexto.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "graphics/IDC.h"
 

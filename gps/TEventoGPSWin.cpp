@@ -1,6 +1,6 @@
 #include "gps/TEventoGPSWin.h"
 
-#include "platform/ui_queue.h"
+#include "platform/windows/ui_queue.h"
 
 plat::UiMessage Mensaje_Evento(uint32_t ventana, uint32_t numero, intptr_t wparam, intptr_t lparam) {
   plat::UiMessage m;

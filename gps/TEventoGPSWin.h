@@ -6,7 +6,7 @@
 
 #include "gps/TEventoGPS.h"
 
-#include "platform/ui_queue.h"
+#include "platform/windows/ui_queue.h"
 
 // The interface-thread message of a GPS event for window `ventana`.
 plat::UiMessage Mensaje_Evento(uint32_t ventana, uint32_t numero, intptr_t wparam, intptr_t lparam);

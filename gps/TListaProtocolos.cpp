@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "base/Formato_Seguro.h"
-#include "base/TConfig.h"
-#include "base/TConfiguracion.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfiguracion.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "gps/Catalogo_Protocolos.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TDescPuertoSerie.h"
 #include "gps/TPuertoCom.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 
 TListaProtocolos Lista_Protocolos LURMA_ORDEN_GLOBAL(LURMA_FILA_PROTOCOLOS);
 

@@ -16,10 +16,10 @@
 #include <mutex>
 #include <utility>
 
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/red/TErrorPr.h"
 #include "gps/TEventoGPS.h"
 #include "gps/TProtocolo.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/TErrorPr.h"
-#include "base/TTemps.h"
+#include "base/red/TErrorPr.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TPuntoGrados.h"

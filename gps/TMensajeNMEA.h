@@ -13,9 +13,9 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TCamposTexto.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/texto/TCamposTexto.h"
 
 class TBaliza;
 class TBalizasBase;

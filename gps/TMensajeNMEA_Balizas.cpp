@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/TConfig.h"
-#include "base/TErrorPr.h"
+#include "base/ajustes/TConfig.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "elements/TGarminIcon.h"
 #include "gps/TMensajeNMEA.h"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/TConfig.h"
-#include "base/TConfigPuerto.h"
-#include "base/TEnumUnidades.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "geodesy/TListaDatums.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"

@@ -1,8 +1,8 @@
 #include "gps/TProtocolo.h"
 
-#include "base/Formato_Seguro.h"
-#include "base/TIdiomaDefGPS.h"
 #include "base/core/Registro.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/TBalizas.h"
 #include "gps/TPuertoCom.h"
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "base/TErrorPr.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/red/TErrorPr.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TEventoGPS.h"
-#include "platform/sync.h"
+#include "platform/system/sync.h"
 
 class TPuertoCom;
 class TMonitorProc;

@@ -1,9 +1,9 @@
 #include "gps/TProtocoloGlobal.h"
 
-#include "base/Formato_Seguro.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TRscombase.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/red/TRscombase.h"
 #include "gps/Catalogo_Protocolos.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TPuertoCom.h"

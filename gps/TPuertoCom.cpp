@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "base/TConfig.h"
-#include "platform/thread.h"
+#include "base/ajustes/TConfig.h"
+#include "platform/system/thread.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
-#include "base/TRscombase.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/red/TErrorPr.h"
+#include "base/red/TRscombase.h"
 #include "gps/TProtocolo.h"
 
 class TPuertoCom : public TRscombase {

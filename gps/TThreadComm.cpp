@@ -5,16 +5,16 @@
 #include <iterator>
 #include <memory>
 
-#include "base/Formato_Seguro.h"
-#include "base/TIdiomaDefGPS.h"
 #include "base/core/Lanza_Error.h"
 #include "base/core/Registro.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBalizas.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TListaProtocolos.h"
-#include "platform/thread.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
+#include "platform/system/thread.h"
 #include "tracks/TVolGPS.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/TMonitorProc.h"
 #include "base/core/DString.h"
 #include "base/core/TThreadJVQ.h"
+#include "base/utiles/TMonitorProc.h"
 #include "gps/TEventoGPS.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"

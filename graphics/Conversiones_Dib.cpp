@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/TMonitorProc.h"
+#include "base/utiles/TMonitorProc.h"
 #include "graphics/TDibIG.h"
 #include "graphics/values/TRectIG.h"
 

@@ -1,8 +1,8 @@
 // Boxes and areas of quadrilaterals given by four corners, used to turn a
 // transformed rectangle into a rectangle region.
 #pragma once
-#include "base/vector2D.h"
 #include "graphics/values/TRectIG.h"
+#include "graphics/values/vector2D.h"
 
 // The corners top-left, top-right, bottom-right, bottom-left.
 void Esquinas_De_Rect(const TRectIG& r, vector2D esquinas[4]);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/TMatriz3.h"
 #include "base/core/DString.h"
+#include "base/geometria/TMatriz3.h"
 #include "graphics/Simbolos.h"
 #include "graphics/TBufferIG.h"
 #include "graphics/TDibIG.h"

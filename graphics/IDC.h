@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
 #include "graphics/values/TColorIG.h"
 #include "graphics/values/TFontIG.h"
 #include "graphics/values/TRectIG.h"
-#include "platform/draw.h"
+#include "graphics/values/vector2D.h"
+#include "platform/windows/draw.h"
 
 class DString;
 class TBufferIG;

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TMatriz3.h"
+#include "base/geometria/TMatriz3.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/IDCcoord.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/draw.h"
+#include "platform/windows/draw.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
+#include "base/utiles/TTemps.h"
 #include "graphics/IDC_LurmaGPS.h"
 
 // The window system and the display as the view sees them. Without an

@@ -1,6 +1,6 @@
 #include "graphics/IDCcoord.h"
 
-#include "base/TEnumUnidades.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "geodesy/TProyeccion.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
-#include "base/vector2D.h"
 #include "graphics/IDCvar.h"
 #include "graphics/values/TColorIG.h"
 #include "graphics/values/TFontIG.h"
 #include "graphics/values/TRectIG.h"
+#include "graphics/values/vector2D.h"
 
 class IDCvector2D : public IDCvar {
  public:

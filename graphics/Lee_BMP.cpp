@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/TFicheroJVQ.h"
-#include "base/TMonitorProc.h"
 #include "base/core/DString.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/utiles/TMonitorProc.h"
 #include "graphics/TDibIG.h"
 
 namespace {

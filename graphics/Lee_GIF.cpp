@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
 #include "base/core/DString.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "graphics/TDibIG.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

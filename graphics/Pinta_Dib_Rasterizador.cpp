@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Calcula_Matriz_Transformacion.h"
-#include "base/TMatriz3.h"
+#include "base/geometria/Calcula_Matriz_Transformacion.h"
+#include "base/geometria/TMatriz3.h"
 #include "graphics/Aritmetica_Raster.h"
 #include "graphics/TRasterizadorIG.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TMonitorProc.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TMonitorProc.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/values/TRectIG.h"
-#include "platform/draw.h"
+#include "platform/windows/draw.h"
 
 class IDC;
 class TRasterizadorIG;

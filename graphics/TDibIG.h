@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "graphics/values/TColorIG.h"
-#include "platform/surface.h"
+#include "platform/windows/surface.h"
 
 class DString;
 class IDC;

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TTemps.h"
 #include "graphics/values/TColorIG.h"
 
 class TColorVariableParams;

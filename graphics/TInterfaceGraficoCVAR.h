@@ -10,10 +10,10 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TMatriz3.h"
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
+#include "base/geometria/TMatriz3.h"
 #include "graphics/values/TRectIG.h"
+#include "graphics/values/vector2D.h"
 
 // A saved pair of matrices: the transform and its inverse.
 class TVistaIDC {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "graphics/IDCgraficas.h"
 #include "graphics/TElementoGrafica.h"
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
+#include "base/utiles/TTemps.h"
 #include "graphics/TVisualizacionY.h"
+#include "graphics/values/vector2D.h"
 
 class IDCgraficas;
 class TDatosCampo;

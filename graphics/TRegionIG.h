@@ -2,9 +2,9 @@
 // services, made from rectangles, point sets or quadrilaterals, and
 // combined like the platform's regions.
 #pragma once
-#include "base/vector2D.h"
 #include "graphics/values/TRectIG.h"
-#include "platform/draw.h"
+#include "graphics/values/vector2D.h"
+#include "platform/windows/draw.h"
 
 class TRegionIG {
  public:

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
+#include "base/ajustes/TConfig.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "graphics/IDCgraficas.h"
 #include "graphics/TColorVariableParams.h"
 #include "graphics/TElementoGrafica.h"

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
+#include "base/utiles/TTemps.h"
 #include "graphics/values/TColorIG.h"
 
 class IDCgraficas;

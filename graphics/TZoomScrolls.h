@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "base/vector2D.h"
 #include "graphics/values/TColorIG.h"
 #include "graphics/values/TRectIG.h"
+#include "graphics/values/vector2D.h"
 
 class IDC;
 

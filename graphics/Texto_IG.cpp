@@ -5,11 +5,11 @@
 #include <mutex>
 #include <string>
 
-#include "base/TCadenaW.h"
 #include "base/core/DString.h"
+#include "base/texto/TCadenaW.h"
 #include "graphics/IDC.h"
-#include "platform/codepage.h"
-#include "platform/fonts.h"
+#include "platform/system/codepage.h"
+#include "platform/windows/fonts.h"
 
 namespace {
 

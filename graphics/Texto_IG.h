@@ -3,7 +3,7 @@
 // declared in graphics/IDC.h.
 #pragma once
 #include "graphics/values/TFontIG.h"
-#include "platform/draw.h"
+#include "platform/windows/draw.h"
 
 // Installs the maker through which every TFontIG creates its platform font
 // (the drawing services' fonts); done once, also by the first IDC that

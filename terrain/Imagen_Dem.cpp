@@ -5,11 +5,11 @@
 #include <cstring>
 #include <memory>
 
-#include "base/TConfig.h"
-#include "base/TMonitorProc.h"
+#include "base/ajustes/TConfig.h"
+#include "base/utiles/TMonitorProc.h"
 #include "geodesy/TListaDatums.h"
-#include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/TMapa.h"
+#include "maps/raster/motor/TDibIGformat.h"
 #include "terrain/TFiltroDibDem.h"
 #include "terrain/Tdem.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "graphics/TColorVariableParams.h"
 #include "graphics/TDibIG.h"
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TVectorComandas.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "elements/TThreadBlockElem.h"
 #include "geodesy/TRectCoord.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TVectorComandas.h"
+#include "base/ajustes/TConfig.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "geodesy/TRectCoord.h"
 

@@ -24,7 +24,7 @@
 #include "base/core/Vector.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TPuntoCoord.h"
-#include "maps/raster/TInterfazRelieves.h"
+#include "maps/raster/motor/TInterfazRelieves.h"
 #include "terrain/TRelieve.h"
 
 class IDC_LurmaGPS;

@@ -9,7 +9,7 @@
 #include "geodesy/TProyeccionVirtual.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/TFiltroDib.h"
-#include "maps/raster/TVisorLurmaGPSFormat.h"
+#include "maps/raster/motor/TVisorLurmaGPSFormat.h"
 
 namespace {
 

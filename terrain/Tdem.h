@@ -30,12 +30,12 @@
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/values/TRectIG.h"
+#include "graphics/values/vector2D.h"
 
 class TFicheroJVQ;
 class TFiltroDib;

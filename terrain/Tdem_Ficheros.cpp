@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <limits>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TFicheroJVQdatos.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/Textos_Fichero.h"
 #include "base/core/Lanza_Error.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/ficheros/Textos_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"
-#include "maps/raster/TVisorLurmaGPSFormat.h"
+#include "maps/raster/motor/TVisorLurmaGPSFormat.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "terrain/Tdem.h"
 

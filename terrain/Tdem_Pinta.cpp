@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/TDibIG.h"
 #include "graphics/TRasterizadorIG.h"
 #include "maps/raster/mapa/TMapa.h"
-#include "platform/draw.h"
+#include "platform/windows/draw.h"
 #include "terrain/Tdem.h"
 
 namespace {

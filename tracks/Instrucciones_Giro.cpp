@@ -1,6 +1,6 @@
 #include "tracks/Instrucciones_Giro.h"
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/DString.h"
 
 namespace {

@@ -7,8 +7,8 @@
 // F\sounds\current, with F the folder of the symbol sets
 // (Directorios/IconosBalizas_Tot_2, "." by default).
 #pragma once
-#include "base/TStringNomFitx.h"
 #include "base/core/Vector.h"
+#include "base/ficheros/TStringNomFitx.h"
 
 class DString;
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "geodesy/TPuntoUTM.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TTrackRutaBase.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "base/TEnumUnidades.h"
 #include "base/core/DString.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos_Registrados.h"
 #include "elements/Catalogo_Campos.h"
 #include "graphics/TElementoGrafica.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/TMatrizNM.h"
+#include "base/geometria/TMatrizNM.h"
 #include "geodesy/Angulos.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
+#include "base/utiles/TTemps.h"
+#include "graphics/values/vector2D.h"
 
 // One ground velocity sample with the chord bisector from the velocity before it.
 struct TDatoPuntVel {

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <string>
 
-#include "base/TConfig.h"
-#include "platform/files.h"
-#include "platform/secret_store.h"
+#include "base/ajustes/TConfig.h"
+#include "platform/files/files.h"
+#include "platform/files/secret_store.h"
 
 namespace {
 

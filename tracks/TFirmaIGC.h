@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "base/MD5.h"
 #include "base/core/DString.h"
+#include "base/utiles/MD5.h"
 
 class TFirmaIGC {
  public:

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/TEnumUnidades.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/utiles/TEnumUnidades.h"
+#include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
-#include "elements/TBaliza.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TTrackRutaBase.h"
 

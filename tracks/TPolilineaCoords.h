@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/core/VectorQ.h"
-#include "base/vector2D.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
+#include "graphics/values/vector2D.h"
 
 class IDC_LurmaGPS;
 class TFicheroJVQ;

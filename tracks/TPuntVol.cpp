@@ -1,24 +1,24 @@
 #include "tracks/TPuntVol.h"
 
-#include "base/TLectorXML.h"
+#include "base/texto/TLectorXML.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "base/TConfig.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
+#include "elements/Intercambio_GPX_KML.h"
 #include "elements/TFitxCont.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "graphics/TElementoGrafica.h"
 #include "plugins/include/lurma_plugin.h"
-#include "elements/Intercambio_GPX_KML.h"
 #include "tracks/TDatosTramoTrack.h"
 
 namespace {

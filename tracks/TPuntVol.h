@@ -8,10 +8,10 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TPuntoCoord.h"
+#include "graphics/values/vector2D.h"
 #include "elements/Intercambio_GPX_KML.h"  // Lee_Hora_GPX, Texto_Hora_GPX
 
 class DString;

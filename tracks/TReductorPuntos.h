@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/vector2D.h"
 #include "geodesy/TPuntoUTM.h"
+#include "graphics/values/vector2D.h"
 
 #include "geodesy/TRectCoord.h"
 

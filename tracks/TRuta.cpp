@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cmath>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TVectorComandas.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
+#include "base/utiles/TVectorComandas.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoUTM.h"
 #include "tracks/TInfoTramo.h"

@@ -28,8 +28,8 @@
 #include <memory>
 #include <vector>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TPuntoCoord.h"
 #include "graphics/TElementoGrafica.h"
 #include "tracks/TPolilineaCoords.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "base/Nombres_Fichero.h"
 #include "base/core/Lanza_Error.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/Campos.h"
 #include "tracks/TRuta.h"
 

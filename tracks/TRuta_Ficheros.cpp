@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
+#include "base/utiles/TMonitorProc.h"
 #include "elements/Fichero_Sin_Datos.h"
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
-#include "base/TMonitorProc.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBaliza_Registros.h"
 #include "geodesy/TListaDatums.h"

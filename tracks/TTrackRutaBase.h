@@ -6,10 +6,10 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
-#include "base/vector2D.h"
+#include "base/utiles/TTemps.h"
 #include "elements/TBalizas.h"
+#include "graphics/values/vector2D.h"
 
 class TInfoTramo;
 class TProyeccion;

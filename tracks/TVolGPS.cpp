@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/TEnumUnidades.h"
-#include "base/TItemXML.h"
+#include "base/texto/TItemXML.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos.h"
 #include "elements/TThreadBlockElem.h"
 #include "graphics/TElementoGrafica.h"

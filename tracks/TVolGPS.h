@@ -13,10 +13,10 @@
 #include <memory>
 #include <mutex>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
 #include "base/core/VectorQ.h"
+#include "base/utiles/TTemps.h"
 #include "elements/Listas_Documentos.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TRectCoord.h"

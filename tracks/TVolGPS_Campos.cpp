@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/TEnumUnidades.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos.h"
 #include "elements/TFitxCont.h"
 #include "elements/TThreadBlockElem.h"

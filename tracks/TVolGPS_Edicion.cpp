@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TVectorComandas.h"
 #include "base/core/VectorO.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/TFitxCont.h"
 #include "elements/TThreadBlockElem.h"
 #include "tracks/TDatosTramoTrack.h"

@@ -3,8 +3,8 @@
 // profile graphs' and the track list's views.
 #include <cstring>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TVolGPS.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/VectorO.h"
 #include "elements/Reporta_Error.h"
 #include "elements/TBaliza.h"

@@ -1,7 +1,7 @@
 // Track files opened and saved by the extension of their name alone.
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/Formato_Seguro.h"
 #include "elements/Fichero_Sin_Datos.h"
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
 #include "plugins/host/TLecturaPuntosPlugIn.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "tracks/TVolGPS.h"

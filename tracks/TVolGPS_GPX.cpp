@@ -2,10 +2,10 @@
 // exchange layer of the elements calls.
 #include <cstring>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
-#include "base/TTemps.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
+#include "base/utiles/TTemps.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TThreadBlockElem.h"
 #include "geodesy/TListaDatums.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TThreadBlockElem.h"
 #include "geodesy/TListaDatums.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TMonitorProc.h"
 #include "base/core/Vector.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TMonitorProc.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "tracks/TVolGPS.h"

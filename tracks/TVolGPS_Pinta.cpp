@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "elements/TFitxCont.h"
 #include "elements/TThreadBlockElem.h"

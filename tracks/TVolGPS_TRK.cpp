@@ -12,13 +12,13 @@
 #include <climits>
 #include <cstring>
 
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TMonitorProc.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Vector.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TMonitorProc.h"
 #include "elements/TFitxCont.h"
 #include "elements/TThreadBlockElem.h"
 #include "geodesy/TListaDatums.h"

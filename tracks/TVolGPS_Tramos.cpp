@@ -3,7 +3,7 @@
 // and the cheap statistics current without a full recalculation.
 #include <cmath>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "elements/TThreadBlockElem.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TVolGPS.h"

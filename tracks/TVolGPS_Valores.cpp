@@ -2,7 +2,7 @@
 // 3D velocity and turn accelerations, slope, glide ratio and power.
 #include <cmath>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "tracks/TVolGPS.h"
 
 namespace {

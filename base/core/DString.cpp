@@ -15,7 +15,7 @@
 
 #include "base/core/Lanza_Error.h"
 #include "base/core/Vector.h"
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 int32_t Pagina_Codigos_Actual = 0;
 

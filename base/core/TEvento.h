@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/sync.h"
+#include "platform/system/sync.h"
 
 class TEvento {
  public:

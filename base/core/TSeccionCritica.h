@@ -1,6 +1,6 @@
 // A re-entrant critical section and the scoped lock over one.
 #pragma once
-#include "platform/sync.h"
+#include "platform/system/sync.h"
 
 class TSeccionCritica {
  public:

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/core/DString.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 
 class TThreadJVQ {
  public:

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/core/Vector.h"
-#include "platform/memory.h"
+#include "platform/system/memory.h"
 
 template <class T>
 class VectorQ {

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/TDatos_LurmaGPS.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "geodesy/TListaDatums.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "tracks/TPuntVol.h"

@@ -12,18 +12,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/Catalogo_Comandos.h"
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "app/TValoresAplicacion.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "app/visor/Catalogo_Comandos.h"
+#include "app/visor/TValoresAplicacion.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "gps/Catalogo_Protocolos.h"
 #include "gps/TListaProtocolos.h"
 #include "maps/raster/mapa/TMapa.h"
-#include "platform/paths.h"
-#include "platform/registry_store.h"
+#include "platform/files/paths.h"
+#include "platform/files/registry_store.h"
 #include "tracks/TVolGPS.h"
 
 namespace {

@@ -19,14 +19,14 @@
 #include <memory>
 #include <string>
 
-#include "app/Arranque_Documento.h"
-#include "app/TCjtoFicheros.h"
-#include "app/TDatos_LurmaGPS.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
-#include "base/TConfig.h"
+#include "app/documento/Arranque_Documento.h"
+#include "app/documento/TCjtoFicheros.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
+#include "base/ajustes/TConfig.h"
 #include "geodesy/TListaDatums.h"
 #include "graphics/IDC_LurmaGPS.h"
-#include "platform/registry_store.h"
+#include "platform/files/registry_store.h"
 
 extern char** environ;
 

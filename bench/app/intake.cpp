@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/TDatosMovilMovingMap.h"
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
+#include "app/movil/TDatosMovilMovingMap.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/red/TErrorPr.h"
 #include "geodesy/TListaDatums.h"
 #include "gps/TMensajeNMEA.h"
 

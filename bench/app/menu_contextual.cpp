@@ -7,13 +7,13 @@
 
 #include <chrono>
 
-#include "app/TDatos_LurmaGPS.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
-#include "base/TConfig.h"
-#include "base/TVectorComandas.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
+#include "base/ajustes/TConfig.h"
+#include "base/utiles/TVectorComandas.h"
 #include "geodesy/TListaDatums.h"
 #include "graphics/IDC_LurmaGPS.h"
-#include "platform/registry_store.h"
+#include "platform/files/registry_store.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TVolGPS.h"
 

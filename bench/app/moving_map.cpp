@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "../../tests/graphics/vista_memoria.h"
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
-#include "base/TConfig.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
+#include "base/ajustes/TConfig.h"
 #include "geodesy/TListaDatums.h"
 #include "maps/raster/mapa/TMapa.h"
-#include "platform/paths.h"
-#include "platform/registry_store.h"
+#include "platform/files/paths.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "../../tests/graphics/vista_memoria.h"
-#include "app/TDatosMovilMovingMap.h"
-#include "base/TConfig.h"
+#include "app/movil/TDatosMovilMovingMap.h"
+#include "base/ajustes/TConfig.h"
 #include "geodesy/TListaDatums.h"
-#include "platform/paths.h"
-#include "platform/registry_store.h"
+#include "platform/files/paths.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/Procesos_Lentos.h"
+#include "app/documento/Procesos_Lentos.h"
 
 namespace {
 

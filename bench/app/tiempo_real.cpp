@@ -28,15 +28,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/TThreadTiempoReal.h"
-#include "base/TConfig.h"
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
-#include "base/TRscombase.h"
+#include "app/movil/TThreadTiempoReal.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/red/TErrorPr.h"
+#include "base/red/TRscombase.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/TMensajeNMEA.h"
-#include "platform/clock.h"
-#include "platform/registry_store.h"
+#include "platform/files/registry_store.h"
+#include "platform/system/clock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Tipos_Fichero.h"
+#include "app/documento/Tipos_Fichero.h"
 #include "base/core/DString.h"
 #include "elements/TElementoGPS.h"
 

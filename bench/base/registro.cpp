@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/registry_store.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "../junto_al_programa.h"
-#include "base/Extrae_De_Zip.h"
-#include "base/Nombres_Fichero.h"
+#include "base/comprimidos/Extrae_De_Zip.h"
 #include "base/core/Vector.h"
+#include "base/ficheros/Nombres_Fichero.h"
 
 namespace {
 

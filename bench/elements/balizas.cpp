@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "../junto_al_programa.h"
 #include "../../tests/graphics/vista_memoria.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
+#include "../junto_al_programa.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "elements/TBaliza.h"
 #include "elements/TBaliza_Registros.h"
 #include "elements/TBalizas.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "elements/TGarminIcon.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/red/TErrorPr.h"
 #include "gps/protocols/aprs/TProtocolo_APRS.h"
 #include "programa_externo.h"
 

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "gps/tracking/TThreadEnvioPuntosMLP.h"
-#include "platform/registry_store.h"
-#include "platform/socket.h"
+#include "platform/comms/socket.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

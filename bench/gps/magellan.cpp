@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "base/TErrorPr.h"
-#include "gps/ejecuta.h"
+#include "base/red/TErrorPr.h"
 #include "gps/TMensajeNMEA.h"
+#include "gps/ejecuta.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TVolGPS.h"
 

@@ -14,8 +14,8 @@
 #include "devemu.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
-#include "platform/serial.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
+#include "platform/comms/serial.h"
 
 namespace {
 

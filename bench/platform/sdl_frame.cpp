@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "../junto_a_copia.h"
-#include "platform/sdl_presenter.h"
+#include "platform/windows/sdl_presenter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui_queue.h"
+#include "platform/windows/ui_queue.h"
 
 namespace {
 

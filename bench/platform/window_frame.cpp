@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../junto_a_copia.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
 
 namespace {
 

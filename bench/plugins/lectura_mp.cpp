@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/TFicheroJVQ.h"
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "plugins/mp/Lee_Mapa_MP.h"
 #include "plugins/mp/TCapaMP.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "graphics/TDibIG.h"
-#include "platform/library.h"
+#include "platform/files/library.h"
 #include "plugins/host/TFormatMapaPlugIn.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "plugins/host/TParamRasterPlugIn.h"

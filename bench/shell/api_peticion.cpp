@@ -21,10 +21,10 @@
 #include <string>
 #include <thread>
 
-#include "base/TConfig.h"
-#include "platform/api_ipc.h"
-#include "platform/registry_store.h"
-#include "platform/ui_queue.h"
+#include "base/ajustes/TConfig.h"
+#include "platform/files/registry_store.h"
+#include "platform/ipc/api_ipc.h"
+#include "platform/windows/ui_queue.h"
 #include "shell/api/Atiende_Api.h"
 #include "shell/api/TTransporteApi.h"
 #include "shell/api/Timbre_Api.h"

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
-#include "shell/Dialogos_Entrada.h"
-#include "shell/TEnlaceVentanas.h"
-#include "shell/TRecursosShell.h"
 #include "../junto_a_copia.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/system/clock.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
+#include "shell/dialogos/Dialogos_Entrada.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 namespace {
 

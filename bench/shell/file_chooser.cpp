@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "platform/dir.h"
-#include "platform/views.h"
-#include "shell/Explorador_Ficheros.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "platform/dialogs/views.h"
+#include "platform/files/dir.h"
+#include "shell/dialogos/Explorador_Ficheros.h"
 
 namespace {
 

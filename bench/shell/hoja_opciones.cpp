@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "gps/TListaProtocolos.h"
-#include "platform/paths.h"
-#include "platform/presenter.h"
-#include "platform/property_sheet.h"
-#include "platform/registry_store.h"
-#include "platform/secret_store.h"
-#include "platform/windows.h"
-#include "shell/Dialogo_Opciones.h"
-#include "shell/TEnlaceVentanas.h"
-#include "shell/TRecursosShell.h"
+#include "platform/dialogs/property_sheet.h"
+#include "platform/files/paths.h"
+#include "platform/files/registry_store.h"
+#include "platform/files/secret_store.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
+#include "shell/dialogos/Dialogo_Opciones.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 namespace {
 

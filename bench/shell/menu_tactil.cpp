@@ -8,12 +8,12 @@
 
 #include "../../tests/graphics/bmp_prueba.h"
 #include "../../tests/graphics/idc_memoria.h"
-#include "app/Catalogo_Comandos.h"
-#include "platform/presenter.h"
-#include "shell/TEnlaceVentanas.h"
-#include "shell/paneles/TMenuTactil.h"
 #include "../entorno_bench.h"
 #include "../junto_a_copia.h"
+#include "app/visor/Catalogo_Comandos.h"
+#include "platform/windows/presenter.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/paneles/TMenuTactil.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "../../tests/graphics/idc_memoria.h"
-#include "app/TDatos_LurmaGPS.h"
+#include "../entorno_bench.h"
+#include "../junto_a_copia.h"
+#include "app/documento/TDatos_LurmaGPS.h"
 #include "elements/Catalogo_Campos.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/paneles/TFrameGraficasInferior.h"
 #include "tracks/TVolGPS.h"
-#include "../entorno_bench.h"
-#include "../junto_a_copia.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "elements/TElementoGPS.h"
-#include "platform/dialogs.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
-#include "shell/Dialogo_Propiedades.h"
-#include "shell/TEnlaceVentanas.h"
-#include "shell/TRecursosShell.h"
 #include "../junto_a_copia.h"
+#include "elements/TElementoGPS.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
+#include "shell/dialogos/Dialogo_Propiedades.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cmath>
 
-#include "app/TDatos_LurmaGPS.h"
+#include "app/documento/TDatos_LurmaGPS.h"
 #include "geodesy/TPuntoUTM.h"
 #include "graphics/IDC_VidavaVOR.h"
 #include "tracks/TVolGPS.h"

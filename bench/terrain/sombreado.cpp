@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQ.h"
-#include "geodesy/TListaDatums.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/mapa/TMapa.h"
-#include "terrain/Arranque_Relieve.h"
-#include "terrain/Tdem.h"
-#include "graphics/TDibIG.h"
-#include "platform/registry_store.h"
-#include "terrain/TFiltroDibDem.h"
 #include "../junto_al_programa.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "geodesy/TListaDatums.h"
+#include "graphics/TDibIG.h"
+#include "maps/raster/mapa/TMapa.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "platform/files/registry_store.h"
+#include "terrain/Arranque_Relieve.h"
+#include "terrain/TFiltroDibDem.h"
+#include "terrain/Tdem.h"
 
 namespace {
 

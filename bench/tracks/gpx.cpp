@@ -22,7 +22,7 @@
 #include <fstream>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "geodesy/TListaDatums.h"
 #include "tracks/TVolGPS.h"
 

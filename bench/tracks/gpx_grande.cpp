@@ -15,8 +15,8 @@
 #include <map>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
 #include "../entorno_bench.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "geodesy/TListaDatums.h"
 #include "tracks/TVolGPS.h"
 

@@ -17,9 +17,9 @@
 
 #include <unistd.h>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TListaDatums.h"
-#include "platform/secret_store.h"
+#include "platform/files/secret_store.h"
 #include "tracks/TCampoPuntVol.h"
 #include "tracks/TVolGPS.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "../entorno_bench.h"
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
 #include "tracks/TRuta.h"

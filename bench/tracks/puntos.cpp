@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "base/vector2D.h"
+#include "graphics/values/vector2D.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/TVolGPS.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TListaDatums.h"
 #include "graphics/vista_memoria.h"
 #include "tracks/TVolGPS.h"

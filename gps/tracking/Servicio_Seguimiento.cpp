@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "base/TTemps.h"
-#include "platform/paths.h"
+#include "base/utiles/TTemps.h"
+#include "platform/files/paths.h"
 
 DString URL_Servicio(const DString& host, const std::string& ruta) {
   std::string h = Recorta(host.Cadena());

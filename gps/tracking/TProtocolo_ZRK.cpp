@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/TClienteHTTP.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TMonitorProc.h"
-#include "base/TVectorComandas.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/red/TClienteHTTP.h"
+#include "base/utiles/TMonitorProc.h"
+#include "base/utiles/TVectorComandas.h"
 #include "gps/tracking/Servicio_Seguimiento.h"
 #include "gps/tracking/TMLP.h"
-#include "platform/surface.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
+#include "platform/windows/surface.h"
 
 std::atomic<uint32_t> TProtocolo_ZRK::Contador_Consultas{0};
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TTemps.h"
+#include "base/utiles/TTemps.h"
 #include "gps/TProtocolo.h"
 
 class TClienteHTTP;

@@ -5,12 +5,12 @@
 #include <random>
 #include <string>
 
-#include "base/TClienteHTTP.h"
-#include "base/TConfig.h"
-#include "base/TSocketTCP.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/red/TClienteHTTP.h"
+#include "base/red/TSocketTCP.h"
 #include "gps/tracking/Servicio_Seguimiento.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 
 DString Identificador_Dispositivo_MLP() {
   static std::mutex bloqueo;

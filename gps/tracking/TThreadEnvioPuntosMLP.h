@@ -20,10 +20,10 @@
 #include <mutex>
 #include <string>
 
-#include "base/TTemps.h"
 #include "base/core/TThreadJVQ.h"
+#include "base/utiles/TTemps.h"
 #include "gps/tracking/TEnviadorSeguimiento.h"
-#include "platform/sync.h"
+#include "platform/system/sync.h"
 
 class TClienteHTTP;
 class TSocketTCP;

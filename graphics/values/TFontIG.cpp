@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/core/DString.h"
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 namespace {
 std::atomic<TFabricaFontsIG*> Fabrica_Fonts{nullptr};

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/vector2D.h"
+#include "graphics/values/vector2D.h"
 
 class TPuntoIG {
  public:

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/vector2D.h"
+#include "graphics/values/vector2D.h"
 #include "maps/vector/TCapaPolilineas.h"
 #include "maps/vector/TDibVect.h"
 

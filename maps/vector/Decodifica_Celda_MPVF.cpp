@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/Calcula_Matriz_Transformacion.h"
-#include "base/Enlace_Zlib.h"
-#include "base/TLectorBits.h"
+#include "base/comprimidos/Enlace_Zlib.h"
+#include "base/geometria/Calcula_Matriz_Transformacion.h"
+#include "base/utiles/TLectorBits.h"
 #include "maps/vector/Lectura_MPVF.h"
 #include "maps/vector/TCapasPolilineas.h"
 #include "maps/vector/TDibVect.h"

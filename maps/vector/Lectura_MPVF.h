@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "base/TFicheroJVQ.h"
 #include "base/core/DString.h"
+#include "base/ficheros/TFicheroJVQ.h"
 
 // Lengths of compressed cells are stored scrambled: stored = constant - 2 x length.
 constexpr int32_t kConstanteLongitudesMPVF = 0x3A5B7C9D;  // odd

@@ -7,12 +7,12 @@
 #include <memory>
 #include <mutex>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
+#include "elements/TBibliotecaSimbolos.h"
 #include "graphics/Aritmetica_Raster.h"
 #include "graphics/IDC.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/Simbolos.h"
-#include "elements/TBibliotecaSimbolos.h"
 #include "maps/vector/TCapaPolilineas.h"
 #include "maps/vector/TDibVect.h"
 #include "maps/vector/Tramos_Visibles.h"

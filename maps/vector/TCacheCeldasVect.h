@@ -16,10 +16,10 @@
 #include <memory>
 #include <mutex>
 
-#include "base/TMatriz3.h"
 #include "base/core/TSeccionCritica.h"
 #include "base/core/Vector.h"
-#include "maps/raster/TCeldaRaster_BASE.h"
+#include "base/geometria/TMatriz3.h"
+#include "maps/raster/motor/TCeldaRaster_BASE.h"
 #include "maps/vector/TDibVect.h"
 #include "maps/vector/TFicheroThreaded.h"
 

@@ -1,7 +1,7 @@
 #include "maps/vector/TCapaPolilineas.h"
 
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "graphics/IDC.h"
 #include "maps/vector/TCapasPolilineas.h"

@@ -1,8 +1,8 @@
 #include "maps/vector/TCapasPolilineas.h"
 
-#include "base/Nombres_Fichero.h"
-#include "base/TCamposTexto.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCamposTexto.h"
 #include "elements/TBibliotecaSimbolos.h"
 
 TCapasPolilineasGlobal Capas_Polilineas_Global;

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cstring>
 
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "maps/vector/TCapasPolilineas.h"
 
 namespace {

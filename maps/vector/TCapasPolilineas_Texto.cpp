@@ -4,8 +4,8 @@
 // language list of the names.
 #include <climits>
 
-#include "base/TCamposTexto.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/texto/TCamposTexto.h"
 #include "maps/vector/TCapasPolilineas.h"
 
 namespace {

@@ -33,9 +33,9 @@
 #include <mutex>
 #include <vector>
 
-#include "base/TMatriz3.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/geometria/TMatriz3.h"
 #include "graphics/values/TRectIG.h"
 
 class IDC_LurmaGPS;

@@ -3,8 +3,8 @@
 // lookup, read and decoding, so cells of one map are read one at a time
 // while cells of other maps load beside them.
 #pragma once
-#include "base/TFicheroJVQ.h"
 #include "base/core/TSeccionCritica.h"
+#include "base/ficheros/TFicheroJVQ.h"
 
 class TFicheroThreaded : public TFicheroJVQ {
  public:

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "base/Enlace_Zlib.h"
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TMonitorProc.h"
+#include "base/comprimidos/Enlace_Zlib.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TMonitorProc.h"
 #include "elements/Fichero_Sin_Datos.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoCoord.h"

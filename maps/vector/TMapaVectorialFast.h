@@ -20,17 +20,17 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TTemps.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/values/TRectIG.h"
+#include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/vector/TCapasPolilineas.h"
 #include "maps/vector/TFicheroThreaded.h"
-#include "maps/raster/mapa/TInterfazVectorial.h"
 
 class IDC_LurmaGPS;
 class TCeldaVect;

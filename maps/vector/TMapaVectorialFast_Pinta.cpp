@@ -4,11 +4,11 @@
 // object under a position and the road a moving position is on.
 #include <cmath>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/Campos.h"
 #include "geodesy/TListaDatums.h"
 #include "graphics/IDC_LurmaGPS.h"
-#include "maps/raster/TCeldaRaster_BASE.h"
+#include "maps/raster/motor/TCeldaRaster_BASE.h"
 #include "maps/vector/TCacheCeldasVect.h"
 #include "maps/vector/TDibVect.h"
 #include "maps/vector/TMapaVectorialFast.h"

@@ -1,8 +1,8 @@
 #include "plugins/host/Datos_Dialogo_Fichero.h"
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "plugins/host/Ganchos_PlugIns.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "plugins/host/TVecDatosSubtipo.h"

@@ -1,9 +1,9 @@
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "base/core/Orden_Globales.h"
 
-#include "base/Nombres_Fichero.h"
-#include "base/TBuscaFicheros.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TBuscaFicheros.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "plugins/host/Ganchos_PlugIns.h"
 
 const char* const kSinPlugInExtension = "There is No plugIn for this extension";

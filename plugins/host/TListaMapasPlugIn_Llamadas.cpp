@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/Reporta_Error.h"
 #include "graphics/TDibIG.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "plugins/host/Ganchos_PlugIns.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "plugins/host/TMonitorProcessPlugIn.h"

@@ -1,6 +1,6 @@
 #include "plugins/host/TMonitorProcessPlugIn.h"
 
-#include "base/TMonitorProc.h"
+#include "base/utiles/TMonitorProc.h"
 
 namespace {
 

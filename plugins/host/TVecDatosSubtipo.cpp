@@ -1,8 +1,8 @@
 #include "plugins/host/TVecDatosSubtipo.h"
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "plugins/host/Separa_Partes.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 

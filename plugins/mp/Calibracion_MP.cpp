@@ -1,6 +1,6 @@
 #include "plugins/mp/Calibracion_MP.h"
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 
 DString Lee_Datum_MP(TFicheroJVQ& fichero) {
   DString datum("WGS84");

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "base/TFicheroJVQ.h"
 #include "base/core/Vector.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "plugins/mp/TCapaMP.h"
 #include "plugins/mp/TCapaX.h"
 

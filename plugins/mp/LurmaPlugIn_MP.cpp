@@ -4,8 +4,8 @@
 #include <exception>
 #include <mutex>
 
-#include "base/TFicheroJVQ.h"
 #include "base/core/DString.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "plugins/include/lurma_plugin.h"
 #include "plugins/mp/Calibracion_MP.h"
 #include "plugins/mp/Formatea_Bloque_MP.h"

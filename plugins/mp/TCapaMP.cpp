@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 
 namespace {
 

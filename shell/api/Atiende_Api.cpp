@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/TDatos_LurmaGPS.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
-#include "base/Nombres_Fichero.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "base/core/Registro.h"
-#include "platform/windows.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "platform/windows/windows.h"
 #include "shell/api/TTransporteApi.h"
 #include "shell/api/Timbre_Api.h"
 

@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "base/TCadenaW.h"
 #include "base/core/Registro.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/ui.h"
+#include "base/texto/TCadenaW.h"
+#include "platform/dialogs/ui.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
 
 TTransporteApi Transporte_Api LURMA_ORDEN_GLOBAL(LURMA_FILA_TRANSPORTE);
 static TTrazaGlobal Traza_Transporte LURMA_ORDEN_GLOBAL(LURMA_FILA_TRANSPORTE)("transporte");

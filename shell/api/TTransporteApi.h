@@ -14,7 +14,7 @@
 // "A|", "B|" + decimal code, without a terminating zero.
 //
 // Every queue and event name gets the user's numeric id on the system
-// (".<uid>", added by platform/api_ipc.h on both sides, this program and
+// (".<uid>", added by platform/ipc/api_ipc.h on both sides, this program and
 // the client), so each user has his own; one that exists but belongs to
 // another user is refused. The queues this program created are removed
 // when the transport goes.
@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "base/core/DString.h"
-#include "platform/api_ipc.h"
+#include "platform/ipc/api_ipc.h"
 
 class TTransporteApi {
  public:

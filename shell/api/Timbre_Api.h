@@ -12,8 +12,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/api_ipc.h"
-#include "platform/windows.h"
+#include "platform/ipc/api_ipc.h"
+#include "platform/windows/windows.h"
 
 constexpr uint32_t kMensajeApi = 0x4522;
 constexpr uint32_t kMensajeRecargaMenus = 6050;

@@ -1,11 +1,11 @@
 #include "shell/paneles/Celdas_Seguimiento.h"
 
-#include "app/TControlFlota.h"
-#include "graphics/IDC.h"
-#include "graphics/IDC_LurmaGPS.h"
+#include "app/movil/TControlFlota.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/tracking/TEnviadorSeguimiento.h"
-#include "platform/draw.h"
+#include "graphics/IDC.h"
+#include "graphics/IDC_LurmaGPS.h"
+#include "platform/windows/draw.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "maps/raster/TDibIGformat.h"
-#include "platform/dialogs.h"
-#include "shell/TRecursosShell.h"
-#include "shell/Textos_Ventana.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "platform/dialogs/dialogs.h"
+#include "shell/dialogos/TRecursosShell.h"
+#include "shell/dialogos/Textos_Ventana.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/Pintado_Dialogo.h"
 

@@ -1,10 +1,10 @@
 // Dialog 163: the full-screen host of the touch command menu. It hands the
 // menu its pages (the command list "MenuPPC2", read anew at each opening),
 // its paints, keys and stylus, and ends with 1 once a command is chosen.
-#include "base/TVectorComandas.h"
-#include "platform/dialogs.h"
-#include "shell/TLibreriasShell.h"
-#include "shell/TRecursosShell.h"
+#include "base/utiles/TVectorComandas.h"
+#include "platform/dialogs/dialogs.h"
+#include "shell/dialogos/TLibreriasShell.h"
+#include "shell/dialogos/TRecursosShell.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/Pintado_Dialogo.h"
 #include "shell/paneles/TMenuTactil.h"

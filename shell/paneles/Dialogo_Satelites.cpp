@@ -3,15 +3,15 @@
 // texts another window sends with message 5701.
 #include <memory>
 
-#include "app/TDatos_LurmaGPS.h"
-#include "base/TIdiomaDefGPS.h"
-#include "graphics/TElementoGrafica.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "gps/Mensajes_Transferencia.h"
 #include "gps/TEstadoSatelites.h"
-#include "platform/dialogs.h"
-#include "shell/Dialogo_Mensaje.h"
-#include "shell/TRecursosShell.h"
-#include "shell/Textos_Ventana.h"
+#include "graphics/TElementoGrafica.h"
+#include "platform/dialogs/dialogs.h"
+#include "shell/dialogos/Dialogo_Mensaje.h"
+#include "shell/dialogos/TRecursosShell.h"
+#include "shell/dialogos/Textos_Ventana.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/Pintado_Dialogo.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/core/DString.h"
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 class TDatos_LurmaGPS;
 class TValoresAplicacion;

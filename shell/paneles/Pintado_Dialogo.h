@@ -2,7 +2,7 @@
 // client area below the caption bar, handed to the dialog's drawing.
 #pragma once
 #include "graphics/values/TRectIG.h"
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 #include "shell/paneles/TFramePoliv.h"
 
 // The dialog's client area below its caption bar (empty for a dead window).

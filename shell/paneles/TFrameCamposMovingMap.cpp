@@ -4,18 +4,18 @@
 #include <atomic>
 #include <cmath>
 
-#include "app/Servicios_Navegacion.h"
-#include "app/TControlFlota.h"
-#include "app/TDatos_LurmaGPS.h"
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TStringNomFitx.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/movil/Servicios_Navegacion.h"
+#include "app/movil/TControlFlota.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/TStringNomFitx.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos.h"
 #include "elements/Catalogo_Campos.h"
 #include "graphics/Simbolos.h"
 #include "graphics/Texto_IG.h"
-#include "shell/Dialogo_Alarma.h"
+#include "shell/dialogos/Dialogo_Alarma.h"
 
 namespace {
 

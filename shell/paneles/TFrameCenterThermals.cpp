@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/TControlFlota.h"
-#include "app/TDatos_LurmaGPS.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/movil/TControlFlota.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "graphics/TBufferIG.h"
 #include "graphics/Texto_IG.h"
-#include "base/Nombres_Fichero.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "base/core/Vector.h"
 #include "graphics/TColorVariableParams.h"
 #include "graphics/values/TColorIG.h"
-#include "maps/raster/TDibIGformat.h"
+#include "maps/raster/motor/TDibIGformat.h"
 #include "shell/paneles/TFramePoliv.h"
 
 class TDatosMovilMovingMap;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/TControlFlota.h"
-#include "app/TDatos_LurmaGPS.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/movil/TControlFlota.h"
 #include "graphics/IDCgraficas.h"
 #include "graphics/Texto_IG.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tracks/TTrackRutaBase.h"
 
 namespace {

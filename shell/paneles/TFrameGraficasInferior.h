@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/TTemps.h"
+#include "base/utiles/TTemps.h"
 #include "graphics/TBufferIG.h"
 #include "graphics/TPanelGraficas.h"
 #include "graphics/values/TColorIG.h"

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/TVectorComandas.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TVectorComandas.h"
 #include "graphics/IDC.h"
 #include "graphics/values/TRectIG.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/Catalogo_Comandos.h"
-#include "base/Nombres_Fichero.h"
+#include "app/visor/Catalogo_Comandos.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "graphics/TBufferIG.h"
-#include "platform/draw.h"
-#include "platform/sound.h"
-#include "shell/Menus_Popup.h"
-#include "shell/TRecursosShell.h"
+#include "platform/sound/sound.h"
+#include "platform/windows/draw.h"
+#include "shell/dialogos/Menus_Popup.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 namespace {
 

@@ -24,12 +24,12 @@
 #include <functional>
 #include <memory>
 
-#include "base/TVectorComandas.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TVectorComandas.h"
 #include "graphics/TDibIG.h"
 #include "graphics/values/TColorIG.h"
 #include "graphics/values/TRectIG.h"
-#include "platform/views.h"
+#include "platform/dialogs/views.h"
 #include "shell/paneles/TFramePoliv.h"
 
 class TDatos_LurmaGPS;

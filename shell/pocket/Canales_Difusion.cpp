@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Procesos_Lentos.h"
-#include "base/TClienteHTTP.h"
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TTemps.h"
-#include "base/TCursorEspera.h"
+#include "app/documento/Procesos_Lentos.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/red/TClienteHTTP.h"
+#include "base/utiles/TCursorEspera.h"
+#include "base/utiles/TTemps.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/tracking/Servicio_Seguimiento.h"
 #include "gps/tracking/TProtocolo_ZRK.h"
-#include "platform/ui.h"
-#include "shell/Dialogos_Valores.h"
+#include "platform/dialogs/ui.h"
+#include "shell/dialogos/Dialogos_Valores.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 
 namespace {

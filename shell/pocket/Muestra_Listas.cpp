@@ -1,6 +1,6 @@
 // The entry points of the list forms and their installation as the
 // application object's command hooks.
-#include "app/TDatos_LurmaGPS.h"
+#include "app/documento/TDatos_LurmaGPS.h"
 #include "elements/TBalizas.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"

@@ -1,6 +1,6 @@
 #include "shell/pocket/Recursos_Pocket.h"
 
-#include "shell/TRecursosShell.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 void Registra_Recursos_Pocket() {
   Registra_Recursos_Shell();

@@ -1,11 +1,11 @@
 #include "shell/pocket/TBarraHerramientas.h"
 
-#include "app/Catalogo_Comandos.h"
-#include "platform/codepage.h"
-#include "platform/command_bar.h"
-#include "platform/dialogs.h"
-#include "shell/TLibreriasShell.h"
-#include "shell/TRecursosShell.h"
+#include "app/visor/Catalogo_Comandos.h"
+#include "platform/dialogs/command_bar.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/system/codepage.h"
+#include "shell/dialogos/TLibreriasShell.h"
+#include "shell/dialogos/TRecursosShell.h"
 #include "shell/pocket/TVentanaPrincipal.h"
 
 bool TBarraHerramientas::Crea(plat::Hwnd principal, const TVectorComandas& lista) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/TVectorComandas.h"
-#include "platform/windows.h"
+#include "base/utiles/TVectorComandas.h"
+#include "platform/windows/windows.h"
 
 class TVentanaPrincipal;
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "base/TIdiomaDefGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Campos.h"
 #include "elements/Catalogo_Campos.h"
 #include "graphics/TElementoGrafica.h"
-#include "shell/Dialogo_Fichero.h"
-#include "shell/TLibreriasShell.h"
-#include "shell/TRecursosShell.h"
-#include "shell/Textos_Control.h"
+#include "shell/dialogos/Dialogo_Fichero.h"
+#include "shell/dialogos/TLibreriasShell.h"
+#include "shell/dialogos/TRecursosShell.h"
+#include "shell/dialogos/Textos_Control.h"
 #include "shell/paneles/TFramePoliv.h"
 
 TDialogoCampos Dialogo_Campos;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/TvarConfig.h"
-#include "platform/windows.h"
+#include "base/ajustes/TvarConfig.h"
+#include "platform/windows/windows.h"
 
 class TDialogoCampos {
  public:

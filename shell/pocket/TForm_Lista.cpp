@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "base/TEnumUnidades.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TElementoGPS.h"
-#include "platform/dialogs.h"
-#include "platform/draw.h"
-#include "platform/views.h"
-#include "shell/Menus_Popup.h"
-#include "shell/TLibreriasShell.h"
-#include "shell/TRecursosShell.h"
-#include "shell/Textos_Control.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/views.h"
+#include "platform/windows/draw.h"
+#include "shell/dialogos/Menus_Popup.h"
+#include "shell/dialogos/TLibreriasShell.h"
+#include "shell/dialogos/TRecursosShell.h"
+#include "shell/dialogos/Textos_Control.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 
 VectorP<TForm_Lista> Pila_Listas{2, 2, false};

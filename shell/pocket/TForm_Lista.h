@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "base/TVectorComandas.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TVectorComandas.h"
 #include "graphics/TElementoGrafica.h"
-#include "platform/menus.h"
-#include "platform/windows.h"
+#include "platform/dialogs/menus.h"
+#include "platform/windows/windows.h"
 
 class TElementoGPS;
 class TVisor_LurmaGPSPocket;

@@ -1,11 +1,11 @@
 // The list forms of tracks, waypoints and routes, their two choosers and
 // the route editor.
-#include "app/TDatos_LurmaGPS.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TBalizas.h"
-#include "shell/Dialogo_Fichero.h"
+#include "shell/dialogos/Dialogo_Fichero.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TRuta.h"

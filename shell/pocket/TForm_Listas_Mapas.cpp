@@ -1,7 +1,7 @@
 // The list forms of maps, the maps manager, DEMs, moving objects and the
 // chooser of a map of the map index.
-#include "app/TDatos_LurmaGPS.h"
-#include "base/TIdiomaDefGPS.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "terrain/TRelieve.h"

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/TDatos_LurmaGPS.h"
-#include "platform/clock.h"
-#include "platform/draw.h"
-#include "shell/Menus_Popup.h"
-#include "shell/TLibreriasShell.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "platform/system/clock.h"
+#include "platform/windows/draw.h"
+#include "shell/dialogos/Menus_Popup.h"
+#include "shell/dialogos/TLibreriasShell.h"
 #include "shell/pocket/TVentanaPrincipal.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 

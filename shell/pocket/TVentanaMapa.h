@@ -14,10 +14,10 @@
 #pragma once
 #include <cstdint>
 
-#include "base/TVectorComandas.h"
+#include "base/utiles/TVectorComandas.h"
 #include "graphics/values/TRectIG.h"
-#include "platform/menus.h"
-#include "platform/windows.h"
+#include "platform/dialogs/menus.h"
+#include "platform/windows/windows.h"
 
 class TVisor_LurmaGPSPocket;
 class TArranquePocket;

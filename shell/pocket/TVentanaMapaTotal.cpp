@@ -1,9 +1,9 @@
 #include "shell/pocket/TVentanaMapaTotal.h"
 
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
-#include "platform/codepage.h"
-#include "shell/TLibreriasShell.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "platform/system/codepage.h"
+#include "shell/dialogos/TLibreriasShell.h"
 #include "shell/paneles/TFramePoliv.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 

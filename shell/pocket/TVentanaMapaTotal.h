@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/values/TRectIG.h"
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 class TVisor_LurmaGPSPocket;
 

@@ -1,9 +1,9 @@
 #include "shell/pocket/TVentanaPolivalente.h"
 
-#include "app/TDatos_LurmaGPS.h"
-#include "base/TConfig.h"
-#include "shell/Menus_Popup.h"
-#include "shell/TLibreriasShell.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "shell/dialogos/Menus_Popup.h"
+#include "shell/dialogos/TLibreriasShell.h"
 #include "shell/pocket/TDialogoCampos.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 

@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/menus.h"
-#include "platform/windows.h"
+#include "platform/dialogs/menus.h"
+#include "platform/windows/windows.h"
 #include "shell/paneles/TFramePoliv.h"
 
 class TArranquePocket;

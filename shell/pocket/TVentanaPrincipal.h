@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw.h"
-#include "platform/windows.h"
+#include "platform/windows/draw.h"
+#include "platform/windows/windows.h"
 #include "shell/pocket/TBarraHerramientas.h"
 #include "shell/pocket/TVentanaMapa.h"
 #include "shell/pocket/TVentanaPolivalente.h"

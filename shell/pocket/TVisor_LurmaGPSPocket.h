@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
-#include "base/TTemps.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "base/core/DString.h"
+#include "base/utiles/TTemps.h"
 #include "elements/TElementoGPS.h"
 #include "elements/TGeoCode.h"
 #include "geodesy/TPuntoCoord.h"
 #include "graphics/IDC_VidavaVOR.h"
 #include "graphics/TBufferIG.h"
-#include "platform/windows.h"
-#include "shell/Dialogo_Propiedades.h"
+#include "platform/windows/windows.h"
+#include "shell/dialogos/Dialogo_Propiedades.h"
 
 class TDatosGPSActual;
 class TTrackRutaBase;

@@ -1,14 +1,14 @@
 // Commands that change settings and the view through small dialogs: the
 // overview window, the rotation, the rings, the countdown values of the
 // followed moving object, the options sheet and the offset of a map.
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TCursorEspera.h"
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TCursorEspera.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "maps/raster/mapa/TMapa.h"
-#include "shell/Dialogo_Opciones.h"
-#include "shell/Dialogos_Entrada.h"
+#include "shell/dialogos/Dialogo_Opciones.h"
+#include "shell/dialogos/Dialogos_Entrada.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 
 namespace {

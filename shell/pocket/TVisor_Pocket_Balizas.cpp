@@ -2,11 +2,11 @@
 // waypoint file, new waypoints at the followed object, the view centre or
 // the tapped point, going to a waypoint, following and creating routes, and
 // opening a map of the index at a point.
-#include "app/Ganchos_Shell.h"
-#include "base/TConfig.h"
+#include "app/documento/Ganchos_Shell.h"
+#include "base/ajustes/TConfig.h"
 #include "elements/TBalizas.h"
 #include "elements/TGeoCode.h"
-#include "shell/Dialogo_Ficheros_Elemento.h"
+#include "shell/dialogos/Dialogo_Ficheros_Elemento.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TRuta.h"
 

@@ -1,15 +1,15 @@
 // The handheld's own command numbers; every other number goes to the
 // controller. Every number of the table answers true, also when its
 // procedure refuses or its window is not installed.
-#include "app/Utilidades_Mapa.h"
-#include "base/TConfig.h"
-#include "base/TCursorEspera.h"
-#include "base/TIdiomaDefGPS.h"
+#include "app/documento/Ganchos_Shell.h"
+#include "app/visor/Utilidades_Mapa.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
-#include "shell/Dialogo_Fichero.h"
-#include "shell/TAhorroPantalla.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TCursorEspera.h"
+#include "shell/dialogos/Dialogo_Fichero.h"
+#include "shell/dialogos/TAhorroPantalla.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
-#include "app/Ganchos_Shell.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Downloads from the GPS receiver: tracks, waypoints and routes, each with
 // the moving map paused for the transfer and restarted after it when it
 // was running.
-#include "base/TIdiomaDefGPS.h"
+#include "app/documento/Ganchos_Shell.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/TBalizas.h"
 #include "gps/Comandos_GPS.h"
-#include "app/Ganchos_Shell.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TVolGPS.h"
 

@@ -4,19 +4,19 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/TDatos_LurmaGPS.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
+#include "app/documento/TDatos_LurmaGPS.h"
 #include "base/core/Registro.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/vector/TMapaVectorialFast.h"
-#include "platform/codepage.h"
-#include "platform/dialogs.h"
-#include "shell/TAhorroPantalla.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/system/codepage.h"
+#include "shell/dialogos/TAhorroPantalla.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "terrain/TRelieve.h"
 

@@ -1,7 +1,7 @@
 // The rows of the list forms and the open and reorder actions of the maps
 // manager's rows.
-#include "app/TDatos_LurmaGPS.h"
-#include "base/TConfig.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "base/ajustes/TConfig.h"
 #include "elements/TBalizas.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <exception>
 
-#include "app/TControlFlota.h"
-#include "app/Utilidades_Mapa.h"
-#include "base/TConfig.h"
-#include "base/TCursorEspera.h"
-#include "base/TIdiomaDefGPS.h"
+#include "app/movil/TControlFlota.h"
+#include "app/visor/Utilidades_Mapa.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TCursorEspera.h"
 #include "maps/raster/catalogo/TCjtoCharts.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TRuta.h"
 

@@ -8,13 +8,13 @@
 // when port profile 0 is that port, else straight to the controller.
 #include <cmath>
 
-#include "app/TControlFlota.h"
-#include "app/TDatosMovilMovingMap.h"
-#include "base/TConfig.h"
-#include "base/TRscombase.h"
+#include "app/movil/TControlFlota.h"
+#include "app/movil/TDatosMovilMovingMap.h"
+#include "base/ajustes/TConfig.h"
+#include "base/red/TRscombase.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TTrackRutaBase.h"
 #include "tracks/TVolGPS.h"

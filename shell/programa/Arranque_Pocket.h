@@ -14,8 +14,8 @@
 #include <string>
 
 #include "base/core/DString.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
 
 class TArranquePocket;
 class TVentanaPrincipal;
@@ -33,7 +33,7 @@ struct TOpcionesPrograma {
   // The headless screen even where a display is there.
   bool Sin_Pantalla = false;
   plat::ScreenSettings Pantalla{240, 320, 96, 16};
-  // Driven runs: the path of the control socket (platform/remote_control.h).
+  // Driven runs: the path of the control socket (platform/ipc/remote_control.h).
   std::string Control;
   // Tests: the resource table fails to load.
   bool Falla_Recursos = false;

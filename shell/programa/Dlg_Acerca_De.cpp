@@ -6,13 +6,13 @@
 #include <iterator>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TCadenaW.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCadenaW.h"
 #include "graphics/TDibIG.h"
-#include "platform/fonts.h"
-#include "shell/TLibreriasShell.h"
-#include "shell/TRecursosShell.h"
+#include "platform/windows/fonts.h"
+#include "shell/dialogos/TLibreriasShell.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/dialogs.h"
-#include "platform/windows.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/windows.h"
 
 constexpr int32_t ID_DIALOGO_ACERCA_DE = 103;
 constexpr int32_t ID_ACERCA_VERSION = 1015, ID_ACERCA_TITULO = 1107, ID_ACERCA_SISTEMA = 1145;

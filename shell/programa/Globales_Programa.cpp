@@ -1,8 +1,8 @@
 #include "shell/programa/Globales_Programa.h"
 
-#include "base/TConfig.h"
-#include "base/TRegistra.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Orden_Globales.h"
+#include "base/utiles/TRegistra.h"
 
 namespace {
 // Reached through the global pointer for the whole run and never deleted

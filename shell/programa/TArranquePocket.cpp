@@ -1,10 +1,10 @@
 #include "shell/programa/TArranquePocket.h"
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
-#include "base/TRegistra.h"
-#include "base/TVectorComandas.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "base/ajustes/TConfig.h"
+#include "base/utiles/TEnumUnidades.h"
+#include "base/utiles/TRegistra.h"
+#include "base/utiles/TVectorComandas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "shell/programa/Globales_Programa.h"
 

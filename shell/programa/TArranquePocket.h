@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 class TConfig;
 class TDatos_LurmaGPS_Pocket;

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "base/Nombres_Fichero.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "geodesy/TRectCoord.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
 #include "tests/terrain/rejilla_geografica.h"
 
 class AplicacionPrueba : public TAplicacionDocumento {

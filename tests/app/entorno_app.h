@@ -3,7 +3,7 @@
 // datum table) with the file kinds installed.
 #pragma once
 #include "../tracks/entorno_tracks.h"
-#include "app/Tipos_Fichero.h"
+#include "app/documento/Tipos_Fichero.h"
 #include "elements/TElementoGPS.h"
 
 class EntornoApp : public EntornoTracks {

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/TThreadTiempoReal.h"
-#include "base/TMonitorProc.h"
-#include "base/TRscombase.h"
+#include "app/movil/TThreadTiempoReal.h"
+#include "base/red/TRscombase.h"
+#include "base/utiles/TMonitorProc.h"
 #include "gps/TListaProtocolos.h"
 #include "movil_prueba.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 // One read of the script.
 struct PasoGuion {

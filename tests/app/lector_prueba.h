@@ -7,9 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "app/TControlFlota.h"
+#include "app/movil/TControlFlota.h"
 #include "base/core/TThreadJVQ.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 
 class NotificadorPrueba : public TEventoGPS {
  public:

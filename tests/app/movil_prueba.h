@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/TDatosMovilMovingMap.h"
+#include "app/movil/TDatosMovilMovingMap.h"
 #include "base/core/Registro.h"
 #include "documento_prueba.h"
 #include "entorno_app.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/tracking/TEnviadorSeguimiento.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 // The base point of the test paths and the start time of the fixes.
 constexpr double kLatBase = 45.0, kLonBase = 5.0;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Servicios_Navegacion.h"
-#include "base/Nombres_Fichero.h"
+#include "app/movil/Servicios_Navegacion.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/TFitxCont.h"
 #include "movil_prueba.h"
 #include "tracks/TRuta.h"

@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "app/Ganchos_Shell.h"
-#include "app/Servicios_Documento.h"
-#include "app/TDatos_LurmaGPS.h"
-#include "app/TThreadPitidos.h"
-#include "app/TThreadTiempoReal.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
-#include "app/Utilidades_Mapa.h"
-#include "base/Nombres_Fichero.h"
+#include "app/documento/Ganchos_Shell.h"
+#include "app/documento/Servicios_Documento.h"
+#include "app/documento/TDatos_LurmaGPS.h"
+#include "app/movil/TThreadPitidos.h"
+#include "app/movil/TThreadTiempoReal.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
+#include "app/visor/Utilidades_Mapa.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"
 #include "graphics/vista_memoria.h"
 #include "lector_prueba.h"
 #include "maps/raster/catalogo/mapas_prueba.h"
 #include "movil_prueba.h"
-#include "platform/shell_services.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
+#include "platform/system/shell_services.h"
 
 class VistaContada : public VistaMemoria {
  public:

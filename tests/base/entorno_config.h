@@ -5,9 +5,9 @@
 
 #include "base/core/DString.h"
 #include "platform/carpeta_temporal.h"
-#include "platform/paths.h"
-#include "platform/registry_store.h"
-#include "platform/secret_store.h"
+#include "platform/files/paths.h"
+#include "platform/files/registry_store.h"
+#include "platform/files/secret_store.h"
 
 class EntornoConfig {
  public:

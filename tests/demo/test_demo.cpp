@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "base/Extrae_De_Zip.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TConfigPuerto.h"
-#include "base/TMonitorProc.h"
-#include "base/TSymbianIniManager.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/ajustes/TSymbianIniManager.h"
+#include "base/comprimidos/Extrae_De_Zip.h"
 #include "base/entorno_config.h"
-#include "base/vector2D.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TMonitorProc.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
-#include "maps/raster/TDibIGformat.h"
+#include "graphics/values/vector2D.h"
 #include "maps/raster/mapa/TMapa.h"
+#include "maps/raster/motor/TDibIGformat.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "tracks/TVolGPS.h"
 

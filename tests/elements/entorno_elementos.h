@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TElementoGPS.h"
 

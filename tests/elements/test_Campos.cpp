@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TEnumUnidades.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos_Registrados.h"
 #include "entorno_elementos.h"
 

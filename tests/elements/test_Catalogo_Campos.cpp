@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/TEnumUnidades.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos_Registrados.h"
 #include "entorno_elementos.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/TVectorComandas.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TFitxCont.h"
 #include "entorno_elementos.h"

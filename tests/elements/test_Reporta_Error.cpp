@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/TVectorComandas.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos_Registrados.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "elements/TFitxCont.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/TFicheroJVQ.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
 #include "elements/TBaliza.h"
 #include "elements/TBaliza_Registros.h"
 #include "elements/TBalizas.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../graphics/vista_memoria.h"
-#include "base/TVectorComandas.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
-#include "tracks/entorno_tracks.h"
 #include "geodesy/TListaDatums.h"
 #include "support/unicsv.h"
 #include "support/xmllint.h"
+#include "tracks/entorno_tracks.h"
 
 namespace {
 

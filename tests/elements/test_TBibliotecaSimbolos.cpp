@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/Campos.h"
-#include "graphics/TElementoGrafica.h"
 #include "entorno_elementos.h"
+#include "graphics/TElementoGrafica.h"
 
 namespace {
 

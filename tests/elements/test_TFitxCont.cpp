@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TCamposTexto.h"
-#include "base/TFicheroJVQdatos.h"
-#include "base/TVectorComandas.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/texto/TCamposTexto.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "entorno_elementos.h"
 

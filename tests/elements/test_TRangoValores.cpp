@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
 #include "base/core/DString.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 

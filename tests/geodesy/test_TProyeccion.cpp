@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "base/utiles/TEnumUnidades.h"
 #include "entorno_proyecciones.h"
-#include "base/TEnumUnidades.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionTransversalMercator.h"

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Lanza_Error.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TPuntoGrados.h"
 #include "platform/carpeta_temporal.h"
-#include "platform/registry_store.h"
-#include "platform/ui_controls.h"
+#include "platform/dialogs/ui_controls.h"
+#include "platform/files/registry_store.h"
 #include "tabla_datums.h"
 
 namespace {

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "base/TIdiomaDefGPS.h"
 #include "base/core/DString.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "entorno_proyecciones.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "geodesy/TProyeccion.h"
-#include "geodesy/TPuntoCoord.h"
 #include "geodesy/TProyeccionLambert.h"
 #include "geodesy/TProyeccionTransversalMercator.h"
 #include "geodesy/TProyeccionUTM.h"
+#include "geodesy/TPuntoCoord.h"
 
 namespace {
 

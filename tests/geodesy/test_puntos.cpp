@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TPuntoGrados.h"

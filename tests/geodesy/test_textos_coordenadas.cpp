@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "base/TIdiomaDefGPS.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "entorno_proyecciones.h"
-#include "geodesy/Textos_Coordenadas.h"
 #include "geodesy/TListaProyecciones.h"
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TPuntoGrados.h"
 #include "geodesy/TPuntoUTM.h"
+#include "geodesy/Textos_Coordenadas.h"
 
 namespace {
 

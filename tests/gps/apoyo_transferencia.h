@@ -13,19 +13,19 @@
 #include <thread>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TIdiomaDef.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
+#include "base/idioma/TIdiomaDef.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TTemps.h"
 #include "elements/TBalizas.h"
-#include "gps/TListaProtocolos.h"
-#include "platform/ui.h"
-#include "base/TIdiomaDefGPS.h"
 #include "gps/Mensajes_Transferencia.h"
+#include "gps/TListaProtocolos.h"
 #include "gps/TProtocolo.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"
-#include "base/TTemps.h"
-#include "platform/thread.h"
+#include "platform/dialogs/ui.h"
+#include "platform/system/thread.h"
 
 // Gives sections their texts for a test and empties what it added.
 class TextosPrueba {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/TErrorPr.h"
-#include "gps/TPuertoCom.h"
+#include "base/red/TErrorPr.h"
 #include "devemu.h"
+#include "gps/TPuertoCom.h"
 
 namespace emu {
 

@@ -1,7 +1,7 @@
 // The platform's fake clock installed at one universal time for a test, so
 // that "the current time" of the readers is known.
 #pragma once
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 class RelojFijo {
  public:

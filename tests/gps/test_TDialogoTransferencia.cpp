@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "apoyo_transferencia.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBalizas.h"
@@ -18,8 +18,8 @@
 #include "gps/TDialogoTransferencia.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/TThreadComm.h"
-#include "platform/clock.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
+#include "platform/system/clock.h"
 #include "tracks/TVolGPS.h"
 
 namespace {

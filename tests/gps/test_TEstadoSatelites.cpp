@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TEstadoSatelites.h"
 #include "graphics/bmp_prueba.h"

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "apoyo_transferencia.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "devemu.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBalizas.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/protocols/nmea/TProtocolo_Terminal.h"
-#include "platform/serial.h"
+#include "platform/comms/serial.h"
 #include "tracks/TRuta.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "base/TErrorPr.h"
-#include "base/TTemps.h"
+#include "base/red/TErrorPr.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TPuntoCoord.h"
 #include "gps/TMensajeNMEA.h"
 #include "reloj_fijo.h"

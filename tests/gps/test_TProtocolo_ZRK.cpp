@@ -8,15 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "base/registro_memoria.h"
 #include "gps/TPuertoCom.h"
 #include "gps/tracking/Servicio_Seguimiento.h"
 #include "gps/tracking/TMLP.h"
 #include "gps/tracking/TProtocolo_ZRK.h"
-#include "platform/clock.h"
-#include "platform/http.h"
+#include "platform/comms/http.h"
+#include "platform/system/clock.h"
 #include "servidor_seguimiento.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "apoyo_transferencia.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "devemu.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBalizas.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/TThreadComm.h"
-#include "platform/clock.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
+#include "platform/system/clock.h"
 
 namespace {
 

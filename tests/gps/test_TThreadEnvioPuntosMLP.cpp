@@ -11,11 +11,11 @@
 #include <set>
 #include <thread>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "base/registro_memoria.h"
 #include "gps/tracking/TThreadEnvioPuntosMLP.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "servidor_seguimiento.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "base/TConfig.h"
-#include "base/TErrorPr.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
-#include "base/TConfigPuerto.h"
 
 namespace {
 

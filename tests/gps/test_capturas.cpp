@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfigPuerto.h"
-#include "base/TErrorPr.h"
+#include "base/ajustes/TConfigPuerto.h"
+#include "base/red/TErrorPr.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TEstadoSatelites.h"
 #include "gps/TMensajeNMEA.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TConfigPuerto.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TConfigPuerto.h"
-#include "ejecuta.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
+#include "ejecuta.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"

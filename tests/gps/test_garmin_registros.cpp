@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "elements/TBaliza.h"
 #include "elements/TGarminIcon.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/protocols/garmin/TEnlaceGarmin.h"
 #include "gps/protocols/garmin/TRegistrosGarmin.h"
+#include "reloj_fijo.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
-#include "reloj_fijo.h"
 
 namespace {
 

@@ -15,21 +15,21 @@
 #include <thread>
 #include <vector>
 
-#include "base/TConfigPuerto.h"
-#include "ejecuta.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
+#include "base/red/TErrorPr.h"
 #include "devemu.h"
+#include "ejecuta.h"
 #include "elements/Listas_Documentos.h"
-#include "gps/TPuertoCom.h"
-#include "gps/protocols/nmea/TProtocoloNMEA.h"
-#include "tracks/TRuta.h"
-#include "tracks/TVolGPS.h"
 #include "elements/TBaliza.h"
-#include "base/TErrorPr.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
+#include "gps/TPuertoCom.h"
+#include "gps/protocols/nmea/TProtocoloNMEA.h"
 #include "platform/carpeta_temporal.h"
 #include "tracks/TPuntVol.h"
+#include "tracks/TRuta.h"
+#include "tracks/TVolGPS.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "base/TConfig.h"
-#include "base/TConfigPuerto.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/Textos_Coordenadas.h"
 #include "gps/TDatosGPSActual.h"

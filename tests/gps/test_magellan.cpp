@@ -14,7 +14,7 @@
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/magellan/TProtocoloMagellan.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "base/entorno_config.h"
+#include "ejecuta.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
-#include "ejecuta.h"
 #include "emulador_magellan.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/magellan/TProtocoloMagellan.h"
 #include "platform/carpeta_temporal.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 #include "unicsv.h"

@@ -18,7 +18,7 @@
 #include "gps/TTracksDisp.h"
 #include "gps/protocols/mlr/TProtocoloMLR.h"
 #include "paquetes_mlr.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 

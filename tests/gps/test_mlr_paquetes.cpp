@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/TErrorPr.h"
 #include "base/entorno_config.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "gps/TProtocolo.h"
 #include "gps/protocols/mlr/TPaqueteMLR.h"

@@ -11,18 +11,18 @@
 #include <thread>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
-#include "elements/Listas_Documentos.h"
-#include "gps/TMensajeNMEA.h"
-#include "tracks/TVolGPS.h"
-#include "platform/registry_store.h"
-#include "base/TMonitorProc.h"
-#include "geodesy/TPuntoCoord.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TMonitorProc.h"
 #include "devemu.h"
+#include "elements/Listas_Documentos.h"
+#include "geodesy/TPuntoCoord.h"
+#include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
+#include "platform/files/registry_store.h"
+#include "tracks/TVolGPS.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "gps/TDescPuertoSerie.h"
-#include "platform/serial.h"
+#include "platform/comms/serial.h"
 
 namespace fs = std::filesystem;
 

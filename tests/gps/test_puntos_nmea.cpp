@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "gps/TMensajeNMEA.h"
 #include "tracks/TPuntVol.h"
 

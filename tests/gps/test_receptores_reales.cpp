@@ -13,17 +13,17 @@
 #include <random>
 #include <string>
 
-#include "base/TConfig.h"
-#include "base/TConfigPuerto.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
 #include "devemu.h"
 #include "gps/Mensajes_Transferencia.h"
-#include "gps/TListaProtocolos.h"
 #include "gps/TEstadoSatelites.h"
+#include "gps/TListaProtocolos.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 #include "platform/carpeta_temporal.h"
-#include "platform/serial.h"
+#include "platform/comms/serial.h"
 
 namespace {
 

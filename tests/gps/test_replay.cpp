@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "platform/registry_store.h"
+#include "base/ajustes/TConfig.h"
 #include "devemu.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
+#include "platform/files/registry_store.h"
 
 namespace {
 

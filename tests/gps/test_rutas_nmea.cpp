@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/TErrorPr.h"
 #include "base/entorno_config.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBalizas.h"
 #include "gps/TMensajeNMEA.h"
 #include "tracks/TRuta.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfigPuerto.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
 #include "devemu.h"
 #include "geodesy/TListaDatums.h"

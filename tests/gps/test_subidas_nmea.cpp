@@ -18,7 +18,7 @@
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 #include "platform/carpeta_temporal.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 #include "unicsv.h"
 
 namespace {

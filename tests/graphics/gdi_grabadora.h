@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw.h"
-#include "platform/fonts.h"
+#include "platform/windows/draw.h"
+#include "platform/windows/fonts.h"
 
 class GdiGrabadora : public plat::Gdi {
  public:

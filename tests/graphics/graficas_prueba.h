@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/TTemps.h"
+#include "base/utiles/TTemps.h"
 #include "graphics/IDCgraficas.h"
 #include "graphics/TElementoGrafica.h"
-#include "platform/draw.h"
+#include "platform/windows/draw.h"
 
 // Fields: 6 altitude (kind 2, "m"), 3 and 4 speeds (kind 3, "km/h"), 12
 // ground altitude (kind 2), 35 distance (kind 1, "km"); others kind 0.

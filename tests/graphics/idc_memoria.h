@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "graphics/IDC.h"
-#include "platform/draw.h"
+#include "platform/windows/draw.h"
 
 // The memory context and surface of a window, apart from any device.
 class VentanaMemoria {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "base/TMatriz3.h"
 #include "base/core/DString.h"
+#include "base/geometria/TMatriz3.h"
 #include "gdi_grabadora.h"
 #include "graphics/IDC.h"
 #include "graphics/TBufferIG.h"

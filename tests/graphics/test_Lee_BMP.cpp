@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TFicheroJVQdatos.h"
-#include "base/TMonitorProc.h"
 #include "base/core/DString.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/utiles/TMonitorProc.h"
 #include "graphics/TDibIG.h"
 #include "platform/carpeta_temporal.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/TMatriz3.h"
+#include "base/geometria/TMatriz3.h"
 #include "graphics/TRasterizadorIG.h"
 #include "lienzo.h"
 

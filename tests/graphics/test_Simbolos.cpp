@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TMonitorProc.h"
 #include "base/core/DString.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/utiles/TMonitorProc.h"
 #include "graphics/Simbolos.h"
 #include "graphics/TDibIG.h"
 #include "platform/carpeta_temporal.h"

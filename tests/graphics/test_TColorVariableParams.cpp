@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "graphics/values/TRectIG.h"
 #include "platform/carpeta_temporal.h"
 

@@ -6,7 +6,7 @@
 #include "graphics/TDibIG.h"
 #include "graphics/TFiltroDib.h"
 #include "graphics/values/TRectIG.h"
-#include "platform/surface.h"
+#include "platform/windows/surface.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "graficas_prueba.h"
 #include "graphics/IDCgraficas.h"
 #include "graphics/TColorVariableParams.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/TMonitorProc.h"
+#include "base/utiles/TMonitorProc.h"
 #include "graphics/TDibIG.h"
 #include "graphics/values/TRectIG.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "base/TMatriz3.h"
+#include "base/geometria/TMatriz3.h"
 #include "graphics/TRasterizadorIG.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/sdl_presenter.h"
+#include "platform/windows/sdl_presenter.h"
 #include "plugins/png/lector_png.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 // folder, the program and its plug-ins), gives the program a private HOME,
 // XDG folders, documents folder, runtime folder and interface prefix, and
 // starts it on the headless screen with a control socket
-// (platform/remote_control.h) or, for the window journey, under Xvfb with
+// (platform/ipc/remote_control.h) or, for the window journey, under Xvfb with
 // the SDL presenter. It sends interface requests through the built
 // lurma-api-client, taps and keys through the control socket, and takes
 // frames as PNG. Waits are on conditions (a frame that passes a check, an

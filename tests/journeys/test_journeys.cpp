@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "driver.h"
-#include "platform/api_ipc.h"
+#include "platform/ipc/api_ipc.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/api_ipc.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/ipc/api_ipc.h"
 
 class EntornoApi {
  public:

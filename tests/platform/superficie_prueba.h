@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/draw.h"
+#include "platform/windows/draw.h"
 
 class SuperficiePrueba {
  public:

@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
+#include "platform/system/clock.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
 
 struct MensajeRecibido {
   plat::Hwnd window;

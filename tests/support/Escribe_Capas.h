@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "maps/vector/TCapasPolilineas.h"
 
 // Writes a set of version v: version, count, the definitions with their

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "base/TFicheroJVQdatos.h"
-#include "base/TLectorBits.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/utiles/TLectorBits.h"
 #include "maps/vector/Lectura_MPVF.h"
 #include "tests/support/Escribe_Capas.h"
 

@@ -15,7 +15,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/serial.h"
+#include "platform/comms/serial.h"
 
 namespace devemu {
 

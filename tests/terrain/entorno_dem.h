@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/TIdiomaDefGPS.h"
 #include "../geodesy/entorno_proyecciones.h"
 #include "base/core/DString.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "platform/carpeta_temporal.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "../maps/raster/escritor_rmap.h"
+#include "maps/raster/motor/escritor_rmap.h"
 
 namespace prueba_dem {
 

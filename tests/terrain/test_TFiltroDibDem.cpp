@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "entorno_dem.h"
 #include "graphics/TColorVariableParams.h"
 #include "graphics/TDibIG.h"
-#include "tests/base/entorno_config.h"
 #include "terrain/TFiltroDibDem.h"
+#include "tests/base/entorno_config.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "../plugins/entorno_plugins.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TVectorComandas.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
+#include "entorno_dem.h"
 #include "graphics/TElementoGrafica.h"
 #include "graphics/TFiltroDib.h"
-#include "entorno_dem.h"
-#include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
+#include "maps/raster/motor/TDibIGformat.h"
 #include "plugins/host/TListaMapasPlugIn.h"
-#include "tests/base/entorno_config.h"
+#include "plugins/host/entorno_plugins.h"
 #include "terrain/Arranque_Relieve.h"
 #include "terrain/Imagen_Dem.h"
 #include "terrain/TRelieve.h"
+#include "tests/base/entorno_config.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TVectorComandas.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Lanza_Error.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "entorno_dem.h"
 #include "rejilla_geografica.h"
-#include "tests/base/entorno_config.h"
 #include "terrain/TRelieves.h"
+#include "tests/base/entorno_config.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "entorno_dem.h"
 #include "geodesy/TProyeccionVirtual.h"
 #include "terrain/Tdem.h"

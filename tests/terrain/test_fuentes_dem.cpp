@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "../plugins/entorno_plugins.h"
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "entorno_dem.h"
-#include "ldem_prueba.h"
 #include "geodesy/TProyeccionVirtual.h"
-#include "maps/raster/TVisorLurmaGPSFormat.h"
+#include "ldem_prueba.h"
+#include "maps/raster/motor/TVisorLurmaGPSFormat.h"
+#include "plugins/host/entorno_plugins.h"
 #include "terrain/Tdem.h"
 
 namespace {

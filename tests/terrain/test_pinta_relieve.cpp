@@ -11,14 +11,14 @@
 
 #include "../graphics/lienzo.h"
 #include "../graphics/vista_memoria.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "entorno_dem.h"
 #include "graphics/TRasterizadorIG.h"
 #include "ldem_prueba.h"
-#include "maps/raster/TDibIGformat.h"
-#include "tests/base/entorno_config.h"
+#include "maps/raster/motor/TDibIGformat.h"
 #include "terrain/Arranque_Relieve.h"
 #include "terrain/TRelieves.h"
+#include "tests/base/entorno_config.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <random>
 #include <vector>
 
-#include "base/TEnumUnidades.h"
-#include "base/TFicheroJVQdatos.h"
-#include "base/vector2D.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/utiles/TEnumUnidades.h"
+#include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"
-#include "elements/TBaliza.h"
+#include "graphics/values/vector2D.h"
 #include "tracks/TInfoTramo.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/TVolGPS.h"

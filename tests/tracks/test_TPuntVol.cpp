@@ -6,15 +6,15 @@
 #include <limits>
 #include <string>
 
-#include "base/TItemXML.h"
+#include "base/texto/TItemXML.h"
 #include "elements/Campos_Registrados.h"
 #include "elements/TFitxCont.h"
 #include "geodesy/TPuntoGrados.h"
-#include "tracks/entorno_tracks.h"
 #include "plugins/include/lurma_plugin.h"
 #include "tracks/TCampoPuntVol.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TPuntVol.h"
+#include "tracks/entorno_tracks.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/TEnumUnidades.h"
-#include "base/TVectorComandas.h"
-#include "tracks/TInfoTramo.h"
+#include "base/utiles/TEnumUnidades.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Listas_Documentos.h"
+#include "tracks/TInfoTramo.h"
 #include "tracks/rutas_prueba.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "base/TFicheroJVQ.h"
-#include "base/TFicheroJVQdatos.h"
-#include "base/TItemXML.h"
-#include "base/TMonitorProc.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/texto/TItemXML.h"
+#include "base/utiles/TMonitorProc.h"
+#include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
 #include "support/xmllint.h"
-#include "elements/TBalizas.h"
 #include "tracks/TRuta.h"
 #include "tracks/entorno_tracks.h"
 

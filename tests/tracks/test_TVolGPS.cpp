@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "base/TEnumUnidades.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
+#include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/TBaliza.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TProyeccionVirtual.h"

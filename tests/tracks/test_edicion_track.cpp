@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "base/TVectorComandas.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TFitxCont.h"
 #include "tracks/TDatosTramoTrack.h"

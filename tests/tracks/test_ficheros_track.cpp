@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../plugins/entorno_plugins.h"
 #include "platform/carpeta_temporal.h"
+#include "plugins/host/entorno_plugins.h"
 #include "tracks/TVolGPS.h"
 #include "tracks/entorno_tracks.h"
 

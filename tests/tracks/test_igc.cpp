@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "base/registro_memoria.h"
 #include "elements/Campos_Registrados.h"
 #include "elements/TFitxCont.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/TIdiomaDefGPS.h"
-#include "base/TTemps.h"
 #include "base/core/VectorO.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TTemps.h"
 #include "elements/Listas_Documentos.h"
 #include "tracks/entorno_tracks.h"
 #include "tracks/fabrica_tracks.h"

@@ -12,9 +12,9 @@
 
 #include "../graphics/gdi_grabadora.h"
 #include "../graphics/vista_memoria.h"
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "elements/TFitxCont.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/entorno_tracks.h"
 #include "tracks/fabrica_tracks.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/TMonitorProc.h"
-#include "tracks/entorno_tracks.h"
+#include "base/utiles/TMonitorProc.h"
 #include "tracks/TVolGPS.h"
+#include "tracks/entorno_tracks.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "elements/TFitxCont.h"
 #include "geodesy/TPuntoGrados.h"
 #include "tracks/TDatosTramoTrack.h"

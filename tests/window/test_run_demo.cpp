@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "base/core/DString.h"
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "graphics/TDibIG.h"
-#include "platform/sdl_presenter.h"
+#include "platform/windows/sdl_presenter.h"
 
 namespace fs = std::filesystem;
 

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/display_power.h"
-#include "platform/sdl_presenter.h"
-#include "platform/ui.h"
-#include "platform/windows.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/ui.h"
+#include "platform/system/clock.h"
+#include "platform/windows/display_power.h"
+#include "platform/windows/sdl_presenter.h"
+#include "platform/windows/windows.h"
 
 namespace {
 

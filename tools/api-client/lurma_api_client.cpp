@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/api_ipc.h"
+#include "platform/ipc/api_ipc.h"
 #include "shell/api/TTransporteApi.h"
 #include "shell/api/Timbre_Api.h"
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/IDC.h"
-#include "maps/raster/TCacheCeldas_GENERAL.h"
-#include "maps/raster/TCapaRaster_BASE.h"
-#include "maps/raster/TVisorLurmaGPSFormat_Cache.h"
-#include "platform/draw.h"
 #include "bench/maps/raster/memcpy_cuadro.h"
+#include "graphics/IDC.h"
+#include "maps/raster/motor/TCacheCeldas_GENERAL.h"
+#include "maps/raster/motor/TCapaRaster_BASE.h"
+#include "maps/raster/motor/TVisorLurmaGPSFormat_Cache.h"
+#include "platform/windows/draw.h"
 #include "tests/graphics/idc_memoria.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "geodesy/TPuntoCoord.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "maps/raster/mapa/TMapa.h"

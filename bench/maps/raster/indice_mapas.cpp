@@ -23,11 +23,11 @@
 #include <map>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
-#include "platform/dir.h"
+#include "platform/files/dir.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "geodesy/TListaProyecciones.h"
 #include "graphics/lienzo.h"
 #include "graphics/vista_memoria.h"
-#include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/TMapa.h"
+#include "maps/raster/motor/TDibIGformat.h"
 
 namespace {
 

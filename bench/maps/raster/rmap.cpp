@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "graphics/IDC.h"
-#include "maps/raster/Decodifica_Celda_RMAP.h"
-#include "maps/raster/TCacheCeldas_GENERAL.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/TParamsZona.h"
-#include "platform/draw.h"
 #include "bench/maps/raster/memcpy_cuadro.h"
+#include "graphics/IDC.h"
+#include "maps/raster/motor/Decodifica_Celda_RMAP.h"
+#include "maps/raster/motor/TCacheCeldas_GENERAL.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/TParamsZona.h"
+#include "platform/windows/draw.h"
 #include "tests/graphics/idc_memoria.h"
-#include "tests/maps/raster/escritor_rmap.h"
+#include "tests/maps/raster/motor/escritor_rmap.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "maps/vector/TCapasPolilineas.h"
 #include "tests/support/Escribe_Capas.h"
 

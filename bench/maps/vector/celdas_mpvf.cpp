@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "bench/maps/vector/entorno_mpvf.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"

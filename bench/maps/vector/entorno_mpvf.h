@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 

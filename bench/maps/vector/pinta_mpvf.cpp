@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "bench/maps/vector/entorno_mpvf.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "bench/maps/raster/memcpy_cuadro.h"
+#include "bench/maps/vector/entorno_mpvf.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "graphics/IDC_LurmaGPS.h"

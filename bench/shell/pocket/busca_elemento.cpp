@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TProyeccion.h"
 #include "geodesy/TPuntoUTM.h"

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
+#include "../../entorno_bench.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoUTM.h"
-#include "platform/dialogs.h"
-#include "platform/presenter.h"
-#include "platform/views.h"
-#include "platform/windows.h"
-#include "shell/TEnlaceVentanas.h"
-#include "shell/TRecursosShell.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/views.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/dialogos/TRecursosShell.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
-#include "../../entorno_bench.h"
 
 namespace {
 

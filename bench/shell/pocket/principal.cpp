@@ -11,17 +11,17 @@
 #include <filesystem>
 #include <string>
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
-#include "geodesy/TListaDatums.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
-#include "shell/TEnlaceVentanas.h"
-#include "shell/pocket/Recursos_Pocket.h"
-#include "shell/pocket/TVentanaPrincipal.h"
-#include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "../../entorno_bench.h"
 #include "../../junto_a_copia.h"
 #include "../vista_bench.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
+#include "geodesy/TListaDatums.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/pocket/Recursos_Pocket.h"
+#include "shell/pocket/TVentanaPrincipal.h"
+#include "shell/pocket/TVisor_LurmaGPSPocket.h"
 
 namespace {
 

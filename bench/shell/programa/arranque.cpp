@@ -17,9 +17,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/api_ipc.h"
-#include "platform/paths.h"
-#include "platform/registry_store.h"
+#include "platform/files/paths.h"
+#include "platform/files/registry_store.h"
+#include "platform/ipc/api_ipc.h"
 #include "shell/programa/Arranque_Pocket.h"
 
 extern char** environ;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/TErrorPr.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/utiles/TTemps.h"
 
 class TBaliza;
 class TVolGPS;

@@ -5,7 +5,7 @@
 #include "elements/TBalizas.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/Textos_Instrumentos.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/TMonitorProc.h"
+#include "base/utiles/TMonitorProc.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/Textos_Instrumentos.h"

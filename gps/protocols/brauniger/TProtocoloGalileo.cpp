@@ -1,9 +1,9 @@
 #include "gps/protocols/brauniger/TProtocoloGalileo.h"
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBalizas.h"
 #include "gps/TMensajeNMEA.h"

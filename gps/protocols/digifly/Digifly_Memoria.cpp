@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "elements/Listas_Documentos.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TTemps.h"
+#include "base/utiles/TTemps.h"
 
 class TEventoGPS;
 class TVolGPS;

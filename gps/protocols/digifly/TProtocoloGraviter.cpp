@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"

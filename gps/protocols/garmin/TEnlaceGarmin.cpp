@@ -1,6 +1,6 @@
 #include "gps/protocols/garmin/TEnlaceGarmin.h"
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "gps/TProtocolo.h"
 #include "gps/TPuertoCom.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/TErrorPr.h"
 #include "base/core/DString.h"
+#include "base/red/TErrorPr.h"
 
 class TPuertoCom;
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TConfig.h"
-#include "base/TMonitorProc.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TMonitorProc.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"

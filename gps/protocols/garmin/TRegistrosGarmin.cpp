@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TErrorPr.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "elements/TGarminIcon.h"
 #include "geodesy/TListaDatums.h"

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TPuntoCoord.h"
 
 class TBaliza;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "gps/TProtocolo.h"
 #include "tracks/TPuntVol.h"

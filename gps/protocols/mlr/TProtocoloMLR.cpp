@@ -5,16 +5,16 @@
 #include <functional>
 #include <memory>
 
-#include "base/TRscombase.h"
 #include "base/core/Registro.h"
+#include "base/red/TRscombase.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
+#include "gps/Descargas.h"
+#include "gps/Mensajes_Transferencia.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
 #include "gps/TTracksDisp.h"
-#include "gps/Descargas.h"
-#include "gps/Mensajes_Transferencia.h"
 #include "gps/protocols/mlr/TPaqueteMLR.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "base/TTemps.h"
 #include "base/core/Registro.h"
+#include "base/utiles/TTemps.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "elements/TThreadBlockElem.h"
-#include "gps/TMensajeNMEA.h"
-#include "gps/TPuertoCom.h"
 #include "gps/Descargas.h"
 #include "gps/Mensajes_Transferencia.h"
+#include "gps/TMensajeNMEA.h"
+#include "gps/TPuertoCom.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
 #include "elements/Listas_Documentos.h"
 #include "gps/TMensajeNMEA.h"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "base/TConfig.h"
-#include "base/TMonitorProc.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/utiles/TMonitorProc.h"
 #include "gps/TMensajeNMEA.h"
 #include "gps/TPuertoCom.h"
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/TMonitorProc.h"
 #include "base/core/Registro.h"
+#include "base/utiles/TMonitorProc.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TProyeccionECEF.h"
 #include "geodesy/TPuntoGrados.h"
 #include "gps/Semana_GPS.h"
 #include "gps/TPuertoCom.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tracks/TVolGPS.h"
 
 namespace {

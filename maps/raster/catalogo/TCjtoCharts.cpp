@@ -4,21 +4,21 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/TIdiomaDefGPS.h"
-#include "base/TVectorComandas.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
+#include "elements/TGeoCode.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/IDC_LurmaGPS.h"
-#include "elements/TGeoCode.h"
-#include "maps/raster/TCacheCeldas.h"
-#include "maps/raster/TCacheCeldas_GENERAL.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/TVisorGrandesBitmaps.h"
 #include "maps/raster/catalogo/Orden_Resolucion.h"
-#include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
+#include "maps/raster/motor/TCacheCeldas.h"
+#include "maps/raster/motor/TCacheCeldas_GENERAL.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/TInterfazRelieves.h"
+#include "maps/raster/motor/TVisorGrandesBitmaps.h"
 #include "maps/vector/TCacheCeldasVect.h"
 
 namespace {

@@ -9,20 +9,20 @@
 #include <string>
 #include <unordered_map>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TMonitorProc.h"
-#include "base/TVectorComandas.h"
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TMonitorProc.h"
+#include "base/utiles/TVectorComandas.h"
 #include "geodesy/TListaDatums.h"
 #include "maps/raster/catalogo/Orden_Resolucion.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
-#include "platform/dir.h"
-#include "platform/paths.h"
+#include "platform/files/dir.h"
+#include "platform/files/paths.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 
 std::atomic<bool> TIndiceMapas::ocupado_{false};

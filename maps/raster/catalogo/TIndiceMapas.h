@@ -43,9 +43,9 @@
 #include <set>
 #include <utility>
 
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/utiles/TTemps.h"
 #include "geodesy/TRectCoord.h"
 #include "maps/raster/mapa/TMapa.h"
 #include "terrain/Tdem.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/TMonitorProc.h"
+#include "base/utiles/TMonitorProc.h"
 
 namespace {
 std::atomic<TEjecutorLento> ejecutor_lento{nullptr};

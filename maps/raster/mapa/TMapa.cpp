@@ -8,17 +8,17 @@
 #include <limits>
 #include <vector>
 
-#include "base/Calcula_Matriz_Transformacion.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/geometria/Calcula_Matriz_Transformacion.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "graphics/IDCcoord.h"
 #include "graphics/values/TRectIG.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/TVisorGrandesBitmaps.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/TVisorGrandesBitmaps.h"
 
 namespace {
 

@@ -40,15 +40,15 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TMatriz3.h"
-#include "base/TTemps.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
-#include "base/vector2D.h"
+#include "base/geometria/TMatriz3.h"
+#include "base/utiles/TTemps.h"
 #include "elements/TElementoGPS.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TProyeccion.h"
-#include "maps/raster/TParamsZona.h"
+#include "graphics/values/vector2D.h"
+#include "maps/raster/motor/TParamsZona.h"
 #include "tracks/TPolilineaCoords.h"
 
 class IDCcoord;

@@ -4,7 +4,7 @@
 // layer records stop at depth 8.
 #include <string>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"
 #include "geodesy/TPuntoUTM.h"

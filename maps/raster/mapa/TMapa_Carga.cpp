@@ -4,20 +4,20 @@
 #include <cmath>
 #include <memory>
 
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TMonitorProc.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TMonitorProc.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoUTM.h"
 #include "geodesy/TRectCoord.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/TVisorLurmaGPSFormat.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TMapa.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/TVisorLurmaGPSFormat.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // context menu, children and the small queries of the map set and index.
 #include <cstdio>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TVectorComandas.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "geodesy/TListaDatums.h"
-#include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TMapa.h"
+#include "maps/raster/motor/TDibIGformat.h"
 
 namespace {
 

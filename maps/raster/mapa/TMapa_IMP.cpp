@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "base/Formato_Seguro.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TFicheroJVQdatos.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TItemXML.h"
-#include "base/TLectorXML.h"
-#include "base/TVectorComandas.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/idioma/Formato_Seguro.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/TBalizas.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "geodesy/Importa_Proyeccion.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TPuntoGrados.h"

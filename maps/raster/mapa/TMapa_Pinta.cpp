@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Calcula_Matriz_Transformacion.h"
-#include "base/TMonitorProc.h"
+#include "base/geometria/Calcula_Matriz_Transformacion.h"
+#include "base/utiles/TMonitorProc.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/values/TRectIG.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/TParamsZona.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TMapa.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/TParamsZona.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 
 TPresupuestoMemoria Presupuesto_Mapas;
 

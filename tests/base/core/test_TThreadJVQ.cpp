@@ -10,7 +10,7 @@
 #include "base/core/TEvento.h"
 #include "base/core/TSeccionCritica.h"
 #include "base/core/TThreadJVQ.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "base/TConfig.h"
-#include "base/TConfigPuerto.h"
-#include "base/TMonitorProc.h"
+#include "base/ajustes/TConfig.h"
+#include "base/ajustes/TConfigPuerto.h"
 #include "base/entorno_config.h"
+#include "base/utiles/TMonitorProc.h"
 #include "comun.h"
 #include "gps/protocols/aprs/TProtocolo_APRS.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "comun.h"
 #include "devemu_instrumentos.h"

@@ -9,15 +9,15 @@
 #include <sstream>
 #include <thread>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "comun.h"
 #include "devemu_instrumentos.h"
-#include "gps/ejecuta.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "gps/TMensajeNMEA.h"
+#include "gps/ejecuta.h"
 #include "gps/protocols/brauniger/TProtocoloGalileo.h"
 #include "platform/carpeta_temporal.h"
 #include "tracks/TRuta.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "comun.h"
 #include "devemu_instrumentos.h"
@@ -19,8 +19,8 @@
 #include "geodesy/TDatum.h"
 #include "geodesy/TListaDatums.h"
 #include "gps/protocols/aircotec/TProtocoloTOP.h"
+#include "platform/system/thread.h"
 #include "tracks/TRuta.h"
-#include "platform/thread.h"
 #include "tracks/TVolGPS.h"
 
 using namespace instrumentos_prueba;

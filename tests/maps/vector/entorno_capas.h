@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "base/TFicheroJVQdatos.h"
-#include "base/TIdiomaDefGPS.h"
 #include "base/entorno_config.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "maps/vector/TCapasPolilineas.h"
 

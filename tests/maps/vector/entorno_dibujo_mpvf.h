@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "entorno_mpvf.h"
 #include "graphics/Aritmetica_Raster.h"
 #include "graphics/IDC_LurmaGPS.h"

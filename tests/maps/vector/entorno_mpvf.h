@@ -8,13 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "base/utiles/TLectorBits.h"
+#include "entorno_capas.h"
 #include "geodesy/entorno_proyecciones.h"
 #include "maps/vector/Lectura_MPVF.h"
 #include "maps/vector/TCacheCeldasVect.h"
 #include "maps/vector/TDibVect.h"
 #include "maps/vector/TMapaVectorialFast.h"
-#include "entorno_capas.h"
-#include "base/TLectorBits.h"
 #include "tests/support/Escribe_Capas.h"
 #include "tests/support/Escribe_MPVF.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/carpeta_temporal.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "plugins/mp/host_mp.h"
 

@@ -1,7 +1,7 @@
 // Rows of the layer table "layers_mp.dat".
 #include <gtest/gtest.h>
 
-#include "base/TFicheroJVQ.h"
+#include "base/ficheros/TFicheroJVQ.h"
 #include "platform/carpeta_temporal.h"
 #include "plugins/mp/TCapaMP.h"
 

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "base/Nombres_Fichero.h"
 #include "base/entorno_config.h"
-#include "graphics/TDibIG.h"
-#include "maps/raster/TDibIGformat.h"
-#include "platform/carpeta_temporal.h"
-#include "plugins/host/TListaMapasPlugIn.h"
-#include "plugins/png/lector_png.h"
-#include "base/TMonitorProc.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TMonitorProc.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
+#include "graphics/TDibIG.h"
 #include "maps/raster/mapa/TMapa.h"
-#include "platform/paths.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "platform/carpeta_temporal.h"
+#include "platform/files/paths.h"
+#include "plugins/host/TListaMapasPlugIn.h"
+#include "plugins/png/lector_png.h"
 
 #include <filesystem>
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Ganchos_Shell.h"
-#include "app/TVisor_LurmaGPS_Comun.h"
+#include "app/documento/Ganchos_Shell.h"
 #include "app/movil_prueba.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "cliente_prueba.h"
 #include "graphics/vista_memoria.h"
-#include "platform/api_ipc.h"
 #include "platform/entorno_api.h"
+#include "platform/ipc/api_ipc.h"
 #include "shell/api/Atiende_Api.h"
 #include "shell/api/TTransporteApi.h"
 

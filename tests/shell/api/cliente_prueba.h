@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/api_ipc.h"
+#include "platform/ipc/api_ipc.h"
 #include "shell/api/TTransporteApi.h"
 
 struct ClientePrueba {

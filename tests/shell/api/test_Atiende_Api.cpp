@@ -12,7 +12,7 @@
 #include "base/registro_memoria.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
-#include "platform/ui.h"
+#include "platform/dialogs/ui.h"
 
 namespace {
 

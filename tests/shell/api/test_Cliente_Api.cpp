@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "anfitrion_prueba.h"
-#include "platform/paths.h"
-#include "platform/ui_queue.h"
+#include "platform/files/paths.h"
+#include "platform/windows/ui_queue.h"
 #include "shell/api/Timbre_Api.h"
 #include "tests/platform/ventanas_prueba.h"
 

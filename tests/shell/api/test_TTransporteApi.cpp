@@ -16,10 +16,10 @@
 
 #include "base/registro_memoria.h"
 #include "cliente_prueba.h"
-#include "platform/api_ipc.h"
+#include "platform/dialogs/ui.h"
 #include "platform/entorno_api.h"
-#include "platform/paths.h"
-#include "platform/ui.h"
+#include "platform/files/paths.h"
+#include "platform/ipc/api_ipc.h"
 #include "shell/api/TTransporteApi.h"
 
 namespace {

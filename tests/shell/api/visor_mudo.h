@@ -1,7 +1,7 @@
 // A controller and a dispatcher host that do nothing of their own: what the
 // benchmark and the fuzz target run the dispatcher over.
 #pragma once
-#include "app/TVisor_LurmaGPS_Comun.h"
+#include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "shell/api/Atiende_Api.h"
 #include "tracks/TVolGPS.h"
 

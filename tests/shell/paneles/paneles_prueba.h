@@ -11,8 +11,8 @@
 
 #include "app/navegacion_prueba.h"
 #include "graphics/idc_memoria.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
 #include "shell/paneles/TFramePoliv.h"
 
 // A 0x00BBGGRR colour as a 16-bit (565) surface gives it back.

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "app/Catalogo_Comandos.h"
+#include "app/visor/Catalogo_Comandos.h"
 #include "graphics/bmp_prueba.h"
 #include "paneles_prueba.h"
-#include "platform/sound.h"
-#include "shell/TEnlaceVentanas.h"
-#include "shell/TRecursosShell.h"
+#include "platform/sound/sound.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 class EntornoPintados : public EntornoPaneles {
  protected:

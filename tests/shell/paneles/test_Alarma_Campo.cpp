@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/documento_prueba.h"
-#include "base/TEnumUnidades.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Catalogo_Campos.h"
 #include "graphics/idc_memoria.h"
-#include "shell/Dialogo_Alarma.h"
-#include "shell/ficheros_prueba.h"
+#include "shell/dialogos/Dialogo_Alarma.h"
+#include "shell/dialogos/ficheros_prueba.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 
 namespace {

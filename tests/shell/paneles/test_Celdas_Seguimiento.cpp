@@ -2,7 +2,7 @@
 // status drawing they are installed as.
 #include <gtest/gtest.h>
 
-#include "app/TControlFlota.h"
+#include "app/movil/TControlFlota.h"
 #include "gps/TDatosGPSActual.h"
 #include "graphics/vista_memoria.h"
 #include "paneles_prueba.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "gps/TEstadoSatelites.h"
-#include "platform/ui_script.h"
 #include "pintados_prueba.h"
+#include "platform/dialogs/ui_script.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/TMenuTactil.h"
 #include "tracks/TVolGPS.h"

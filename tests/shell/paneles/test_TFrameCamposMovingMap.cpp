@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/ajustes/TConfig.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "paneles_prueba.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 

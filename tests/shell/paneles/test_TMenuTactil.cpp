@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/TValoresAplicacion.h"
+#include "app/visor/TValoresAplicacion.h"
 #include "pintados_prueba.h"
 #include "shell/paneles/TMenuTactil.h"
 

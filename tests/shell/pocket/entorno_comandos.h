@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Servicios_Shell.h"
-#include "app/TLectorTiempoReal.h"
+#include "app/documento/Servicios_Shell.h"
 #include "app/lector_prueba.h"
+#include "app/movil/TLectorTiempoReal.h"
 #include "entorno_pocket.h"
 #include "gps/TDialogoTransferencia.h"
-#include "platform/ui_script.h"
+#include "platform/dialogs/ui_script.h"
 
 class EntornoComandos : public EntornoPocket {
  protected:

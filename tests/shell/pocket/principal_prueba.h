@@ -10,9 +10,9 @@
 #include <string>
 
 #include "entorno_pocket.h"
-#include "platform/command_bar.h"
-#include "platform/ui.h"
-#include "shell/TLibreriasShell.h"
+#include "platform/dialogs/command_bar.h"
+#include "platform/dialogs/ui.h"
+#include "shell/dialogos/TLibreriasShell.h"
 #include "shell/pocket/TVentanaMapaTotal.h"
 #include "shell/pocket/TVentanaPrincipal.h"
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "app/Catalogo_Comandos.h"
-#include "platform/shell_services.h"
+#include "app/visor/Catalogo_Comandos.h"
+#include "platform/system/shell_services.h"
 #include "principal_prueba.h"
-#include "shell/Menus_Popup.h"
+#include "shell/dialogos/Menus_Popup.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
-#include "platform/clock.h"
 #include "platform/loopback_server.h"
+#include "platform/system/clock.h"
 #include "shell/pocket/Canales_Difusion.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TErrorPr.h"
+#include "base/red/TErrorPr.h"
 #include "elements/TBalizas.h"
 #include "entorno_comandos.h"
 #include "gps/TListaProtocolos.h"

@@ -12,7 +12,7 @@
 #include "gps/TListaProtocolos.h"
 #include "gps/tracking/TProtocolo_ZRK.h"
 #include "platform/loopback_server.h"
-#include "shell/Dialogos_Valores.h"
+#include "shell/dialogos/Dialogos_Valores.h"
 
 namespace {
 

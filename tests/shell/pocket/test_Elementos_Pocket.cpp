@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "base/TVectorComandas.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/TBalizas.h"
 #include "entorno_comandos.h"
-#include "base/TFicheroJVQ.h"
 #include "graphics/TDibIG.h"
 #include "platform/carpeta_temporal.h"
-#include "shell/Dialogos_Entrada.h"
+#include "shell/dialogos/Dialogos_Entrada.h"
 #include "terrain/TRelieve.h"
 #include "tracks/TRuta.h"
 

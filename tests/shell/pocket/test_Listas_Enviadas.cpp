@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Catalogo_Comandos.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TVectorComandas.h"
+#include "app/visor/Catalogo_Comandos.h"
 #include "base/entorno_config.h"
-#include "shell/TRecursosShell.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TVectorComandas.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "entorno_pocket.h"
 #include "graphics/bmp_prueba.h"
-#include "platform/ui_script.h"
+#include "platform/dialogs/ui_script.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/pocket/Visor_Fotos.h"
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/TControlFlota.h"
-#include "app/TDatosMovilMovingMap.h"
+#include "app/movil/TControlFlota.h"
+#include "app/movil/TDatosMovilMovingMap.h"
 #include "entorno_pocket.h"
 #include "maps/raster/catalogo/mapas_prueba.h"
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/TControlFlota.h"
-#include "app/TDatosMovilMovingMap.h"
-#include "base/TRscombase.h"
+#include "app/movil/TControlFlota.h"
+#include "app/movil/TDatosMovilMovingMap.h"
+#include "base/red/TRscombase.h"
 #include "entorno_pocket.h"
-#include "platform/thread.h"
+#include "platform/system/thread.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // dialog 114 on a setting (an empty one shows field 3 selected).
 #include <gtest/gtest.h>
 
-#include "platform/ui_script.h"
+#include "platform/dialogs/ui_script.h"
 #include "principal_prueba.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/pocket/TDialogoCampos.h"

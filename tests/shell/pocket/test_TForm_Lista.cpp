@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "base/TEnumUnidades.h"
-#include "base/TIdiomaDefGPS.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TBalizas.h"
 #include "entorno_comandos.h"
-#include "platform/views.h"
+#include "platform/dialogs/views.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "terrain/TRelieve.h"
 #include "tracks/TRuta.h"

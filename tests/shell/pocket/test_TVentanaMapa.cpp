@@ -8,9 +8,9 @@
 
 #include "app/movil_prueba.h"
 #include "lapiz_prueba.h"
-#include "platform/menus.h"
-#include "platform/ui_script.h"
-#include "shell/Menus_Popup.h"
+#include "platform/dialogs/menus.h"
+#include "platform/dialogs/ui_script.h"
+#include "shell/dialogos/Menus_Popup.h"
 #include "shell/pocket/TVentanaMapa.h"
 
 namespace {

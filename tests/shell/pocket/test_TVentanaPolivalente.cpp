@@ -3,7 +3,7 @@
 // commands, and the overview's opening, frame, drag and close box.
 #include <gtest/gtest.h>
 
-#include "platform/shell_services.h"
+#include "platform/system/shell_services.h"
 #include "principal_prueba.h"
 
 namespace {

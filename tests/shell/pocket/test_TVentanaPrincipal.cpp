@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "platform/fonts.h"
-#include "platform/quit.h"
-#include "platform/shell_services.h"
+#include "platform/system/shell_services.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/quit.h"
 #include "principal_prueba.h"
-#include "shell/Menus_Popup.h"
+#include "shell/dialogos/Menus_Popup.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/TCjtoFicheros.h"
-#include "base/TCadenaW.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/Nombres_Fichero.h"
+#include "app/documento/TCjtoFicheros.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCadenaW.h"
 #include "elements/TBaliza.h"
 #include "entorno_pocket.h"
-#include "platform/thread.h"
-#include "platform/ui_script.h"
+#include "platform/dialogs/ui_script.h"
+#include "platform/system/thread.h"
 #include "tracks/TRuta.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/TEnumUnidades.h"
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/TBalizas.h"
 #include "entorno_comandos.h"
-#include "platform/property_sheet.h"
-#include "shell/Dialogos_Entrada.h"
+#include "platform/dialogs/property_sheet.h"
+#include "shell/dialogos/Dialogos_Entrada.h"
 
 namespace {
 

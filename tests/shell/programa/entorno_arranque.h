@@ -16,7 +16,7 @@
 
 #include "platform/carpeta_temporal.h"
 #include "platform/entorno_api.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 namespace fs = std::filesystem;
 

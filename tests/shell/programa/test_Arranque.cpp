@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/core/DString.h"
 #include "base/core/Registro.h"
 #include "entorno_arranque.h"
-#include "platform/dialogs.h"
-#include "platform/registry_store.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/files/registry_store.h"
 #include "shell/pocket/TVentanaPrincipal.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "shell/programa/Arranque_Pocket.h"

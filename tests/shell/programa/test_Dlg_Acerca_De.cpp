@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "entorno_arranque.h"
-#include "platform/dialogs.h"
-#include "platform/draw.h"
-#include "platform/presenter.h"
-#include "platform/windows.h"
-#include "shell/TEnlaceVentanas.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/draw.h"
+#include "platform/windows/presenter.h"
+#include "platform/windows/windows.h"
+#include "shell/dialogos/TEnlaceVentanas.h"
 #include "shell/programa/Dlg_Acerca_De.h"
 
 namespace {

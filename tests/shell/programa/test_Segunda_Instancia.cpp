@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "entorno_arranque.h"
-#include "platform/library.h"
+#include "platform/files/library.h"
 #include "shell/api/Timbre_Api.h"
 #include "shell/programa/Arranque_Pocket.h"
 

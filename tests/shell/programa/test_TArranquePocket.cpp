@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TDatos_LurmaGPS_Pocket.h"
+#include "app/documento/TDatos_LurmaGPS_Pocket.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "shell/programa/TArranquePocket.h"
 

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
-#include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TMapa.h"
 #include "maps/raster/mapa/entorno_mapas.h"
+#include "maps/raster/motor/TDibIGformat.h"
 
 inline const TZonaUTM kZonaPrueba(31, 'T');
 

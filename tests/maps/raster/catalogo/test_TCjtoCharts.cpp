@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "../../../graphics/vista_memoria.h"
+#include "base/utiles/TVectorComandas.h"
+#include "elements/TGeoCode.h"
+#include "graphics/TElementoGrafica.h"
 #include "mapas_prueba.h"
+#include "maps/raster/catalogo/TCjtoCharts.h"
+#include "maps/raster/mapa/TPresupuestoMemoria.h"
+#include "maps/raster/motor/TVisorGrandesBitmaps.h"
 #include "terrain/TRelieve.h"
 #include "terrain/TRelieves.h"
 #include "terrain/rejilla_geografica.h"
-#include "maps/raster/catalogo/TCjtoCharts.h"
-#include "maps/raster/mapa/TPresupuestoMemoria.h"
-#include "elements/TGeoCode.h"
-#include "maps/raster/TVisorGrandesBitmaps.h"
-#include "base/TVectorComandas.h"
-#include "graphics/TElementoGrafica.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "../../../graphics/vista_memoria.h"
-#include "base/Nombres_Fichero.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TMonitorProc.h"
-#include "base/TVectorComandas.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/utiles/TMonitorProc.h"
+#include "base/utiles/TVectorComandas.h"
 #include "mapas_prueba.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/Nombres_Fichero.h"
-#include "base/TVectorComandas.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TVectorComandas.h"
 #include "entorno_mapas.h"
 #include "geodesy/TPuntoCoord.h"
 

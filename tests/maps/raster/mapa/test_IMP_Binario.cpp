@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "base/TFicheroJVQdatos.h"
+#include "base/ficheros/TFicheroJVQdatos.h"
 #include "entorno_mapas.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "geodesy/TPuntoCoord.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/values/TRectIG.h"
-#include "maps/raster/TDibIGformat.h"
+#include "maps/raster/motor/TDibIGformat.h"
 
 namespace {
 

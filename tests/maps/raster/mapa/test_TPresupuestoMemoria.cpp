@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "base/TConfig.h"
+#include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
 

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "../../../base/paquete_prueba.h"
-#include "../escritor_rmap.h"
-#include "base/Nombres_Fichero.h"
 #include "base/entorno_config.h"
-#include "base/TArchivoMultiple.h"
-#include "base/TFicheroJVQ.h"
-#include "base/TIdiomaDefGPS.h"
-#include "base/TMonitorProc.h"
+#include "base/ficheros/Nombres_Fichero.h"
+#include "base/ficheros/TArchivoMultiple.h"
+#include "base/ficheros/TFicheroJVQ.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TMonitorProc.h"
 #include "entorno_mapas.h"
 #include "geodesy/TPuntoUTM.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/TDibIG.h"
-#include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/escritor_rmap.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "base/TIdiomaDefGPS.h"
-#include "base/TVectorComandas.h"
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "entorno_mapas.h"
-#include "maps/raster/TDibIGformat.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
+#include "maps/raster/motor/TDibIGformat.h"
 
 namespace {
 

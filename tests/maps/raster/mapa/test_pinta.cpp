@@ -14,13 +14,13 @@
 
 #include "../../../graphics/lienzo.h"
 #include "../../../graphics/vista_memoria.h"
-#include "../escritor_rmap.h"
+#include "base/utiles/TMonitorProc.h"
 #include "entorno_mapas.h"
 #include "graphics/TRasterizadorIG.h"
-#include "base/TMonitorProc.h"
-#include "maps/raster/TDibIGformat.h"
-#include "maps/raster/TParamsZona.h"
-#include "maps/raster/TVisorGrandesBitmaps.h"
+#include "maps/raster/motor/TDibIGformat.h"
+#include "maps/raster/motor/TParamsZona.h"
+#include "maps/raster/motor/TVisorGrandesBitmaps.h"
+#include "maps/raster/motor/escritor_rmap.h"
 
 namespace {
 

@@ -1,0 +1,161 @@
+#include "shell/dialogos/Dialogos_Entrada.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCadenaW.h"
+#include "shell/dialogos/Dialogo_Color.h"
+#include "shell/dialogos/TLibreriasShell.h"
+#include "shell/dialogos/TRecursosShell.h"
+#include "tracks/TDatosTramoTrack.h"
+#include "tracks/TVolGPS.h"
+
+namespace {
+
+std::u16string A_UTF16(const char* texto) { return std::u16string(TCadenaW(texto ? texto : "").Cadena()); }
+
+// The control's text, its first `maximo` characters, in the program's code page.
+DString Texto_Control(plat::Hwnd h, int32_t id, size_t maximo) {
+  std::u16string t = plat::item_text(h, id);
+  if (t.size() > maximo) t.resize(maximo);
+  return DString(t.c_str());
+}
+
+// The integer part as the field shows it (clamped to the 32-bit range).
+std::u16string Entero(double v) {
+  const double t = std::trunc(v);
+  long long n = 0;
+  if (std::isfinite(t)) n = static_cast<long long>(std::fmax(-2147483648.0, std::fmin(2147483647.0, t)));
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%lld", n);
+  return A_UTF16(buf);
+}
+
+}  // namespace
+
+bool Dialogo_Pide_Texto(const char* pregunta, const char* titulo, DString& texto) {
+  DString resultado = texto;
+  const intptr_t fin = Ejecuta_Dialogo(125, [&](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    plat::WindowSystem* ws = plat::window_system();
+    if (m == plat::kWmInitDialog) {
+      plat::Rect r;
+      ws->window_rect(h, r);
+      const int32_t s = plat::screen_scale();
+      ws->move_window(h, 2 * s, 30 * s, r.right - r.left, r.bottom - r.top);
+      Dialogo_Boton_Done(h, SHDB_SHOW);
+      Preferencia_Teclado(h, 0);
+      plat::set_item_text(h, ID_PIDE_TEXTO_PREGUNTA, A_UTF16(pregunta));
+      plat::set_item_text(h, ID_PIDE_TEXTO_EDIT, A_UTF16(texto.Cadena()));
+      plat::select_all(h, ID_PIDE_TEXTO_EDIT);
+      ws->set_text(h, A_UTF16(titulo));
+      ws->set_focus(plat::dialog_item(h, ID_PIDE_TEXTO_EDIT));
+      return 0;
+    }
+    if (m != plat::kWmCommand) return 0;
+    switch (w & 0xFFFF) {
+      case plat::kIdOk:
+        resultado = Texto_Control(h, ID_PIDE_TEXTO_EDIT, 99);
+        if (resultado.Longitud() == 0) return 1;
+        Preferencia_Teclado(h, 1);
+        plat::end_dialog(h, plat::kIdOk);
+        return 1;
+      case plat::kIdCancel:
+        Preferencia_Teclado(h, 1);
+        plat::end_dialog(h, plat::kIdCancel);
+        return 1;
+      default:
+        return 0;
+    }
+  });
+  texto = resultado;
+  return fin == plat::kIdOk;
+}
+
+bool Dialogo_Desplazamiento(vector2D& desplazamiento) {
+  double x = desplazamiento.x, y = desplazamiento.y;
+  bool iniciado = false, editado_x = false, editado_y = false;
+  const intptr_t fin = Ejecuta_Dialogo(159, [&](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    if (m == plat::kWmInitDialog) {
+      Dialogo_Boton_Done(h, SHDB_SHOW);
+      Preferencia_Teclado(h, 0);
+      plat::window_system()->set_text(h, A_UTF16(Idioma_Mapas.Texto(142).Cadena()));
+      plat::set_item_text(h, ID_DESPLAZAMIENTO_X, Entero(x));
+      plat::set_item_text(h, ID_DESPLAZAMIENTO_Y, Entero(y));
+      iniciado = true;
+      return 0;
+    }
+    if (m != plat::kWmCommand) return 0;
+    const int32_t id = static_cast<int32_t>(w & 0xFFFF);
+    const uint32_t codigo = static_cast<uint32_t>(w >> 16);
+    if (codigo == plat::kEnChange && iniciado) {
+      if (id == ID_DESPLAZAMIENTO_X) editado_x = true;
+      if (id == ID_DESPLAZAMIENTO_Y) editado_y = true;
+      return 1;
+    }
+    if (id == plat::kIdOk) {
+      Preferencia_Teclado(h, 1);
+      if (editado_x) x = std::atof(Texto_Control(h, ID_DESPLAZAMIENTO_X, 99).Cadena());
+      if (editado_y) y = std::atof(Texto_Control(h, ID_DESPLAZAMIENTO_Y, 99).Cadena());
+      plat::end_dialog(h, plat::kIdOk);
+      return 1;
+    }
+    if (id == plat::kIdCancel) {
+      Preferencia_Teclado(h, 1);
+      plat::end_dialog(h, plat::kIdCancel);
+      return 1;
+    }
+    return 0;
+  });
+  if (fin != plat::kIdOk) return false;
+  desplazamiento.x = x;
+  desplazamiento.y = y;
+  return true;
+}
+
+bool Dialogo_Tramo_Track(TVolGPS* track, int32_t punto) {
+  if (!track || track->Puntos.Numero() == 0) return false;
+  TDatosTramoTrack& tramo = track->Puntos[track->Inicio_Tramo(punto)].Crea_Datos_Tramo();
+  const intptr_t fin = Ejecuta_Dialogo(165, [&](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    if (m == plat::kWmInitDialog) {
+      Dialogo_Boton_Done(h, SHDB_SHOW);
+      plat::window_system()->set_text(h, A_UTF16(Idioma_Vuelos.Texto(210).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_ANCHO, tramo.Ancho < 0 ? std::u16string() : Entero(tramo.Ancho));
+      plat::set_item_text(h, ID_TRAMO_COLOR, A_UTF16(Idioma_Vuelos.Texto(21).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_ETIQUETA_ANCHO, A_UTF16(Idioma_GPS.Texto(108).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_ETIQUETA_NOMBRE, A_UTF16(Idioma_Vuelos.Texto(214).Cadena()));
+      plat::set_item_text(h, ID_TRAMO_NOMBRE, A_UTF16(tramo.Nombre.Cadena()));
+      return 0;
+    }
+    if (m != plat::kWmCommand) return 0;
+    switch (w & 0xFFFF) {
+      case ID_TRAMO_COLOR: {
+        uint32_t color = tramo.Color;
+        if (Dialogo_Color(color)) {
+          tramo.Color = color;
+          track->Marca_Modificado();
+        }
+        return 1;
+      }
+      case plat::kIdOk: {
+        const DString ancho = Texto_Control(h, ID_TRAMO_ANCHO, 999);
+        if (ancho.Longitud() > 0) {
+          const long long n = std::atoll(ancho.Cadena());
+          tramo.Ancho = static_cast<int16_t>(n < -32768 ? -32768 : n > 32767 ? 32767 : n);
+        }
+        tramo.Nombre = Texto_Control(h, ID_TRAMO_NOMBRE, 0x7FFFFFFF);
+        track->Marca_Modificado();
+        plat::end_dialog(h, plat::kIdOk);
+        return 1;
+      }
+      case plat::kIdCancel:
+        plat::end_dialog(h, plat::kIdCancel);
+        return 1;
+      default:
+        return 0;
+    }
+  });
+  return fin == plat::kIdOk;
+}

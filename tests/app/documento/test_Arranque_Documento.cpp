@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/documento/Arranque_Documento.h"
+#include "app/documento/Servicios_Documento.h"
+#include "app/documento/Tipos_Fichero.h"
+#include "app/documento_prueba.h"
+#include "app/entorno_app.h"
+#include "app/movil/TThreadPitidos.h"
+#include "app/movil/TThreadTiempoReal.h"
+#include "elements/TBaliza.h"
+#include "elements/TBalizas.h"
+#include "geodesy/TPuntoUTM.h"
+#include "geodesy/TRectCoord.h"
+#include "gps/TListaProtocolos.h"
+#include "gps/protocols/nmea/TProtocoloNMEA.h"
+#include "platform/dialogs/ui.h"
+#include "tracks/TDatosTramoTrack.h"
+#include "tracks/TPolilineaCoords.h"
+#include "tracks/TPuntVol.h"
+#include "tracks/TRuta.h"
+#include "tracks/TVolGPS.h"
+
+namespace {
+
+const TZonaUTM kZona(31, 'T');
+
+TPuntoCoord Punto(double este, double norte) {
+  TPuntoCoord c;
+  c.Asigna_UTM(TPuntoUTM(este, norte, kZona, 0));
+  return c;
+}
+
+class ArranqueTest : public EntornoApp {
+ protected:
+  void SetUp() override {
+    EntornoApp::SetUp();
+    Instala_Piezas_Documento();
+    plat::headless_ui().clear();
+  }
+  void TearDown() override {
+    Quita_Piezas_Documento();
+    EntornoApp::TearDown();
+  }
+  DString Nombre(const TVolGPS& t, int i) {
+    return t.Puntos[i].Datos_Tramo ? t.Puntos[i].Datos_Tramo->Nombre : DString("<none>");
+  }
+  DocumentoPrueba doc;
+};
+
+TEST_F(ArranqueTest, RoutesOpenAsRouteFilesWithTheirLegTexts) {
+  TRuta escrita;
+  escrita.Anyade_Punto(Punto(500000, 4500000), "A");
+  escrita.Anyade_Punto(Punto(500000, 4501000), "B");
+  const DString ruta(entorno.programa.sistema("vuelta.rte").c_str());
+  DString error;
+  ASSERT_EQ(escrita.Guarda_Como(ruta, error, nullptr), 1) << error.Cadena();
+
+  TRuta* r = dynamic_cast<TRuta*>(doc.Abre_Ruta(ruta));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->Numero(), 2);
+  EXPECT_EQ(r->Padre, &doc.Rutas);
+  DString con_tramo, esperado;
+  r->Nombre(con_tramo, -1);  // leg 0 with its text
+  Escribe_Texto_Tramo(r->Balizas[0].Posicion_Baliza, r->Balizas[1].Posicion_Baliza, esperado);
+  EXPECT_STREQ(con_tramo.Cadena(), (std::string("vuelta.rte\r\n") + esperado.Cadena()).c_str());
+  EXPECT_FALSE(esperado.Es_Vacia());
+}
+
+// The route class's leg paths and path drive the route-to-track rules.
+TEST_F(ArranqueTest, RouteLegPathsAndPathReachTheTrack) {
+  TRuta r;
+  r.Ruta = "\\ida.rte";
+  r.Anyade_Punto(Punto(500000, 4500000), "A");
+  r.Anyade_Punto(Punto(500000, 4502000), "B");
+  auto* tramo = new TPolilineaCoords(&r);
+  tramo->Anyade_Punto(Punto(500000, 4501000));
+  r.Pon_Tramo(tramo, 0);
+  TVolGPS track;
+  doc.Ruta_a_Track(r, track);
+  ASSERT_EQ(track.Puntos.Numero(), 3);
+  EXPECT_STREQ(Nombre(track, 0).Cadena(), "A");
+  EXPECT_STREQ(Nombre(track, 1).Cadena(), "<none>");
+  EXPECT_STREQ(Nombre(track, 2).Cadena(), "B");
+  EXPECT_STREQ(track.Ruta.Cadena(), "\\ida.trk");
+
+  TRuta sin_tramos;
+  sin_tramos.Anyade_Punto(Punto(500000, 4500000), "A");
+  sin_tramos.Camino();  // an empty path is no path: the points count
+  TVolGPS t1;
+  doc.Ruta_a_Track(sin_tramos, t1);
+  ASSERT_EQ(t1.Puntos.Numero(), 1);
+  EXPECT_STREQ(Nombre(t1, 0).Cadena(), "A");
+  for (int k = 0; k < 3; ++k) sin_tramos.Camino().Anyade_Punto(Punto(500000 + k * 0.1, 4500000));
+  TVolGPS t2;
+  doc.Ruta_a_Track(sin_tramos, t2);
+  ASSERT_EQ(t2.Puntos.Numero(), 3);
+  EXPECT_EQ(t2.Puntos[2].Hora.Segundos_Desde_1970(), TTempsUTC(TTemps(1962, 3, 23, 23, 11, 23)).Segundos_Desde_1970());
+}
+
+TEST_F(ArranqueTest, ATrackBecomesARouteOfTheList) {
+  TVolGPS vacio;
+  EXPECT_EQ(doc.Track_a_Ruta(vacio), nullptr);
+  EXPECT_EQ(doc.Rutas.Rutas.Numero(), 0);
+
+  TVolGPS track;
+  TTempsUTC hora = TTemps(2024, 5, 1, 10, 0, 0);
+  for (int k = 0; k < 5; ++k) {
+    auto* p = new TPuntVol();
+    p->Posicion = Punto(500000 + (k % 2) * 800.0, 4500000 + k * 1000.0);
+    p->Hora = hora;
+    hora += 60.0;
+    track.Anyade_Punto(p);
+  }
+  TRuta* r = dynamic_cast<TRuta*>(doc.Track_a_Ruta(track));
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->Modificado());
+  EXPECT_EQ(doc.Busca_Ruta(r), r);
+  ASSERT_GE(r->Numero(), 2);
+  EXPECT_STREQ(r->Balizas[0].Nombre_Baliza.Cadena(), "Start");
+  EXPECT_STREQ(r->Balizas[r->Numero() - 1].Nombre_Baliza.Cadena(), "End");
+  EXPECT_EQ(track.Puntos.Numero(), 5);  // the track is not changed
+}
+
+// A grid with its header, samples and projection (7 x 5 cells of 90 m; the
+// sample of cell (3, 2) is 1011 m) opens into the DEM list and answers altitudes.
+TEST_F(ArranqueTest, ElevationGridsOpenIntoTheDemList) {
+  const DString ruta((std::string(LURMA_TEST_DATA) + "/terrain/oracle/gdal_i16.hdr").c_str());
+  TRelieve* r = doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread"));
+  ASSERT_NE(r, nullptr) << (plat::headless_ui().message_boxes().empty() ? "" : "message shown");
+  EXPECT_EQ(doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread")), r);
+  EXPECT_EQ(doc.Relieves.Num_Relieves(), 1);
+  TPuntoCoord celda;
+  ASSERT_NE(r->Dem, nullptr);
+  ASSERT_TRUE(r->Dem->Celda_a_Coord(3, 2, celda));
+  EXPECT_EQ(doc.Relieve_En_Punto(celda), r);
+  EXPECT_NEAR(doc.Retorna_Altura(celda, -9999), 1011, 1e-3);
+  const TPuntoCoord lejos(10.0, 10.0, 0);
+  EXPECT_EQ(doc.Relieve_En_Punto(lejos), nullptr);
+  EXPECT_EQ(doc.Retorna_Altura(lejos, -9999), -9999);
+  TRectCoord rect;
+  doc.Retorna_Rectangulo(rect, false);
+  EXPECT_TRUE(rect.Contiene(celda));
+
+  const DString falta((std::string(LURMA_TEST_DATA) + "/terrain/oracle/no_such.hdr").c_str());
+  EXPECT_EQ(doc.Abre_Relieve(falta, nullptr, true, DString("/nothread")), nullptr);
+  EXPECT_EQ(doc.Relieves.Num_Relieves(), 1);
+  EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
+}
+
+// Files of other programs, when present, go through the document into its
+// lists as the readers take them.
+TEST_F(ArranqueTest, RealFilesLoadIntoTheDocumentsLists) {
+  const std::string carpeta = std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/";
+  if (!std::filesystem::exists(carpeta)) GTEST_SKIP() << "no shared fixtures";
+  entorno.pon_registro("Balizas", "Multiples_WaypointFiles", "1");
+  const auto ruta = [&](const char* nombre) { return DString((carpeta + nombre).c_str()); };
+  const auto existe = [&](const char* nombre) { return std::filesystem::exists(carpeta + nombre); };
+
+  struct Balizas {
+    const char* fichero;
+    int numero;
+    const char* primera;
+    const char* ultima;
+  } balizas[] = {{"ozi.wpt", 9, "GCEBB", "GC317D"}, {"basecamp.gpx", 2, "Hwy 119", "Hwy 72"}};
+  int ficheros = 0;
+  for (const Balizas& c : balizas) {
+    if (!existe(c.fichero)) continue;
+    auto* f = new TBalizas();
+    ASSERT_TRUE(Servicios_Documento().Carga_Elemento(f, ruta(c.fichero), -1, false, DString(), true, nullptr))
+        << c.fichero;
+    ASSERT_TRUE(doc.Anyade_Balizas(f)) << c.fichero;
+    ++ficheros;
+    TBalizas& en_lista = doc.Ficheros_Balizas.Ficheros[doc.Ficheros_Balizas.Ficheros.Numero() - 1];
+    EXPECT_EQ(&en_lista, f);
+    EXPECT_EQ(f->Numero(), c.numero) << c.fichero;
+    if (f->Numero() == 0) continue;
+    EXPECT_STREQ(f->Baliza(0)->Nombre_Baliza.Cadena(), c.primera) << c.fichero;
+    EXPECT_STREQ(f->Baliza(f->Numero() - 1)->Nombre_Baliza.Cadena(), c.ultima) << c.fichero;
+  }
+  EXPECT_EQ(doc.Ficheros_Balizas.Ficheros.Numero(), ficheros);
+
+  struct Tracks {
+    const char* fichero;
+    int puntos;
+    const char* descripcion;  // null: not checked
+  } tracks[] = {{"20070813_short.plt", 44, "V\xE9zelay / Cuncy-l\xE8s-Varzy"}, {"92GV66G1.igc", 724, nullptr},
+                {"basecamp.gpx", 2, nullptr}};
+  int leidos = 0;
+  for (const Tracks& c : tracks) {
+    if (!existe(c.fichero)) continue;
+    TVolGPS* t = doc.Busca_o_Crea_Track(ruta(c.fichero));
+    ASSERT_NE(t, nullptr) << c.fichero;
+    ++leidos;
+    EXPECT_EQ(t->Puntos.Numero(), c.puntos) << c.fichero;
+    if (c.descripcion) {
+      EXPECT_STREQ(t->Descripcion.Cadena(), c.descripcion) << c.fichero;
+    }
+    EXPECT_EQ(doc.Busca_o_Crea_Track(ruta(c.fichero)), t) << c.fichero;
+  }
+  EXPECT_EQ(doc.Vuelos.Tracks.Numero(), leidos);
+
+  if (existe("ozi.rte")) {
+    EXPECT_EQ(doc.Abre_Ruta(ruta("ozi.rte")), nullptr);
+    EXPECT_EQ(doc.Rutas.Rutas.Numero(), 0);
+    const auto cajas = plat::headless_ui().message_boxes();
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0].text, u"Pocket version does not read ozi routes");
+  }
+}
+
+// Fields 603 and 604 show what the last identification on port profile 0
+// left in the device catalogue.
+TEST_F(ArranqueTest, DeviceTextsComeFromTheLastIdentification) {
+  TProtocoloNMEA protocolo;
+  protocolo.Texto_Dispositivo1 = "model 7";
+  protocolo.Texto_Dispositivo2 = "firmware 2.1";
+  Lista_Protocolos.Guarda_Textos_Dispositivo(0, protocolo);
+  TValCampo v;
+  doc.Retorna_Val_Campo_Global(603, v);
+  EXPECT_STREQ(v.texto.Cadena(), "model 7");
+  doc.Retorna_Val_Campo_Global(604, v);
+  EXPECT_STREQ(v.texto.Cadena(), "firmware 2.1");
+  Lista_Protocolos.Guarda_Textos_Dispositivo(0, TProtocoloNMEA());
+}
+
+// The fleet's channels read through the real-time reader thread and the
+// moving objects' announcements go to the one sound thread.
+TEST_F(ArranqueTest, ReaderAndSoundPlayerAreInstalled) {
+  std::unique_ptr<TLectorTiempoReal> lector(Crea_Lector(0, &doc.Flota));
+  EXPECT_NE(dynamic_cast<TThreadTiempoReal*>(lector.get()), nullptr);
+  EXPECT_EQ(Reproductor_Sonidos(), &Pitidos());
+  Quita_Piezas_Documento();
+  EXPECT_EQ(Crea_Lector(0, &doc.Flota), nullptr);
+  EXPECT_EQ(Reproductor_Sonidos(), nullptr);
+  Instala_Piezas_Documento();
+}
+
+}  // namespace

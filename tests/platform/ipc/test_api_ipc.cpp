@@ -1,0 +1,372 @@
+// The same-user channels of the external interface: queues, the named
+// event, the doorbell with its credential check and the instance lock.
+#include <fcntl.h>
+#include <mqueue.h>
+#include <semaphore.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/entorno_api.h"
+#include "platform/ipc/api_ipc.h"
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+long Milisegundos_Desde(Reloj::time_point t) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - t).count());
+}
+
+// Waits up to five seconds (a loaded machine is slow) for a condition that another thread makes true.
+template <class F>
+bool Espera(F condicion) {
+  const auto t = Reloj::now();
+  while (!condicion()) {
+    if (Milisegundos_Desde(t) > 5000) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class ApiIpcTest : public ::testing::Test {
+ protected:
+  EntornoApi entorno;
+};
+
+TEST_F(ApiIpcTest, QueueDepthIsTwentyOrTheSystemLimit) {
+  const long depth = plat::api_queue_depth();
+  EXPECT_GE(depth, 1);
+  EXPECT_LE(depth, plat::kApiQueueDepthWanted);
+  plat::ApiQueue q;
+  bool created = false;
+  ASSERT_EQ(q.open("cola", plat::ApiQueue::Access::read, &created), 0);
+  EXPECT_TRUE(created);
+  mq_attr attr{};
+  ASSERT_EQ(mq_getattr(q.descriptor(), &attr), 0);
+  EXPECT_EQ(attr.mq_maxmsg, depth);
+  EXPECT_EQ(attr.mq_msgsize, plat::kApiQueueMessageSize);
+  struct stat st {};
+  ASSERT_EQ(fstat(q.descriptor(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  entorno.colas.push_back("cola");
+}
+
+TEST_F(ApiIpcTest, MessagesGoRoundAndWaitsEndInTheirTime) {
+  entorno.colas.push_back("ida");
+  plat::ApiQueue lee, escribe;
+  ASSERT_EQ(lee.open("ida", plat::ApiQueue::Access::read), 0);
+  bool created = true;
+  ASSERT_EQ(escribe.open("ida", plat::ApiQueue::Access::write, &created), 0);
+  EXPECT_FALSE(created);
+  int error = 0;
+  ASSERT_TRUE(escribe.send("F|0", 3, 50, error));
+  char buffer[plat::kApiQueueMessageSize];
+  ASSERT_EQ(lee.receive(buffer, sizeof buffer, 50, error), 3);
+  EXPECT_EQ(std::string(buffer, 3), "F|0");
+
+  auto t = Reloj::now();
+  EXPECT_EQ(lee.receive(buffer, sizeof buffer, 50, error), -1);
+  EXPECT_EQ(error, ETIMEDOUT);
+  EXPECT_GE(Milisegundos_Desde(t), 45);
+  EXPECT_LT(Milisegundos_Desde(t), 500);
+
+  const std::string largo(1025, 'x');
+  EXPECT_FALSE(escribe.send(largo.data(), largo.size(), 50, error));
+  EXPECT_EQ(error, EMSGSIZE);
+
+  for (long i = 0; i < plat::api_queue_depth(); ++i) ASSERT_TRUE(escribe.send("A|", 2, 50, error));
+  t = Reloj::now();
+  EXPECT_FALSE(escribe.send("A|", 2, 50, error));
+  EXPECT_EQ(error, ETIMEDOUT);
+  EXPECT_GE(Milisegundos_Desde(t), 45);
+  EXPECT_LT(Milisegundos_Desde(t), 500);
+
+  lee.close();
+  EXPECT_EQ(lee.receive(buffer, sizeof buffer, 50, error), -1);
+  EXPECT_EQ(error, EBADF);
+}
+
+TEST_F(ApiIpcTest, QueuesAndEventOpenToOthersAreRefused) {
+  entorno.colas.push_back("abierta");
+  const mode_t antes = umask(0);
+  mq_attr attr{};
+  attr.mq_maxmsg = plat::api_queue_depth();
+  attr.mq_msgsize = plat::kApiQueueMessageSize;
+  const std::string cola = plat::api_system_name("abierta");
+  const mqd_t q = mq_open(cola.c_str(), O_CREAT | O_RDWR, 0666, &attr);
+  const std::string evento = plat::api_system_name("EventLurmaAPI");
+  sem_t* s = sem_open(evento.c_str(), O_CREAT, 0666, 0);
+  umask(antes);
+  ASSERT_NE(q, static_cast<mqd_t>(-1));
+  ASSERT_NE(s, SEM_FAILED);
+  mq_close(q);
+  sem_close(s);
+
+  plat::ApiQueue a;
+  EXPECT_EQ(a.open("abierta", plat::ApiQueue::Access::read), EACCES);
+  EXPECT_FALSE(a.is_open());
+  plat::ApiEvent e;
+  EXPECT_EQ(e.open("EventLurmaAPI"), EACCES);
+  EXPECT_FALSE(e.is_open());
+}
+
+// Another local user runs first and makes the queues and the semaphore:
+// under the names every user shared, and under this user's own names.
+TEST_F(ApiIpcTest, AnotherUserCannotTakeOurNames) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  EXPECT_EQ(plat::api_system_name("LurmaApiMsgQ1_tx"), "/" + entorno.prefijo + "LurmaApiMsgQ1_tx.0");
+  const std::string nuestra_cola = plat::api_system_name("LurmaApiMsgQ2_tx");
+  const std::string nuestro_evento = plat::api_system_name("EventLurmaAPI2");
+  const pid_t hijo = fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
+    mq_attr attr{};
+    attr.mq_maxmsg = 2;
+    attr.mq_msgsize = plat::kApiQueueMessageSize;
+    // The other user's own pair, made by the same code under his uid.
+    plat::ApiQueue suya;
+    if (suya.open("LurmaApiMsgQ1_tx", plat::ApiQueue::Access::read) != 0) _exit(5);
+    plat::ApiEvent su_evento;
+    if (su_evento.open("EventLurmaAPI") != 0) _exit(6);
+    // And ours, made in our place by hand (his, mode 0600).
+    const mqd_t q = mq_open(nuestra_cola.c_str(), O_CREAT | O_RDWR, 0600, &attr);
+    sem_t* s = sem_open(nuestro_evento.c_str(), O_CREAT, 0600, 0);
+    _exit(q == static_cast<mqd_t>(-1) || s == SEM_FAILED ? 7 : 0);
+  }
+  int estado = 0;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado));
+  const std::string su_cola = "/" + entorno.prefijo + "LurmaApiMsgQ1_tx.65534";
+  const std::string su_evento = "/" + entorno.prefijo + "EventLurmaAPI.65534";
+  struct Limpia {
+    std::vector<std::string> colas, eventos;
+    ~Limpia() {
+      for (const auto& c : colas) mq_unlink(c.c_str());
+      for (const auto& e : eventos) sem_unlink(e.c_str());
+    }
+  } limpia{{su_cola, nuestra_cola}, {su_evento, nuestro_evento}};
+  ASSERT_EQ(WEXITSTATUS(estado), 0);
+
+  // Ours open beside his.
+  plat::ApiQueue tx;
+  EXPECT_EQ(tx.open("LurmaApiMsgQ1_tx", plat::ApiQueue::Access::read), 0);
+  plat::ApiEvent e;
+  EXPECT_EQ(e.open("EventLurmaAPI"), 0);
+  // His where ours should be: refused, never used.
+  plat::ApiQueue tomada;
+  EXPECT_EQ(tomada.open("LurmaApiMsgQ2_tx", plat::ApiQueue::Access::read), EACCES);
+  plat::ApiEvent tomado;
+  EXPECT_EQ(tomado.open("EventLurmaAPI2"), EACCES);
+}
+
+TEST_F(ApiIpcTest, QueueOfLongerMessagesIsRefused) {
+  entorno.colas.push_back("grande");
+  mq_attr attr{};
+  attr.mq_maxmsg = 2;
+  attr.mq_msgsize = 2048;
+  const std::string cola = plat::api_system_name("grande");
+  const mqd_t q = mq_open(cola.c_str(), O_CREAT | O_RDWR, 0600, &attr);
+  ASSERT_NE(q, static_cast<mqd_t>(-1));
+  mq_close(q);
+  plat::ApiQueue a;
+  EXPECT_EQ(a.open("grande", plat::ApiQueue::Access::read), EINVAL);
+}
+
+TEST_F(ApiIpcTest, EventIsPostedOnlyWhileItIsZero) {
+  plat::ApiEvent e;
+  ASSERT_EQ(e.open("EventLurmaAPI"), 0);
+  EXPECT_EQ(e.value(), 0);
+  EXPECT_TRUE(e.signal());
+  EXPECT_TRUE(e.signal());
+  EXPECT_EQ(e.value(), 1);
+  EXPECT_TRUE(e.wait(50));
+  const auto t = Reloj::now();
+  EXPECT_FALSE(e.wait(50));
+  EXPECT_GE(Milisegundos_Desde(t), 45);
+}
+
+TEST(ApiBell, EncodesLittleEndianAndChecksItsSize) {
+  const plat::ApiBell b{0x4522, 15, -7};
+  unsigned char bytes[plat::kApiBellSize];
+  plat::encode_bell(b, bytes);
+  const unsigned char esperado[plat::kApiBellSize] = {0x22, 0x45, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0,
+                                                      0xF9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(std::memcmp(bytes, esperado, sizeof bytes), 0);
+  plat::ApiBell d;
+  ASSERT_TRUE(plat::decode_bell(bytes, sizeof bytes, d));
+  EXPECT_EQ(d.message, b.message);
+  EXPECT_EQ(d.wparam, b.wparam);
+  EXPECT_EQ(d.lparam, b.lparam);
+  EXPECT_FALSE(plat::decode_bell(bytes, sizeof bytes - 1, d));
+  EXPECT_FALSE(plat::decode_bell(bytes, 0, d));
+}
+
+class DoorbellTest : public ApiIpcTest {
+ protected:
+  DoorbellTest()
+      : timbre([](uint32_t m) { return m == 0x4522 || m == 6050; },
+               [this](const plat::ApiBell& b) {
+                 std::lock_guard<std::mutex> l(cerrojo);
+                 recibidos.push_back(b);
+               },
+               [this](const std::string& motivo) {
+                 std::lock_guard<std::mutex> l(cerrojo);
+                 motivos.push_back(motivo);
+               }) {}
+  size_t Recibidos() {
+    std::lock_guard<std::mutex> l(cerrojo);
+    return recibidos.size();
+  }
+  std::mutex cerrojo;
+  std::vector<plat::ApiBell> recibidos;
+  std::vector<std::string> motivos;
+  plat::ApiDoorbell timbre;
+};
+
+TEST_F(DoorbellTest, HandsOnAllowedMessagesOfThisUserOnly) {
+  ASSERT_EQ(timbre.start(), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(entorno.runtime().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(timbre.path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+
+  EXPECT_EQ(plat::ring_api_doorbell({0x4522, 15, 4}), 0);
+  EXPECT_EQ(plat::ring_api_doorbell({0x0111, 201, 0}), 0);  // WM_COMMAND is not a doorbell message
+  EXPECT_EQ(plat::ring_api_doorbell({6050, 0, 0}), 0);
+  // A datagram of the wrong size.
+  const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, timbre.path().c_str(), sizeof a.sun_path - 1);
+  ASSERT_EQ(sendto(fd, "xyz", 3, 0, reinterpret_cast<sockaddr*>(&a), sizeof a), 3);
+  close(fd);
+
+  ASSERT_TRUE(Espera([&] {
+    std::lock_guard<std::mutex> l(cerrojo);
+    return timbre.handed() + timbre.refused() == 4 && recibidos.size() + motivos.size() == 4;
+  }));
+  std::lock_guard<std::mutex> l(cerrojo);
+  ASSERT_EQ(recibidos.size(), 2u);
+  EXPECT_EQ(recibidos[0].message, 0x4522u);
+  EXPECT_EQ(recibidos[0].wparam, 15u);
+  EXPECT_EQ(recibidos[0].lparam, 4);
+  EXPECT_EQ(recibidos[1].message, 6050u);
+  ASSERT_EQ(motivos.size(), 2u);
+  EXPECT_NE(motivos[0].find("message 273 not allowed"), std::string::npos);
+  EXPECT_NE(motivos[1].find("3 bytes"), std::string::npos);
+}
+
+TEST_F(DoorbellTest, SenderOfAnotherUidIsIgnored) {
+  if (geteuid() != 0) GTEST_SKIP() << "dropping to another uid needs root";
+  ASSERT_EQ(timbre.start(), 0);
+  unsigned char bytes[plat::kApiBellSize];
+  plat::encode_bell({0x4522, 15, 4}, bytes);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, timbre.path().c_str(), sizeof a.sun_path - 1);
+  const pid_t hijo = fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    // Connected while still root (the folder is closed to others), then
+    // the credentials of the send are those of the other user.
+    const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(3);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
+    _exit(send(fd, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes) ? 0 : 5);
+  }
+  int estado = 0;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado));
+  ASSERT_EQ(WEXITSTATUS(estado), 0);
+  // The count goes up before the reason is handed on: wait for both.
+  ASSERT_TRUE(Espera([&] {
+    std::lock_guard<std::mutex> l(cerrojo);
+    return timbre.refused() == 1 && !motivos.empty();
+  }));
+  EXPECT_EQ(Recibidos(), 0u);
+  std::lock_guard<std::mutex> l(cerrojo);
+  ASSERT_EQ(motivos.size(), 1u);
+  EXPECT_NE(motivos[0].find("uid 65534"), std::string::npos);
+}
+
+TEST_F(DoorbellTest, RingingWithoutAProgramFails) {
+  EXPECT_EQ(plat::ring_api_doorbell({0x4522, 15, 4}), ENOENT);
+  ASSERT_EQ(timbre.start(), 0);
+  plat::ApiBellSender sender;
+  EXPECT_EQ(sender.ring({0x4522, 15, 4}), 0);
+  EXPECT_EQ(sender.ring({0x4522, 15, 5}), 0);
+  ASSERT_TRUE(Espera([&] { return Recibidos() == 2; }));
+  timbre.stop();
+  EXPECT_FALSE(timbre.running());
+  EXPECT_EQ(plat::ring_api_doorbell({0x4522, 15, 4}), ENOENT);
+  EXPECT_NE(sender.ring({0x4522, 15, 6}), 0);
+  // A new program: the sender connects again.
+  ASSERT_EQ(timbre.start(), 0);
+  EXPECT_EQ(sender.ring({0x4522, 15, 7}), 0);
+  ASSERT_TRUE(Espera([&] { return Recibidos() == 3; }));
+  std::lock_guard<std::mutex> l(cerrojo);
+  EXPECT_EQ(recibidos.back().lparam, 7);
+}
+
+TEST_F(ApiIpcTest, RuntimeFolderMustBeOursAlone) {
+  int error = 0;
+  EXPECT_EQ(plat::api_runtime_folder(error), entorno.runtime());
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(chmod(entorno.runtime().c_str(), 0755), 0);
+  EXPECT_EQ(plat::api_runtime_folder(error), "");
+  EXPECT_EQ(error, EACCES);
+  plat::InstanceLock cerrojo;
+  EXPECT_EQ(cerrojo.acquire(), EACCES);
+  EXPECT_EQ(plat::ring_api_doorbell({0x4522, 15, 4}), EACCES);
+}
+
+TEST_F(ApiIpcTest, OneInstanceHoldsTheLock) {
+  plat::InstanceLock primero, segundo;
+  ASSERT_EQ(primero.acquire(), 0);
+  EXPECT_TRUE(primero.held());
+  EXPECT_EQ(segundo.acquire(), EWOULDBLOCK);
+  EXPECT_FALSE(segundo.held());
+  primero.release();
+  EXPECT_EQ(segundo.acquire(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Several clients ring at once while the doorbell's thread hands on: every
+// ring arrives once, and stopping waits for the thread.
+TEST(ApiDoorbellRace, ManySendersOneDoorbell) {
+  EntornoApi entorno;
+  std::atomic<int> recibidos{0};
+  plat::ApiDoorbell timbre([](uint32_t m) { return m == 0x4522; },
+                           [&](const plat::ApiBell&) { recibidos.fetch_add(1); }, nullptr);
+  ASSERT_EQ(timbre.start(), 0);
+  std::vector<std::thread> clientes;
+  for (int c = 0; c < 4; ++c)
+    clientes.emplace_back([c] {
+      plat::ApiBellSender s;
+      for (int i = 0; i < 50; ++i) s.ring({0x4522, 15, c});
+    });
+  for (std::thread& t : clientes) t.join();
+  ASSERT_TRUE(Espera([&] { return recibidos.load() == 200; }));
+  timbre.stop();
+  EXPECT_EQ(timbre.handed(), 200u);
+  EXPECT_EQ(timbre.refused(), 0u);
+}
+
+}  // namespace

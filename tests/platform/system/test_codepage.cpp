@@ -1,0 +1,47 @@
+#include "platform/system/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodePage, AnsiTextThroughUtf16ToOemAndBack) {
+  // "Ñandú €" in CP1252.
+  const std::string ansi = "\xD1" "and\xFA \x80";
+  std::u16string wide = plat::to_utf16(ansi, 0);
+  EXPECT_EQ(wide, u"\u00D1and\u00FA \u20AC");
+
+  // CP437 holds Ñ and ú but not the euro sign, which becomes '?'.
+  std::string oem = plat::from_utf16(wide, 1);
+  EXPECT_EQ(oem, "\xA5" "and\xA3 ?");
+  EXPECT_EQ(plat::to_utf16(oem, 437), u"\u00D1and\u00FA ?");
+  EXPECT_EQ(plat::from_utf16(plat::to_utf16(oem, 1), 0), "\xD1" "and\xFA ?");
+}
+
+TEST(CodePage, Utf8AtTheBoundary) {
+  EXPECT_EQ(plat::to_utf8("caf\xE9", 1252), "caf\xC3\xA9");
+  EXPECT_EQ(plat::from_utf8("caf\xC3\xA9 \xE2\x82\xAC", 0), "caf\xE9 \x80");
+  // A character outside the code page and a broken UTF-8 sequence both become '?'.
+  EXPECT_EQ(plat::from_utf8("\xE4\xB8\xAD", 1252), "?");
+  EXPECT_EQ(plat::from_utf8("a\xC3", 1252), "a?");
+  EXPECT_EQ(plat::from_utf16(u"a\U0001F600b", 0), "a?b");
+}
+
+TEST(CodePage, NamesOfTheSupportedPages) {
+  for (int cp : {0, 1, 874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 65001}) {
+    ASSERT_NE(plat::codepage_name(cp), nullptr) << cp;
+    // Every named page converts plain ASCII unchanged.
+    EXPECT_EQ(plat::from_utf16(plat::to_utf16("Abc 1.5", cp), cp), "Abc 1.5") << cp;
+  }
+  EXPECT_EQ(plat::codepage_name(12345), nullptr);
+}
+
+TEST(CodePage, EmptyAndLongTexts) {
+  EXPECT_TRUE(plat::to_utf16("", 0).empty());
+  std::string big(5000, '\xE9');
+  std::u16string wide = plat::to_utf16(big, 0);
+  ASSERT_EQ(wide.size(), big.size());
+  EXPECT_EQ(wide[4999], u'\u00E9');
+  EXPECT_EQ(plat::from_utf16(wide, 0), big);
+}
+
+}  // namespace

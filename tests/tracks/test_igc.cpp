@@ -599,18 +599,7 @@ TEST_F(IGCTest, RecorderFileKeptAndEqualToGpsbabel) {
   EXPECT_EQ(i, 2 * 724);
 }
 
-TEST_F(IGCTest, RecorderTask) {
-  const std::string ruta = Fixture("igc2.igc");
-  if (Lee_Fichero(ruta).empty()) GTEST_SKIP() << "fixture absent";
-  TVolGPS t;
-  DString error;
-  ASSERT_TRUE(t.Abre_IGC(DString(plat::system_path(ruta).c_str()), error, nullptr, 0)) << error.Cadena();
-  auto* tarea = dynamic_cast<TRuta*>(t.Tarea);
-  ASSERT_NE(tarea, nullptr);
-  EXPECT_EQ(tarea->Numero(), 6);
-  EXPECT_STREQ(tarea->Numero_Tarea.Cadena(), "0001");
-  EXPECT_STREQ(tarea->Ruta.Cadena(), "500KTri");
-}
+// The task of a recorder's file (igc2.igc): tests/golden/shared/track.
 
 TEST_F(IGCTest, GpsbabelReadsOurFile) {
   if (!Hay_Gpsbabel()) GTEST_SKIP() << "gpsbabel absent";

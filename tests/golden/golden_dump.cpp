@@ -35,6 +35,7 @@
 #include "geodesy/TListaProyecciones.h"
 #include "geodesy/TPuntoUTM.h"
 #include "gps/TDatosGPSActual.h"
+#include "gps/TEstadoSatelites.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 #include "gps/protocols/sirf/TProtocolo_Sirf.h"
@@ -71,8 +72,31 @@ void Imprime_Hora(const TTempsUTC& h) {
   std::printf("%04d-%02d-%02d %02d:%02d:%06.3f", h.anyo, h.mes, h.dia, h.hora, h.minuto, h.segundos);
 }
 
-// fix DATE TIME|no-time valid|invalid [LAT LON ALT] [speed V] [course C] [sats N] [hdop H]
-void Imprime_Fix(const TDatosGPSActual& f) {
+// sky N SYS-PRN:EL/AZ/SIGNAL[*] ...: the satellites of the fix as the
+// satellite display reads them (constellation number, PRN, elevation and
+// azimuth in degrees, signal in percent, * when used), printed after a
+// fix whenever they changed.
+void Imprime_Cielo(const TDatosGPSActual& f, std::string& anterior) {
+  if (f.Sentencias_Satelites.Es_Vacia()) return;
+  TEstadoSatelites e;
+  e.Actualiza(f.Sentencias_Satelites + f.Sentencia_Estado_Satelites, f.Posicion_Valida != 0, true, 0);
+  std::string linea = "sky " + std::to_string(e.Satelites.Numero());
+  for (int i = 0; i < e.Satelites.Numero(); ++i) {
+    const TInfoSatelite& t = e.Satelites[i];
+    char uno[80];
+    std::snprintf(uno, sizeof uno, " %d-%d:%.1f/%.1f/%.1f%s", t.Sistema, t.PRN, t.Elevacion, t.Azimut, t.Senyal,
+                  t.Usado ? "*" : "");
+    linea += uno;
+  }
+  if (linea == anterior) return;
+  anterior = linea;
+  std::printf("%s\n", linea.c_str());
+}
+
+// fix DATE TIME|no-time valid LAT LON [alt A] [speed V] [course C] [sats N] [hdop H]
+// (or "invalid" for the position): what the fix knows, fields it does not
+// know left out; then its satellites when they changed.
+void Imprime_Fix(const TDatosGPSActual& f, std::string& cielo) {
   std::printf("fix ");
   if (f.Tiempo_Valido)
     Imprime_Hora(f.Tiempo);
@@ -89,6 +113,7 @@ void Imprime_Fix(const TDatosGPSActual& f) {
   if (f.Satelites >= 0) std::printf(" sats %d", f.Satelites);
   if (f.HDOP > 0) std::printf(" hdop %.2f", f.HDOP);
   std::printf("\n");
+  Imprime_Cielo(f, cielo);
 }
 
 // The log through the simulated port, taken by the NMEA reader's
@@ -106,10 +131,11 @@ int Dump_NMEA(const std::string& ruta) {
   }
   TProtocoloNMEA nmea;
   VectorP<TDatosGPSActual> fixes;
+  std::string cielo;
   for (;;) {
     TErrorPr fallo;
     if (nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, false, fallo, nullptr)) {
-      Imprime_Fix(fixes.Ultimo());
+      Imprime_Fix(fixes.Ultimo(), cielo);
       continue;
     }
     const bool resto = puerto.Bytes_Esperando() > 0 || std::strchr(puerto.Recibido_Sin_Tomar(), '\n');
@@ -135,6 +161,7 @@ int Dump_Sirf(const std::string& ruta) {
   const std::string bytes = todo.substr(i);
   TFuenteSirfMemoria fuente(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   TDatosGPSActual fix;
+  std::string cielo;
   while (!fuente.Agotada()) {
     TMensajeSirf m;
     TErrorPr error(TErrorPr::kComunicacion, "", "");
@@ -143,7 +170,7 @@ int Dump_Sirf(const std::string& ruta) {
       continue;
     }
     if (Lee_Navegacion_Sirf(m, fix))
-      Imprime_Fix(fix);
+      Imprime_Fix(fix, cielo);
     else
       Lee_Satelites_Sirf(m, fix);
   }

@@ -5,6 +5,8 @@
 // Kinds: nmea (a receiver log of NMEA sentences, read by the NMEA
 // protocol's live reader from the in-memory simulated port), sirf (a SiRF
 // binary log, framed and read as the SiRF protocol's live reader does),
+// garmin (a Garmin PVT stream, framed and read as the Garmin link and its
+// PVT reader do),
 // track, waypoints, route (read by their element's reader, chosen by the
 // file's extension as when the user opens the file) and calibration (a map
 // calibration file read as a map).
@@ -37,6 +39,9 @@
 #include "gps/TDatosGPSActual.h"
 #include "gps/TEstadoSatelites.h"
 #include "gps/TPuertoCom.h"
+#include "gps/protocols/garmin/TEnlaceGarmin.h"
+#include "gps/protocols/garmin/TProtocoloGarmin.h"
+#include "gps/protocols/garmin/TRegistrosGarmin.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 #include "gps/protocols/sirf/TProtocolo_Sirf.h"
 #include "maps/raster/mapa/TMapa.h"
@@ -177,6 +182,52 @@ int Dump_Sirf(const std::string& ruta) {
   return 0;
 }
 
+// A receiver's PVT stream in Garmin frames, framed as the link's receive
+// does (a frame starts at a DLE that does not end one and is complete when
+// Faltan_Bytes_Garmin says so), a position record (D800) or a satellite
+// record read into the fix as the Garmin reader's PVT stream does; each
+// such record hands the fix over. A frame that is not right is reported
+// and the search goes on after its first byte.
+int Dump_Garmin(const std::string& ruta) {
+  constexpr char kDLE = 0x10, kETX = 0x03;
+  const std::string bytes = Lee_Bytes(ruta);
+  TDatosGPSActual fix;
+  std::string cielo;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t dle = bytes.find(kDLE, i);
+    if (dle == std::string::npos || dle + 3 > bytes.size()) break;
+    if (bytes[dle + 1] == kETX) {
+      i = dle + 2;
+      continue;
+    }
+    try {
+      std::string trama = bytes.substr(dle, 3);
+      size_t j = dle + 3;
+      int32_t falta;
+      while ((falta = Faltan_Bytes_Garmin(trama)) > 0 && j < bytes.size()) {
+        const size_t k = std::min(static_cast<size_t>(falta), bytes.size() - j);
+        trama.append(bytes, j, k);
+        j += k;
+      }
+      if (falta > 0) break;  // cut by the end of the log
+      const TPaqueteRx p = Decodifica_Trama_Garmin(trama);
+      i = j;
+      if (p.Id == kPidPVT) {
+        Lee_PVT(800, p.Datos, fix);
+        Imprime_Fix(fix, cielo);
+      } else if (p.Id == kPidSatelites) {
+        Lee_Satelites(p.Datos, fix);
+        Imprime_Fix(fix, cielo);
+      }
+    } catch (const TErrorPr& e) {
+      std::printf("error %s\n", e.mensaje.Cadena());
+      i = dle + 1;
+    }
+  }
+  return 0;
+}
+
 // point N DATE TIME LAT LON gps ALT [pressure P] [break]: ALT is the GPS
 // altitude (below -9000: none), P the pressure altitude when there is one;
 // "break" starts a new segment. A point without a time has 0000-00-00.
@@ -305,7 +356,7 @@ class Carpeta {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: golden_dump nmea|sirf|track|waypoints|route|calibration FILE\n");
+    std::fprintf(stderr, "usage: golden_dump nmea|sirf|garmin|track|waypoints|route|calibration FILE\n");
     return 2;
   }
   const std::string tipo = argv[1];
@@ -339,6 +390,7 @@ int main(int argc, char** argv) {
   int r = 2;
   if (tipo == "nmea") r = Dump_NMEA(fichero);
   else if (tipo == "sirf") r = Dump_Sirf(fichero);
+  else if (tipo == "garmin") r = Dump_Garmin(fichero);
   else if (tipo == "track") r = Dump_Track(ruta, carpeta);
   else if (tipo == "waypoints") r = Dump_Balizas(ruta, carpeta);
   else if (tipo == "route") r = Dump_Ruta(ruta, carpeta);

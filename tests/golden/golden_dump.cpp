@@ -8,7 +8,8 @@
 // garmin (a Garmin PVT stream, framed and read as the Garmin link and its
 // PVT reader do),
 // track, waypoints, route (read by their element's reader, chosen by the
-// file's extension as when the user opens the file) and calibration (a map
+// file's extension), exchange (a GPX or KML file read whole into the
+// elements it holds, as the document opens it) and calibration (a map
 // calibration file read as a map).
 //
 // The run is the same on every machine: settings in memory, fresh program
@@ -32,6 +33,7 @@
 #include "base/TErrorPr.h"
 #include "base/TRscombase.h"
 #include "elements/Catalogo_Campos.h"
+#include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
@@ -49,6 +51,7 @@
 #include "platform/paths.h"
 #include "platform/registry_store.h"
 #include "platform/secret_store.h"
+#include "tracks/Piezas_GPX_Tracks.h"
 #include "tracks/TRuta.h"
 #include "tracks/TVolGPS.h"
 
@@ -254,6 +257,16 @@ void Imprime_Balizas(const TBalizasBase& lista, const char* clave) {
   }
 }
 
+void Imprime_Track(TVolGPS& t, const std::string& carpeta) {
+  std::printf("description %s\n", Sin_Carpeta(t.Descripcion.Cadena(), carpeta).c_str());
+  std::printf("points %d\n", t.Num_Puntos());
+  for (int i = 0; i < t.Num_Puntos(); ++i) Imprime_Punto(i, t.Puntos[i]);
+  if (auto* tarea = dynamic_cast<TRuta*>(t.Tarea)) {
+    std::printf("task %s|%s\n", tarea->Numero_Tarea.Cadena(), tarea->Ruta.Cadena());
+    Imprime_Balizas(*tarea, "taskpt");
+  }
+}
+
 int Dump_Track(const DString& ruta, const std::string& carpeta) {
   TVolGPS t;
   DString error;
@@ -261,12 +274,34 @@ int Dump_Track(const DString& ruta, const std::string& carpeta) {
     std::printf("error %s\n", Sin_Carpeta(error.Cadena(), carpeta).c_str());
     return 0;
   }
-  std::printf("description %s\n", Sin_Carpeta(t.Descripcion.Cadena(), carpeta).c_str());
-  std::printf("points %d\n", t.Num_Puntos());
-  for (int i = 0; i < t.Num_Puntos(); ++i) Imprime_Punto(i, t.Puntos[i]);
-  if (auto* tarea = dynamic_cast<TRuta*>(t.Tarea)) {
-    std::printf("task %s|%s\n", tarea->Numero_Tarea.Cadena(), tarea->Ruta.Cadena());
-    Imprime_Balizas(*tarea, "taskpt");
+  Imprime_Track(t, carpeta);
+  return 0;
+}
+
+// A GPX or KML file as the document opens it whole: every element it
+// gives, in order (track, route, waypoint list), each as its own kind prints it.
+int Dump_Intercambio(const DString& ruta, const std::string& carpeta) {
+  Instala_GPX_Tracks();
+  TParamLecturaXML opciones;
+  VectorP<TElementoGPS> leidos(10, 10, true);
+  DString error;
+  const int n = Lee_GPX_KML(opciones, ruta, leidos, error);
+  if (!error.Es_Vacia()) std::printf("error %s\n", Sin_Carpeta(error.Cadena(), carpeta).c_str());
+  std::printf("elements %d\n", n > 0 ? leidos.Numero() : 0);
+  for (int i = 0; n > 0 && i < leidos.Numero(); ++i) {
+    TElementoGPS* e = leidos.Puntero(i);
+    if (auto* t = dynamic_cast<TVolGPS*>(e)) {
+      std::printf("track %d\n", i);
+      Imprime_Track(*t, carpeta);
+    } else if (auto* r = dynamic_cast<TRuta*>(e)) {
+      std::printf("route %d %s\n", i, Sin_Carpeta(r->Ruta.Cadena(), carpeta).c_str());
+      Imprime_Balizas(*r, "rtept");
+    } else if (auto* b = dynamic_cast<TBalizas*>(e)) {
+      std::printf("waypoints %d\n", i);
+      Imprime_Balizas(*b, "wpt");
+    } else {
+      std::printf("element %d of type %d\n", i, static_cast<int>(e->Tipo));
+    }
   }
   return 0;
 }
@@ -356,7 +391,7 @@ class Carpeta {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: golden_dump nmea|sirf|garmin|track|waypoints|route|calibration FILE\n");
+    std::fprintf(stderr, "usage: golden_dump nmea|sirf|garmin|track|exchange|waypoints|route|calibration FILE\n");
     return 2;
   }
   const std::string tipo = argv[1];
@@ -392,6 +427,7 @@ int main(int argc, char** argv) {
   else if (tipo == "sirf") r = Dump_Sirf(fichero);
   else if (tipo == "garmin") r = Dump_Garmin(fichero);
   else if (tipo == "track") r = Dump_Track(ruta, carpeta);
+  else if (tipo == "exchange") r = Dump_Intercambio(ruta, carpeta);
   else if (tipo == "waypoints") r = Dump_Balizas(ruta, carpeta);
   else if (tipo == "route") r = Dump_Ruta(ruta, carpeta);
   else if (tipo == "calibration") r = Dump_Calibracion(ruta, carpeta);

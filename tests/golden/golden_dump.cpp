@@ -6,11 +6,10 @@
 // protocol's live reader from the in-memory simulated port), sirf (a SiRF
 // binary log, framed and read as the SiRF protocol's live reader does),
 // garmin (a Garmin PVT stream, framed and read as the Garmin link and its
-// PVT reader do),
-// track, waypoints, route (read by their element's reader, chosen by the
-// file's extension), exchange (a GPX or KML file read whole into the
-// elements it holds, as the document opens it) and calibration (a map
-// calibration file read as a map).
+// PVT reader do), track, waypoints, route (read by their element's reader,
+// chosen by the file's extension), exchange (a GPX or KML file read whole
+// into the elements it holds, as the document opens it) and calibration (a
+// map calibration file read as a map).
 //
 // The run is the same on every machine: settings in memory, fresh program
 // and documents folders, the source tree's datum table, and a clock that

@@ -1,7 +1,7 @@
 // One external-interface request and its reply: the client writes "F|0"
 // into the version-4 request queue and rings the doorbell; the program's
 // interface thread takes the message, the dispatcher reads the request
-// (closing and opening the pair as it does at every request) and writes
+// (checking that the pair is still the one its names open) and writes
 // "G|hello world!" into the reply queue, which the client reads.
 //
 // Beside it, in the same run, the bare form of the same exchange: an
@@ -131,8 +131,8 @@ double Desnudo_Mismo_Hilo() {
   return s;
 }
 
-// A part of ours, for the breakdown: closing and opening the pair, as
-// every request does.
+// A part of ours, for the breakdown: closing and opening the pair, as a
+// request does when its pair changed.
 double Reapertura() {
   TTransporteApi t;
   DString error;

@@ -100,9 +100,8 @@ SdlPresenter::SdlPresenter(const SdlWindowSettings& settings) : settings_(settin
   // here on its way in: SDL would widen it at every copy to the window,
   // through a table, at several times the cost.
   widen_ = renderer_ && s.bits_per_pixel == 16 && takes_xrgb(renderer_);
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, widen_ ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888) : pixel_format(s.bits_per_pixel),
-                                 SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+  const uint32_t format = widen_ ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888) : pixel_format(s.bits_per_pixel);
+  if (renderer_) texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
   wake_ = std::make_shared<WakeState>();
   wake_->event = SDL_RegisterEvents(1);
   if (!texture_ || wake_->event == static_cast<uint32_t>(-1)) {
@@ -156,9 +155,17 @@ void SdlPresenter::present() {
   if (first == end) return;
   const size_t offset = static_cast<size_t>(first) * stride, bytes = static_cast<size_t>(end - first) * stride;
   const SDL_Rect band{0, first, settings_.screen.width, end - first};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (widen_ && SDL_LockTexture(texture_, &band, &pixels, &pitch) == 0) {
+  if (widen_) {
+    // Straight into the texture's pixels; through a buffer of our own when
+    // it cannot be locked.
+    void* pixels = nullptr;
+    int pitch = 0;
+    const bool locked = SDL_LockTexture(texture_, &band, &pixels, &pitch) == 0;
+    if (!locked) {
+      widened_.resize(static_cast<size_t>(band.w) * band.h);
+      pixels = widened_.data();
+      pitch = band.w * 4;
+    }
     // Row by row, each widened from its copy while that is still in cache.
     for (int32_t y = first; y < end; ++y) {
       uint8_t* row = shown_.data() + static_cast<size_t>(y) * stride;
@@ -167,7 +174,10 @@ void SdlPresenter::present() {
                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y - first) * pitch),
                    static_cast<size_t>(band.w));
     }
-    SDL_UnlockTexture(texture_);
+    if (locked)
+      SDL_UnlockTexture(texture_);
+    else
+      SDL_UpdateTexture(texture_, &band, pixels, pitch);
   } else {
     std::memcpy(shown_.data() + offset, now + offset, bytes);
     SDL_UpdateTexture(texture_, &band, shown_.data() + offset, static_cast<int>(stride));

@@ -24,7 +24,7 @@
 //
 // Cost (release build, 8 busy cores): opening a queue with its checks
 // takes 7 to 20 us, checking an open one (current) about 1 us; a request
-// with its reply through the queues and the doorbell 50 to 60 us
+// with its reply through the queues and the doorbell 45 to 65 us
 // (bench/shell/api_peticion.cpp).
 #pragma once
 #include <atomic>

@@ -22,12 +22,12 @@
 // another user is refused. The queues this program created are removed
 // when the transport goes.
 //
-// Cost (release build, 8 busy cores): a request and its reply through the
-// version-4 queues and the doorbell take 50 to 60 us, 2.8 to 3 times a bare
-// round trip between two threads over two queues; most of the difference
-// is the doorbell's extra hop between threads (bench/shell/api_peticion.cpp).
-// Opening the pair again costs about 14 us. Reads and writes wait at most
-// 50 ms each.
+// Cost (release build, 8 to 16 busy cores): a request and its reply through
+// the version-4 queues and the doorbell take 45 to 65 us, 2.1 to 3.4 times
+// a bare round trip between two threads over two queues and 0.8 to 1.4
+// times the same with a doorbell hop to a third thread, which is what makes
+// most of the difference (bench/shell/api_peticion.cpp). Opening the pair
+// again costs about 15 us. Reads and writes wait at most 50 ms each.
 #pragma once
 #include <string>
 #include <vector>

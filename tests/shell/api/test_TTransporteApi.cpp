@@ -106,7 +106,7 @@ TEST_F(TransporteTest, OverlongMessageFailsBothReadsAndLeavesNoReply) {
   EXPECT_STREQ(error.Cadena(), "Err ReadMsgQueue 110");
 }
 
-TEST_F(TransporteTest, VersionChoosesThePairAndEveryRequestReopensIt) {
+TEST_F(TransporteTest, VersionChoosesThePairAtEveryRequest) {
   const struct {
     int version;
     int par;

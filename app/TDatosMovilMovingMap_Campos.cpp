@@ -7,6 +7,7 @@
 
 #include "app/TDatosMovilMovingMap.h"
 #include "app/TDatos_LurmaGPS.h"
+#include "base/Comandos.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
 #include "base/TEnumUnidades.h"
@@ -673,7 +674,7 @@ void TDatosMovilMovingMap::Aplica_Comando_Campo(const DString& texto) {
 }
 
 int TDatosMovilMovingMap::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  lista.Anyade_Comando(282);
-  if (!Es_Propio()) lista.Anyade_Comando(286);
+  lista.Anyade_Comando(Command_Popup_Zoom_Flota);
+  if (!Es_Propio()) lista.Anyade_Comando(Command_Popup_Navega_A_Movil);
   return 1;
 }

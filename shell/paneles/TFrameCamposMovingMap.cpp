@@ -7,6 +7,7 @@
 #include "app/Servicios_Navegacion.h"
 #include "app/TControlFlota.h"
 #include "app/TDatos_LurmaGPS.h"
+#include "base/Comandos.h"
 #include "base/TConfig.h"
 #include "base/TEnumUnidades.h"
 #include "base/TIdiomaDefGPS.h"
@@ -289,39 +290,48 @@ int TFrameCamposMovingMap::Indice_En_Punto(const TPuntoIG& punto, bool exacto) c
 void TFrameCamposMovingMap::Menu_Contextual(const TPuntoIG& punto, TVectorComandas& lista) {
   const int exacto = Indice_En_Punto(punto, true);
   Tocado = exacto >= 0 ? exacto : 0;
-  if (Modo == 0)
-    lista.Anyade_Comando(230, false, Idioma_Movingmap.Texto(137).Cadena());
-  else
-    lista.Anyade_Comando(2509, false, Idioma_Movingmap.Texto(138).Cadena());
-  lista.Anyade_Comando(234);
+  if (Modo == 0) lista.Anyade_Comando(Command_MovingMap_Campos_Estado, false, Idioma_Movingmap.Texto(137).Cadena());
+  else lista.Anyade_Comando(Command_MovingMap_Campos_Estado_2, false, Idioma_Movingmap.Texto(138).Cadena());
+  lista.Anyade_Comando(Command_MovingMap_Alarma_Campo);
   if (const TFrame_Visor_Campo* c = exacto >= 0 ? Campos.Puntero(exacto) : nullptr) {
     switch (c->Id) {
-      case 65: lista.Anyade_Comando(238); lista.Anyade_Comando(2516); break;
-      case 64: lista.Anyade_Comando(239); lista.Anyade_Comando(2517); break;
-      case 335: lista.Anyade_Comando(2515); lista.Anyade_Comando(2518); break;
-      case 72: lista.Anyade_Comando(246); break;
-      case 71: lista.Anyade_Comando(245); break;
+      case 65:
+        lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_1);
+        lista.Anyade_Comando(Command_MovingMap_Lista_1);
+        break;
+      case 64:
+        lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_2);
+        lista.Anyade_Comando(Command_MovingMap_Lista_2);
+        break;
+      case 335:
+        lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_3);
+        lista.Anyade_Comando(Command_MovingMap_Lista_3);
+        break;
+      case 72: lista.Anyade_Comando(Command_MovingMap_Reinicia_Velocidad_Maxima); break;
+      case 71: lista.Anyade_Comando(Command_MovingMap_Reinicia_Altitud_Maxima); break;
       default: break;
     }
   }
   lista.Anyade_Comando(kComandoSeparador);
-  lista.Anyade_Comando(240);
+  lista.Anyade_Comando(Command_MovingMap_Quita_Campo);
   if (Config_Global && Config_Global->GPRS_GPRS_Sending_Config_Ok.Valor()) {
     lista.Anyade_Comando(kComandoSeparador);
-    lista.Anyade_Comando(247);
+    lista.Anyade_Comando(Command_MovingMap_Amigos_En_Mapa);
   }
 }
 
 bool TFrameCamposMovingMap::Ejecuta_Comando(int comando) {
   TFrame_Visor_Campo* c = Campos.Puntero(Tocado);
-  if (!c || (comando != 230 && comando != 234 && comando != 240)) return false;
+  if (!c || (comando != Command_MovingMap_Campos_Estado && comando != Command_MovingMap_Alarma_Campo &&
+             comando != Command_MovingMap_Quita_Campo))
+    return false;
   switch (comando) {
-    case 230:
+    case Command_MovingMap_Campos_Estado:
       if (Ajuste)
         if (TEligeCampos elige = elige_campos.load()) elige(*Ajuste);
       Pon_Propietario(Propietario_);
       return true;
-    case 234:
+    case Command_MovingMap_Alarma_Campo:
       if (TDialogoAlarmaCampo dialogo = dialogo_alarma.load())
         dialogo(c->Rango, c->Id);
       else

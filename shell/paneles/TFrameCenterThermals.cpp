@@ -4,9 +4,10 @@
 
 #include "app/TControlFlota.h"
 #include "app/TDatos_LurmaGPS.h"
+#include "base/Comandos.h"
+#include "base/Nombres_Fichero.h"
 #include "graphics/TBufferIG.h"
 #include "graphics/Texto_IG.h"
-#include "base/Nombres_Fichero.h"
 
 namespace {
 
@@ -59,10 +60,12 @@ TFrameCenterThermals::TFrameCenterThermals() {
 
 TFrameCenterThermals::~TFrameCenterThermals() = default;
 
-void TFrameCenterThermals::Menu_Contextual(const TPuntoIG&, TVectorComandas& lista) { lista.Anyade_Comando(241); }
+void TFrameCenterThermals::Menu_Contextual(const TPuntoIG&, TVectorComandas& lista) {
+  lista.Anyade_Comando(Command_MovingMap_Amplia_Termicas);
+}
 
 bool TFrameCenterThermals::Ejecuta_Comando(int comando) {
-  if (comando != 241) return false;
+  if (comando != Command_MovingMap_Amplia_Termicas) return false;
   Ampliado = !Ampliado;
   return true;
 }

@@ -13,6 +13,8 @@
 #include "base/TIdiomaDefGPS.h"
 #include "base/TStringNomFitx.h"
 #include "elements/Campos.h"
+#include "elements/Campos_Movil.h"
+#include "elements/Campos_Vuelo.h"
 #include "elements/Catalogo_Campos.h"
 #include "graphics/Simbolos.h"
 #include "graphics/Texto_IG.h"
@@ -221,7 +223,7 @@ void TFrameCamposMovingMap::Pinta_Campo(IDC& idc, TFrame_Visor_Campo& c, int ful
   const TRectIG texto(b.left + 1, b.top + 10 * m, b.right - 1, b.bottom - 9 * m);
   TRectIG unidad(b.left + 1, b.bottom - 9 * m, b.right - 1, b.bottom);
   switch (c.Id) {
-    case 19: {
+    case CAMPOVOL_Coordenadas_GPS: {
       DString t = c.Valor.texto;
       bool primero = true;
       for (int i = 0; i < t.Longitud(); ++i) {
@@ -232,18 +234,13 @@ void TFrameCamposMovingMap::Pinta_Campo(IDC& idc, TFrame_Visor_Campo& c, int ful
       c.Indice_Font = Pinta_Texto_Ajustado(idc, t, texto, 0);
       break;
     }
-    case 47:
-    case 48:
-      break;
-    case 308:
+    case CAMPOVOL_Brujula:
+    case CAMPOVOL_Barra_Navegacion: break;
+    case CAMPOPV_Baliza_Siguiente:
       c.Indice_Font = Pinta_Texto_Ajustado(idc, c.Valor.texto, texto, kFlagsPalabras);
       break;
-    case 313:
-      Pinta_Flecha(idc, c, valor);
-      break;
-    case 314:
-      Pinta_Icono(idc, c, valor);
-      break;
+    case CAMPOPV_Giro_Siguiente: Pinta_Flecha(idc, c, valor); break;
+    case CAMPOPV_Icono_Siguiente: Pinta_Icono(idc, c, valor); break;
     default: {
       c.Indice_Font = Pinta_Texto_Ajustado(idc, c.Valor.texto, texto, kFlagsTexto);
       idc.Asigna_Font(Font_Unidad);
@@ -295,20 +292,20 @@ void TFrameCamposMovingMap::Menu_Contextual(const TPuntoIG& punto, TVectorComand
   lista.Anyade_Comando(Command_MovingMap_Alarma_Campo);
   if (const TFrame_Visor_Campo* c = exacto >= 0 ? Campos.Puntero(exacto) : nullptr) {
     switch (c->Id) {
-      case 65:
+      case CAMPOVOL_Odometro:
         lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_1);
         lista.Anyade_Comando(Command_MovingMap_Lista_1);
         break;
-      case 64:
+      case CAMPOVOL_Odometro_Total_A:
         lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_2);
         lista.Anyade_Comando(Command_MovingMap_Lista_2);
         break;
-      case 335:
+      case CAMPOPV_Odometro_Total_B:
         lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_3);
         lista.Anyade_Comando(Command_MovingMap_Lista_3);
         break;
-      case 72: lista.Anyade_Comando(Command_MovingMap_Reinicia_Velocidad_Maxima); break;
-      case 71: lista.Anyade_Comando(Command_MovingMap_Reinicia_Altitud_Maxima); break;
+      case CAMPOVOL_Velocidad_Maxima_Actual: lista.Anyade_Comando(Command_MovingMap_Reinicia_Velocidad_Maxima); break;
+      case CAMPOVOL_Altitud_Maxima_Actual: lista.Anyade_Comando(Command_MovingMap_Reinicia_Altitud_Maxima); break;
       default: break;
     }
   }

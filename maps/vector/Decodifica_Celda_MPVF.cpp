@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include "base/Calcula_Matriz_Transformacion.h"
 #include "base/Enlace_Zlib.h"
@@ -109,12 +108,6 @@ bool Lee_Flujo_Objetos(const uint8_t* datos, size_t bytes, int variante, std::ve
   return !l.Fuera_De_Limite();
 }
 
-inline void Empaqueta(uint8_t* p, int32_t x, int32_t y) {
-  p[0] = static_cast<uint8_t>(x);
-  p[1] = static_cast<uint8_t>(((x >> 8) & 15) | (y & 15) << 4);
-  p[2] = static_cast<uint8_t>(y >> 4);
-}
-
 // The point bit stream (variant 11 and above) into the packed points.
 // The grid box of an object's n points; punto(i) gives x | y << 12.
 template <class Punto>
@@ -143,24 +136,25 @@ struct TAnchoDelta {
   }
 };
 
-// The objects' grid boxes are taken on the way. Points are gathered as
-// words first: byte stores could touch the reader's state as far as the
-// compiler knows, and would make it reload that after every point. Both
-// deltas of a point come in one read: they follow each other in the stream.
+// The objects' grid boxes are taken on the way. A point x | y << 12 is
+// its packed form in the three low bytes of the word, least significant
+// first: each is stored as a whole word over the next point's place, which
+// takes one byte more than the points (the caller's `puntos` has it).
+// Both deltas of a point come in one read: they follow each other in the
+// stream.
 bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, std::vector<TObjetoVect>& objetos,
                       std::vector<uint8_t>& puntos) {
   TLectorBits l(datos, bytes);
-  const size_t total = puntos.size() / 3;
-  const std::unique_ptr<uint32_t[]> xy(new uint32_t[total > 0 ? total : 1]);
-  uint32_t* p = xy.get();
-  uint32_t* const fin_p = p + total;
+  const size_t total = (puntos.size() - 1) / 3;
+  uint8_t* p = puntos.data();
+  uint8_t* const fin_p = p + 3 * total;
   int32_t x = 0, y = 0;
   int wx = 0, wy = 0;
   bool anchos = true, deltas = false;
   TAnchoDelta ax, ay;
   for (TObjetoVect& o : objetos) {
     int n = o.Num_Puntos();
-    if (fin_p - p < n) return false;
+    if ((fin_p - p) / 3 < n) return false;
     uint32_t x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
     auto guarda = [&] {
       const uint32_t px = uint32_t(x) & 0xFFF, py = uint32_t(y) & 0xFFF;
@@ -169,7 +163,10 @@ bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, s
       x1 = px > x1 ? px : x1;
       y1 = py > y1 ? py : y1;
       // The packed form keeps 12 bits of each coordinate.
-      *p++ = px | py << 12;
+      uint32_t palabra = px | py << 12;
+      if constexpr (std::endian::native == std::endian::big) palabra = __builtin_bswap32(palabra);
+      std::memcpy(p, &palabra, 4);
+      p += 3;
     };
     const bool absoluto = variante >= 12 ? l.Lee(1) != 0 : true;
     if (absoluto && n > 0) {
@@ -216,14 +213,6 @@ bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, s
   // The stream is used to its end, counted in whole words.
   const size_t usadas = l.Palabra() + (l.Posicion() > 0 ? 1 : 0);
   if (l.Fuera_De_Limite() || usadas != (bytes + 3) / 4) return false;
-  // A word x | y << 12 is the packed point in its three low bytes, least
-  // significant first: each word but the last is stored whole, its top byte
-  // then overwritten by the next point.
-  uint8_t* q = puntos.data();
-  size_t k = 0;
-  if constexpr (std::endian::native == std::endian::little)
-    for (; k + 1 < total; ++k) std::memcpy(q + 3 * k, &xy[k], 4);
-  for (; k < total; ++k) Empaqueta(q + 3 * k, int32_t(xy[k] & 0xFFF), int32_t(xy[k] >> 12));
   return true;
 }
 
@@ -407,8 +396,9 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
     // Points the objects do not reach would have no values; zero-width
     // deltas take no bits, so the count is bounded like a cell's length.
     if (siguiente != p || p > kMaxLongitudCeldaMPVF) return false;
-    d.puntos_empaquetados.assign(3 * size_t(p), 0);
+    d.puntos_empaquetados.assign(3 * size_t(p) + 1, 0);
     if (!Lee_Flujo_Puntos(flujo_p, bytes_flujo_p, v, d.bits, d.objetos, d.puntos_empaquetados)) return false;
+    d.puntos_empaquetados.pop_back();
   }
   // Grid boxes (stream cells have theirs) and styles.
   if (v >= 9 && !flujo_puntos) {

@@ -277,9 +277,10 @@ TEST_F(MenuConPieles, OneMissingSkinMeansNone) {
   EXPECT_EQ(Pixel(2, 60), En565(kFondoMenu));
 }
 
-// Skins of shaded pictures whose sizes do not divide the buttons': the kept
-// stretched copies draw the page pixel for pixel as a stretch at every paint
-// does, through size, depth, selection and skin changes.
+// Skins of shaded pictures whose sizes do not divide the buttons', then the
+// shipped ones: the kept stretched copies draw the page pixel for pixel as a
+// stretch at every paint does, through size, depth, selection and skin
+// changes.
 TEST_F(MenuConPieles, KeptSkinCopiesDrawWhatTheStretchDraws) {
   auto escribe_pieles = [&](uint32_t base) {
     for (int i = 0; i < TMenuTactil::kNumeroPieles; ++i)
@@ -298,16 +299,19 @@ TEST_F(MenuConPieles, KeptSkinCopiesDrawWhatTheStretchDraws) {
   struct Caso {
     int w, h, bits, seleccionado, pagina;
   };
-  const Caso casos[] = {{480, 640, 16, TMenuTactil::kTitulo, 0}, {480, 640, 16, 3, 0},
-                        {480, 640, 32, TMenuTactil::kFlechaIzquierda, 0}, {333, 421, 16, 0, 1},
-                        {333, 421, 32, TMenuTactil::kFlechaDerecha, 0}, {480, 640, 16, 2, 0}};
+  const Caso casos[] = {{480, 640, 16, TMenuTactil::kTitulo, 0}, {480, 640, 32, TMenuTactil::kFlechaIzquierda, 0},
+                        {333, 421, 16, 0, 1}, {333, 421, 32, TMenuTactil::kFlechaDerecha, 0},
+                        {480, 640, 16, 3, 0}};
   int diferentes_de_fondo = 0;
-  for (int vuelta = 0; vuelta < 2; ++vuelta) {
-    if (vuelta == 1) {
-      // New pictures loaded again: nothing of the old ones is drawn.
-      escribe_pieles(0x3A0F05);
-      menu.Estado_Pieles = 0;
-    }
+  for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    // New pictures loaded again: nothing of the old ones may be drawn.
+    if (vuelta == 1) escribe_pieles(0x3A0F05);
+    if (vuelta == 2)
+      for (const char* piel : TMenuTactil::Nombres_Pieles)
+        std::filesystem::copy_file(std::string(LURMA_PROGRAM_FOLDER) + "/symbols/internal/" + piel,
+                                   entorno.programa.en(std::string("symbols/internal/") + piel),
+                                   std::filesystem::copy_options::overwrite_existing);
+    if (vuelta > 0) menu.Estado_Pieles = 0;
     for (const Caso& c : casos) {
       SCOPED_TRACE(std::to_string(vuelta) + ": " + std::to_string(c.w) + "x" + std::to_string(c.h) + "x" +
                    std::to_string(c.bits) + " selected " + std::to_string(c.seleccionado));

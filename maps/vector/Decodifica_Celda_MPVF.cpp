@@ -108,7 +108,6 @@ bool Lee_Flujo_Objetos(const uint8_t* datos, size_t bytes, int variante, std::ve
   return !l.Fuera_De_Limite();
 }
 
-// The point bit stream (variant 11 and above) into the packed points.
 // The grid box of an object's n points; punto(i) gives x | y << 12.
 template <class Punto>
 void Pon_Caja(TObjetoVect& o, size_t n, Punto punto) {
@@ -136,6 +135,7 @@ struct TAnchoDelta {
   }
 };
 
+// The point bit stream (variant 11 and above) into the packed points.
 // The objects' grid boxes are taken on the way. A point x | y << 12 is
 // its packed form in the three low bytes of the word, least significant
 // first: each is stored as a whole word over the next point's place, which

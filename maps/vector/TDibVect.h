@@ -10,9 +10,9 @@
 //
 // Cost (bench/maps/vector/celdas_mpvf.cpp, release build): reading and
 // decoding a compressed version-23 cell of 1000 objects and 8041 points
-// (object and point bit streams, compressed names) takes about 2.85 times
+// (object and point bit streams, compressed names) takes 2.75 to 2.85 times
 // zlib's uncompress of the same block alone, timed in the same iterations
-// (about 105 us against 37 us, on a busy machine); the decoding alone, from
+// (about 108 us against 39 us, on a busy machine); the decoding alone, from
 // memory, about 66 us, half of it the point stream (about 4 ns a point: both
 // deltas of a point in one read, grid boxes on the way), a quarter the
 // object stream.

@@ -293,13 +293,15 @@ bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoP
   Pon_Letra_Validez(t[24]);
   Unido = 1;
   for (int j = 0; j < columnas.Numero(); ++j) {
-    if (!columnas.Existe(j) || columnas[j].Campo < 0) continue;
+    if (!columnas.Existe(j)) continue;
+    const TCampoPuntVol& columna = columnas[j];
+    if (columna.Campo < 0) continue;
     // A value without text (its text is no buffer at all, so that taking
     // it costs no allocation).
     TValCampo v;
-    v.id = columnas[j].Campo;
-    v.valor = columnas[j].Lee_Valor(t, longitud);
-    Pon_Val_Campo(columnas[j].Campo, v);
+    v.id = columna.Campo;
+    v.valor = columna.Lee_Valor(t, longitud);
+    Pon_Val_Campo(columna.Campo, v);
   }
   return true;
 }

@@ -743,12 +743,17 @@ int red_on_map(const Frame& f) {
   return n;
 }
 
-// Lines of dark text in the area: bands of rows holding dark pixels.
+// Lines of dark text in the area above the first straight line (a
+// button's border: a run of dark pixels longer than a sixth of the area's
+// width, which no letter makes): bands of rows holding dark pixels.
 int text_lines(const Frame& f, const Area& a) {
   const Box b = a.in(f);
   int lines = 0;
   bool in_line = false;
   for (int y = b.y0; y < b.y1; ++y) {
+    int run = 0, longest = 0;
+    for (int x = b.x0; x < b.x1; ++x) longest = std::max(longest, run = dark(f, x, y) ? run + 1 : 0);
+    if (longest * 6 > b.x1 - b.x0) break;
     const bool dark_row = dark_pixels(f, {b.x0, y, b.x1, y + 1}) > 0;
     lines += dark_row && !in_line;
     in_line = dark_row;
@@ -842,7 +847,7 @@ TEST(UnpluggedReceiver, FixesResumeTheLossIsToldAndTheTrackIsOneFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(s.control("top"), "ok LurmaGPS") << program_log(s);
   int lines = 0;
-  EXPECT_TRUE(s.wait_for([&](const Frame& frame) { return (lines = text_lines(frame, Area{0.02, 0.06, 0.98, 0.31})) >= 3; },
+  EXPECT_TRUE(s.wait_for([&](const Frame& frame) { return (lines = text_lines(frame, Area{0.02, 0.06, 0.98, 0.5})) >= 3; },
                          f, "lost"))
       << lines << " lines of text in the box";
   EXPECT_NE(program_log(s).find("device " + link.string() + " lost"), std::string::npos) << program_log(s);

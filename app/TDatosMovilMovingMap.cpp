@@ -76,7 +76,7 @@ const TServiciosMovil& Servicios_Movil() { return servicios; }
 
 DString Nombre_Fichero_Seguro(const DString& nombre) {
   std::string s = nombre.Cadena();
-  for (size_t p; (p = s.find("..")) != std::string::npos;) s.replace(p, 2, "_");
+  for (size_t p; (p = s.find("..")) != std::string::npos;) s.replace(p, 2, 1, '_');
   for (char& c : s) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';

@@ -208,7 +208,10 @@ class TDatos_LurmaGPS {
   void Anyade_Rectangulo_Pasada(TRectCoord& rect, bool segun_opciones);
 };
 
-// ---- Hooks of neighbours that are still to come
+// ---- Hooks of the document's pieces: the route class, the track-to-route
+// conversion and the device texts are installed with the document's pieces
+// (Instala_Piezas_Documento); the DEM drawing and the memory reader are set
+// by tests only.
 
 // A new route to load from a file, owned by `lista` (null until the route
 // class is installed: no route can be opened).
@@ -228,8 +231,8 @@ TTrackARuta Pon_Conversor_Track_Ruta(TTrackARuta conversor);
 // 604): empty until the device catalogue installs its reader.
 using TTextoDispositivo = DString (*)(int cual);
 TTextoDispositivo Pon_Textos_Dispositivo(TTextoDispositivo lector);
-// Draws one DEM of the list as a grid, told how many the list holds (the
-// terrain subsystem installs it; until then DEMs draw nothing).
+// Draws one DEM of the list as a grid, told how many the list holds (none
+// installed: DEMs draw no grid).
 using TPintaRelieve = void (*)(TElementoGPS* relieve, IDC_LurmaGPS* vista, int numero);
 TPintaRelieve Pon_Pintor_Relieves(TPintaRelieve pintor);
 // Free physical memory in bytes (sysinfo until set).

@@ -1,9 +1,8 @@
 // The constructors of the device catalogue's entries, one a line in list
 // order. Each protocol family defines its own in its folder
-// (gps/protocols/<family>/Catalogo_<family>.cpp); an entry whose class is
-// not in the program yet returns Crea_Sustituto(index) there. Every call
-// builds a new object as the catalogue configures the entry, so each
-// connection can get an instance of its own.
+// (gps/protocols/<family>/Catalogo_<family>.cpp). Every call builds a new
+// object as the catalogue configures the entry, so each connection can get
+// an instance of its own.
 #pragma once
 
 class TProtocolo;
@@ -16,9 +15,9 @@ TProtocolo* Crea_Protocolo_NMEA();              //  4 "NMEA"          gps/protoc
 TProtocolo* Crea_Protocolo_Sirf();              //  5 "Sirf"          gps/protocols/sirf
 TProtocolo* Crea_Protocolo_MuzzyLogger();       //  6 "Muzzy Logger"  gps/protocols/mlr
 TProtocolo* Crea_Protocolo_Tracklogger();       //  7 "GPS Tracklogger"  gps/protocols/mlr
-TProtocolo* Crea_Protocolo_TOP();               //  8 "Aircotec TOP Navigator TNCOM"  gps/protocols/top
-TProtocolo* Crea_Protocolo_TOP_Rapido();        //  9 "Aircotec Top Navigator PWC"    gps/protocols/top
-TProtocolo* Crea_Protocolo_Aircotec_XC_MXP();   // 10 "Aircotec XC Trainer MXP"       gps/protocols/top
+TProtocolo* Crea_Protocolo_TOP();               //  8 "Aircotec TOP Navigator TNCOM"  gps/protocols/aircotec
+TProtocolo* Crea_Protocolo_TOP_Rapido();        //  9 "Aircotec Top Navigator PWC"    gps/protocols/aircotec
+TProtocolo* Crea_Protocolo_Aircotec_XC_MXP();   // 10 "Aircotec XC Trainer MXP"       gps/protocols/aircotec
 TProtocolo* Crea_Protocolo_Log_It();            // 11 "Log_It"        gps/protocols/mlr
 TProtocolo* Crea_Protocolo_Renschler();         // 12 "Renschler SOL" gps/protocols/mlr
 TProtocolo* Crea_Protocolo_Galileo();           // 13 "Brauniger IQ-Compeo"  gps/protocols/brauniger

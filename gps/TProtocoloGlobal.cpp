@@ -6,7 +6,6 @@
 #include "base/TRscombase.h"
 #include "gps/Catalogo_Protocolos.h"
 #include "gps/Mensajes_Transferencia.h"
-#include "gps/TProtocoloSustituto.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/nmea/TProtocoloNMEA.h"
 
@@ -45,8 +44,7 @@ void TProtocoloGlobal::Crea_Candidatos(int32_t comando, int32_t puerto) {
   }
   for (auto fabrica : fabricas) {
     std::unique_ptr<TProtocolo> p(fabrica());
-    // An entry whose class is not in the program yet cannot identify anything.
-    if (p && !dynamic_cast<TProtocoloSustituto*>(p.get())) candidatos_.push_back(std::move(p));
+    if (p) candidatos_.push_back(std::move(p));
   }
 }
 

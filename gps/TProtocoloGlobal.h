@@ -6,8 +6,7 @@
 //
 // Candidates are built by the catalogue's constructors, new for every
 // connection and owned by this object (itself one connection's instance),
-// so two channels detecting at once never share them. Entries that are
-// still stand-ins are left out.
+// so two channels detecting at once never share them.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -48,7 +48,6 @@ class SdlSoundOutput : public SoundOutput {
 
   std::mutex mutex_;
   bool started_ = false;
-  bool failed_ = false;
 };
 
 // Records every call instead of playing: the sounds asked for, in order, and

@@ -233,8 +233,9 @@ class VectorQ {
     return slots_[i];
   }
 
+  // At least one slot, as the by-value array has at least one place.
   static T** Nuevas_Casillas(int capacidad) {
-    T** casillas = new (std::nothrow) T*[static_cast<size_t>(capacidad > 0 ? capacidad : 0)]();
+    T** casillas = new (std::nothrow) T*[static_cast<size_t>(capacidad > 0 ? capacidad : 1)]();
     Comprueba_Memoria(casillas);
     return casillas;
   }

@@ -19,8 +19,8 @@
 #include "base/TIdiomaDefGPS.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
+#include "gps/Catalogo_Protocolos.h"
 #include "gps/TListaProtocolos.h"
-#include "gps/TProtocoloSustituto.h"
 #include "maps/raster/mapa/TMapa.h"
 #include "platform/paths.h"
 #include "platform/registry_store.h"
@@ -59,7 +59,7 @@ struct Escena {
     documento.Vuelos.Tracks.Anyade(new TVolGPS(&documento.Vuelos));
     TBalizas* f = documento.Retorna_Balizas_Activas();
     f->Anyade(new TBaliza(f));
-    Lista_Protocolos.Anyade_Entrada(Crea_Sustituto(1), nullptr);
+    Lista_Protocolos.Anyade_Entrada(Crea_Protocolo_Garmin(), nullptr);
   }
   plat::MemoryRegistryStore registro;
   plat::ScopedRegistry ambito;

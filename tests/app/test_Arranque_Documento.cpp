@@ -196,7 +196,9 @@ TEST_F(ArranqueTest, RealFilesLoadIntoTheDocumentsLists) {
     ASSERT_NE(t, nullptr) << c.fichero;
     ++leidos;
     EXPECT_EQ(t->Puntos.Numero(), c.puntos) << c.fichero;
-    if (c.descripcion) EXPECT_STREQ(t->Descripcion.Cadena(), c.descripcion) << c.fichero;
+    if (c.descripcion) {
+      EXPECT_STREQ(t->Descripcion.Cadena(), c.descripcion) << c.fichero;
+    }
     EXPECT_EQ(doc.Busca_o_Crea_Track(ruta(c.fichero)), t) << c.fichero;
   }
   EXPECT_EQ(doc.Vuelos.Tracks.Numero(), leidos);

@@ -69,8 +69,12 @@ TEST_F(CamposMovilTest, ValuesOfAFix) {
     SCOPED_TRACE(k.que);
     double v = -1;
     const std::string t = Texto(m(), k.campo, &v);
-    if (k.texto) EXPECT_EQ(t, k.texto);
-    if (!k.texto || k.valor) EXPECT_NEAR(v, k.valor, 0.05);
+    if (k.texto) {
+      EXPECT_EQ(t, k.texto);
+    }
+    if (!k.texto || k.valor) {
+      EXPECT_NEAR(v, k.valor, 0.05);
+    }
   }
   // An invalid fix: "--"; a valid one with a negative speed: 0.
   m().Pon_Ultimo_Fix(invalido);

@@ -17,7 +17,7 @@
 #include "documento_prueba.h"
 #include "entorno_app.h"
 #include "gps/TListaProtocolos.h"
-#include "gps/TProtocoloSustituto.h"
+#include "gps/TProtocolo.h"
 #include "maps/raster/mapa/TMapa.h"
 
 namespace {
@@ -179,13 +179,52 @@ TMapa* Mapa_Prueba() {
   return m;
 }
 
-// A protocol entry for each capability question of the device commands.
-const TFichaProtocolo& Ficha_Con(uint32_t capacidades) {
-  static std::vector<std::unique_ptr<TFichaProtocolo>> fichas;
-  fichas.push_back(std::make_unique<TFichaProtocolo>(
-      TFichaProtocolo{"Prueba", "PRU", -1, 0, {}, 4800, false, capacidades, 0, 0, 0}));
-  return *fichas.back();
-}
+// The capability questions the device commands ask of the protocol of port
+// profile 0, one bit each.
+enum : uint32_t {
+  kCapIdentificar = 1u << 0,
+  kCapPosicion = 1u << 1,
+  kCapPedirPosicion = 1u << 2,
+  kCapDescargarTracks = 1u << 3,
+  kCapEnviarTrack = 1u << 4,
+  kCapEnviarBalizas = 1u << 5,
+  kCapDescargarBalizas = 1u << 6,
+  kCapEnviarRutas = 1u << 7,
+  kCapDescargarRutas = 1u << 8,
+  kCapBorrarTracks = 1u << 9,
+  kCapBorrarBalizas = 1u << 10,
+  kCapBorrarRutas = 1u << 11,
+  kCapComando1011 = 1u << 12,
+  kCapPonerNombre = 1u << 13,
+  kCapComando1020 = 1u << 14,
+};
+
+// A protocol that answers yes to the questions of `capacidades` only.
+class ProtocoloCapacidades : public TProtocolo {
+ public:
+  explicit ProtocoloCapacidades(uint32_t capacidades) : TProtocolo("Prueba", "PRU"), c_(capacidades) {}
+  int32_t Velocidad_Preferida(TPuertoCom&, int32_t) override { return -1; }
+  bool Descarga_Balizas_Con_Tracks() override { return false; }
+  bool Puede_Identificar() override { return Tiene(kCapIdentificar); }
+  bool Puede_Posicion_Actual() override { return Tiene(kCapPosicion); }
+  bool Puede_Pedir_Posicion() override { return Tiene(kCapPedirPosicion); }
+  bool Puede_Descargar_Tracks() override { return Tiene(kCapDescargarTracks); }
+  bool Puede_Enviar_Track() override { return Tiene(kCapEnviarTrack); }
+  bool Puede_Enviar_Balizas() override { return Tiene(kCapEnviarBalizas); }
+  bool Puede_Descargar_Balizas() override { return Tiene(kCapDescargarBalizas); }
+  bool Puede_Enviar_Rutas() override { return Tiene(kCapEnviarRutas); }
+  bool Puede_Descargar_Rutas() override { return Tiene(kCapDescargarRutas); }
+  bool Puede_Borrar_Tracks() override { return Tiene(kCapBorrarTracks); }
+  bool Puede_Borrar_Balizas() override { return Tiene(kCapBorrarBalizas); }
+  bool Puede_Borrar_Rutas() override { return Tiene(kCapBorrarRutas); }
+  bool Puede_Comando_1011(int32_t) override { return Tiene(kCapComando1011); }
+  bool Puede_Poner_Nombre() override { return Tiene(kCapPonerNombre); }
+  bool Puede_Comando_1020() override { return Tiene(kCapComando1020); }
+
+ private:
+  bool Tiene(uint32_t c) const { return (c_ & c) != 0; }
+  uint32_t c_;
+};
 
 class EstadoComandos : public EntornoApp {
  protected:
@@ -195,10 +234,10 @@ class EstadoComandos : public EntornoApp {
     Pon_Lector_Navegacion_Movil(nullptr);
     EntornoApp::TearDown();
   }
-  // Port profile 0 (and 1 when asked) on a catalogue of one stand-in entry.
+  // Port profile 0 (and 1 when asked) on a catalogue of one entry.
   void Protocolo(uint32_t capacidades, bool perfil_1 = false) {
     Lista_Protocolos.Vacia();
-    Lista_Protocolos.Anyade_Entrada(new TProtocoloSustituto(Ficha_Con(capacidades)), nullptr);
+    Lista_Protocolos.Anyade_Entrada(new ProtocoloCapacidades(capacidades), nullptr);
     TConfigPuerto perfil;
     perfil.Nombre_Protocolo = "Prueba";
     config.Puertos.Pon_Puerto_Unico(perfil);

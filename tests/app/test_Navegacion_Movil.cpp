@@ -99,7 +99,9 @@ TEST_F(NavegacionTest, ApproachAnnouncementsOncePerDistanceAndOnlyNearTheRoute) 
       EXPECT_EQ(aproximacion[0], (std::vector<std::string>{"after.wav", "400.wav", "meters.wav", "b.wav"}));
       EXPECT_EQ(aproximacion[1], (std::vector<std::string>{"after.wav", "100.wav", "meters.wav", "b.wav"}));
     }
-    if (k.anuncios) EXPECT_EQ(ruta.Baliza(1)->Lista_Fitx()->Tiempos.Numero(), 0);
+    if (k.anuncios) {
+      EXPECT_EQ(ruta.Baliza(1)->Lista_Fitx()->Tiempos.Numero(), 0);
+    }
     m().Reinicia_Navegacion();
   }
 }
@@ -114,7 +116,9 @@ TEST_F(NavegacionTest, CloseWaypointsAreAnnouncedTogether) {
   vuelo.Recta(0, 1050);
   ASSERT_EQ(cola.Con_Final("c.wav"), 1);
   for (const auto& l : cola.listas)
-    if (l.back() == "c.wav") EXPECT_EQ(l, (std::vector<std::string>{"b.wav", "then.wav", "c.wav"}));
+    if (l.back() == "c.wav") {
+      EXPECT_EQ(l, (std::vector<std::string>{"b.wav", "then.wav", "c.wav"}));
+    }
 }
 
 TEST_F(NavegacionTest, OnlyWavAndOggSoundsAreQueued) {

@@ -79,7 +79,9 @@ TEST_F(PintaDocumentoTest, TheDemGridFirstThenTheMapsWithoutClearing) {
     EXPECT_EQ(pintados.size(), k.relieves);
     EXPECT_EQ(vista.ventana.pixel(30, 10), k.en_linea);
     EXPECT_EQ(vista.ventana.pixel(150, 150), verde);  // the background: the grid's clear, or the maps' fill
-    if (k.rejilla) EXPECT_EQ(pintados, (std::vector<TElementoGPS*>{b, a}));  // from the last to the first
+    if (k.rejilla) {
+      EXPECT_EQ(pintados, (std::vector<TElementoGPS*>{b, a}));  // from the last to the first
+    }
   }
   Pon_Pintor_Relieves(antes);
   Pon_Creador_Relieves(nullptr);

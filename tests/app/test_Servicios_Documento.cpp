@@ -22,7 +22,7 @@ class ServiciosDocumentoRace : public EntornoApp {};
 // gives its message.
 TEST_F(ServiciosDocumentoRace, LoadsOnWorkersWhileTheirProgressIsRead) {
   TServiciosDocumento* antes = Pon_Servicios_Documento(nullptr);
-  const DString ruta((std::string(LURMA_TEST_DATA) + "/tracks/golden.trk").c_str());
+  const DString ruta(LURMA_TEST_DATA "/tracks/golden.trk");
   TVolGPS tracks[3];
   TMonitorProc monitores[3];
   bool cargados[3] = {false, false, false};

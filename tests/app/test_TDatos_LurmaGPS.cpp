@@ -240,7 +240,9 @@ TEST_F(DocumentoTest, TheSignatureQuestion) {
       EXPECT_EQ(ui.textos[0], u"f.igc: Vuelos:124");
       EXPECT_EQ(ui.estilos[0], plat::kMbYesNo);
     }
-    if (!c.resultado) EXPECT_EQ(e.cambios_firma, 0);
+    if (!c.resultado) {
+      EXPECT_EQ(e.cambios_firma, 0);
+    }
   }
 }
 

@@ -384,7 +384,9 @@ TEST_F(VisorTest, ArrowKeysScrollTheViewOrMoveTheCursor) {
     EXPECT_EQ(visor->Cursor->x, c.hasta.x);
     EXPECT_EQ(visor->Cursor->y, c.hasta.y);
     EXPECT_LT(Bajo(c.hasta).Distancia(lugar, 0), 3.0);
-    if (c.resultado) EXPECT_EQ(visor->Punto_Toque.x, c.bajo_antes.x);
+    if (c.resultado) {
+      EXPECT_EQ(visor->Punto_Toque.x, c.bajo_antes.x);
+    }
   }
 }
 

@@ -30,7 +30,9 @@ TEST_F(VisorTiempoReal, AFailedConnectionNamesItsProfileAndStopsItsChannel) {
     EXPECT_EQ(visor->MsgTiempoReal(1, reinterpret_cast<intptr_t>(&error)), 0);
     ASSERT_EQ(G().textos.size(), 1u);
     EXPECT_EQ(G().textos[0], c.esperado);
-    if (c.perfil < 3) EXPECT_FALSE(doc.Flota.Canal_Activo(canal));
+    if (c.perfil < 3) {
+      EXPECT_FALSE(doc.Flota.Canal_Activo(canal));
+    }
     doc.Flota.Para_Tiempo_Real(-1);
   }
   EXPECT_EQ(Pitidos().Ultimo_Estado_GPS(), 5);
@@ -205,7 +207,9 @@ TEST_F(VisorTiempoReal, StoppedOnBatteryForThreeMinutesDisconnects) {
     for (int s = 0; s <= 200; s += 10) {
       reloj.advance_ms(10000);
       Posicion(Fix_UTM(500000, 4980000, s, 0.0f));
-      if (s == 170) EXPECT_EQ(visor->desconexiones, 0);
+      if (s == 170) {
+        EXPECT_EQ(visor->desconexiones, 0);
+      }
     }
     EXPECT_EQ(visor->desconexiones, c.desconexiones);
     doc.Flota.Para_Tiempo_Real(-1);

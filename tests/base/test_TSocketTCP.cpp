@@ -97,7 +97,7 @@ TEST(TSocketTCP, PeerThatClosesWithoutSending) {
 }
 
 TEST(TSocketTCP, ReceivesOnceOrEverythingUntilClose) {
-  const std::string datos = std::string("binary\0data\r\n", 13) + std::string(200000, 'q');
+  const std::string datos = std::string("binary\0data\r\n", 13).append(200000, 'q');
   testnet::LoopbackServer servidor([&](int fd) { testnet::send_text(fd, datos); });
   DString error, texto;
   TSocketTCP s;

@@ -303,7 +303,7 @@ TEST_F(ArchivosTest, TarNamesAreUtf8AndMayBeLong) {
     fs::path carpeta = raiz_ / fs::path(archivo).stem().stem();
     fs::create_directory(carpeta);
     ASSERT_TRUE(Extrae_TarGz(Fixture(archivo), Sistema(carpeta)));
-    const std::string largo = std::string(146, 'l') + ".txt";
+    const std::string largo = std::string(146, 'l').append(".txt");
     EXPECT_EQ(Nombres_En(carpeta), (std::set<std::string>{"\xC3\xB1" "and\xC3\xBA_\xC3\xA9.txt", largo, "x"}));
     EXPECT_EQ(Lee(carpeta / "\xC3\xB1" "and\xC3\xBA_\xC3\xA9.txt"), "utf8\n");
     EXPECT_EQ(Lee(carpeta / largo), "largo\n");

@@ -39,7 +39,7 @@ inline TIdiomaSeccion* Seccion_Global(const std::string& nombre) {
 }
 
 inline void Carga_Idioma_Campos() {
-  std::ifstream f(std::string(LURMA_TEST_DATA) + "/elements/idioma_campos.txt");
+  std::ifstream f(std::string(LURMA_TEST_DATA "/elements/idioma_campos.txt"));
   ASSERT_TRUE(f) << "missing language fixture";
   std::string linea;
   while (std::getline(f, linea)) {

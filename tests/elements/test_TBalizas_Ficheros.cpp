@@ -137,7 +137,9 @@ TEST_F(BalizasFicherosTest, ExtensionsAndFailures) {
     TBalizas f;
     DString error;
     EXPECT_EQ(f.Lee(Escribe(c.nombre, c.contenido), error, nullptr), c.respuesta) << c.nombre << ": " << error.Cadena();
-    if (c.error) EXPECT_EQ(std::string(error.Cadena()).rfind(c.error, 0), 0u) << c.nombre << ": " << error.Cadena();
+    if (c.error) {
+      EXPECT_EQ(std::string(error.Cadena()).rfind(c.error, 0), 0u) << c.nombre << ": " << error.Cadena();
+    }
     EXPECT_EQ(f.Numero(), c.balizas) << c.nombre;
   }
   TBalizas loc;
@@ -156,7 +158,9 @@ TEST_F(BalizasFicherosTest, GpxBesideAPictureTakesItAsSymbol) {
   const DString ruta(entorno.programa.sistema("pic.gpx").c_str());
   ASSERT_EQ(f.Guarda_Como(ruta, error, nullptr), 1) << error.Cadena();
   const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
-  if (Hay_Xmllint(esquema)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("pic.gpx"), esquema));
+  if (Hay_Xmllint(esquema)) {
+    EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("pic.gpx"), esquema));
+  }
 
   TBalizas sin;
   ASSERT_EQ(sin.Lee(ruta, error, nullptr), 1);

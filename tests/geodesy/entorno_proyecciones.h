@@ -18,7 +18,7 @@
 namespace prueba_proy {
 
 inline std::string Datos(const std::string& nombre) {
-  return std::string(LURMA_TEST_DATA) + "/geodesy/projections/" + nombre;
+  return std::string(LURMA_TEST_DATA "/geodesy/projections/") + nombre;
 }
 
 // Loads the program's datum table (the tests of other files load tables of
@@ -26,7 +26,7 @@ inline std::string Datos(const std::string& nombre) {
 inline void Asegura_Datums() {
   Lista_Datums.Vacia();
   DString error;
-  const std::string ruta = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
+  const std::string ruta = std::string(LURMA_TEST_DATA "/../../geodesy/data/datumsb.dat");
   ASSERT_TRUE(Lista_Datums.Lee_Fichero(ruta.c_str(), error)) << error.Cadena();
 }
 

@@ -12,8 +12,8 @@
 #include "geodesy/TListaDatums.h"
 
 // The small table of the tests and the table shipped with the program.
-inline std::string Ruta_Tabla_Pruebas() { return std::string(LURMA_TEST_DATA) + "/geodesy/datumsb.dat"; }
-inline std::string Ruta_Tabla_Programa() { return std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat"; }
+inline std::string Ruta_Tabla_Pruebas() { return LURMA_TEST_DATA "/geodesy/datumsb.dat"; }
+inline std::string Ruta_Tabla_Programa() { return std::string(LURMA_TEST_DATA "/../../geodesy/data/datumsb.dat"); }
 
 class ConTablaDatums : public ::testing::Test {
  protected:
@@ -30,7 +30,7 @@ class ConTablaDatums : public ::testing::Test {
 
 // The lines of a reference table without its '#' comments, split in words.
 inline std::vector<std::vector<std::string>> Lee_Tabla(const std::string& nombre) {
-  std::ifstream f(std::string(LURMA_TEST_DATA) + "/geodesy/" + nombre);
+  std::ifstream f(std::string(LURMA_TEST_DATA "/geodesy/") + nombre);
   std::vector<std::vector<std::string>> filas;
   std::string linea;
   while (std::getline(f, linea)) {

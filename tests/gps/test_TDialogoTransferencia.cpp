@@ -62,10 +62,14 @@ TEST_F(DialogoTransferencia, EstimateFromThe26thStepNeverGrowing) {
       EXPECT_EQ(d->Estimacion(), -1);
     } else {
       EXPECT_NE(vista.texto(kControlEstimacion), "");
-      if (anterior >= 0) EXPECT_LE(d->Estimacion(), anterior);
+      if (anterior >= 0) {
+        EXPECT_LE(d->Estimacion(), anterior);
+      }
       anterior = d->Estimacion();
     }
-    if (paso == 26) EXPECT_EQ(vista.texto(kControlEstimacion), "Left 1 min 16 s");  // 74 steps at 26 in 27 s
+    if (paso == 26) {
+      EXPECT_EQ(vista.texto(kControlEstimacion), "Left 1 min 16 s");  // 74 steps at 26 in 27 s
+    }
   }
   EXPECT_EQ(vista.texto(kControlEstado), "Step 100 of 100");
   EXPECT_EQ(vista.posicion, 100);

@@ -17,7 +17,6 @@
 #include "elements/Listas_Documentos.h"
 #include "elements/TBalizas.h"
 #include "gps/TListaProtocolos.h"
-#include "gps/TProtocoloSustituto.h"
 #include "gps/protocols/nmea/TProtocolo_Terminal.h"
 #include "platform/serial.h"
 #include "tracks/TRuta.h"
@@ -153,23 +152,6 @@ TEST(CatalogoProtocolos, EveryEntryAnswersAsItsDevice) {
   EXPECT_FALSE(lista.Crea_Instancia(21));
 }
 
-TEST(CatalogoProtocolos, StandInsFailTheirConversationsWithNop) {
-  TListaProtocolos lista;
-  lista.Crea_Lista_Protocolos();
-  TPuertoCom puerto;
-  for (int i = 0; i < lista.Numero(); ++i) {
-    std::unique_ptr<TProtocolo> p = lista.Crea_Instancia(i);
-    if (!dynamic_cast<TProtocoloSustituto*>(p.get())) continue;
-    SCOPED_TRACE(p->Nombre.Cadena());
-    DString modelo("x");
-    TErrorPr error;
-    EXPECT_FALSE(p->ConectaP(nullptr, puerto, modelo, nullptr, 4, true, error));
-    EXPECT_STREQ(error.mensaje.Cadena(), "NOP");
-    EXPECT_EQ(error.codigo, TErrorPr::kOtro);
-    EXPECT_TRUE(modelo.Es_Vacia());
-  }
-}
-
 // The operations an entry does not offer fail at once with kind 0 "NOP".
 TEST(CatalogoProtocolos, RefusedOperationsFailWithNop) {
   enum Op { DescargaTracks, EnviaBalizas, DescargaBalizas, EnviaRutas, DescargaRutas, Apaga, Identifica };
@@ -208,14 +190,6 @@ TEST(CatalogoProtocolos, RefusedOperationsFailWithNop) {
           EXPECT_EQ(e.codigo, TErrorPr::kOtro);
         }
       }
-}
-
-TEST(CatalogoProtocolos, RenschlerExpectsFiftyThousandTrackPoints) {
-  TListaProtocolos lista;
-  lista.Crea_Lista_Protocolos();
-  auto* p = dynamic_cast<TProtocoloSustituto*>(lista.Puntero(12));
-  if (!p) GTEST_SKIP() << "the MLR family's own class answers this in its tests";
-  EXPECT_EQ(p->Capacidad_Track(), 50000);
 }
 
 TEST(CatalogoProtocolos, BuiltOnceAndNamesInstalledForTheProfiles) {

@@ -106,7 +106,9 @@ TEST_F(ZRK, LoginReplies) {
     DString error;
     EXPECT_EQ(p->Conecta_Servidor(error), c.bien);
     EXPECT_STREQ(error.Cadena(), c.error);
-    if (c.bien) EXPECT_STREQ(p->Sesion().Cadena(), "ab12cd");
+    if (c.bien) {
+      EXPECT_STREQ(p->Sesion().Cadena(), "ab12cd");
+    }
   }
   EXPECT_TRUE(registro.Contiene("MLPErr:errcode=1001"));
   auto lineas = servidor.Lineas("/login.php");
@@ -200,7 +202,9 @@ TEST_F(ZRK, DataLines) {
     fixes[0].Nombre = kSinDatosZRK;
     DString error;
     EXPECT_EQ(p->Interpreta_Respuesta(c.lineas, fixes, error, false), c.fin);
-    if (!c.fin) EXPECT_STREQ(error.Cadena(), "Error: Mensaje incompleto. Falta F.");
+    if (!c.fin) {
+      EXPECT_STREQ(error.Cadena(), "Error: Mensaje incompleto. Falta F.");
+    }
     int reales = fixes[0].Nombre.Compara(kSinDatosZRK) == 0 ? 0 : fixes.Numero();
     EXPECT_EQ(reales, c.fixes);
   }

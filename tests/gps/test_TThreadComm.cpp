@@ -260,7 +260,7 @@ TEST_F(Deteccion, NothingAnsweringTriesElevenPortsThreeRatesTwice) {
 TEST_F(Deteccion, ReceiverFoundByItsBytes) {
   const std::string nmea40 = "$GPGGA,123519,4807.038,N,01131.000,E,1\r\n";
   const std::string nmea30 = "$GPGSA,A,3,04,05,,09,12,1,23\r\n";
-  const std::string sirf20 = std::string("\xA0\xA2\x00\x10\x81\x82", 6) + std::string(14, 'a');
+  const std::string sirf20 = std::string("\xA0\xA2\x00\x10\x81\x82", 6).append(14, 'a');
   struct Caso {
     std::map<uint32_t, std::string> bytes;
     const char* protocolo;

@@ -72,7 +72,7 @@ struct Resumen {
 class Capturas : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Capturas, IgualQueGpsd) {
-  const std::string ruta = std::string(LURMA_SHARED_FIXTURES) + "/gpsd/" + GetParam() + ".chk";
+  const std::string ruta = std::string(LURMA_SHARED_FIXTURES "/gpsd/") + GetParam() + ".chk";
   if (!std::filesystem::exists(ruta)) GTEST_SKIP() << "no capture " << ruta;
   std::ifstream f(ruta);
   std::vector<std::string> lineas;

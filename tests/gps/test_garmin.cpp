@@ -210,7 +210,9 @@ TEST_F(GarminPty, IdentificationFaults) {
       EXPECT_EQ(std::string(garmin.Texto_Dispositivo2.Cadena()), "NA");
       EXPECT_FALSE(modelo.Es_Vacia());
     }
-    if (c.producto == 96) EXPECT_EQ(otro.count_from_host(28), 0);
+    if (c.producto == 96) {
+      EXPECT_EQ(otro.count_from_host(28), 0);
+    }
     otro.stop();
     puerto.Purga(false);
     pty.read(20);

@@ -109,10 +109,14 @@ void Compara(const std::vector<Punto>& suyos, const std::vector<Punto>& nuestros
   ASSERT_FALSE(suyos.empty());
   for (size_t i = 0; i < suyos.size(); ++i) {
     SCOPED_TRACE(i);
-    if (con_nombres) EXPECT_EQ(suyos[i].nombre, nuestros[i].nombre);
+    if (con_nombres) {
+      EXPECT_EQ(suyos[i].nombre, nuestros[i].nombre);
+    }
     EXPECT_NEAR(suyos[i].lat, nuestros[i].lat, 2e-9);
     EXPECT_NEAR(suyos[i].lon, nuestros[i].lon, 2e-9);
-    if (!suyos[i].hora.empty()) EXPECT_EQ(suyos[i].hora, nuestros[i].hora);
+    if (!suyos[i].hora.empty()) {
+      EXPECT_EQ(suyos[i].hora, nuestros[i].hora);
+    }
   }
 }
 

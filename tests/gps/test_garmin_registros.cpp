@@ -220,7 +220,9 @@ TEST_F(RegistrosGarmin, WaypointsReadBackEveryType) {
     EXPECT_NEAR(r.Posicion_Baliza.x, -3.5, 1e-7);
     EXPECT_NEAR(r.Posicion_Baliza.y, 40.25, 1e-7);
     const bool con_altitud = tipo >= 108 && tipo != 100;
-    if (tipo != 103 && tipo != 104 && tipo != 107) EXPECT_FLOAT_EQ(r.Posicion_Baliza.altitud, con_altitud ? 100 : 0);
+    if (tipo != 103 && tipo != 104 && tipo != 107) {
+      EXPECT_FLOAT_EQ(r.Posicion_Baliza.altitud, con_altitud ? 100 : 0);
+    }
   }
   // D109: the depth replaces the altitude.
   std::vector<uint8_t> d = Escribe_Baliza(109, b);
@@ -285,8 +287,12 @@ TEST_F(RegistrosGarmin, RouteAndTrackRecords) {
     TPuntVol r;
     Lee_Punto_Track(tipo, Escribe_Punto_Track(tipo, p), r);
     EXPECT_NEAR(r.Posicion.y, 40.25, 1e-7) << tipo;
-    if (tipo == 300 || tipo == 304) EXPECT_EQ(r.Hora.Segundos_Desde_1970(), p.Hora.Segundos_Desde_1970());
-    if (tipo != 300) EXPECT_FLOAT_EQ(r.Altitud_GPS, 545.5f) << tipo;
+    if (tipo == 300 || tipo == 304) {
+      EXPECT_EQ(r.Hora.Segundos_Desde_1970(), p.Hora.Segundos_Desde_1970());
+    }
+    if (tipo != 300) {
+      EXPECT_FLOAT_EQ(r.Altitud_GPS, 545.5f) << tipo;
+    }
     EXPECT_EQ(r.Unido, tipo == 300 ? 1 : 0) << tipo;
   }
   EXPECT_EQ(Mensaje([&] { Escribe_Punto_Track(305, p); }), "Error: estructura D3XX desconocida D305");

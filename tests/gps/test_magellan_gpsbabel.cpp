@@ -62,7 +62,9 @@ void Compara(const std::vector<TPuntoUnicsv>& suyos, const Punto* nuestros, size
   ASSERT_EQ(suyos.size(), n);
   for (size_t i = 0; i < n; ++i) {
     SCOPED_TRACE(i);
-    if (nombres) EXPECT_EQ(suyos[i].nombre, nuestros[i].nombre);
+    if (nombres) {
+      EXPECT_EQ(suyos[i].nombre, nuestros[i].nombre);
+    }
     // Minutes with three decimals on the wire.
     EXPECT_NEAR(suyos[i].lat, nuestros[i].lat, 0.0005 / 60 + 1e-6);
     EXPECT_NEAR(suyos[i].lon, nuestros[i].lon, 0.0005 / 60 + 1e-6);

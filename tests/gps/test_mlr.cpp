@@ -243,7 +243,9 @@ TEST_F(MLR, RoutesGoInSentencesOfFiveWaypoints) {
       const std::string resto = l.substr(cabeza.size(), l.find('*') - cabeza.size());
       EXPECT_EQ(std::count(resto.begin(), resto.end(), ','), c.por_frase[i]);
     }
-    if (c.balizas == 6) EXPECT_NE(rte[vistas + 1].find(",C,03,P5*"), std::string::npos);
+    if (c.balizas == 6) {
+      EXPECT_NE(rte[vistas + 1].find(",C,03,P5*"), std::string::npos);
+    }
     vistas = rte.size();
   }
   EXPECT_EQ(peer.lines_starting("$GPWPL,").size(), 11u);

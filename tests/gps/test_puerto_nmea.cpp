@@ -488,7 +488,9 @@ TEST_F(PuertoPty, LinesAreCutAtTheEndCharacterAndTheRestIsKept) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     puerto.Texto_Recibido() = c.guardado.c_str();
-    if (!c.flujo.empty()) ASSERT_TRUE(pty.write(c.flujo));
+    if (!c.flujo.empty()) {
+      ASSERT_TRUE(pty.write(c.flujo));
+    }
     const int leidas = nmea.Lineas_Leidas, completas = nmea.Lineas_Completas;
     DString linea;
     EXPECT_EQ(nmea.Lee_Linea(puerto, linea, false, c.vacias), c.resultado);

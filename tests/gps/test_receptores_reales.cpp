@@ -39,8 +39,8 @@ class Descarta : public TEventoGPS {
   }
 };
 
-std::string Ruta_Datos(const char* nombre) { return std::string(LURMA_TEST_DATA) + "/gps/" + nombre; }
-std::string Ruta_Compartida(const char* nombre) { return std::string(LURMA_SHARED_FIXTURES) + "/gpsd/" + nombre; }
+std::string Ruta_Datos(const char* nombre) { return std::string(LURMA_TEST_DATA "/gps/") + nombre; }
+std::string Ruta_Compartida(const char* nombre) { return std::string(LURMA_SHARED_FIXTURES "/gpsd/") + nombre; }
 
 class Receptores : public ::testing::Test {
  protected:

@@ -73,7 +73,7 @@ class Reproduccion : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Reproduccion, FixesAsSentenceBySentence) {
   const Caso c = GetParam();
-  const std::string base = std::string(LURMA_SHARED_FIXTURES) + "/gpsd/" + c.captura;
+  const std::string base = std::string(LURMA_SHARED_FIXTURES "/gpsd/") + c.captura;
   if (!std::filesystem::exists(base)) GTEST_SKIP() << "no capture " << base;
   const std::string bytes = devemu::LogReplayer::load(base);
   const std::vector<Punto> esperados = Directos(bytes);

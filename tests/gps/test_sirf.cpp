@@ -27,7 +27,7 @@ class Sirf : public ::testing::Test {
   void SetUp() override {
     Lista_Datums.Vacia();
     DString error;
-    const std::string ruta = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
+    const std::string ruta = std::string(LURMA_TEST_DATA "/../../geodesy/data/datumsb.dat");
     ASSERT_TRUE(Lista_Datums.Lee_Fichero(ruta.c_str(), error)) << error.Cadena();
   }
 };
@@ -192,7 +192,7 @@ std::vector<TPV> Lee_TPV(const std::string& ruta) {
   return out;
 }
 
-const std::string kCaptura = std::string(LURMA_SHARED_FIXTURES) + "/gpsd/sirf2.log";
+const std::string kCaptura = std::string(LURMA_SHARED_FIXTURES "/gpsd/sirf2.log");
 
 // A binary capture without its leading comment lines (only those: a byte
 // 0x23 after a 0x0A inside the binary stream is data).
@@ -241,7 +241,7 @@ TEST_F(Sirf, CaptureAgainstItsExpectedValues) {
 }
 
 TEST_F(Sirf, EarthCentredConversionEqualsTheReference) {
-  std::ifstream f(std::string(LURMA_TEST_DATA) + "/gps/sirf2_ecef.txt");
+  std::ifstream f(std::string(LURMA_TEST_DATA "/gps/sirf2_ecef.txt"));
   ASSERT_TRUE(f.good());
   const TProyeccionECEF ecef;
   int n = 0;

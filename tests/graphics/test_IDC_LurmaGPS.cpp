@@ -23,7 +23,7 @@ class VistaMapa : public ::testing::Test {
   void SetUp() override {
     Lista_Datums.Vacia();
     DString error;
-    const std::string ruta = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
+    const std::string ruta = std::string(LURMA_TEST_DATA "/../../geodesy/data/datumsb.dat");
     ASSERT_TRUE(Lista_Datums.Lee_Fichero(ruta.c_str(), error)) << error.Cadena();
     v.rect_fijo = TRectIG(0, 0, 240, 320);
     v.matriz_base[1][1] = -1;  // the plane's y up the screen

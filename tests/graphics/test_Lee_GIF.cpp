@@ -19,7 +19,7 @@ uint32_t Entrada_Paleta(int i) {
   return b | g << 8 | r << 16;
 }
 
-std::string Ruta(const char* nombre) { return std::string(LURMA_TEST_DATA) + "/graphics/gif/" + nombre; }
+std::string Ruta(const char* nombre) { return std::string(LURMA_TEST_DATA "/graphics/gif/") + nombre; }
 
 int Lee(const char* nombre, TDibIG& dib, DString& error) { return Lee_GIF(DString(Ruta(nombre).c_str()), dib, error); }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Fixture() { return std::string(LURMA_TEST_DATA) + "/graphics/ipsometric_colors.dat"; }
+std::string Fixture() { return std::string(LURMA_TEST_DATA "/graphics/ipsometric_colors.dat"); }
 
 // Restores the program folder after a test that moves it.
 class CarpetaPrograma {

@@ -21,7 +21,9 @@ TEST(Memory, BlocksOfEverySizeAreWholeAndLargeOnesAligned) {
     const std::size_t n = c.bytes ? c.bytes : 1;
     std::memset(p, 0xA5, n);
     EXPECT_EQ(p[n - 1], 0xA5) << c.bytes;
-    if (c.alineado) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (std::size_t{2} << 20), 0u) << c.bytes;
+    if (c.alineado) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (std::size_t{2} << 20), 0u) << c.bytes;
+    }
     plat::release_block(p);
   }
   plat::release_block(nullptr);

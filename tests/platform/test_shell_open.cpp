@@ -60,7 +60,9 @@ TEST(ShellOpen, OnlyPlainDocumentsAreHandedOver) {
     }
     EXPECT_EQ(plat::shell_open(ruta), c.esperado);
     EXPECT_EQ(lanzados.size(), c.esperado == ShellOpenResult::opened ? 1u : 0u);
-    if (!lanzados.empty()) EXPECT_EQ(lanzados[0], ruta);
+    if (!lanzados.empty()) {
+      EXPECT_EQ(lanzados[0], ruta);
+    }
   }
   lanzados.clear();
   EXPECT_EQ(plat::shell_open(tmp.en("absent.jpg")), ShellOpenResult::missing);

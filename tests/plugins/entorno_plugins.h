@@ -14,7 +14,7 @@
 
 // The module file of a test plug-in variant ("bueno", "segundo", ...).
 inline std::string Modulo_Prueba(const std::string& variante) {
-  return std::string(LURMA_PLUGINS_PRUEBA) + "/prueba_" + variante + ".so";
+  return std::string(LURMA_PLUGINS_PRUEBA "/prueba_") + variante + ".so";
 }
 
 class EntornoPlugIns {

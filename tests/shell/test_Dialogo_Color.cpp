@@ -94,7 +94,9 @@ TEST_F(DialogoColor, OkStoresTheChosenRowAndKeepsOpenWithoutOne) {
     bool flag = c.automatico == 1;
     ASSERT_TRUE(Dialogo_Color(color, c.automatico < 0 ? nullptr : &flag));
     EXPECT_EQ(color, c.color) << c.fila;
-    if (c.automatico >= 0) EXPECT_EQ(flag, c.flag) << c.fila;
+    if (c.automatico >= 0) {
+      EXPECT_EQ(flag, c.flag) << c.fila;
+    }
   }
   // Nothing selected: OK does nothing.
   script.on_dialog(152).click(plat::kIdOk).expect_open().click(plat::kIdCancel);

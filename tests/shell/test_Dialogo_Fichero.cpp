@@ -79,7 +79,9 @@ TEST_F(DialogoFichero, SaveStartsFromThePathAndGivesTheExtensionBack) {
     else
       EXPECT_EQ(nombre, esperado) << c.ruta;
     EXPECT_EQ(Directorio_De(ruta).Cadena(), inicial) << c.ruta;
-    if (std::string(c.ruta) == "x.igc") EXPECT_EQ(filtro, Posicion(0, true, "x.igc")) << "the IGC filter preselected";
+    if (std::string(c.ruta) == "x.igc") {
+      EXPECT_EQ(filtro, Posicion(0, true, "x.igc")) << "the IGC filter preselected";
+    }
   }
   ASSERT_FALSE(recordadas.empty());
   EXPECT_EQ(recordadas.back(), (std::pair<int, std::string>{0, carpeta.sistema()}));

@@ -202,7 +202,9 @@ TEST_F(DialogoPropiedades, NavigationControlsFollowThePlaceAmongTheOwnersChildre
       EXPECT_EQ(A8(plat::item_text(h, ID_PROPIEDADES_POSICION)), k.posicion);
       EXPECT_EQ(Habilitado(h, ID_PROPIEDADES_ANTERIOR), k.anterior) << k.posicion;
       EXPECT_EQ(Habilitado(h, ID_PROPIEDADES_SIGUIENTE), k.siguiente) << k.posicion;
-      if (k.e == &a) EXPECT_EQ(A8(plat::item_text(h, ID_PROPIEDADES_FICHERO)), "a.wpt");
+      if (k.e == &a) {
+        EXPECT_EQ(A8(plat::item_text(h, ID_PROPIEDADES_FICHERO)), "a.wpt");
+      }
     });
   }
   // No owner at all; the owner button as the element says.

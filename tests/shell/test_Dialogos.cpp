@@ -376,7 +376,9 @@ TEST_F(Dialogos, SegmentDialogEditsTheRecordOfTheSegmentsFirstPoint) {
     EXPECT_STREQ(r->Nombre.Cadena(), c.nombre_final);
     EXPECT_EQ(r->Color, c.color_final);
     for (int i = 1; i < 5; ++i)
-      if (i != 3) EXPECT_EQ(track.Puntos[i].Datos_Tramo, nullptr) << i;
+      if (i != 3) {
+        EXPECT_EQ(track.Puntos[i].Datos_Tramo, nullptr) << i;
+      }
   }
 
   // Without a chooser the colour button changes nothing; a track without

@@ -271,7 +271,7 @@ TEST_F(MenusPopup, MenuBarButtonOpensABuiltMenu) {
   boton.command = 0;
   boton.style = plat::kTbStyleDropDown | plat::kTbStyleAutoSize | plat::kTbStyleWholeDropDown;
   boton.data = m;
-  boton.text = u"File";
+  boton.text.assign(u"File", 4);
   ASSERT_TRUE(plat::insert_bar_button(datos.hwndMB, 0, boton));
   std::vector<uintptr_t> comandos;
   handlers[plat::kWmCommand] = [&](plat::Hwnd, uintptr_t w, intptr_t) -> intptr_t {

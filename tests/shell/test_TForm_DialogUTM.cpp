@@ -29,7 +29,7 @@ class DialogoUTM : public PantallaPrueba {
   DialogoUTM() : enlace(ws) {
     if (Lista_Datums.Numero() == 0) {
       DString error;
-      const std::string datums = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
+      const std::string datums = std::string(LURMA_TEST_DATA "/../../geodesy/data/datumsb.dat");
       EXPECT_TRUE(Lista_Datums.Lee_Fichero(datums.c_str(), error)) << error.Cadena();
     }
     Pon_Indice_Datum_Configurado(0);

@@ -71,7 +71,9 @@ TEST_F(DemSources, OwnDemFilesThatFail) {
     Tdem d;
     DString error;
     EXPECT_FALSE(d.Lee2(Ruta(std::string(c.nombre) + ".ldem"), error, true, false, nullptr)) << c.nombre;
-    if (c.error) EXPECT_EQ(S(error), c.error) << c.nombre;
+    if (c.error) {
+      EXPECT_EQ(S(error), c.error) << c.nombre;
+    }
     EXPECT_EQ(d.Lector(), nullptr) << c.nombre;
     EXPECT_EQ(d.Filas, 0) << c.nombre;
   }

@@ -18,7 +18,7 @@ using prueba_dem::S;
 class DemOracle : public prueba_dem::EntornoDem, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DemOracle, CellCentresAndExtremesMatchGdal) {
-  const std::string base = std::string(LURMA_TEST_DATA) + "/terrain/oracle/" + GetParam();
+  const std::string base = std::string(LURMA_TEST_DATA "/terrain/oracle/") + GetParam();
   std::ifstream chk(base + ".chk");
   ASSERT_TRUE(chk) << base;
   std::string linea;

@@ -167,7 +167,7 @@ TEST_F(PintaRelieve, TheDemAsAMapAndTheDocumentsList) {
 
 TEST_F(PintaRelieve, AGridServedByAReaderGetsItsPictureThroughTheMap) {
   const char* cabecera = "BYTEORDER I\nNROWS 64\nNCOLS 64\nNBITS 16\nULXMAP 431000\nULYMAP 4582000\nXDIM 30\nYDIM 30\n";
-  carpeta.escribe("propio.ldem", prueba_dem::Ldem(std::string(cabecera) + "|" + kPrjUTM, 64, 64, 64));
+  carpeta.escribe("propio.ldem", prueba_dem::Ldem(cabecera + ("|" + std::string(kPrjUTM)), 64, 64, 64));
   TRelieve propio;
   DString error;
   ASSERT_TRUE(propio.Lee(Ruta("propio.ldem"), error, nullptr)) << S(error);

@@ -12,7 +12,7 @@ class EntornoTracks : public EntornoElementos {
     EntornoElementos::SetUp();
     Lista_Datums.Vacia();
     DString error;
-    const std::string datums = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
+    const std::string datums = std::string(LURMA_TEST_DATA "/../../geodesy/data/datumsb.dat");
     ASSERT_TRUE(Lista_Datums.Lee_Fichero(datums.c_str(), error)) << error.Cadena();
   }
 };

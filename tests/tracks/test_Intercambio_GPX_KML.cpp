@@ -116,7 +116,9 @@ TEST_F(IntercambioTest, KmlCoordinateTexts) {
     DString e;
     EXPECT_EQ(Lee_Coordenadas_KML(DString(c.texto), p, e), c.respuesta) << c.texto;
     EXPECT_EQ(p.Numero(), c.puntos) << c.texto;
-    if (!c.respuesta) EXPECT_STREQ(e.Cadena(), "Error in <coordinates> tag");
+    if (!c.respuesta) {
+      EXPECT_STREQ(e.Cadena(), "Error in <coordinates> tag");
+    }
   }
   Vector<TPuntoGrados> p;
   DString e;
@@ -276,7 +278,9 @@ TEST_F(IntercambioTest, TrackSavesByExtensionAndValidates) {
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(leido.Puntos[i].Datos_Tramo != nullptr, i == 2 || i == 4) << i;
       EXPECT_NEAR(leido.Puntos[i].Posicion.x, t.Puntos[i].Posicion.x, 1e-6);
-      if (std::string(nombre) == "Track.GPX") EXPECT_TRUE(leido.Puntos[i].Hora == t.Puntos[i].Hora);
+      if (std::string(nombre) == "Track.GPX") {
+        EXPECT_TRUE(leido.Puntos[i].Hora == t.Puntos[i].Hora);
+      }
     }
   }
 
@@ -288,8 +292,12 @@ TEST_F(IntercambioTest, TrackSavesByExtensionAndValidates) {
   ASSERT_EQ(vacio.Guarda_GPX_KML(Ruta("vacio.kml"), error), 1);
   EXPECT_NE(Contenido("vacio.kml").find("<coordinates></coordinates>"), std::string::npos);
 
-  if (Hay_Xmllint(kGpx11)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("Track.GPX"), kGpx11));
-  if (Hay_Xmllint(kKml22)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("t.kml"), kKml22));
+  if (Hay_Xmllint(kGpx11)) {
+    EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("Track.GPX"), kGpx11));
+  }
+  if (Hay_Xmllint(kKml22)) {
+    EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("t.kml"), kKml22));
+  }
   if (Hay_Gpsbabel()) {
     for (const char* f : {"gpx", "kml"}) {
       const auto verdad = Lee_Unicsv(f, entorno.programa.en(std::string(f) == "gpx" ? "Track.GPX" : "t.kml"), "-t");
@@ -335,8 +343,12 @@ TEST_F(IntercambioTest, MixedListsExportToValidFiles) {
   EXPECT_EQ(static_cast<TRuta*>(leidos.Puntero(1))->Numero(), 2);
   EXPECT_EQ(static_cast<TVolGPS*>(leidos.Puntero(2))->Puntos.Numero(), 3);
 
-  if (Hay_Xmllint(kGpx11)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("mix.gpx"), kGpx11));
-  if (Hay_Xmllint(kKml22)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("mix.kml"), kKml22));
+  if (Hay_Xmllint(kGpx11)) {
+    EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("mix.gpx"), kGpx11));
+  }
+  if (Hay_Xmllint(kKml22)) {
+    EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("mix.kml"), kKml22));
+  }
   if (Hay_Gpsbabel()) {
     const auto w = Lee_Unicsv("gpx", entorno.programa.en("mix.gpx"));
     ASSERT_EQ(w.size(), 2u);

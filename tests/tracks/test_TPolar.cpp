@@ -97,7 +97,9 @@ TEST_F(PolarTest, LinesThatGiveNoPoint) {
     ASSERT_EQ(Lee(polar, c.texto), 1) << c.nombre;
     EXPECT_EQ(polar.Puntos.Numero(), c.puntos) << c.nombre;
     for (int i = 0; i < polar.Puntos.Numero(); ++i)
-      if (polar.Puntos[i].x == 50) EXPECT_EQ(polar.Puntos[i].marca, 1) << c.nombre;
+      if (polar.Puntos[i].x == 50) {
+        EXPECT_EQ(polar.Puntos[i].marca, 1) << c.nombre;
+      }
   }
 }
 
@@ -205,7 +207,9 @@ TEST_F(PolarTest, SpeedToFly) {
     const double viento = std::fabs(c.u) / 3.6, angulo = c.u >= 0 ? rumbo : rumbo + M_PI;
     const double v = polar.Velocidad_Optima(c.w, rumbo, viento, angulo) * 3.6;
     EXPECT_NEAR(v, Optimo_Numerico(p, c.w, c.u), 0.001) << c.w << " " << c.u;
-    if (c.esperado) EXPECT_NEAR(v, c.esperado, 0.005) << c.w << " " << c.u;
+    if (c.esperado) {
+      EXPECT_NEAR(v, c.esperado, 0.005) << c.w << " " << c.u;
+    }
   }
   // A crosswind has no component along the course.
   EXPECT_NEAR(polar.Velocidad_Optima(0, rumbo, 5.0, rumbo + M_PI / 2) * 3.6, 42.426, 0.001);

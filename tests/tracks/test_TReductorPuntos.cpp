@@ -196,8 +196,9 @@ TEST_F(ReductorTest, ProtectionOfPointsWithAttachments) {
     EXPECT_EQ(t.Puntos.Numero(), c.quedan) << c.puntos;
     const std::vector<int> quedan = Indices(t);
     const std::set<int> conjunto(quedan.begin(), quedan.end());
-    if (c.fotos_quedan)
+    if (c.fotos_quedan) {
       for (int i : c.con_foto) EXPECT_TRUE(conjunto.count(i)) << i;
+    }
     EXPECT_EQ(proteccion, c.fotos_quedan ? 1 : 0);
   }
 }
@@ -238,7 +239,9 @@ TEST_F(ReductorTest, AttachmentsAndMarkersFollowTheirPoints) {
   ASSERT_GE(marca, 0);
   ASSERT_LT(marca, t.Puntos.Numero());
   EXPECT_LE(quedan[static_cast<size_t>(marca)], 33);
-  if (marca + 1 < static_cast<int>(quedan.size())) EXPECT_GT(quedan[static_cast<size_t>(marca) + 1], 33);
+  if (marca + 1 < static_cast<int>(quedan.size())) {
+    EXPECT_GT(quedan[static_cast<size_t>(marca) + 1], 33);
+  }
   EXPECT_EQ(t.Indice_Marca(2), 500);
 }
 

@@ -98,7 +98,9 @@ TEST_F(RutaFicherosTest, TextLinesOfUnusualShapes) {
     EXPECT_EQ(r.Numero(), c.puntos) << c.nombre;
     EXPECT_EQ(r.Ancho, c.ancho) << c.nombre;
     EXPECT_EQ(r.Numero_Ruta, c.numero) << c.nombre;
-    if (c.error) EXPECT_EQ(std::string(e.Cadena()).rfind(c.error, 0), 0u) << c.nombre << ": " << e.Cadena();
+    if (c.error) {
+      EXPECT_EQ(std::string(e.Cadena()).rfind(c.error, 0), 0u) << c.nombre << ": " << e.Cadena();
+    }
   }
   // A real OziExplorer route file is refused too: tests/golden/shared/route.
 }
@@ -187,7 +189,9 @@ TEST_F(RutaFicherosTest, GpxRoutes) {
   r.Ruta = Ruta("ruta.gpx");
   ASSERT_EQ(r.Guarda_Fichero_GPX(error), 1) << error.Cadena();
   const std::string esquema = std::string(LURMA_SHARED_FIXTURES) + "/schemas/gpx11.xsd";
-  if (Hay_Xmllint(esquema)) EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("ruta.gpx"), esquema));
+  if (Hay_Xmllint(esquema)) {
+    EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en("ruta.gpx"), esquema));
+  }
   TRuta l;
   ASSERT_EQ(l.Lee_GPX_KML_Ruta(Ruta("ruta.gpx"), error), 1) << error.Cadena();
   ASSERT_EQ(l.Numero(), 2);

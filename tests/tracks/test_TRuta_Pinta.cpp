@@ -219,7 +219,7 @@ TEST_F(PintaRutaTest, GoldenImage) {
     }
     arte << '\n';
   }
-  EXPECT_TRUE(Coincide_Imagen_Dorada(arte.str(), std::string(LURMA_TEST_DATA) + "/tracks/ruta.txt", v->ventana, "ruta"));
+  EXPECT_TRUE(Coincide_Imagen_Dorada(arte.str(), std::string(LURMA_TEST_DATA "/tracks/ruta.txt"), v->ventana, "ruta"));
 }
 
 }  // namespace

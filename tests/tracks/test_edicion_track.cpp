@@ -37,7 +37,9 @@ TEST_F(EdicionTrackTest, CopyRanges) {
     TVolGPS t;
     t.Copia(o, c.primero, c.ultimo);
     EXPECT_EQ(t.Num_Puntos(), c.puntos) << c.primero << ".." << c.ultimo;
-    if (c.puntos > 0) EXPECT_EQ(t.Puntos[0].Hora, o.Puntos[c.de].Hora);
+    if (c.puntos > 0) {
+      EXPECT_EQ(t.Puntos[0].Hora, o.Puntos[c.de].Hora);
+    }
     EXPECT_STREQ(t.Piloto.Cadena(), "Ana");
     EXPECT_EQ(t.Estado_Firma(), 0);  // security state 2: no record
     EXPECT_EQ(t.Modificado(), 1);

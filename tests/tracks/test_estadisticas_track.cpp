@@ -235,7 +235,7 @@ TEST_F(EstadisticasTest, TotalClimbOfASawTooth) {
 }
 
 TEST_F(EstadisticasTest, AreaAgainstGeodesicAreas) {
-  std::ifstream f(std::string(LURMA_TEST_DATA) + "/tracks/superficies.txt");
+  std::ifstream f(std::string(LURMA_TEST_DATA "/tracks/superficies.txt"));
   ASSERT_TRUE(f);
   std::string linea;
   int casos = 0;

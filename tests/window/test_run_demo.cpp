@@ -368,7 +368,9 @@ TEST_P(Demo, TheTrackFollowsTheReplayAtWallClockTimesAndQuittingWritesTheDefault
     previous = f.seconds_of_day;
   }
   EXPECT_TRUE(fs::exists(r.run / "default.cjt"));
-  if (std::string(GetParam()) == "pty") EXPECT_NE(r.output.text.find("making it again"), std::string::npos);
+  if (std::string(GetParam()) == "pty") {
+    EXPECT_NE(r.output.text.find("making it again"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Demo, ::testing::Values("simulated", "pty"),

@@ -36,7 +36,9 @@ TEST(VectorO, OrderedInsertsAgainstASortedCopy) {
   ASSERT_EQ(unicos.Numero(), static_cast<int>(distintos.size()));
   for (int i = 0; i < unicos.Numero(); ++i) EXPECT_EQ(unicos[i], distintos[i]);
   for (int x : {-101, 100, 1000})
-    if (std::find(distintos.begin(), distintos.end(), x) == distintos.end()) EXPECT_EQ(unicos.Busca(x), -1);
+    if (std::find(distintos.begin(), distintos.end(), x) == distintos.end()) {
+      EXPECT_EQ(unicos.Busca(x), -1);
+    }
   EXPECT_EQ(unicos.Busca(distintos[3]), 3);
   unicos.Borra(0);
   EXPECT_EQ(unicos[0], distintos[1]);

@@ -72,7 +72,9 @@ TEST(APRS, PacketLines) {
     EXPECT_NEAR(r.fix.Posicion.y, c.lat, tolerancia);
     EXPECT_NEAR(r.fix.Posicion.x, c.lon, tolerancia);
     EXPECT_STREQ(r.fix.Nombre.Cadena(), "N0CALL");
-    if (c.linea[12] != '$') EXPECT_STREQ(r.fix.Sentencia.Cadena(), c.linea);
+    if (c.linea[12] != '$') {
+      EXPECT_STREQ(r.fix.Sentencia.Cadena(), c.linea);
+    }
   }
   EXPECT_STREQ(Lee("N0CALL>APRS:!4903.50N/07201.75W-Test").fix.Texto_Extra1.Cadena(), "-Test");
   EXPECT_TRUE(Lee("N0CALL>APRS:$GPGLL*1").error);  // a "$" line that is no sentence
@@ -80,7 +82,7 @@ TEST(APRS, PacketLines) {
 
 // Every line of the oracle file: our position equals decode_aprs's within 1e-4 minute.
 TEST(APRS, SameAsDecodeAprs) {
-  std::ifstream f(std::string(LURMA_TEST_DATA) + "/gps/aprs/oracle.txt");
+  std::ifstream f(std::string(LURMA_TEST_DATA "/gps/aprs/oracle.txt"));
   ASSERT_TRUE(f.good());
   std::string fila;
   int lineas = 0;
@@ -119,7 +121,7 @@ TEST(APRS, ReceiverOnAPort) {
   } receptor;
   aprs.Receptor = &receptor;
   // The monitor capture, played at 9600 baud in random pieces.
-  devemu::LogReplayer jugador(devemu::LogReplayer::load(std::string(LURMA_TEST_DATA) + "/gps/aprs/monitor.aprs"));
+  devemu::LogReplayer jugador(devemu::LogReplayer::load(std::string(LURMA_TEST_DATA "/gps/aprs/monitor.aprs")));
   jugador.set_pace(9600);
   jugador.set_random_splits(46, 9);
   jugador.start(p.pty);

@@ -16,7 +16,7 @@
 #include "maps/vector/TCapasPolilineas.h"
 
 inline std::string Datos_Vector(const std::string& nombre) {
-  return std::string(LURMA_TEST_DATA) + "/maps/vector/" + nombre;
+  return std::string(LURMA_TEST_DATA "/maps/vector/") + nombre;
 }
 
 inline std::string Lee_Fichero_Entero(const std::string& ruta) {
@@ -39,7 +39,7 @@ inline void Rellena_Seccion(TIdiomaSeccion& seccion, int n) {
 class EntornoCapas : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy(std::string(LURMA_TEST_DATA) + "/elements/symbols", entorno.programa.en("symbols"),
+    std::filesystem::copy(std::string(LURMA_TEST_DATA "/elements/symbols"), entorno.programa.en("symbols"),
                           std::filesystem::copy_options::recursive);
     anterior_ = Cambia_Biblioteca_Simbolos(&biblioteca);
     Rellena_Seccion(Idioma_Capas, 34);

@@ -57,7 +57,9 @@ TEST_F(AbreMPVF, EveryVersionReadsItsFieldsAndCells) {
     EXPECT_EQ(mapa.Capas.Numero(), v >= 6 ? 3 : 0);
     const std::string simbolos = mapa.Conjunto_Simbolos.Cadena() ? mapa.Conjunto_Simbolos.Cadena() : "";
     EXPECT_EQ(simbolos.empty(), v < 6);
-    if (v >= 6) EXPECT_NE(simbolos.find(v >= 19 ? "symbols\\simbolos_prueba" : "symbols\\teleatlas"), std::string::npos);
+    if (v >= 6) {
+      EXPECT_NE(simbolos.find(v >= 19 ? "symbols\\simbolos_prueba" : "symbols\\teleatlas"), std::string::npos);
+    }
     ASSERT_EQ(mapa.Niveles.Numero(), 1);
     TDibVect d;
     ASSERT_TRUE(mapa.Lee_Celda(mapa.Fichero, *mapa.Niveles.Puntero(0), 0, 0, d));

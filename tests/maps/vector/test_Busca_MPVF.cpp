@@ -65,7 +65,9 @@ TEST(BuscaObjetoMPVF, Table) {
     const int i = d.Busca_Objeto(vector2D(kE0 + c.busca.first, kN0 + c.busca.second), c.rumbo, 1.0, c.polilineas,
                                  vertice);
     EXPECT_EQ(i, c.esperado) << c.que;
-    if (i < 0) EXPECT_EQ(vertice, -1) << c.que;
+    if (i < 0) {
+      EXPECT_EQ(vertice, -1) << c.que;
+    }
   }
 }
 

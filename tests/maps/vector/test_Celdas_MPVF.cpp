@@ -95,8 +95,9 @@ void Compara_Celda(const TCeldaEscrita& escrita, int v, const TDibVect& d, const
         EXPECT_EQ(d.puntos_float[2 * size_t(k2) + 1], e.plano[p].second) << p;
       }
     }
-    if (v >= 9)
+    if (v >= 9) {
       for (int c = 0; c < 4; ++c) EXPECT_EQ(o.caja[c], caja[c]) << c;
+    }
     punto += static_cast<int32_t>(e.grid.size());
   }
   EXPECT_EQ(d.num_puntos, punto);
@@ -439,7 +440,9 @@ TEST(CeldaMPVF, CountsAndLengthsBeyondTheBytesAreRefused) {
   for (const Caso& c : casos) {
     TDibVect d;
     EXPECT_EQ(Decodifica(d, c.bytes, c.variante), c.bien) << c.nombre;
-    if (!c.bien) EXPECT_TRUE(d.objetos.empty()) << c.nombre;
+    if (!c.bien) {
+      EXPECT_TRUE(d.objetos.empty()) << c.nombre;
+    }
   }
 }
 

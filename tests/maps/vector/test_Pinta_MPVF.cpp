@@ -101,7 +101,9 @@ TEST_F(PintaMPVF, DrawingModes) {
     EXPECT_EQ(cianes > 500, c.cian);
     EXPECT_EQ(v.Cuenta(C565(TColorIG::Rojo())) > 150, c.rojo);
     EXPECT_EQ(v.Retorna_Rects_Texto().Numero(), c.textos);
-    if (c.modo == 1) EXPECT_EQ(verdes + cianes + v.Cuenta(kBlanco565), 256 * 256);
+    if (c.modo == 1) {
+      EXPECT_EQ(verdes + cianes + v.Cuenta(kBlanco565), 256 * 256);
+    }
   }
 }
 
@@ -267,7 +269,9 @@ TEST_F(PintaMPVF, AnotherDatumDrawsThroughTheCellTransform) {
     c.Cambia_Datum(mapa.Datum, Indice_Datum_Configurado());
     TPuntoIG p;
     ASSERT_TRUE(v.Coord_a_Pixel(c, p));
-    if (otro) EXPECT_GT(std::abs(p.x - 128) + std::abs(p.y - 128), 10);
+    if (otro) {
+      EXPECT_GT(std::abs(p.x - 128) + std::abs(p.y - 128), 10);
+    }
     EXPECT_EQ(v.Pixel(p.x, p.y), C565(TColorIG::Rojo()));
   }
 }
@@ -295,12 +299,16 @@ TEST_F(PintaMPVF, HighlightedObjectFromItsReferences) {
     SCOPED_TRACE(c.objeto * 10 + c.flags);
     Cache_Celdas_Vect.Vacia_Nivel(mapa.Niveles.Puntero(0));
     TBlockerCelda g;
-    if (c.cargada) ASSERT_NE(Cache_Celdas_Vect.Busca_o_Carga(mapa.Fichero, mapa.Niveles.Puntero(0), 0, 0, g), nullptr);
+    if (c.cargada) {
+      ASSERT_NE(Cache_Celdas_Vect.Busca_o_Carga(mapa.Fichero, mapa.Niveles.Puntero(0), 0, 0, g), nullptr);
+    }
     VistaVect v;
     v.Prepara(1000, 1000);
     mapa.Pinta(&v, c.flags, Referencia_Objeto_Vect(c.objeto << 8, celda));
     EXPECT_EQ(v.Cuenta(kBlanco565) == 256 * 256, c.color == 0);
-    if (c.color) EXPECT_GT(v.Cuenta(c.color), 150);
+    if (c.color) {
+      EXPECT_GT(v.Cuenta(c.color), 150);
+    }
   }
 }
 

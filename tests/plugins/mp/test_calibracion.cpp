@@ -52,7 +52,7 @@ TEST(CalibracionMP, TheDatumOfTheImgIdBlockOnly) {
 }
 
 TEST(CalibracionMP, TheRealFixtureGivesTheNineteenLines) {
-  std::string ruta = std::string(LURMA_SHARED_FIXTURES) + "/mp/basic.mp";
+  std::string ruta = std::string(LURMA_SHARED_FIXTURES "/mp/basic.mp");
   if (!std::filesystem::exists(ruta)) GTEST_SKIP() << "no shared fixtures";
   HostMP host;
   TextoHost respuesta, error;

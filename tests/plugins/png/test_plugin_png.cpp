@@ -165,7 +165,9 @@ TEST(LectorPNG, DamagedAndHostileFilesGiveAnErrorText) {
     EXPECT_EQ(std::string(error).rfind("PNG: ", 0), 0u) << error;
     // The reader's own text or libpng's, never a stand-in.
     EXPECT_STRNE(error, "PNG: out of memory");
-    if (kTextos.count(caso)) EXPECT_STREQ(error, kTextos.at(caso)) << caso;
+    if (kTextos.count(caso)) {
+      EXPECT_STREQ(error, kTextos.at(caso)) << caso;
+    }
     EXPECT_EQ(imagen.pixeles, nullptr);
     EXPECT_EQ(imagen.ancho, 0);
   }

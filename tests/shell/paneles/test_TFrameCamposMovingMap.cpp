@@ -35,7 +35,9 @@ TEST_P(CajasCampos, RowsAndBoxes) {
   for (int i = 0; i < cajas.Numero(); ++i) {
     const bool primero = i == 0 || cajas[i].top != cajas[i - 1].top;
     EXPECT_EQ(cajas[i].left, primero ? 0 : cajas[i - 1].right) << i;
-    if (primero) EXPECT_EQ(cajas[i].top, bottom) << i;
+    if (primero) {
+      EXPECT_EQ(cajas[i].top, bottom) << i;
+    }
     bottom = cajas[i].bottom;
   }
   EXPECT_EQ(bottom, c.h);

@@ -31,7 +31,7 @@ class FrameTermicas : public EntornoPaneles {
   }
   void Copia_Flechas() {
     for (const char* n : {"left.bmp", "right.bmp"})
-      std::filesystem::copy_file(std::string(LURMA_TEST_DATA) + "/../../shell/res/" + n, entorno.programa.en(n));
+      std::filesystem::copy_file(std::string(LURMA_TEST_DATA "/../../shell/res/") + n, entorno.programa.en(n));
   }
   TDatosMovilMovingMap* movil = &Movil();
   TFrameCenterThermals f;

@@ -23,7 +23,7 @@ class EntornoPrincipal : public EntornoPocket {
     // The global lists keep the path of their first load: this test's folder.
     for (const char* nombre : {"MenuPPC", "ButtonsPPC", "Buttons2PPC", "Buttons3PPC", "KeysPPC"}) {
       const std::string lgd = std::string(nombre) + ".lgd";
-      std::filesystem::copy_file(std::string(LURMA_PROGRAM_FOLDER) + "/" + lgd, entorno.programa.en(lgd),
+      std::filesystem::copy_file(std::string(LURMA_PROGRAM_FOLDER "/") + lgd, entorno.programa.en(lgd),
                                  std::filesystem::copy_options::overwrite_existing);
     }
     Comandas_MenuPPC.Fichero = "MenuPPC.lgp";

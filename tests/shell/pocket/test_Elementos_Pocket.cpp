@@ -110,7 +110,9 @@ TEST_F(ElementosPocket, AddToRouteIsOfferedOnlyWhileEditingARouteWithAFileWaypoi
     TVectorComandas lista;
     Popup(TPuntoIG(100, 200), lista);
     EXPECT_EQ(Tiene(lista, 456), c.ofrecido) << i;
-    if (c.ofrecido) EXPECT_EQ(lista.Puntero(lista.Numero() - 1)->Comando, 456);
+    if (c.ofrecido) {
+      EXPECT_EQ(lista.Puntero(lista.Numero() - 1)->Comando, 456);
+    }
   }
   // 456 puts a copy of the waypoint into the edited route.
   visor->Modo_Lapiz = LAPIZ_EDITA;

@@ -123,7 +123,7 @@ TEST_F(ListasEnviadas, EveryItemRunsTheCommandItsLabelNames) {
   for (const char* nombre : {"MenuPPC", "ButtonsPPC", "Buttons2PPC", "Buttons3PPC", "KeysPPC", "MenuPPC2"}) {
     TVectorComandas lista;
     DString error;
-    const std::string ruta = std::string(LURMA_PROGRAM_FOLDER) + "/" + nombre + ".lgd";
+    const std::string ruta = std::string(LURMA_PROGRAM_FOLDER "/") + nombre + ".lgd";
     ASSERT_TRUE(lista.Lee(ruta.c_str(), error)) << ruta << ": " << error.Cadena();
     Comprueba(lista, nombre);
   }
@@ -152,7 +152,7 @@ TEST_F(ListasEnviadas, EveryButtonShowsAPictureOfItsCommand) {
   for (const char* nombre : {"ButtonsPPC", "Buttons2PPC", "Buttons3PPC", "MenuPPC2"}) {
     TVectorComandas lista;
     DString error;
-    const std::string ruta = std::string(LURMA_PROGRAM_FOLDER) + "/" + nombre + ".lgd";
+    const std::string ruta = std::string(LURMA_PROGRAM_FOLDER "/") + nombre + ".lgd";
     ASSERT_TRUE(lista.Lee(ruta.c_str(), error)) << ruta << ": " << error.Cadena();
     std::vector<int32_t> comandos;
     for (int i = 0; i < lista.Numero(); ++i) {
@@ -161,7 +161,9 @@ TEST_F(ListasEnviadas, EveryButtonShowsAPictureOfItsCommand) {
         for (int j = 0; j < lista[i].Sublista->Numero(); ++j) comandos.push_back((*lista[i].Sublista)[j].Comando);
     }
     for (int32_t c : comandos)
-      if (c != 10) EXPECT_TRUE(Imagen_Dibujada(Icono_Comando(c, false))) << nombre << ": command " << c;
+      if (c != 10) {
+        EXPECT_TRUE(Imagen_Dibujada(Icono_Comando(c, false))) << nombre << ": command " << c;
+      }
   }
   EXPECT_TRUE(Imagen_Dibujada(Icono_Comando(201, true)));
   // The menu bar's own zoom and receiver buttons show the same pictures as

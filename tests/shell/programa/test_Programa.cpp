@@ -72,7 +72,7 @@ class Programa : public EntornoArranque {
 
   // The reply of the running program to a version-4 request, "" for none.
   std::string Pide(const std::string& peticion) {
-    const std::string orden = std::string(LURMA_API_CLIENT) + " -t 2000 -p " + api.prefijo + " -r " + xdg +
+    const std::string orden = std::string(LURMA_API_CLIENT " -t 2000 -p ") + api.prefijo + " -r " + xdg +
                               "/lurmagps -v 4 '" + peticion + "' 2>/dev/null";
     FILE* f = popen(orden.c_str(), "r");
     if (!f) return "";

@@ -39,11 +39,6 @@ std::string Texto_IMP(const std::string& imagen, int ancho = 400, double lon = 2
   return b;
 }
 
-std::string Lee_Bytes(const std::string& ruta) {
-  std::ifstream f(ruta, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 std::vector<std::string> Nombres(TIndiceMapas& indice) {
   std::vector<std::string> r;
   for (int i = 0; i < indice.Num_Mapas(); ++i) r.emplace_back(Nombre_Fichero(indice.Mapa(i)->Ruta).Cadena());

@@ -11,14 +11,14 @@
 #include "maps/raster/mapa/TMapa.h"
 #include "platform/carpeta_temporal.h"
 
-inline const std::string kCalibracion = std::string(LURMA_TEST_DATA) + "/maps/calibracion/";
+inline const std::string kCalibracion = std::string(LURMA_TEST_DATA "/maps/calibracion/");
 
 class EntornoMapas : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Lista_Datums.Numero() == 0) {
       DString error;
-      const std::string datums = std::string(LURMA_TEST_DATA) + "/../../geodesy/data/datumsb.dat";
+      const std::string datums = std::string(LURMA_TEST_DATA "/../../geodesy/data/datumsb.dat");
       ASSERT_TRUE(Lista_Datums.Lee_Fichero(datums.c_str(), error)) << error.Cadena();
     }
     if (Lista_Proyecciones.Num_Elementos() == 0) Lista_Proyecciones.Carga();

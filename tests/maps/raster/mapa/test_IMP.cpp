@@ -54,7 +54,9 @@ TEST_F(IMPTest, ValoresDePuntos) {
     TMapa mapa;
     EXPECT_EQ(Lee(kCabecera + kGeo + "<Calibration>\r\n" + c.calibracion + "</Calibration>\r\n", mapa), c.bien)
         << c.calibracion;
-    if (!c.bien) EXPECT_STREQ(error.Cadena(), "Error reading calibration point IMP2");
+    if (!c.bien) {
+      EXPECT_STREQ(error.Cadena(), "Error reading calibration point IMP2");
+    }
   }
 }
 
@@ -121,8 +123,12 @@ TEST_F(IMPTest, RechazosDeCabecera) {
     const std::string texto = kCabecera + "<Header>\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n" + c.cabecera +
                               "</Header>\r\n<Map>\r\nBitmap=a.bmp\r\n</Map>\r\n" + kPuntosGeo;
     EXPECT_EQ(Lee(texto, mapa), c.bien) << c.cabecera;
-    if (c.error) EXPECT_STREQ(error.Cadena(), c.error) << c.cabecera;
-    if (c.bien) EXPECT_STREQ(mapa.Nombre_Imagen.Cadena(), "a.bmp");
+    if (c.error) {
+      EXPECT_STREQ(error.Cadena(), c.error) << c.cabecera;
+    }
+    if (c.bien) {
+      EXPECT_STREQ(mapa.Nombre_Imagen.Cadena(), "a.bmp");
+    }
   }
 }
 

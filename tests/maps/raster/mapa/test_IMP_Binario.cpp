@@ -285,7 +285,7 @@ namespace {
 // The fuzz seeds are written by the fixture tool's own record writer: the
 // reader takes them, a cross-check of both writers.
 TEST_F(BinarioTest, SemillasDelGenerador) {
-  const std::string carpeta_semillas = std::string(LURMA_TEST_DATA) + "/../../fuzz/seeds/fuzz_Lee_IMP_Binario/";
+  const std::string carpeta_semillas = std::string(LURMA_TEST_DATA "/../../fuzz/seeds/fuzz_Lee_IMP_Binario/");
   struct Caso {
     const char* fichero;
     int capas, puntos, contorno;
@@ -303,7 +303,9 @@ TEST_F(BinarioTest, SemillasDelGenerador) {
     EXPECT_EQ(mapa.Capas ? mapa.Capas->Mapas.Numero() : 0, c.capas) << c.fichero;
     EXPECT_EQ(mapa.Puntos.Numero(), c.puntos) << c.fichero;
     EXPECT_EQ(mapa.Poligono_Coords.Num_Puntos(), c.contorno) << c.fichero;
-    if (c.mismos_bytes) EXPECT_EQ(Bytes_De(mapa), bytes) << c.fichero;
+    if (c.mismos_bytes) {
+      EXPECT_EQ(Bytes_De(mapa), bytes) << c.fichero;
+    }
   }
 }
 

@@ -250,7 +250,9 @@ TEST_F(CargaTest, OpeningPictures) {
       EXPECT_EQ(mapa.Imagen_Rotada, mapa.Imagen);
       EXPECT_EQ(mapa.Imagen->Retorna_Ancho(), 400);
     }
-    if (c.texto) EXPECT_STREQ(error.Cadena(), Texto(Idioma_Mapas.Texto(c.texto), "Picture format not supported").Cadena());
+    if (c.texto) {
+      EXPECT_STREQ(error.Cadena(), Texto(Idioma_Mapas.Texto(c.texto), "Picture format not supported").Cadena());
+    }
     EXPECT_EQ(falta, std::string(c.imagen) == "x.ecw") << c.imagen;
   }
 }

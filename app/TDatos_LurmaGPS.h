@@ -53,6 +53,11 @@ struct TDatosPuntoCercano {
   uint32_t Palabras_Fin[2] = {0, 0};
 };
 
+// Its members are defined by theme in:
+//   TDatos_LurmaGPS.cpp           searches, DEM altitudes, questions before saving, extents
+//   TDatos_LurmaGPS_Comandos.cpp  device, live-tracking and external interface commands
+//   TDatos_LurmaGPS_Pinta.cpp     drawing and the hit tests of a tap
+//   TDatos_LurmaGPS_Rutas.cpp     routes to tracks and back, simplification
 class TDatos_LurmaGPS {
  public:
   explicit TDatos_LurmaGPS(TElementoGPS* aplicacion = nullptr);

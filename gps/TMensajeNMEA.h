@@ -30,6 +30,11 @@ class TPuntVol;
 class TRuta;
 class TTemps;
 
+// Its members are defined by theme in:
+//   TMensajeNMEA.cpp             splitting and composing sentences, common fields
+//   TMensajeNMEA_Lectores.cpp    readers of received sentences into a fix
+//   TMensajeNMEA_Escritores.cpp  writers of the position sentences
+//   TMensajeNMEA_Balizas.cpp     waypoint, track point and route sentences
 class TMensajeNMEA {
  public:
   // An empty sentence.

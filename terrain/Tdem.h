@@ -49,6 +49,10 @@ struct TOpcionesPerfil {
   bool techo = false;     // altitudes at least the line between the ends
 };
 
+// Its members are defined by theme in:
+//   Tdem.cpp           samples, cell and plane conversions, altitudes, profiles
+//   Tdem_Ficheros.cpp  the readers of a grid's files
+//   Tdem_Pinta.cpp     drawing the grid's picture
 class Tdem : public TElementoGPS {
  public:
   static constexpr int32_t kSinCalcular = -9999;

@@ -48,6 +48,11 @@ using TTextoTramo = void (*)(const TPuntoCoord& desde, const TPuntoCoord& hasta,
 void Pon_Texto_Tramo(TTextoTramo funcion);
 void Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto);
 
+// Its members are defined by theme in:
+//   TRuta.cpp           points, legs, distances, times, editing
+//   TRuta_Campos.cpp    field values and the FAI mode
+//   TRuta_Ficheros.cpp  .rte files, IGC task declarations, GPX
+//   TRuta_Pinta.cpp     drawing into a map view
 class TRuta : public TTrackRutaBase, public TElementoGrafica {
  public:
   explicit TRuta(TElementoGPS* padre = nullptr);

@@ -41,6 +41,24 @@ class VectorO;
 
 // The track is also what the profile graphs plot (TElementoGrafica) and what
 // the track list sums (TTotalesTrack).
+//
+// Its members are defined by theme in:
+//   TVolGPS.cpp               points, marks and segments, projection, time and distance look-ups
+//   TVolGPS_Campos.cpp        field values of the track and of a point, field lists
+//   TVolGPS_Edicion.cpp       editing: copy, clean, reverse, cut, trim the ground parts
+//   TVolGPS_Elemento.cpp      the element: names, file kinds, security state, header data
+//   TVolGPS_Estadisticas.cpp  derived values: distances, times, extremes, climb, area
+//   TVolGPS_Estado.cpp        the state at a time, interpolated
+//   TVolGPS_Ficheros.cpp      opening and saving by extension
+//   TVolGPS_GPX.cpp           GPX and KML
+//   TVolGPS_IGC.cpp           IGC files and their security record
+//   TVolGPS_Operaciones.cpp   names, breaks and splitting, download gaps, GPS-time fix
+//   TVolGPS_PLT.cpp           PLT point files (read only)
+//   TVolGPS_Pinta.cpp         drawing on the map view
+//   TVolGPS_TRK.cpp           the own TRK/PLE text files and the live append
+//   TVolGPS_Tramos.cpp        segments and live points in time order
+//   TVolGPS_Valores.cpp       per-point speeds, wind, heading, slope, glide, power
+//   Track_a_Ruta.cpp          the track as a route to follow
 class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesTrack {
  public:
   explicit TVolGPS(TElementoGPS* padre = nullptr, uint32_t flags = 0);

@@ -95,6 +95,11 @@ constexpr int kProfundidadMaximaMapas = 8;
 constexpr uint32_t kMaximoPuntosBinario = 1000;
 
 // One calibration point.
+//
+// Its members are defined by theme in:
+//   TMapa_Binario.cpp  the binary IMP record
+//   TMapa_IMP.cpp      the IMP calibration text
+//   TMapa_Ozi.cpp      .MAP calibration lines
 class TPuntoUnion {
  public:
   vector2D Pixel{-1, -1};          // image position
@@ -173,6 +178,13 @@ class TChartBase : public TElementoGPS {
   uint8_t Mundo = 0;
 };
 
+// Its members are defined by theme in:
+//   TMapa.cpp           record, conversions, calibration, scale, extents, memory
+//   TMapa_Carga.cpp     reading the description, opening the data
+//   TMapa_Elemento.cpp  the element: names, icons, fields, menu, children
+//   TMapa_IMP.cpp       the IMP calibration text
+//   TMapa_Ozi.cpp       .MAP calibration files (read only)
+//   TMapa_Pinta.cpp     drawing into a map view
 class TMapa : public TChartBase {
  public:
   explicit TMapa(TElementoGPS* padre = nullptr);

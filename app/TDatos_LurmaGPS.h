@@ -224,7 +224,11 @@ TElementoGPS* Crea_Ruta(TVecRutas* lista);
 // answered by the route class once installed; until then routes have none.
 using TTramoRuta = const TPolilineaCoords* (*)(TTrackRutaBase& ruta, int i);
 using TCaminoRuta = const TPolilineaCoords* (*)(TTrackRutaBase& ruta);
-void Pon_Caminos_Ruta(TTramoRuta tramo, TCaminoRuta camino);
+struct TCaminosRuta {
+  TTramoRuta Tramo = nullptr;
+  TCaminoRuta Camino = nullptr;
+};
+TCaminosRuta Pon_Caminos_Ruta(const TCaminosRuta& caminos);
 // The track-to-route conversion (flight tools): fills the route from the
 // track under the monitor; false on failure. None until installed.
 using TTrackARuta = bool (*)(TVolGPS& track, TElementoGPS& ruta, TMonitorProc* monitor);

@@ -69,7 +69,7 @@ struct TPiezasGPXTracks {
   // to it (the track as the trk's handle).
   TEscribeHijosXML Escribe_Puntos_GPX;
 };
-void Instala_Piezas_GPX_Tracks(const TPiezasGPXTracks* piezas);
+const TPiezasGPXTracks* Pon_Piezas_GPX_Tracks(const TPiezasGPXTracks* piezas);
 const TPiezasGPXTracks* Piezas_GPX_Tracks();
 
 // The state of one Lee_GPX_KML call.

@@ -199,4 +199,4 @@ class Tdem : public TElementoGPS {
 // The builder of a grid's picture (forced, monitor); none until the DEM
 // pictures install theirs.
 using TCreaImagenDem = void (*)(Tdem& dem, bool forzar, TMonitorProc* monitor);
-void Pon_Creador_Imagen_Dem(TCreaImagenDem funcion);
+TCreaImagenDem Pon_Creador_Imagen_Dem(TCreaImagenDem funcion);

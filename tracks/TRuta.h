@@ -45,7 +45,7 @@ class TPuntoIG;
 // azimuth from one point to the next), appended to the text. Installed by
 // the application core; without it nothing is appended.
 using TTextoTramo = void (*)(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto);
-void Pon_Texto_Tramo(TTextoTramo funcion);
+TTextoTramo Pon_Texto_Tramo(TTextoTramo funcion);
 void Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto);
 
 // Its members are defined by theme in:

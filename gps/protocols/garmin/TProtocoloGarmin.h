@@ -15,7 +15,7 @@ class TVolGPS;
 // user-interface thread; false to send nothing. The transfer dialogs'
 // `Pide_Nombre_Track` by default; null sends the track's file name.
 typedef bool (*TFuncionNombreTrack)(TVolGPS& track, DString& nombre);
-void Pon_Funcion_Nombre_Track(TFuncionNombreTrack funcion);
+TFuncionNombreTrack Pon_Funcion_Nombre_Track(TFuncionNombreTrack funcion);
 
 // Packet ids of the application layer.
 enum : uint16_t {

@@ -143,6 +143,9 @@ class Tdem : public TElementoGPS {
   void Libera_Buffer();
 
   // ---- element operations
+  // Accuracy: every cell centre of the oracle grids (16-bit and float, GDAL's and our own formats) reads to GDAL's
+  // sample within 1e-4, and the extremes, truncated, to GDAL's statistics (test
+  // Grids/DemOracle.CellCentresAndExtremesMatchGdal).
   int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
   int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int sin_datos,
                    const char* opciones) override;

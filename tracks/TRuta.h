@@ -167,6 +167,7 @@ class TRuta : public TTrackRutaBase, public TElementoGrafica {
 
   // ---- route files (TRuta_Ficheros.cpp)
   // Opening: only .rte (the flag: only the "z" rectangle is read).
+  // Cost: 100,000 route points take 65 times the time of 1,000 (bench_lectura_escala).
   int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
   int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_rectangulo,
                    const char* opciones) override;

@@ -9,9 +9,10 @@
 // independent scales for geographic maps), three an exact affine, four or
 // more a least-squares affine.
 //
-// Accuracy (tests against GDAL's transformer on the same calibrations):
-// geographic maps of 4 and 3 points agree within 1e-9 degrees on a 400 x 300
-// picture; a UTM map within 1 mm in metres and 1e-8 degrees.
+// Accuracy (test Tablas/CalibracionGDAL.CadaPixelDeLaRejilla, against GDAL's
+// transformer on the same calibrations): geographic maps of 4 and 3 points
+// agree within 1e-9 degrees on a 400 x 300 picture; a UTM map within 1 mm in
+// metres and 1e-8 degrees.
 //
 // Cost (bench/maps/raster/calibracion.cpp, release build): reading a .MAP
 // file and converting 10,000 pixels to coordinates takes about 0.36 ms,
@@ -19,9 +20,9 @@
 // through its generic image-projection transformer.
 //
 // Loading (bench/maps/raster/carga_mapas.cpp, release build): Lee of 1,000
-// IMP and .MAP files runs at about 11,000 maps a second, 4.1 times the time
-// of a bare open-and-read of the same files (most of it in the file
-// class's line reading). Drawing (pinta_mapa.cpp): a 1000 x 1000 picture
+// IMP and .MAP files takes 2.57 times the time of a bare open-and-read of
+// the same files (lee/bruto). An IMP outline of 100,000 points takes 106
+// times the time of 1,000 (imp_escala.cpp). Drawing (pinta_mapa.cpp): a 1000 x 1000 picture
 // into a 480 x 640 window takes 0.03 ms north up and 0.6 ms turned by
 // 0.3 rad through the rasteriser.
 //

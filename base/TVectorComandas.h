@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/Comandos.h"
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
 
@@ -16,9 +17,6 @@ constexpr int32_t kVersionFicheroComandas = 6;
 constexpr int32_t kMaximoComandasLista = 1000;
 // Nesting of sub-lists accepted from a file.
 constexpr int kMaximaProfundidadComandas = 16;
-
-// The command number of a separator.
-constexpr int32_t kComandoSeparador = 10;
 
 class TItemComanda {
  public:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Comandos.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TCamposTexto.h"
 #include "base/TFicheroJVQ.h"
@@ -82,9 +83,9 @@ int TFitxCont::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
 int TFitxCont::Icono(int&, DString&) { return 0; }
 
 int TFitxCont::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  lista.Anyade_Comando(151);
-  lista.Anyade_Comando(2000);
-  lista.Anyade_Comando(2001);
+  lista.Anyade_Comando(Command_Popup_Propiedades);
+  lista.Anyade_Comando(Command_Windows_Ventanas);
+  lista.Anyade_Comando(Command_Windows_Quita);
   return 1;
 }
 

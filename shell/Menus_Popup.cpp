@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/Comandos.h"
 #include "base/TConfig.h"
 #include "base/TIdiomaDef.h"
 #include "base/TIdiomaDefGPS.h"
@@ -133,11 +134,11 @@ plat::Hmenu Crea_Menu_Popup(const TVectorComandas& lista, const TValoresAplicaci
       hay_items = true;
       plat::append_menu(menu, flags, id, Ancho(texto));
     };
-    if (c == kComandoFicherosRecientes) {
+    if (c == Command_Archivo_Recientes) {
       const plat::Hmenu recientes = plat::create_popup_menu();
       anyade(plat::kMfPopup, recientes, Idioma_Menu.Texto(123));
       if (Config_Global) {
-        Config_Global->Ficheros_Recientes.Pon_Menu(plat::menu_interface(recientes), 0, kPrimerIdFicheroReciente);
+        Config_Global->Ficheros_Recientes.Pon_Menu(plat::menu_interface(recientes), 0, Command_Archivo_Reciente_1);
         Menu_Recientes = recientes;
       }
       continue;

@@ -71,10 +71,6 @@ using TFuncionEstadoComandoMenu = void (*)(int32_t comando, int32_t& tipo, bool&
                                            TDatos_LurmaGPS* documento, int32_t extra);
 TFuncionEstadoComandoMenu Pon_Funcion_Estado_Comando_Menu(TFuncionEstadoComandoMenu funcion);
 
-// Command numbers with a meaning in menus.
-constexpr int32_t kComandoFicherosRecientes = 509;
-constexpr int32_t kPrimerIdFicheroReciente = 510;
-
 // Builds the menu of the list. `oculta`: leave out commands that are not
 // visible (context menus); without it they appear, greyed when disabled
 // (the menu bar). The caller owns the handle (plat::destroy_menu).

@@ -1,6 +1,7 @@
 #include "shell/pocket/TVentanaPolivalente.h"
 
 #include "app/TDatos_LurmaGPS.h"
+#include "base/Comandos.h"
 #include "base/TConfig.h"
 #include "shell/Menus_Popup.h"
 #include "shell/TLibreriasShell.h"
@@ -10,8 +11,6 @@
 TVentanaPolivalente* Ventana_Polivalente_Global = nullptr;
 
 namespace {
-// The panel's visibility command of its popup menus.
-constexpr int kComandoVisible = 223;
 
 int Dpi() {
   plat::WindowSystem* ws = plat::window_system();
@@ -140,7 +139,7 @@ void TVentanaPolivalente::Ejecuta_Aplicacion(int comando) {
 
 void TVentanaPolivalente::Comando(int comando) {
   plat::WindowSystem* ws = plat::window_system();
-  if (comando == kComandoVisible) {
+  if (comando == Command_MovingMap_Panel_Datos) {
     Conmuta_Visible();
     if (ws) ws->post(Principal, kMsgRecoloca);
     return;

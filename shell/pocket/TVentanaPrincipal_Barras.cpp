@@ -3,6 +3,7 @@
 // and the refresh of every button's and menu item's state.
 #include "app/Catalogo_Comandos.h"
 #include "app/TDatos_LurmaGPS_Pocket.h"
+#include "base/Comandos.h"
 #include "base/Nombres_Fichero.h"
 #include "base/TConfig.h"
 #include "base/TIdiomaDefGPS.h"
@@ -41,7 +42,7 @@ void Quita_Desconocidos(TVectorComandas& lista, const DString& fichero, DString&
     if (!item) continue;
     if (item->Sublista) Quita_Desconocidos(*item->Sublista, fichero, errores);
     const int32_t c = item->Comando;
-    if (c < 1 || c == kComandoSeparador || c == TBarraHerramientas::kComandoCombo) continue;
+    if (c < 1 || c == kComandoSeparador || c == Command_Vistas_Combo) continue;
     DString etiqueta;
     if (Texto_Comando_Catalogo(c, etiqueta)) continue;
     DString error = fichero;

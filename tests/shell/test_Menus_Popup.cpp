@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Comandos.h"
 #include "base/TConfig.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/entorno_config.h"
@@ -216,7 +217,7 @@ TEST_F(MenusPopup, ChosenItemGivesItsCommandAndParameter) {
 }
 
 TEST_F(MenusPopup, RecentFilesSubmenu) {
-  const auto l = Lista({1, kComandoFicherosRecientes});
+  const auto l = Lista({1, Command_Archivo_Recientes});
   EXPECT_EQ(Describe(Crea(*l, true)), "Label 1 #1 | Recent files {-- #510}");
   config.Ficheros_Recientes.Anyade_Fichero("\\data\\a.trk");
   config.Ficheros_Recientes.Anyade_Fichero("\\data\\b.wpt");

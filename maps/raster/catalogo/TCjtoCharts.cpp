@@ -4,19 +4,20 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/Comandos.h"
+#include "base/TConfig.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TVectorComandas.h"
-#include "base/TConfig.h"
 #include "elements/Campos.h"
+#include "elements/TGeoCode.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/IDC_LurmaGPS.h"
-#include "elements/TGeoCode.h"
 #include "maps/raster/TCacheCeldas.h"
 #include "maps/raster/TCacheCeldas_GENERAL.h"
 #include "maps/raster/TDibIGformat.h"
+#include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/TVisorGrandesBitmaps.h"
 #include "maps/raster/catalogo/Orden_Resolucion.h"
-#include "maps/raster/TInterfazRelieves.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
 #include "maps/vector/TCacheCeldasVect.h"
@@ -493,6 +494,8 @@ int TCjtoCharts::Mueve_Hijo(TElementoGPS* hijo, int paso) { return Mueve_Mapa_En
 int TCjtoCharts::Contiene(TElementoGPS* elemento) { return Busca_Mapa(elemento) ? 1 : 0; }
 
 int TCjtoCharts::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  for (int32_t c : {151, 301, 302, 305, 303, 338}) lista.Anyade_Comando(c);
+  for (int32_t c : {Command_Popup_Propiedades, Command_Mapas_Abre, Command_Mapas_Cierra_Todos,
+                    Command_Mapas_Informacion, Command_Mapas_Lista, Command_Mapas_338})
+    lista.Anyade_Comando(c);
   return 1;
 }

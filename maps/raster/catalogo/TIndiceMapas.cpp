@@ -9,12 +9,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/Comandos.h"
 #include "base/Nombres_Fichero.h"
+#include "base/TConfig.h"
 #include "base/TFicheroJVQ.h"
 #include "base/TIdiomaDefGPS.h"
 #include "base/TMonitorProc.h"
 #include "base/TVectorComandas.h"
-#include "base/TConfig.h"
 #include "base/core/Registro.h"
 #include "geodesy/TListaDatums.h"
 #include "maps/raster/catalogo/Orden_Resolucion.h"
@@ -189,9 +190,9 @@ int TChartIndex::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
   titulo += ": \"";
   titulo += ::Nombre_Fichero(Ruta);
   titulo += "\"";
-  lista.Anyade_Comando(361, true, titulo.Cadena());
-  lista.Anyade_Comando(367);
-  lista.Anyade_Comando(329);
+  lista.Anyade_Comando(Command_Mapas_Abre_Entrada_Indice, true, titulo.Cadena());
+  lista.Anyade_Comando(Command_Mapas_367);
+  lista.Anyade_Comando(Command_Mapas_Pinta_Recuadros);
   return 1;
 }
 

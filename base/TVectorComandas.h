@@ -97,13 +97,13 @@ class TVectorComandas : public VectorP<TItemComanda> {
 // The label of a command number in the current language, from the command
 // catalogue of the application core; "!!!!" until it installs itself.
 using TFuncionTextoComando = int (*)(int32_t comando, DString& texto);
-void Pon_Funcion_Texto_Comando(TFuncionTextoComando funcion);
+TFuncionTextoComando Pon_Funcion_Texto_Comando(TFuncionTextoComando funcion);
 int Texto_Comando(int32_t comando, DString& texto);
 
 // The program's version number (the version text times 100), stamped into
 // command files; the shell may install its own.
 using TFuncionVersionPrograma = int (*)();
-void Pon_Funcion_Version_Programa(TFuncionVersionPrograma funcion);
+TFuncionVersionPrograma Pon_Funcion_Version_Programa(TFuncionVersionPrograma funcion);
 int Retorna_Version_Programa();
 
 // The global lists of the bars, key maps and menus.

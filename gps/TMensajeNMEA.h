@@ -6,7 +6,8 @@
 // record and the writers of the position sentences.
 //
 // Coordinates are DDMM.mmm / DDDMM.mmm texts read exactly as decimal
-// fractions (gpsd's captures agree within 1e-9 degrees); written minutes have
+// fractions (gpsd's captures agree within 1e-9 degrees, test
+// Gpsd/Capturas.IgualQueGpsd); written minutes have
 // three decimals (about 2 m). Cost (bench/gps/nmea.cpp, release build):
 // about 2.3 million sentences a second split and checked, 1.1 to 1.7 million
 // split and read into a fix, 7.6 to 10 times gpsdecode's rate on the same log.
@@ -31,6 +32,11 @@ class TPuntVol;
 class TRuta;
 class TTemps;
 
+// Its members are defined by theme in:
+//   TMensajeNMEA.cpp             splitting and composing sentences, common fields
+//   TMensajeNMEA_Lectores.cpp    readers of received sentences into a fix
+//   TMensajeNMEA_Escritores.cpp  writers of the position sentences
+//   TMensajeNMEA_Balizas.cpp     waypoint, track point and route sentences
 class TMensajeNMEA {
  public:
   // An empty sentence.

@@ -93,7 +93,9 @@ int TComParam::Numero() {
   return Parametros.Numero();
 }
 
-void Pon_Funcion_Estado_Comando_Menu(TFuncionEstadoComandoMenu funcion) { Funcion_Estado.store(funcion); }
+TFuncionEstadoComandoMenu Pon_Funcion_Estado_Comando_Menu(TFuncionEstadoComandoMenu funcion) {
+  return Funcion_Estado.exchange(funcion);
+}
 
 DString Texto_Item_Menu(const TItemComanda& item) {
   DString texto = item.Retorna_Texto();

@@ -17,7 +17,7 @@ namespace {
 std::atomic<TTextoTramo> texto_tramo{nullptr};
 }  // namespace
 
-void Pon_Texto_Tramo(TTextoTramo funcion) { texto_tramo.store(funcion); }
+TTextoTramo Pon_Texto_Tramo(TTextoTramo funcion) { return texto_tramo.exchange(funcion); }
 
 void Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto) {
   if (TTextoTramo f = texto_tramo.load()) f(desde, hasta, texto);

@@ -109,6 +109,10 @@ struct TParamsCeldaMPVF {
   const TCapasPolilineas* capas = nullptr;
 };
 
+// Its members are defined by theme in:
+//   Decodifica_Celda_MPVF.cpp  decoding a cell
+//   Pinta_Celda_MPVF.cpp       drawing a decoded cell
+//   Busca_Objeto_MPVF.cpp      the nearest object to a point
 class TDibVect {
  public:
   TDibVect() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "app/Catalogo_Comandos.h"
 #include "base/Nombres_Fichero.h"
@@ -65,12 +66,13 @@ std::shared_ptr<const plat::ImageList> Iconos_Menu_Tactil() {
   return i.lista;
 }
 
-void Pon_Origen_Iconos_Menu_Tactil(std::function<std::shared_ptr<const plat::ImageList>()> origen) {
+TOrigenIconos Pon_Origen_Iconos_Menu_Tactil(TOrigenIconos origen) {
   TIconos& i = Iconos();
   std::lock_guard<std::mutex> l(i.cerrojo);
-  i.origen = std::move(origen);
+  TOrigenIconos antes = std::exchange(i.origen, std::move(origen));
   i.intentado = false;
   i.lista.reset();
+  return antes;
 }
 
 TMenuTactil& Menu_Tactil() {

@@ -123,4 +123,5 @@ TMenuTactil& Menu_Tactil();
 // they could not be, and then for the rest of the run. Tests put another
 // source (null: the bitmap) and load again.
 std::shared_ptr<const plat::ImageList> Iconos_Menu_Tactil();
-void Pon_Origen_Iconos_Menu_Tactil(std::function<std::shared_ptr<const plat::ImageList>()> origen);
+using TOrigenIconos = std::function<std::shared_ptr<const plat::ImageList>()>;
+TOrigenIconos Pon_Origen_Iconos_Menu_Tactil(TOrigenIconos origen);

@@ -27,6 +27,8 @@ class JuntoACopia {
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   double Ratio() const { return copy_ > 0 ? ours_ / copy_ : 0; }
+  // The step's seconds, all iterations together.
+  double Segundos() const { return ours_; }
 
  private:
   std::vector<uint8_t> from_, to_;

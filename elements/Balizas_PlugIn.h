@@ -17,5 +17,5 @@ struct TLectorBalizasPlugIn {
   int (*Lee)(TBalizas& balizas, const DString& ruta, DString& texto, DString& error);
 };
 
-void Pon_Lector_Balizas_PlugIn(const TLectorBalizasPlugIn* lector);
+const TLectorBalizasPlugIn* Pon_Lector_Balizas_PlugIn(const TLectorBalizasPlugIn* lector);
 const TLectorBalizasPlugIn* Lector_Balizas_PlugIn();

@@ -292,14 +292,14 @@ std::atomic<TEscalasVista> escalas_vista{nullptr};
 std::atomic<TBuscaSimbolo> busca_simbolo{nullptr};
 }  // namespace
 
-void Pon_Escalas_Vista(TEscalasVista funcion) { escalas_vista.store(funcion); }
+TEscalasVista Pon_Escalas_Vista(TEscalasVista funcion) { return escalas_vista.exchange(funcion); }
 
 int Escalas_Vista(TElementoGPS* elemento, double escala, VectorP<TValCampo>& valores) {
   TEscalasVista f = escalas_vista.load();
   return f ? f(elemento, escala, valores) : 0;
 }
 
-void Pon_Busca_Simbolo_Campo(TBuscaSimbolo funcion) { busca_simbolo.store(funcion); }
+TBuscaSimbolo Pon_Busca_Simbolo_Campo(TBuscaSimbolo funcion) { return busca_simbolo.exchange(funcion); }
 
 TSimboloIG* Busca_Simbolo_Campo(const DString& nombre) {
   TBuscaSimbolo f = busca_simbolo.load();

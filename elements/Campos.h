@@ -52,9 +52,9 @@ void Texto_Valores_Campos(TElementoGPS* elemento, DString& texto, const VectorP<
 // appended to the list, non-zero when any was. Installed by the application
 // core; without it nothing is offered.
 using TEscalasVista = int (*)(TElementoGPS* elemento, double escala, VectorP<TValCampo>& valores);
-void Pon_Escalas_Vista(TEscalasVista funcion);
+TEscalasVista Pon_Escalas_Vista(TEscalasVista funcion);
 int Escalas_Vista(TElementoGPS* elemento, double escala, VectorP<TValCampo>& valores);
 // The picture of a symbol file name (kept by the icon library), or null.
 using TBuscaSimbolo = TSimboloIG* (*)(const DString& nombre);
-void Pon_Busca_Simbolo_Campo(TBuscaSimbolo funcion);
+TBuscaSimbolo Pon_Busca_Simbolo_Campo(TBuscaSimbolo funcion);
 TSimboloIG* Busca_Simbolo_Campo(const DString& nombre);

@@ -168,5 +168,5 @@ void TCatalogoCamposGPS::Texto_a_Campos(VectorP<TDatosCampo>& lista, const DStri
 
 void Instala_Catalogo_Campos() {
   static TCatalogoCamposGPS catalogo;
-  Catalogo_Campos_Global.store(&catalogo, std::memory_order_release);
+  Pon_Catalogo_Campos(&catalogo);
 }

@@ -36,5 +36,5 @@ class TCatalogoCamposGPS : public TCatalogoCampos {
   void Texto_a_Campos(VectorP<TDatosCampo>& lista, const DString& texto) override;
 };
 
-// Installs the catalogue into Catalogo_Campos_Global (start-up).
+// Installs the catalogue with Pon_Catalogo_Campos (start-up).
 void Instala_Catalogo_Campos();

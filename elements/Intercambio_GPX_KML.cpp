@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/texto/TItemXML.h"
@@ -28,7 +29,9 @@ TItemXML* Elemento(TItemXML& padre, const char* nombre, const char* valor) {
 
 }  // namespace
 
-void Instala_Piezas_GPX_Tracks(const TPiezasGPXTracks* piezas) { piezas_tracks = piezas; }
+const TPiezasGPXTracks* Pon_Piezas_GPX_Tracks(const TPiezasGPXTracks* piezas) {
+  return std::exchange(piezas_tracks, piezas);
+}
 const TPiezasGPXTracks* Piezas_GPX_Tracks() { return piezas_tracks; }
 
 // ---------------------------------------------------------------- time

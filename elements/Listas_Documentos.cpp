@@ -1,6 +1,7 @@
 #include "elements/Listas_Documentos.h"
 
 #include "base/ajustes/TConfig.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 
@@ -94,7 +95,9 @@ int TVecBalizas::Borra_Hijo(TElementoGPS* hijo) {
 }
 
 int TVecBalizas::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  for (int32_t c : {402, 413, 414, 151}) lista.Anyade_Comando(c);
+  for (int32_t c : {Command_Waypoints_Abre, Command_Waypoints_Nuevo_Fichero, Command_Waypoints_Cierra_Todos,
+                    Command_Popup_Propiedades})
+    lista.Anyade_Comando(c);
   return 1;
 }
 
@@ -119,8 +122,8 @@ int TVecRutas::Acepta_Tipo(TElementoGPS* elemento, int flag) {
 }
 
 int TVecRutas::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  lista.Anyade_Comando(151);
-  lista.Anyade_Comando(806);
+  lista.Anyade_Comando(Command_Popup_Propiedades);
+  lista.Anyade_Comando(Command_Rutas_Cierra_Todas);
   return 1;
 }
 
@@ -202,7 +205,7 @@ int TVecVuelos::Acepta_Tipo(TElementoGPS* elemento, int flag) {
 }
 
 int TVecVuelos::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  lista.Anyade_Comando(701);
-  lista.Anyade_Comando(709);
+  lista.Anyade_Comando(Command_Vuelos_Abre);
+  lista.Anyade_Comando(Command_Vuelos_Cierra_Todos);
   return 1;
 }

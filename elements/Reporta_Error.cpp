@@ -1,6 +1,7 @@
 #include "elements/Reporta_Error.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 std::mutex& Cerrojo_Reporte() {
@@ -14,11 +15,11 @@ TReporteError& Reporte_Error_Global() {
   return reporte;
 }
 
-void Pon_Manejador_Errores(TFuncionReporteError funcion, void* contexto) {
+TFuncionReporteError Pon_Manejador_Errores(TFuncionReporteError funcion, void* contexto) {
   std::lock_guard<std::mutex> bloqueo(Cerrojo_Reporte());
   TReporteError& r = Reporte_Error_Global();
-  r.funcion = funcion;
   r.contexto = contexto;
+  return std::exchange(r.funcion, funcion);
 }
 
 int Reporta_Error(int32_t codigo, const char* mensaje, int tipo) {

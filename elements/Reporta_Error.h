@@ -26,5 +26,6 @@ TReporteError& Reporte_Error_Global();
 // on answers 1 and reaches nobody. Other kinds are passed on unchanged.
 int Reporta_Error(int32_t codigo, const char* mensaje, int tipo);
 
-// Installs (or, with null, removes) the handler and its context.
-void Pon_Manejador_Errores(TFuncionReporteError funcion, void* contexto);
+// Installs (or, with null, removes) the handler and its context; returns the
+// previous handler.
+TFuncionReporteError Pon_Manejador_Errores(TFuncionReporteError funcion, void* contexto);

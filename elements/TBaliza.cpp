@@ -3,6 +3,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TEnumUnidades.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
@@ -474,9 +475,9 @@ void TBaliza::Guarda_Defectos() {
 }
 
 int TBaliza::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int64_t) {
-  lista.Anyade_Comando(451, true);
-  lista.Anyade_Comando(452);
-  if (!Enlace.Es_Vacia()) lista.Anyade_Comando(583, true);
+  lista.Anyade_Comando(Command_Waypoints_Dialogo_Baliza, true);
+  lista.Anyade_Comando(Command_Waypoints_Borra_Baliza);
+  if (!Enlace.Es_Vacia()) lista.Anyade_Comando(Command_Popup_Abre_Enlace, true);
   if (Ficheros) {
     const DString fichero = Ficheros->Fichero_De_Tipo(5);
     if (!fichero.Es_Vacia()) {
@@ -485,18 +486,18 @@ int TBaliza::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int
         titulo += ::Nombre_Fichero(fichero);
       else
         titulo += "...";
-      lista.Anyade_Comando(150, true, titulo.Cadena());
+      lista.Anyade_Comando(Command_Popup_Abre_Ficheros_Enlazados, true, titulo.Cadena());
     }
   }
   lista.Anyade_Comando(kComandoSeparador);
-  if (primero) lista.Anyade_Comando(455);
-  if (segundo) lista.Anyade_Comando(123);
+  if (primero) lista.Anyade_Comando(Command_Waypoints_Vista_3D);
+  if (segundo) lista.Anyade_Comando(Command_Popup_Zoom_A_Elemento);
   lista.Anyade_Comando(kComandoSeparador);
   if (!primero) {
     auto* sub = new TVectorComandas();
-    sub->Anyade_Comando(454);
+    sub->Anyade_Comando(Command_Waypoints_Envia_GPS);
     lista.Anyade_Submenu(Texto_ZarazERI(96).Cadena(), sub);
-    lista.Anyade_Comando(453);
+    lista.Anyade_Comando(Command_Waypoints_Ir_A_Baliza);
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TRegistra.h"
 #include "base/utiles/TTemps.h"
 #include "base/utiles/TVectorComandas.h"
@@ -488,13 +489,17 @@ int TBalizas::Acepta_Tipo(TElementoGPS* elemento, int flag) {
 }
 
 int TBalizas::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  for (int32_t c : {151, 406, 407, 403, 404, 408, 10, 123, 10, 405, 10}) lista.Anyade_Comando(c);
+  for (int32_t c :
+       {Command_Popup_Propiedades, Command_Waypoints_Guarda, Command_Waypoints_Guarda_Como, Command_Waypoints_Cierra,
+        Command_Waypoints_Edita, Command_Waypoints_Baliza_En_Centro, kComandoSeparador, Command_Popup_Zoom_A_Elemento,
+        kComandoSeparador, Command_Waypoints_Lista, kComandoSeparador})
+    lista.Anyade_Comando(c);
   auto* borrar = new TVectorComandas();
-  borrar->Anyade_Comando(454);
+  borrar->Anyade_Comando(Command_Waypoints_Envia_GPS);
   lista.Anyade_Submenu(Idioma_GPS.Texto(96).Cadena(), borrar);
   lista.Anyade_Comando(kComandoSeparador);
   auto* base_datos = new TVectorComandas();
-  base_datos->Anyade_Comando(418);
+  base_datos->Anyade_Comando(Command_Waypoints_Create_Database);
   lista.Anyade_Submenu(Idioma_Menu.Texto(150).Cadena(), base_datos);
   return 1;
 }

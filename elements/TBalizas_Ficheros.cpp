@@ -36,7 +36,9 @@ std::atomic<const TLectorBalizasPlugIn*> Lector_PlugIn{nullptr};
 
 }  // namespace
 
-void Pon_Lector_Balizas_PlugIn(const TLectorBalizasPlugIn* lector) { Lector_PlugIn.store(lector); }
+const TLectorBalizasPlugIn* Pon_Lector_Balizas_PlugIn(const TLectorBalizasPlugIn* lector) {
+  return Lector_PlugIn.exchange(lector);
+}
 const TLectorBalizasPlugIn* Lector_Balizas_PlugIn() { return Lector_PlugIn.load(); }
 
 int TBalizas::Lee(const DString& ruta, DString& error, TMonitorProc* monitor) {

@@ -120,7 +120,9 @@ namespace {
 std::atomic<TTipoElementoFichero> tipo_elemento_fichero{nullptr};
 }
 
-void Pon_Tipo_Elemento_Fichero(TTipoElementoFichero funcion) { tipo_elemento_fichero.store(funcion); }
+TTipoElementoFichero Pon_Tipo_Elemento_Fichero(TTipoElementoFichero funcion) {
+  return tipo_elemento_fichero.exchange(funcion);
+}
 
 int Retorna_Tipo_Elemento_Fichero(const char* ruta) {
   TTipoElementoFichero funcion = tipo_elemento_fichero.load();

@@ -301,5 +301,5 @@ std::atomic<int32_t>& Contador_Nombre_Unico();
 // The element kind of a file by its extension (0 track, 1 route, 3
 // waypoint file, ...); installed by the application core. -1 until then.
 using TTipoElementoFichero = int (*)(const char* ruta);
-void Pon_Tipo_Elemento_Fichero(TTipoElementoFichero funcion);
+TTipoElementoFichero Pon_Tipo_Elemento_Fichero(TTipoElementoFichero funcion);
 int Retorna_Tipo_Elemento_Fichero(const char* ruta);

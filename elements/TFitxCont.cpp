@@ -6,6 +6,7 @@
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/ficheros/TFicheroJVQ.h"
 #include "base/texto/TCamposTexto.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "elements/TBibliotecaSimbolos.h"
@@ -82,9 +83,9 @@ int TFitxCont::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
 int TFitxCont::Icono(int&, DString&) { return 0; }
 
 int TFitxCont::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  lista.Anyade_Comando(151);
-  lista.Anyade_Comando(2000);
-  lista.Anyade_Comando(2001);
+  lista.Anyade_Comando(Command_Popup_Propiedades);
+  lista.Anyade_Comando(Command_Windows_Ventanas);
+  lista.Anyade_Comando(Command_Windows_Quita);
   return 1;
 }
 

@@ -10,4 +10,6 @@ TEnlaceProyecciones::~TEnlaceProyecciones() {}
 
 TEnlaceProyecciones* Enlace_Proyecciones() { return enlace.load(std::memory_order_acquire); }
 
-void Pon_Enlace_Proyecciones(TEnlaceProyecciones* nuevo) { enlace.store(nuevo, std::memory_order_release); }
+TEnlaceProyecciones* Pon_Enlace_Proyecciones(TEnlaceProyecciones* nuevo) {
+  return enlace.exchange(nuevo, std::memory_order_acq_rel);
+}

@@ -20,4 +20,4 @@ class TEnlaceProyecciones {
 // The installed link, or null. Installing replaces the previous one (not
 // owned); null removes it.
 TEnlaceProyecciones* Enlace_Proyecciones();
-void Pon_Enlace_Proyecciones(TEnlaceProyecciones* enlace);
+TEnlaceProyecciones* Pon_Enlace_Proyecciones(TEnlaceProyecciones* enlace);

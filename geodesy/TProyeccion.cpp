@@ -349,7 +349,7 @@ bool TProyeccion::Es_Igual(const TProyeccion& otro) const {
 
 // ---- name recognition
 
-void Pon_Reconoce_Nombre(TReconoceNombre funcion) { reconoce_nombre.store(funcion); }
+TReconoceNombre Pon_Reconoce_Nombre(TReconoceNombre funcion) { return reconoce_nombre.exchange(funcion); }
 
 TReconoceNombre Reconoce_Nombre_Actual() {
   TReconoceNombre f = reconoce_nombre.load();

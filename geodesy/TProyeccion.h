@@ -113,7 +113,7 @@ class TProyeccion {
 // The projection import installs its full recognition here; until it does,
 // the names of the projection list are recognised (Reconoce_Nombre_Lista).
 using TReconoceNombre = bool (*)(TProyeccion& proyeccion, const DString& nombre);
-void Pon_Reconoce_Nombre(TReconoceNombre funcion);
+TReconoceNombre Pon_Reconoce_Nombre(TReconoceNombre funcion);
 TReconoceNombre Reconoce_Nombre_Actual();
 // The list step of the recognition: a clone of the list's projection of
 // that name (short, long or other name).

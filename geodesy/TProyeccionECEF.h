@@ -1,5 +1,8 @@
 // Earth-centred Cartesian coordinates (X, Y, Z in metres) on the ellipsoid
 // of datum 0 of the table, or on the sphere of its semi-major axis.
+//
+// Accuracy (test Tablas/Oraculo.ForwardMatchesAndInverseReturnsTheStartPoint, against PROJ's cs2cs): within 0.1 mm
+// both ways on the ellipsoid and on the sphere, heights up to 12 km.
 #pragma once
 #include "geodesy/TProyeccionVirtual.h"
 

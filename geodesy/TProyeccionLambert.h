@@ -7,6 +7,10 @@
 // of that moment; a conversion made after the configured datum changed
 // computes them again for the new one (without touching the stored ones),
 // so a projection shared by several users is never written by a conversion.
+//
+// Accuracy (test Tablas/Oraculo.ForwardMatchesAndInverseReturnsTheStartPoint, against PROJ's cs2cs): the NTF zones
+// (EPSG:27571 to 27574, II etendu), Lambert ALPS and the general 1SP and 2SP forms within 1 mm forward and 3 mm
+// inverse.
 #pragma once
 #include "geodesy/TProyeccionVirtual.h"
 

@@ -1,5 +1,8 @@
 // Mercator on the sphere of the datum's semi-major axis, without a central
 // meridian (longitudes from Greenwich).
+//
+// Accuracy (test Tablas/Oraculo.ForwardMatchesAndInverseReturnsTheStartPoint, against PROJ's cs2cs): within 0.1 mm
+// both ways, longitudes -179 to 179, latitudes -84 to 84.
 #pragma once
 #include "geodesy/TProyeccionVirtual.h"
 

@@ -1,5 +1,8 @@
 // The American polyconic projection on the sphere of the datum's semi-major
 // axis. The y origin lies at latitude -180 degrees: y = a pi on the equator.
+//
+// Accuracy (test Tablas/Oraculo.ForwardMatchesAndInverseReturnsTheStartPoint, against PROJ's cs2cs): within 0.1 mm
+// both ways, longitudes -80 to -28, latitudes -55 to 70.
 #pragma once
 #include "geodesy/TProyeccionVirtual.h"
 

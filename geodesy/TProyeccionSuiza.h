@@ -1,5 +1,8 @@
 // The Swiss grid by its polynomial series, on CH-1903 coordinates (the
 // datum argument is not used).
+//
+// Accuracy (test Tablas/Oraculo.ForwardMatchesAndInverseReturnsTheStartPoint, against PROJ's cs2cs): within 1.1 mm
+// of EPSG:21781 forward over Switzerland, 0.2 m inverse.
 #pragma once
 #include "geodesy/TProyeccionVirtual.h"
 

@@ -1,6 +1,11 @@
 // The five-parameter Transverse Mercator and the projections built on it:
 // the British National Grid and the Irish Grid with their grid letters, and
 // the user-defined Transverse Mercator read from a definition file.
+//
+// Accuracy (test Tablas/Oraculo.ForwardMatchesAndInverseReturnsTheStartPoint, against PROJ's cs2cs): the British
+// grid within 1 mm forward and 3 mm inverse over Great Britain, the Irish Grid (EPSG:29902) within 0.1 and 0.5 mm;
+// the British grid equals EPSG:27700 within 1 mm once its scale factor's difference is taken out
+// (OraculoBNG.DiffersFromTheEpsgGridOnlyByTheScaleFactor).
 #pragma once
 #include "geodesy/TProyeccionVirtual.h"
 #include "geodesy/TransversaMercator.h"

@@ -1,5 +1,8 @@
 // UTM as a projection with one zone, and the Automatic projection, a UTM
 // whose zone callers choose from the point being shown.
+//
+// Accuracy: the engine's (TransversaMercator.h, within 1 mm of GeoConvert). Cost (bench_utm): geographic to UTM and
+// back at 3.17 million points a second, and 2.57 million through PROJ's C API in the same program (LURMA_BENCH_PROJ).
 #pragma once
 #include "geodesy/TProyeccionVirtual.h"
 

@@ -3,6 +3,11 @@
 // for the meridian arc, to the 5th and 6th powers of the longitude
 // difference forward, and through the footpoint latitude inverse; no
 // iteration.
+//
+// Accuracy (tests UTM.IdaYVueltaComoLaReferenciaEnCadaBanda and UTM.TransversaMercatorComoLaExacta): UTM on
+// WGS 84 within 1 mm of GeoConvert both ways, latitudes -79.5 to 83.9 and up to 2.99 degrees from the central
+// meridian; within 1 mm (forward) and 1.5 mm (inverse) of the exact Transverse Mercator up to 3.5 degrees from
+// the central meridian, latitudes -80 to 84.
 #pragma once
 #include "geodesy/TPuntoUTM.h"
 #include "graphics/values/vector2D.h"

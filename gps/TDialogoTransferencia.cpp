@@ -1,6 +1,7 @@
 #include "gps/TDialogoTransferencia.h"
 
 #include <mutex>
+#include <utility>
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/Formato_Seguro.h"
@@ -295,9 +296,9 @@ bool TDialogoTransferencia::Responde_Track(int32_t eleccion) {
 
 // ---- Running a command
 
-void Pon_Vista_Transferencia(TFabricaVistaTransferencia fabrica) {
+TFabricaVistaTransferencia Pon_Vista_Transferencia(TFabricaVistaTransferencia fabrica) {
   std::lock_guard<std::mutex> l(Mutex_Ganchos);
-  Fabrica_Vista = std::move(fabrica);
+  return std::exchange(Fabrica_Vista, std::move(fabrica));
 }
 
 bool Ejecuta_Comando_GPS(TEventoGPS* llamante, int32_t comando, void* datos, int32_t perfil) {
@@ -313,9 +314,9 @@ bool Ejecuta_Comando_GPS(TEventoGPS* llamante, int32_t comando, void* datos, int
 
 // ---- Track name and position
 
-void Pon_Pregunta_Nombre_Track(TFuncionPreguntaNombreTrack funcion) {
+TFuncionPreguntaNombreTrack Pon_Pregunta_Nombre_Track(TFuncionPreguntaNombreTrack funcion) {
   std::lock_guard<std::mutex> l(Mutex_Ganchos);
-  Pregunta_Nombre = std::move(funcion);
+  return std::exchange(Pregunta_Nombre, std::move(funcion));
 }
 
 bool Pide_Nombre_Track(TVolGPS& track, DString& nombre) {
@@ -338,9 +339,9 @@ bool Pide_Nombre_Track(TVolGPS& track, DString& nombre) {
   return true;
 }
 
-void Pon_Edita_Posicion(TFuncionEditaPosicion funcion) {
+TFuncionEditaPosicion Pon_Edita_Posicion(TFuncionEditaPosicion funcion) {
   std::lock_guard<std::mutex> l(Mutex_Ganchos);
-  Funcion_Edita_Posicion = std::move(funcion);
+  return std::exchange(Funcion_Edita_Posicion, std::move(funcion));
 }
 
 bool Edita_Posicion(TPuntoCoord& posicion) {

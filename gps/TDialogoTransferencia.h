@@ -162,7 +162,7 @@ class TDialogoTransferencia {
 bool Ejecuta_Comando_GPS(TEventoGPS* llamante, int32_t comando, void* datos, int32_t perfil);
 typedef std::function<std::unique_ptr<TVistaTransferencia>()> TFabricaVistaTransferencia;
 // Installs the maker of the transfer dialog's views (empty: the headless one).
-void Pon_Vista_Transferencia(TFabricaVistaTransferencia fabrica);
+TFabricaVistaTransferencia Pon_Vista_Transferencia(TFabricaVistaTransferencia fabrica);
 
 // The track-name dialog (template 160) before a track goes up to a device:
 // under its own name or as the device's active log.
@@ -175,12 +175,12 @@ struct TPreguntaNombreTrack {
 };
 // Shows the question; true for OK. The headless form answers OK as it stands.
 typedef std::function<bool(TPreguntaNombreTrack&)> TFuncionPreguntaNombreTrack;
-void Pon_Pregunta_Nombre_Track(TFuncionPreguntaNombreTrack funcion);
+TFuncionPreguntaNombreTrack Pon_Pregunta_Nombre_Track(TFuncionPreguntaNombreTrack funcion);
 // The track's file name without folder and extension, or "ACTIVE LOG";
 // false on Cancel.
 bool Pide_Nombre_Track(TVolGPS& track, DString& nombre);
 
 // The position dialog (template 145) on a copy; copied back on OK.
 typedef std::function<bool(TPuntoCoord&)> TFuncionEditaPosicion;
-void Pon_Edita_Posicion(TFuncionEditaPosicion funcion);
+TFuncionEditaPosicion Pon_Edita_Posicion(TFuncionEditaPosicion funcion);
 bool Edita_Posicion(TPuntoCoord& posicion);

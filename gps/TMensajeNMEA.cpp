@@ -1,5 +1,7 @@
 #include "gps/TMensajeNMEA.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -112,8 +114,6 @@ void TMensajeNMEA::Anyade_Campo(const char* texto) { Inserta_Nuevo() = texto; }
 
 namespace {
 
-// The longest sentence a receiver takes: "$", the fields, "*hh" and CR LF.
-constexpr int kMaxSentencia = 82;
 
 // A field as it may stand in a sentence: the separators "," and "*", the
 // start "$" and anything outside printable ASCII would cut or shift the
@@ -133,6 +133,21 @@ bool Es_Numero(const std::string& campo) {
 
 }  // namespace
 
+void TMensajeNMEA::Marca_Clave() {
+  if (salida_.Numero() > 0) claves_.push_back(salida_.Numero() - 1);
+}
+
+int TMensajeNMEA::Largo_Sin_Cortar() const {
+  size_t largo = 1 + 5;  // "$" and "*hh\r\n"
+  std::string campo;
+  for (int i = 0; i < salida_.Numero(); ++i) {
+    campo.clear();
+    if (salida_.Existe(i)) Campo_Valido(salida_[i], campo);
+    largo += campo.size() + (i > 0 ? 1 : 0);
+  }
+  return static_cast<int>(largo);
+}
+
 void TMensajeNMEA::Compone(DString& salida) const {
   std::vector<std::string> campos(static_cast<size_t>(salida_.Numero()));
   size_t largo = 1 + 5;  // "$" and "*hh\r\n"
@@ -140,15 +155,24 @@ void TMensajeNMEA::Compone(DString& salida) const {
     if (salida_.Existe(i)) Campo_Valido(salida_[i], campos[static_cast<size_t>(i)]);
     largo += campos[static_cast<size_t>(i)].size() + (i > 0 ? 1 : 0);
   }
-  // Too long: the longest fields (names and comments) are cut, the longest
-  // first, until the sentence fits.
-  while (largo > static_cast<size_t>(kMaxSentencia)) {
-    std::string* mayor = nullptr;  // the address and numbers are never cut
-    for (size_t i = 1; i < campos.size(); ++i)
-      if (!Es_Numero(campos[i]) && (!mayor || campos[i].size() > mayor->size())) mayor = &campos[i];
-    if (!mayor) break;
-    mayor->pop_back();
-    --largo;
+  // Too long: the longest text fields (comments) are cut, the longest
+  // first, until the sentence fits; the keys (names) only once the others
+  // are gone, so that a name is cut alike in every sentence that carries it.
+  // The address, numbers and the short codes (hemispheres, units, symbols)
+  // are never cut.
+  std::vector<bool> texto(campos.size());
+  for (size_t i = 1; i < campos.size(); ++i) texto[i] = !Es_Numero(campos[i]) && campos[i].size() > 2;
+  auto clave = [this](size_t i) { return std::find(claves_.begin(), claves_.end(), static_cast<int>(i)) != claves_.end(); };
+  for (const bool claves : {false, true}) {
+    while (largo > static_cast<size_t>(Largo_Maximo)) {
+      std::string* mayor = nullptr;
+      for (size_t i = 1; i < campos.size(); ++i)
+        if (texto[i] && !campos[i].empty() && clave(i) == claves && (!mayor || campos[i].size() > mayor->size()))
+          mayor = &campos[i];
+      if (!mayor) break;
+      mayor->pop_back();
+      --largo;
+    }
   }
   salida = "$";
   for (size_t i = 0; i < campos.size(); ++i) {

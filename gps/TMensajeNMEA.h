@@ -6,11 +6,13 @@
 // record and the writers of the position sentences.
 //
 // Coordinates are DDMM.mmm / DDDMM.mmm texts read exactly as decimal
-// fractions (gpsd's captures agree within 1e-9 degrees); written minutes have
+// fractions (gpsd's captures agree within 1e-9 degrees, test
+// Gpsd/Capturas.IgualQueGpsd); written minutes have
 // three decimals (about 2 m). Cost (bench/gps/nmea.cpp, release build):
 // about 2.3 million sentences a second split and checked, 1.1 to 1.7 million
 // split and read into a fix, 7.6 to 10 times gpsdecode's rate on the same log.
 #pragma once
+#include <vector>
 #include <cstdint>
 
 #include "base/core/DString.h"
@@ -30,6 +32,11 @@ class TPuntVol;
 class TRuta;
 class TTemps;
 
+// Its members are defined by theme in:
+//   TMensajeNMEA.cpp             splitting and composing sentences, common fields
+//   TMensajeNMEA_Lectores.cpp    readers of received sentences into a fix
+//   TMensajeNMEA_Escritores.cpp  writers of the position sentences
+//   TMensajeNMEA_Balizas.cpp     waypoint, track point and route sentences
 class TMensajeNMEA {
  public:
   // An empty sentence.
@@ -53,15 +60,22 @@ class TMensajeNMEA {
   int Numero_Campos() const { return campos_.Numero() < 0 ? 0 : campos_.Numero(); }
 
   // ---- composing
+  // The longest sentence a receiver takes: "$", the fields, "*hh" and CR LF.
+  static constexpr int Largo_Maximo = 82;
   // Appends an empty out field and returns it.
   DString& Inserta_Nuevo();
   // Appends an out field.
   void Anyade_Campo(const char* texto);
+  // Marks the last out field as a key (a waypoint's name): a sentence too
+  // long cuts its other text fields first.
+  void Marca_Clave();
   // "$", the out fields joined by ",", "*", the checksum, CR LF. In the
   // fields "," "*" "$" and characters outside printable ASCII become "_";
   // a sentence longer than 82 characters (CR LF included) has its longest
-  // text fields (names, comments) cut to fit.
+  // text fields (comments first, then names) cut to fit.
   void Compone(DString& salida) const;
+  // The length of the sentence before any cut.
+  int Largo_Sin_Cortar() const;
   const Vector<DString>& Campos_Salida() const { return salida_; }
 
   // ---- shared texts
@@ -163,12 +177,21 @@ class TMensajeNMEA {
   // "hhmmss.00", "A", an empty track name and ddmmyy. (The name field keeps
   // the date in field 10, where receivers and the reader look for it.)
   void Escribe_PMGNTRK(const TPuntVol& punto);
-  // "PMGNRTE": total, number, "c", the route number, then for every waypoint
-  // its device name and the icon field "a".
-  void Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero);
+  // "PMGNRTE": total, number, "c", the route number, then for `cuantos`
+  // waypoints from `primero` (-1: to the end) the name its PMGNWPL
+  // sentence carries (so the receiver finds it) and the icon field "a".
+  void Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero, int32_t primero = 0,
+                       int32_t cuantos = -1);
+  // The whole route as PMGNRTE sentences of at most 82 characters, each
+  // with as many waypoints as fit whole (at least one), numbered 1 to n of n.
+  static std::vector<DString> Sentencias_PMGNRTE(const TRuta& ruta);
+  // The waypoint's name as its PMGNWPL sentence carries it (made valid and,
+  // in a sentence too long, cut).
+  static DString Nombre_PMGNWPL(const TBaliza& baliza);
   // "GPRTE" for MLR receivers: total, number (from 1), "C", the route number
-  // (two digits below 10) and the device names of waypoints 5(numero - 1) to
-  // 5(numero - 1) + 4, fewer at the end of the route.
+  // (two digits below 10) and the names of waypoints 5(numero - 1) to
+  // 5(numero - 1) + 4, fewer at the end of the route, as their GPWPL
+  // sentences carry them (the first six characters of the device name).
   void Escribe_GPRTE_MLR(const TRuta& ruta, int32_t total, int32_t numero);
   // "GPWPL": position and the device name.
   void Escribe_GPWPL(const TBaliza& baliza);
@@ -203,5 +226,6 @@ class TMensajeNMEA {
   bool Vacio(int i) const { return Campo(i)[0] == 0; }
 
   Vector<DString> salida_{20, 20, true};
+  std::vector<int> claves_;  // out fields marked as keys
   TCamposTexto campos_;
 };

@@ -1,5 +1,6 @@
 // The sentences that carry waypoints, track points and routes: readers and
 // writers.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -101,19 +102,33 @@ void TMensajeNMEA::Lee_PBRWPR(TBaliza& baliza) const {
 void TMensajeNMEA::Escribe_PMGNWPL(const TBaliza& baliza) {
   Tipo = "GNWPL";
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo("PMGNWPL");
   Anyade_Posicion(baliza.Posicion_Baliza, 0);
   const int metros = baliza.Posicion_Baliza.altitud < -200 ? 0 : Metros(baliza.Posicion_Baliza.altitud);
   Inserta_Nuevo() += metros;
   Anyade_Campo("M");
   baliza.Nombre_GPS(Inserta_Nuevo());
+  Marca_Clave();
   baliza.Comentario_GPS(Inserta_Nuevo());
   Anyade_Campo(Codigo_Icono_Magellan(baliza.Nombre_Simbolo.Cadena()));
+}
+
+DString TMensajeNMEA::Nombre_PMGNWPL(const TBaliza& baliza) {
+  TMensajeNMEA m;
+  m.Escribe_PMGNWPL(baliza);
+  DString texto;
+  m.Compone(texto);
+  TMensajeNMEA leido;
+  TErrorPr error;
+  if (!leido.Separa(texto, error)) return DString();
+  return DString(leido.Campo(7));
 }
 
 void TMensajeNMEA::Escribe_GPWPL(const TBaliza& baliza) {
   Tipo = "WPL";
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo("GPWPL");
   Anyade_Posicion(baliza.Posicion_Baliza, -1);
   baliza.Nombre_GPS(Inserta_Nuevo());
@@ -122,6 +137,7 @@ void TMensajeNMEA::Escribe_GPWPL(const TBaliza& baliza) {
 void TMensajeNMEA::Escribe_GPWPL_MLR(const TBaliza& baliza) {
   Tipo = "WPL";
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo("GPWPL");
   Anyade_Posicion(baliza.Posicion_Baliza, -1);
   DString nombre, comentario;
@@ -152,6 +168,7 @@ DString TMensajeNMEA::Texto_Baliza_Envio(const TBaliza& baliza) {
 void TMensajeNMEA::Escribe_PBRWPR(const TBaliza& baliza) {
   Tipo = "WPR";
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo("PBRWPR");
   Anyade_Posicion(baliza.Posicion_Baliza, 0);
   Anyade_Campo("");
@@ -211,6 +228,7 @@ int TMensajeNMEA::Lee_WPWPL(TPuntVol& punto) const {
 void TMensajeNMEA::Escribe_PMGNTRK(const TPuntVol& punto) {
   Tipo = "GNTRK";
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo("PMGNTRK");
   Anyade_Posicion(punto.Posicion, 0);
   Inserta_Nuevo() += Metros(punto.Altitud());
@@ -251,30 +269,68 @@ void TMensajeNMEA::Lee_GPRTE_MLR(TRuta& ruta, const TBalizasBase& balizas, int32
     Anyade_Nombrada(ruta, balizas, Campo(i), "NMEA-MLR: Baliza de ruta no encontrada", Crudo.Cadena());
 }
 
-void TMensajeNMEA::Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero) {
+void TMensajeNMEA::Escribe_PMGNRTE(const TRuta& ruta, int32_t total, int32_t numero, int32_t primero,
+                                   int32_t cuantos) {
   Tipo = "GNRTE";
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo("PMGNRTE");
   Inserta_Nuevo() += total;
   Inserta_Nuevo() += numero;
   Anyade_Campo("c");
   Inserta_Nuevo() += ruta.Numero_Ruta;
-  for (int i = 0; i < ruta.Balizas.Numero(); ++i)
+  const int32_t fin = cuantos < 0 ? ruta.Balizas.Numero() : std::min(ruta.Balizas.Numero(), primero + cuantos);
+  for (int i = std::max(primero, 0); i < fin; ++i)
     if (const TBaliza* b = ruta.Balizas.Puntero(i)) {
-      b->Nombre_GPS(Inserta_Nuevo());
+      Inserta_Nuevo() = Nombre_PMGNWPL(*b);
+      Marca_Clave();
       Anyade_Campo("a");
     }
+}
+
+std::vector<DString> TMensajeNMEA::Sentencias_PMGNRTE(const TRuta& ruta) {
+  // The waypoints of each sentence: as many as fit whole, counting the
+  // total and the number with three digits each.
+  std::vector<std::pair<int32_t, int32_t>> partes;
+  const int32_t n = ruta.Balizas.Numero();
+  for (int32_t primero = 0; primero < n || partes.empty();) {
+    int32_t cuantos = 1;
+    while (primero + cuantos < n) {
+      TMensajeNMEA m;
+      m.Escribe_PMGNRTE(ruta, 100, 100, primero, cuantos + 1);
+      if (m.Largo_Sin_Cortar() > Largo_Maximo) break;
+      ++cuantos;
+    }
+    partes.push_back({primero, cuantos});
+    primero += cuantos;
+  }
+  std::vector<DString> sentencias;
+  for (size_t k = 0; k < partes.size(); ++k) {
+    TMensajeNMEA m;
+    m.Escribe_PMGNRTE(ruta, static_cast<int32_t>(partes.size()), static_cast<int32_t>(k + 1), partes[k].first,
+                      partes[k].second);
+    DString texto;
+    m.Compone(texto);
+    sentencias.push_back(texto);
+  }
+  return sentencias;
 }
 
 void TMensajeNMEA::Escribe_GPRTE_MLR(const TRuta& ruta, int32_t total, int32_t numero) {
   Tipo = "RTE";
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo("GPRTE");
   Inserta_Nuevo() += total;
   Inserta_Nuevo() += numero;
   Anyade_Campo("C");
   Inserta_Nuevo().Formatea("%02d", ruta.Numero_Ruta);
   const int64_t primero = 5 * (static_cast<int64_t>(numero) - 1);
+  // Each waypoint by the six characters of its name that its GPWPL
+  // sentence carried, which are all the receiver keeps.
   for (int64_t i = primero < 0 ? 0 : primero; i < primero + 5 && i < ruta.Balizas.Numero(); ++i)
-    if (const TBaliza* b = ruta.Balizas.Puntero(static_cast<int>(i))) b->Nombre_GPS(Inserta_Nuevo());
+    if (const TBaliza* b = ruta.Balizas.Puntero(static_cast<int>(i))) {
+      DString nombre;
+      Inserta_Nuevo() = Ajusta(b->Nombre_GPS(nombre), 6).Quita_Espacios();
+    }
 }

@@ -19,6 +19,7 @@ void TMensajeNMEA::Escribe_GGA(const TDatosGPSActual& fix, const char* identific
   const bool extendido = std::strcmp(identificador, "GGAM") == 0;
   Tipo = identificador;
   salida_.Vacia();
+  claves_.clear();
   Anyade_Campo(extendido ? "GPGGAM" : "GPGGA");
   Escribe_Hora(fix.Tiempo, Inserta_Nuevo());
   Anyade_Posicion(fix.Posicion, -1);

@@ -20,7 +20,7 @@ uint32_t Intervalo_Caracteres() {
 
 }  // namespace
 
-void Pon_Espera_Puerto(TFuncionEspera funcion) { Espera_Puerto.store(funcion); }
+TFuncionEspera Pon_Espera_Puerto(TFuncionEspera funcion) { return Espera_Puerto.exchange(funcion); }
 
 void Pausa_Puerto(uint32_t ms) {
   if (TFuncionEspera f = Espera_Puerto.load()) f(ms);

@@ -70,5 +70,5 @@ class TPuertoCom : public TRscombase {
 // the sentences of an upload) go through Pausa_Puerto, so that tests can
 // see them; plat::sleep_ms unless a function is set.
 typedef void (*TFuncionEspera)(uint32_t ms);
-void Pon_Espera_Puerto(TFuncionEspera funcion);
+TFuncionEspera Pon_Espera_Puerto(TFuncionEspera funcion);
 void Pausa_Puerto(uint32_t ms);

@@ -103,6 +103,11 @@ extern std::atomic<int> Fallos_Pinta_Buffer;
 extern std::atomic<bool> Exito_Pinta_Buffer_Desde;
 extern std::atomic<bool> Exito_Guarda_Zona;
 
+// Its members are defined by theme in:
+//   IDC.cpp        pens, brushes, XOR mode, lines, shapes, bitmaps
+//   TBufferIG.cpp  own buffers, clipped polylines
+//   TRegionIG.cpp  clip regions
+//   Texto_IG.cpp   fonts and text
 class IDC {
  public:
   IDC();

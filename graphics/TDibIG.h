@@ -64,6 +64,11 @@ int32_t Bytes_Linea(int32_t ancho, int bits);
 // top-down) and depth. 0 on any failure, without a text.
 int Lee_Info_BMP(const DString& nombre, int32_t& ancho, int32_t& alto, int& bits);
 
+// Its members are defined by theme in:
+//   TDibIG.cpp            creation, pixels, palette, filling, copies
+//   Conversiones_Dib.cpp  depth conversions and zone copies
+//   Lee_BMP.cpp           BMP files
+//   Simbolos.cpp          rotation and transparency masks
 class TDibIG {
  public:
   TDibIG();

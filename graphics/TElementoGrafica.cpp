@@ -2,6 +2,10 @@
 
 std::atomic<TCatalogoCampos*> Catalogo_Campos_Global{nullptr};
 
+TCatalogoCampos* Pon_Catalogo_Campos(TCatalogoCampos* catalogo) {
+  return Catalogo_Campos_Global.exchange(catalogo, std::memory_order_acq_rel);
+}
+
 namespace {
 
 // The catalogue in force while the element model has installed none.

@@ -90,6 +90,8 @@ class TCatalogoCampos {
 
 // The installed catalogue; none until the element model installs its own.
 extern std::atomic<TCatalogoCampos*> Catalogo_Campos_Global;
+// Installs a catalogue (not owned; null: none); returns the previous one.
+TCatalogoCampos* Pon_Catalogo_Campos(TCatalogoCampos* catalogo);
 // The installed catalogue, or one that knows no field (empty names, unit
 // kind 0, lists left empty) when none is installed.
 TCatalogoCampos& Catalogo_Campos();

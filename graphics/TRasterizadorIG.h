@@ -28,6 +28,10 @@ int64_t Raiz_Redondeada(int64_t v);
 // The style unit of the special double-line pen styles for a pen width.
 int Unidad_Estilo(int ancho, int estilo);
 
+// Its members are defined by theme in:
+//   TRasterizadorIG.cpp         buffer, pens, clipping, thin lines, fills, circles
+//   Lineas_Anchas.cpp           lines wider than one pixel
+//   Pinta_Dib_Rasterizador.cpp  stretched and transformed blits
 class TRasterizadorIG {
  public:
   // Brush kinds.

@@ -49,7 +49,7 @@ void Instala_Fuentes_Plataforma() {
   static std::once_flag una_vez;
   std::call_once(una_vez, [] {
     static TFabricaPlataforma* fabrica = new TFabricaPlataforma();  // fonts may be released at exit
-    Instala_Fabrica_Fonts(fabrica);
+    Pon_Fabrica_Fonts(fabrica);
   });
 }
 

@@ -5,6 +5,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TEnumUnidades.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
@@ -131,16 +132,16 @@ int TRelieve::Modificado() {
 }
 
 int TRelieve::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int64_t) {
-  lista.Anyade_Comando(653);
-  lista.Anyade_Comando(650);
-  lista.Anyade_Comando(10);
-  if (!primero) lista.Anyade_Comando(652);
-  if (segundo) lista.Anyade_Comando(123);
-  lista.Anyade_Comando(10);
+  lista.Anyade_Comando(Command_Relieves_Propiedades);
+  lista.Anyade_Comando(Command_Relieves_Cierra);
+  lista.Anyade_Comando(kComandoSeparador);
+  if (!primero) lista.Anyade_Comando(Command_Relieves_Rejilla);
+  if (segundo) lista.Anyade_Comando(Command_Popup_Zoom_A_Elemento);
+  lista.Anyade_Comando(kComandoSeparador);
   if (!primero && !segundo && (!Config_Global || Config_Global->Mapa_Dems_as_Maps.Valor())) {
     auto* sub = new TVectorComandas;
-    sub->Anyade_Comando(358);
-    sub->Anyade_Comando(357);
+    sub->Anyade_Comando(Command_Mapas_Al_Principio);
+    sub->Anyade_Comando(Command_Mapas_Al_Final);
     lista.Anyade_Submenu(Idioma_Mapas.Texto(91).Cadena(), sub);
   }
   return 1;

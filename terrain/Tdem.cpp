@@ -25,7 +25,7 @@ int32_t Trunca(double v) {
 
 }  // namespace
 
-void Pon_Creador_Imagen_Dem(TCreaImagenDem funcion) { creador_imagen = funcion; }
+TCreaImagenDem Pon_Creador_Imagen_Dem(TCreaImagenDem funcion) { return std::exchange(creador_imagen, funcion); }
 
 Tdem::Tdem(TElementoGPS* padre, TElementoGPS* mapa) : TElementoGPS(ELEMENTO_DEM, padre), mapa_(mapa) { Reinicia(); }
 

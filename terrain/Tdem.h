@@ -49,6 +49,10 @@ struct TOpcionesPerfil {
   bool techo = false;     // altitudes at least the line between the ends
 };
 
+// Its members are defined by theme in:
+//   Tdem.cpp           samples, cell and plane conversions, altitudes, profiles
+//   Tdem_Ficheros.cpp  the readers of a grid's files
+//   Tdem_Pinta.cpp     drawing the grid's picture
 class Tdem : public TElementoGPS {
  public:
   static constexpr int32_t kSinCalcular = -9999;
@@ -139,6 +143,9 @@ class Tdem : public TElementoGPS {
   void Libera_Buffer();
 
   // ---- element operations
+  // Accuracy: every cell centre of the oracle grids (16-bit and float, GDAL's and our own formats) reads to GDAL's
+  // sample within 1e-4, and the extremes, truncated, to GDAL's statistics (test
+  // Grids/DemOracle.CellCentresAndExtremesMatchGdal).
   int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
   int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int sin_datos,
                    const char* opciones) override;
@@ -195,4 +202,4 @@ class Tdem : public TElementoGPS {
 // The builder of a grid's picture (forced, monitor); none until the DEM
 // pictures install theirs.
 using TCreaImagenDem = void (*)(Tdem& dem, bool forzar, TMonitorProc* monitor);
-void Pon_Creador_Imagen_Dem(TCreaImagenDem funcion);
+TCreaImagenDem Pon_Creador_Imagen_Dem(TCreaImagenDem funcion);

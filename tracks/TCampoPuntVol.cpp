@@ -1,6 +1,7 @@
 #include "tracks/TCampoPuntVol.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/core/DString.h"
@@ -45,10 +46,27 @@ void TCampoPuntVol::Escribe_Definicion(DString& texto, const DString& nombre) co
     texto += codigo;
 }
 
-double TCampoPuntVol::Lee_Valor(const DString& linea) const {
-  if (Campo < 0 || Primera < 1 || Ultima < Primera || linea.Longitud() < Primera) return 0;
-  const int fin = Ultima < linea.Longitud() ? Ultima : linea.Longitud();
-  double valor = linea.Subcadena(Primera - 1, fin).A_Real();
+double TCampoPuntVol::Lee_Valor(const DString& linea) const { return Lee_Valor(linea.Cadena(), linea.Longitud()); }
+
+double TCampoPuntVol::Lee_Valor(const char* linea, int longitud) const {
+  if (Campo < 0 || Primera < 1 || Ultima < Primera || longitud < Primera) return 0;
+  const int fin = Ultima < longitud ? Ultima : longitud;
+  // The columns' characters apart (a NUL among them ends them), as text.
+  const size_t n = strnlen(linea + Primera - 1, static_cast<size_t>(fin - Primera + 1));
+  double valor = 0;
+  if (n > 0) {
+    char corto[64];
+    std::string largo;
+    const char* texto = corto;
+    if (n < sizeof corto) {
+      std::memcpy(corto, linea + Primera - 1, n);
+      corto[n] = 0;
+    } else {
+      largo.assign(linea + Primera - 1, n);
+      texto = largo.c_str();
+    }
+    valor = Texto_a_Real(texto);
+  }
   if (Campo == kCampoDistancia) return valor;
   const int32_t tipo = Unidad_Campo(Campo);
   valor = TUnidades::Convierte(valor, tipo, TUnidades::Unidad_Por_Defecto(tipo), TUnidades::Unidad_Base(tipo));

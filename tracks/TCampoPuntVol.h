@@ -21,6 +21,8 @@ class TCampoPuntVol {
   void Escribe_Definicion(DString& texto, const DString& nombre) const;
   // The value of this column of a fix record, in the field's base unit.
   double Lee_Valor(const DString& linea) const;
+  // The same on a line of `longitud` characters.
+  double Lee_Valor(const char* linea, int longitud) const;
   // Writes a base-unit value into the columns of a fix record and cuts the
   // line after the last column. A value the columns cannot hold is written
   // as the largest one they can (all nines, with the sign of climb rates).

@@ -75,7 +75,7 @@ class TEstiloCapaPolilinea {
 // The style of a layer element, installed by the vector-map layers: false
 // when the element gives none.
 using TEstiloDeCapa = bool (*)(TElementoGPS* capa, TEstiloCapaPolilinea& estilo);
-void Pon_Estilo_De_Capa(TEstiloDeCapa funcion);
+TEstiloDeCapa Pon_Estilo_De_Capa(TEstiloDeCapa funcion);
 
 // Drawing modes.
 enum : int {

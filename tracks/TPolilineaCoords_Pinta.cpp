@@ -58,7 +58,7 @@ void Completa(Valores& v) {
 
 }  // namespace
 
-void Pon_Estilo_De_Capa(TEstiloDeCapa funcion) { estilo_de_capa.store(funcion); }
+TEstiloDeCapa Pon_Estilo_De_Capa(TEstiloDeCapa funcion) { return estilo_de_capa.exchange(funcion); }
 
 int TPolilineaCoords::Anyade_a_Rectangulo_Vista(IDC_LurmaGPS* vista, int peticion) {
   if (!vista) return 0;

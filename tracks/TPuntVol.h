@@ -24,6 +24,10 @@ class TCampoPuntVol;
 class TVolGPS;
 struct TPuntoPlugIn;
 
+// Its members are defined by theme in:
+//   TPuntVol.cpp     values, text lines, GPX, plug-in records
+//   TVolGPS_IGC.cpp  IGC and TRX lines
+//   TVolGPS_PLT.cpp  PLT lines
 class TPuntVol {
  public:
   TPuntVol() { Inicializa_Valores(); }

@@ -6,6 +6,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TEnumUnidades.h"
 #include "base/utiles/TVectorComandas.h"
 #include "geodesy/TListaDatums.h"
@@ -16,7 +17,7 @@ namespace {
 std::atomic<TTextoTramo> texto_tramo{nullptr};
 }  // namespace
 
-void Pon_Texto_Tramo(TTextoTramo funcion) { texto_tramo.store(funcion); }
+TTextoTramo Pon_Texto_Tramo(TTextoTramo funcion) { return texto_tramo.exchange(funcion); }
 
 void Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto) {
   if (TTextoTramo f = texto_tramo.load()) f(desde, hasta, texto);
@@ -377,22 +378,26 @@ void TRuta::Intercambia_Puntos(int i, int j) {
 }
 
 int TRuta::Comandos_Menu(TVectorComandas& lista, int, int flag, int64_t) {
-  lista.Anyade_Comando(851, flag != 0);
-  for (int32_t c : {860, 866, 852, kComandoSeparador}) lista.Anyade_Comando(c);
-  if (flag) lista.Anyade_Comando(123);
+  lista.Anyade_Comando(Command_Rutas_Propiedades, flag != 0);
+  for (int32_t c :
+       {Command_Popup_Guarda_Pendiente, Command_Rutas_Quita_Formato_Ajeno, Command_Rutas_Cierra, kComandoSeparador})
+    lista.Anyade_Comando(c);
+  if (flag) lista.Anyade_Comando(Command_Popup_Zoom_A_Elemento);
   lista.Anyade_Comando(kComandoSeparador);
-  if (!flag) lista.Anyade_Comando(850, true);
-  lista.Anyade_Comando(870);
+  if (!flag) lista.Anyade_Comando(Command_Rutas_Edita, true);
+  lista.Anyade_Comando(Command_Rutas_Edita_Puntos);
   lista.Anyade_Comando(kComandoSeparador);
   auto* abrir = new TVectorComandas();
-  abrir->Anyade_Comando(855);
+  abrir->Anyade_Comando(Command_Rutas_Envia_GPS);
   lista.Anyade_Submenu(Idioma_GPS.Texto(96).Cadena(), abrir);
   auto* base_datos = new TVectorComandas();
-  for (int32_t c : {854, 861, 862, 871}) base_datos->Anyade_Comando(c);
-  if (!flag) base_datos->Anyade_Comando(856);
+  for (int32_t c : {Command_Rutas_Invierte, Command_Rutas_A_Track, Command_Rutas_Despegue_Meta,
+                    Command_Popup_Rutas_Tools_Cancular_Combustible})
+    base_datos->Anyade_Comando(c);
+  if (!flag) base_datos->Anyade_Comando(Command_Rutas_Inserta_Baliza);
   lista.Anyade_Submenu(Idioma_Menu.Texto(150).Cadena(), base_datos);
   lista.Anyade_Comando(kComandoSeparador);
-  lista.Anyade_Comando(853);
+  lista.Anyade_Comando(Command_Rutas_Sigue);
   return 1;
 }
 

@@ -45,9 +45,14 @@ class TPuntoIG;
 // azimuth from one point to the next), appended to the text. Installed by
 // the application core; without it nothing is appended.
 using TTextoTramo = void (*)(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto);
-void Pon_Texto_Tramo(TTextoTramo funcion);
+TTextoTramo Pon_Texto_Tramo(TTextoTramo funcion);
 void Texto_Tramo(const TPuntoCoord& desde, const TPuntoCoord& hasta, DString& texto);
 
+// Its members are defined by theme in:
+//   TRuta.cpp           points, legs, distances, times, editing
+//   TRuta_Campos.cpp    field values and the FAI mode
+//   TRuta_Ficheros.cpp  .rte files, IGC task declarations, GPX
+//   TRuta_Pinta.cpp     drawing into a map view
 class TRuta : public TTrackRutaBase, public TElementoGrafica {
  public:
   explicit TRuta(TElementoGPS* padre = nullptr);
@@ -162,6 +167,7 @@ class TRuta : public TTrackRutaBase, public TElementoGrafica {
 
   // ---- route files (TRuta_Ficheros.cpp)
   // Opening: only .rte (the flag: only the "z" rectangle is read).
+  // Cost: 100,000 route points take 65 times the time of 1,000 (bench_lectura_escala).
   int Lee(const DString& ruta, DString& error, TMonitorProc* monitor) override;
   int Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* monitor, int solo_rectangulo,
                    const char* opciones) override;

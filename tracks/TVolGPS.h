@@ -41,6 +41,24 @@ class VectorO;
 
 // The track is also what the profile graphs plot (TElementoGrafica) and what
 // the track list sums (TTotalesTrack).
+//
+// Its members are defined by theme in:
+//   TVolGPS.cpp               points, marks and segments, projection, time and distance look-ups
+//   TVolGPS_Campos.cpp        field values of the track and of a point, field lists
+//   TVolGPS_Edicion.cpp       editing: copy, clean, reverse, cut, trim the ground parts
+//   TVolGPS_Elemento.cpp      the element: names, file kinds, security state, header data
+//   TVolGPS_Estadisticas.cpp  derived values: distances, times, extremes, climb, area
+//   TVolGPS_Estado.cpp        the state at a time, interpolated
+//   TVolGPS_Ficheros.cpp      opening and saving by extension
+//   TVolGPS_GPX.cpp           GPX and KML
+//   TVolGPS_IGC.cpp           IGC files and their security record
+//   TVolGPS_Operaciones.cpp   names, breaks and splitting, download gaps, GPS-time fix
+//   TVolGPS_PLT.cpp           PLT point files (read only)
+//   TVolGPS_Pinta.cpp         drawing on the map view
+//   TVolGPS_TRK.cpp           the own TRK/PLE text files and the live append
+//   TVolGPS_Tramos.cpp        segments and live points in time order
+//   TVolGPS_Valores.cpp       per-point speeds, wind, heading, slope, glide, power
+//   Track_a_Ruta.cpp          the track as a route to follow
 class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesTrack {
  public:
   explicit TVolGPS(TElementoGPS* padre = nullptr, uint32_t flags = 0);
@@ -181,6 +199,9 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // ---- IGC files (TVolGPS_IGC.cpp)
   // Costs (bench/tracks/igc.cpp, release, 200,000 points): reading with the
   // statistics pass 217 ms, writing with the security record 258 ms.
+  // Accuracy and cost: a recorder's file reads to gpsbabel's positions within 5e-7 degrees, with its altitudes and
+  // times (test IGCTest.RecorderFileKeptAndEqualToGpsbabel); on a recorder's 86,000 fixes gpsbabel's reading takes
+  // 2.25 times as long as ours, its conversion to GPX 6.50 times as long as our reading and GPX writing (bench_igc).
   // Writes the track to its path with the extension IGC, through a
   // temporary file renamed over the old one. Nonzero on success.
   int Guarda_Fichero_IGC(DString& error, int con_firma);
@@ -246,6 +267,8 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   int Guarda_GPX_KML(const DString& ruta, DString& error);
   // The first track of a GPX or KML file; the track keeps the file's path
   // and takes the file's track name as its short name.
+  // Cost: gpsbabel's GPX-to-GPX conversion of a 200,000-point track takes 5.71 times as long as our reading and
+  // writing (bench_gpx); a 200 MB track reads at 0.95 times the per-byte time of a 70 MB one (bench_gpx_grande).
   int Lee_GPX_KML(const DString& ruta, DString& error, TMonitorProc* monitor = nullptr);
   // ---- end of the GPX and KML files
 
@@ -439,6 +462,8 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // Appends the points recorded since the last write to the own file and
   // keeps at most `limite` points in memory.
   int GravateAppendReduciendo(DString& error, int32_t limite, TMonitorProc* monitor);
+  // Accuracy and cost: real files read to gpsbabel's positions within 1e-6 degrees and altitudes within 1 cm (test
+  // PltTest.RealFilesAgreeWithGpsbabel); 100,000 points take 97 times the time of 1,000 (bench_lectura_escala).
   int Lee_PLT(const DString& ruta, DString& error, TMonitorProc* monitor);
   // Flags: bit 0 the line with one extra pixel, bit 1 the highlight of
   // `seleccion` before the line, bit 2 the line.

@@ -9,6 +9,7 @@
 #include "base/core/VectorO.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/TFitxCont.h"
 #include "elements/TThreadBlockElem.h"
@@ -80,12 +81,12 @@ int TVolGPS::Inserta_Punto(const TPuntoCoord& posicion, int64_t& indice, TElemen
 }
 
 int TVolGPS::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int64_t indice) {
-  lista.Anyade_Comando(751, true);
-  lista.Anyade_Comando(750);
-  lista.Anyade_Comando(758);
-  if (segundo) lista.Anyade_Comando(786);
-  lista.Anyade_Comando(759);
-  lista.Anyade_Comando(753);
+  lista.Anyade_Comando(Command_Vuelos_Propiedades, true);
+  lista.Anyade_Comando(Command_Vuelos_Cierra);
+  lista.Anyade_Comando(Command_Vuelos_Borra_Fichero);
+  if (segundo) lista.Anyade_Comando(Command_Vuelos_Cierra_Otros);
+  lista.Anyade_Comando(Command_Vuelos_Renombra);
+  lista.Anyade_Comando(Command_Vuelos_Guarda_Como);
   if (indice >= 0 && indice < Puntos.Numero()) {
     const TPuntVol& p = Puntos[static_cast<int32_t>(indice)];
     TListaFitxCont* ficheros = p.Ficheros;
@@ -98,35 +99,41 @@ int TVolGPS::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int
       if (ficheros->Numero() == 1) {
         DString texto = titulo;
         texto += ::Nombre_Fichero(ficheros->Fichero_De_Tipo(5)).Cadena();
-        lista.Anyade_Comando(150, false, texto.Cadena());
+        lista.Anyade_Comando(Command_Popup_Abre_Ficheros_Enlazados, false, texto.Cadena());
       } else {
         auto* sub = new TVectorComandas();
         for (int i = 0; i < ficheros->Numero(); ++i) {
           const TFitxCont* f = ficheros->Puntero(i);
           if (!f) continue;
-          sub->Anyade_Comando(150, false, ::Nombre_Fichero(f->Ruta).Cadena(), f->Ruta.Cadena());
+          sub->Anyade_Comando(Command_Popup_Abre_Ficheros_Enlazados, false, ::Nombre_Fichero(f->Ruta).Cadena(),
+                              f->Ruta.Cadena());
         }
         lista.Anyade_Submenu(titulo.Cadena(), sub);
       }
     }
   }
-  for (int32_t c : {10, 755}) lista.Anyade_Comando(c);
+  for (int32_t c : {kComandoSeparador, Command_Vuelos_Grafica}) lista.Anyade_Comando(c);
   lista.Anyade_Comando(segundo ? 123 : 761);
-  for (int32_t c : {10, 10, 762, 10}) lista.Anyade_Comando(c);
+  for (int32_t c : {kComandoSeparador, kComandoSeparador, Command_Vuelos_Edita, kComandoSeparador})
+    lista.Anyade_Comando(c);
   auto* abrir = new TVectorComandas();
-  abrir->Anyade_Comando(756);
+  abrir->Anyade_Comando(Command_Vuelos_Envia_GPS);
   lista.Anyade_Submenu(Idioma_GPS.Texto(96).Cadena(), abrir);
   if (!primero && !segundo) {
     auto* editar = new TVectorComandas();
-    for (int32_t c : {767, 768, 769, 788, 10}) editar->Anyade_Comando(c);
+    for (int32_t c : {Command_Vuelos_Tramo, Command_Vuelos_Divide_Tramo, Command_Vuelos_Borra_Tramo,
+                      Command_Vuelos_Guarda_Tramo, kComandoSeparador})
+      editar->Anyade_Comando(c);
     lista.Anyade_Submenu(Idioma_Vuelos.Texto(216).Cadena(), editar);
   }
-  lista.Anyade_Comando(10);
+  lista.Anyade_Comando(kComandoSeparador);
   auto* datos = new TVectorComandas();
-  if (!segundo) datos->Anyade_Comando(786);
-  for (int32_t c : {2206, 2207, 2209, 754, 2215}) datos->Anyade_Comando(c);
+  if (!segundo) datos->Anyade_Comando(Command_Vuelos_Cierra_Otros);
+  for (int32_t c : {Command_Vuelos_Corta_A_Vuelo, Command_Vuelos_Reduce, Command_Vuelos_Limpia,
+                    Command_Vuelos_Simplifica, Command_Vuelos_Invierte})
+    datos->Anyade_Comando(c);
   lista.Anyade_Submenu(Idioma_Menu.Texto(150).Cadena(), datos);
-  if (!En_Vivo[0]) lista.Anyade_Comando(853);
+  if (!En_Vivo[0]) lista.Anyade_Comando(Command_Rutas_Sigue);
   return 1;
 }
 

@@ -204,8 +204,9 @@ void TVolGPS::Recalculate(int, bool detallado) {
       const double d = Duracion().segundos;
       Duracion_Cero = (d > -1 && d < 0.1 && n > 2) ? 1 : 0;
     }
-    // 11.
-    Calcula_Area();
+    // 11. The area is the rectangle of the first pass, taken over the same
+    // points in the same order.
+    if (Con_Area) Area = rect;
   } catch (...) {
     Reporta_Error(4001, "Exception in TVolGPS::Recalculate()", 1);
   }

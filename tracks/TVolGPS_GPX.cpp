@@ -208,7 +208,7 @@ const TPiezasGPXTracks kPiezas = {Nuevo_Track,       Nueva_Ruta,        Nuevo_Pu
 
 }  // namespace
 
-void Instala_GPX_Tracks() { Instala_Piezas_GPX_Tracks(&kPiezas); }
+void Instala_GPX_Tracks() { Pon_Piezas_GPX_Tracks(&kPiezas); }
 
 namespace {
 

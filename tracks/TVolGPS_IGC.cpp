@@ -53,11 +53,23 @@ bool Digitos(const char* t, int desde, int n, int& valor) {
   return true;
 }
 
-// An altitude field: five characters, "-0412" for negative values.
+// An altitude field: five characters, "-0412" for negative values. Read as
+// the C library reads a decimal integer (leading blanks, a sign, the digits
+// up to the first other character) within the field.
 int Altitud_Campo(const char* t) {
-  DString parte;
-  parte.Copia_N(t, 5);
-  return parte.A_Entero();
+  int i = 0;
+  while (i < 5 && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
+  // "0x" opens a hexadecimal number for the text's own conversion.
+  if (i == 0 && t[0] == '0' && t[1] == 'x') {
+    DString parte;
+    parte.Copia_N(t, 5);
+    return parte.A_Entero();
+  }
+  bool negativo = false;
+  if (i < 5 && (t[i] == '-' || t[i] == '+')) negativo = t[i++] == '-';
+  int v = 0;
+  for (; i < 5 && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + (t[i] - '0');
+  return negativo ? -v : v;
 }
 
 void Texto_Altitud(double altitud, DString& texto) {
@@ -241,7 +253,8 @@ bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas,
 }
 
 bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoPuntVol>& columnas) {
-  if (linea.Longitud() < kLongitudB) return false;
+  const int longitud = linea.Longitud();
+  if (longitud < kLongitudB) return false;
   const char* t = linea.Cadena();
   int h, mi, s, glat, mlat, glon, mlon;
   if (!Digitos(t, 1, 2, h) || !Digitos(t, 3, 2, mi) || !Digitos(t, 5, 2, s) || !Digitos(t, 7, 2, glat) ||
@@ -280,10 +293,15 @@ bool TPuntVol::Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoP
   Pon_Letra_Validez(t[24]);
   Unido = 1;
   for (int j = 0; j < columnas.Numero(); ++j) {
-    if (!columnas.Existe(j) || columnas[j].Campo < 0) continue;
-    TValCampo v(columnas[j].Lee_Valor(linea), "", columnas[j].Campo);
-    v.texto.Vacia();
-    Pon_Val_Campo(columnas[j].Campo, v);
+    if (!columnas.Existe(j)) continue;
+    const TCampoPuntVol& columna = columnas[j];
+    if (columna.Campo < 0) continue;
+    // A value without text (its text is no buffer at all, so that taking
+    // it costs no allocation).
+    TValCampo v;
+    v.id = columna.Campo;
+    v.valor = columna.Lee_Valor(t, longitud);
+    Pon_Val_Campo(columna.Campo, v);
   }
   return true;
 }
@@ -562,15 +580,22 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
   // holds (the lines that start with "B"), so none is allocated on its own.
   if (!cabecera && Puntos.Numero() == 0) {
     int64_t registros_b = 0;
-    for (int64_t i = 0; i < total; ++i)
-      if (datos[i] == 'B' && (i == 0 || datos[i - 1] == '\n' || datos[i - 1] == '\r')) ++registros_b;
+    const char* const principio = datos.data();
+    const char* const final = principio + total;
+    for (const char* q = principio; (q = static_cast<const char*>(std::memchr(q, 'B', static_cast<size_t>(final - q))));
+         ++q)
+      if (q == principio || q[-1] == '\n' || q[-1] == '\r') ++registros_b;
     if (registros_b > 0) Reserva_Puntos(static_cast<int>(std::min<int64_t>(registros_b, INT32_MAX)), true);
   }
   DString linea;
   while (pos < total) {
     const char* inicio = datos.data() + pos;
-    size_t n = 0;
-    while (pos + static_cast<int64_t>(n) < total && inicio[n] != '\r' && inicio[n] != '\n') ++n;
+    // The line ends at the first CR or LF (or the end of the text).
+    const size_t resto = static_cast<size_t>(total - pos);
+    const void* lf = std::memchr(inicio, '\n', resto);
+    const size_t hasta_lf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - inicio) : resto;
+    const void* cr = std::memchr(inicio, '\r', hasta_lf);
+    const size_t n = cr ? static_cast<size_t>(static_cast<const char*>(cr) - inicio) : hasta_lf;
     int64_t siguiente = pos + static_cast<int64_t>(n);
     if (siguiente < total && datos[siguiente] == '\r') ++siguiente;
     if (siguiente < total && datos[siguiente] == '\n') ++siguiente;

@@ -52,7 +52,7 @@ DString Texto_Dispositivo(int cual) {
 void Instala_Piezas_Documento() {
   Instala_Tipos_Fichero();
   Pon_Creador_Rutas(Crea_TRuta);
-  Pon_Caminos_Ruta(Tramo_TRuta, Camino_TRuta);
+  Pon_Caminos_Ruta({Tramo_TRuta, Camino_TRuta});
   Pon_Conversor_Track_Ruta(Track_a_TRuta);
   Pon_Texto_Tramo(Escribe_Texto_Tramo);
   Instala_GPX_Tracks();
@@ -71,10 +71,10 @@ void Quita_Piezas_Documento() {
   Quita_Piezas_Relieve();
   Quita_Piezas_Vectoriales();
   Quita_Lector_Balizas_PlugIn();
-  Instala_Piezas_GPX_Tracks(nullptr);
+  Pon_Piezas_GPX_Tracks(nullptr);
   Pon_Texto_Tramo(nullptr);
   Pon_Conversor_Track_Ruta(nullptr);
-  Pon_Caminos_Ruta(nullptr, nullptr);
+  Pon_Caminos_Ruta({});
   Pon_Creador_Rutas(nullptr);
   Pon_Tipo_Elemento_Fichero(nullptr);
 }

@@ -53,6 +53,11 @@ struct TDatosPuntoCercano {
   uint32_t Palabras_Fin[2] = {0, 0};
 };
 
+// Its members are defined by theme in:
+//   TDatos_LurmaGPS.cpp           searches, DEM altitudes, questions before saving, extents
+//   TDatos_LurmaGPS_Comandos.cpp  device, live-tracking and external interface commands
+//   TDatos_LurmaGPS_Pinta.cpp     drawing and the hit tests of a tap
+//   TDatos_LurmaGPS_Rutas.cpp     routes to tracks and back, simplification
 class TDatos_LurmaGPS {
  public:
   explicit TDatos_LurmaGPS(TElementoGPS* aplicacion = nullptr);
@@ -222,7 +227,11 @@ TElementoGPS* Crea_Ruta(TVecRutas* lista);
 // answered by the route class once installed; until then routes have none.
 using TTramoRuta = const TPolilineaCoords* (*)(TTrackRutaBase& ruta, int i);
 using TCaminoRuta = const TPolilineaCoords* (*)(TTrackRutaBase& ruta);
-void Pon_Caminos_Ruta(TTramoRuta tramo, TCaminoRuta camino);
+struct TCaminosRuta {
+  TTramoRuta Tramo = nullptr;
+  TCaminoRuta Camino = nullptr;
+};
+TCaminosRuta Pon_Caminos_Ruta(const TCaminosRuta& caminos);
 // The track-to-route conversion (flight tools): fills the route from the
 // track under the monitor; false on failure. None until installed.
 using TTrackARuta = bool (*)(TVolGPS& track, TElementoGPS& ruta, TMonitorProc* monitor);

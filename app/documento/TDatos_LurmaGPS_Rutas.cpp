@@ -41,9 +41,8 @@ void Anyade_Si_Lejos(TVolGPS& track, const TPuntoCoord& p, TTempsUTC& hora) {
 
 }  // namespace
 
-void Pon_Caminos_Ruta(TTramoRuta tramo, TCaminoRuta camino) {
-  tramo_ruta.store(tramo);
-  camino_ruta.store(camino);
+TCaminosRuta Pon_Caminos_Ruta(const TCaminosRuta& caminos) {
+  return {tramo_ruta.exchange(caminos.Tramo), camino_ruta.exchange(caminos.Camino)};
 }
 
 TTrackARuta Pon_Conversor_Track_Ruta(TTrackARuta conversor) { return conversor_track_ruta.exchange(conversor); }

@@ -7,6 +7,8 @@
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "base/ajustes/TConfig.h"
 #include "base/utiles/TCursorEspera.h"
+#include "elements/Campos_Movil.h"
+#include "elements/Campos_Vuelo.h"
 #include "elements/TBaliza.h"
 #include "elements/TGeoCode.h"
 #include "elements/TThreadBlockElem.h"
@@ -540,10 +542,10 @@ void TControlFlota::Pon_Baliza_Destino(TBaliza* baliza) {
 
 bool TControlFlota::Alarma_Aplicable(int32_t campo) {
   if (!Activo()) return false;
-  if (campo == 48 || campo == 49) return true;
+  if (campo == CAMPOVOL_Barra_Navegacion || campo == CAMPOVOL_Estado_GPS) return true;
   TDatosMovilMovingMap* m = Retorna_Movil_Actual();
   if (!m || !m->Hay_Posicion()) return false;
-  if (campo >= 300 && campo <= 399) return m->Siguiendo_Ruta();
+  if (campo >= CAMPOPV_Distancia_Siguiente && campo <= CAMPOPV_Ultimo_Navegacion) return m->Siguiendo_Ruta();
   return true;
 }
 
@@ -594,7 +596,7 @@ bool TControlFlota::Estado_Comando_Flota(int comando) {
 int TControlFlota::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) {
   valor.id = campo;
   switch (campo) {
-    case 601: {
+    case CAMPOFLOTA_Tiempo_Sin_Paquetes: {
       TTempsUTC ultimo;
       {
         TBloqueo b(Cerrojo_Dato);
@@ -611,31 +613,31 @@ int TControlFlota::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int
       d.Texto(valor.texto);
       return 1;
     }
-    case 86: {
+    case CAMPOVOL_Hora_Del_Dia: {
       TTempsLocal ahora;
       ahora.Ahora();
       ahora.Texto_Hora(valor.texto);
       return 1;
     }
-    case 602: {
+    case CAMPOFLOTA_Movil_Seleccionado: {
       TDatosMovilMovingMap* m = Retorna_Movil_Actual();
       if (m) m->Nombre_Fichero(valor.texto);
       return 1;
     }
-    case 49: {
+    case CAMPOVOL_Estado_GPS: {
       const TDatosGPSActual fix = Dato_Actual();
       valor.texto = fix.Texto_Extra1;
       valor.texto += fix.Texto_Extra2;
       return 1;
     }
-    case 90: {
+    case CAMPOVOL_Satelites_Uso: {
       const TDatosGPSActual fix = Dato_Actual();
       valor.valor = fix.Estado_Enlace == 0 ? 0 : fix.Satelites;
       valor.texto = "";
       valor.texto += static_cast<int>(valor.valor);
       return 1;
     }
-    case 330: {
+    case CAMPOPV_Estado_GPS: {
       int estado;
       if (Simulado >= 0)
         estado = 6;

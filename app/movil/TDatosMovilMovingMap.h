@@ -95,6 +95,11 @@ struct TValoresMovil {
   DString Nombre, Etiqueta;
 };
 
+// Its members are defined by theme in:
+//   TDatosMovilMovingMap.cpp             positions, odometers, the recorded track, the intake
+//   TDatosMovilMovingMap_Campos.cpp      field values, field lists, name and menu
+//   TDatosMovilMovingMap_Navegacion.cpp  route progress, target, announcements, terrain ahead
+//   TDatosMovilMovingMap_Pinta.cpp       drawing the object and the moving map's aids
 class TDatosMovilMovingMap : public TElementoGPS {
  public:
   TDatosMovilMovingMap(TDatos_LurmaGPS* documento, TElementoGPS* duenyo);

@@ -10,9 +10,12 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TEnumUnidades.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
+#include "elements/Campos_Movil.h"
+#include "elements/Campos_Vuelo.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "elements/TGeoCode.h"
 #include "elements/TThreadBlockElem.h"
@@ -72,7 +75,10 @@ DString TDatosMovilMovingMap::Icono_Configurado() {
 }
 
 DString& TDatosMovilMovingMap::Texto_Campo(int32_t campo) {
-  return campo == 611 ? Texto_Canal : campo == 612 ? Texto_Flota : campo == 905 ? Matricula : Correo;
+  return campo == CAMPOFLOTA_Canal       ? Texto_Canal
+         : campo == CAMPOFLOTA_Flota     ? Texto_Flota
+         : campo == CAMPOMOVIL_Matricula ? Matricula
+                                         : Correo;
 }
 
 int TDatosMovilMovingMap::Moviles_En_Flota() { return Documento ? Documento->Flota.Numero_Moviles() : 1; }
@@ -94,8 +100,8 @@ void TDatosMovilMovingMap::Nombre_Fichero(DString& texto) {
 bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int bruto, int unidad) {
   try {
     valor.id = campo;
-    if (campo == 65 || campo == 64 || campo == 335) {
-      valor.valor = Valor_Odometro(campo == 65 ? 0 : campo == 64 ? 1 : 2);
+    if (campo == CAMPOVOL_Odometro || campo == CAMPOVOL_Odometro_Total_A || campo == CAMPOPV_Odometro_Total_B) {
+      valor.valor = Valor_Odometro(campo == CAMPOVOL_Odometro ? 0 : campo == CAMPOVOL_Odometro_Total_A ? 1 : 2);
       Formatea_Val_Campo(campo, valor, bruto, unidad);
       return true;
     }
@@ -151,12 +157,12 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
       valor.valor = std::fabs(dh) < 1 ? 100 : distancia / dh;
     };
     switch (campo) {
-      case 0:
+      case CAMPOVOL_Posicion_Referencia:
         if (!Punto_Referencia.Tiene_Posicion()) return true;
         Texto_Configurado(Punto_Referencia, valor.texto, false);
         formatea = false;
         break;
-      case 18: {
+      case CAMPOVOL_Distancia_Referencia: {
         if (!Punto_Referencia.Tiene_Posicion()) return true;
         double d = posicion.Distancia(Punto_Referencia, 1);
         valor.valor = d;
@@ -165,125 +171,119 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         formatea = false;
         break;
       }
-      case 20:
+      case CAMPOVOL_Azimut_Referencia:
         if (!Punto_Referencia.Tiene_Posicion()) return true;
         valor.valor = posicion.Azimut(Punto_Referencia);
         break;
-      case 17:
-      case 25:
-      case 39: {
+      case CAMPOVOL_Aceleracion:
+      case CAMPOVOL_Radio_Giro:
+      case CAMPOVOL_Aceleracion_Lateral: {
         TBloqueo b(Cerrojo);
         Valores_Vuelo = true;
-        valor.valor = campo == 17 ? Aceleracion_Longitudinal : campo == 25 ? Radios_Giro[0] : Aceleracion_Lateral;
+        valor.valor = campo == CAMPOVOL_Aceleracion  ? Aceleracion_Longitudinal
+                      : campo == CAMPOVOL_Radio_Giro ? Radios_Giro[0]
+                                                     : Aceleracion_Lateral;
         break;
       }
-      case 19:
+      case CAMPOVOL_Coordenadas_GPS:
         if (!valido) return no_disponible(), true;
         Texto_Configurado(posicion, valor.texto, false);
         formatea = false;
         break;
-      case 21:
+      case CAMPOVOL_Velocidad:
         if (!valido) return no_disponible(), true;
         valor.valor = v.Velocidad < 0 ? 0 : v.Velocidad;
         break;
-      case 22:
+      case CAMPOVOL_Curso:
         if (!valido) return no_disponible(), true;
         valor.valor = v.Rumbo;
         break;
-      case 37: {
+      case CAMPOVOL_Altura_Suelo: {
         const double suelo = Documento ? Documento->Retorna_Altura(posicion, -9999) : -9999;
         if (!valido || suelo < -9998 || ultimo.Altitud() < -9998) return no_disponible(), true;
         valor.valor = ultimo.Altitud() - suelo;
         break;
       }
-      case 41:
+      case CAMPOVOL_Altitud_Actual:
         if (!valido || ultimo.Altitud() < -200) return no_disponible(), true;
         valor.valor = ultimo.Altitud();
         break;
-      case 46:
+      case CAMPOVOL_Direccion_Postal:
         if (Geocodigo) Geocodigo->Texto(valor.texto);
         formatea = false;
         break;
-      case 49:
+      case CAMPOVOL_Estado_GPS:
         valor.texto = fix.Texto_Extra1;
         valor.texto += fix.Texto_Extra2;
         formatea = false;
         break;
-      case 57: {
+      case CAMPOVOL_Altitud_Suelo: {
         const double suelo = Documento ? Documento->Retorna_Altura(posicion, -9999) : -9999;
         if (suelo < -9998) return no_disponible(), true;
         valor.valor = suelo;
         break;
       }
-      case 58:
-        valor.valor = Retorna_Planeo();
-        break;
-      case 59: {
+      case CAMPOVOL_Planeo_Actual: valor.valor = Retorna_Planeo(); break;
+      case CAMPOVOL_Pendiente_Actual: {
         TThreadBlockElem g(&Ventana, false);
         valor.valor = std::clamp(Ventana.Pendiente_Punto(Ventana.Puntos.Numero() - 1), -2.0, 2.0);
         break;
       }
-      case 61: {
+      case CAMPOVOL_Potencia_Ascenso: {
         TThreadBlockElem g(&Ventana, false);
         if (track) Ventana.Masa = track->Masa;
         valor.valor = Ventana.Potencia_Entre(0, Ventana.Puntos.Numero() - 1);
         break;
       }
-      case 62: {
+      case CAMPOVOL_Vario_Actual: {
         if (!valido) return no_disponible(), true;
         TThreadBlockElem g(&Ventana, false);
         valor.valor = Ventana.Velocidad_Vertical(Ventana.Puntos.Numero() - 1, 1);
         break;
       }
-      case 63: {
+      case CAMPOVOL_Distancia_Contacto_Suelo: {
         Calcula_Colision();
         TBloqueo b(Cerrojo_Navegacion);
         if (Distancia_Contacto < 0) return no_disponible(), true;
         valor.valor = Distancia_Contacto;
         break;
       }
-      case 68:
+      case CAMPOVOL_Velocidad_Viento_Actual:
         valor.valor = fix.Validos[kValidoViento] ? fix.Velocidad_Viento : v.Velocidad_Viento;
         break;
-      case 69:
-      case 2611:
+      case CAMPOVOL_Direccion_Viento_Actual:
+      case CAMPOMOVIL_Direccion_Viento:
         valor.valor = fix.Validos[kValidoViento] ? fix.Direccion_Viento : v.Direccion_Viento;
         break;
-      case 70:
+      case CAMPOVOL_Sentido_Giro:
         valor.valor = v.Direccion_Giro;
         texto(DString(v.Direccion_Giro > 0 ? "+" : v.Direccion_Giro < 0 ? "-" : " "));
         break;
-      case 71:
-        valor.valor = v.Altitud_Maxima;
-        break;
-      case 72:
+      case CAMPOVOL_Altitud_Maxima_Actual: valor.valor = v.Altitud_Maxima; break;
+      case CAMPOVOL_Velocidad_Maxima_Actual:
         valor.valor = v.Velocidad_Maxima;
         if (track && track->Velocidad_Maxima() > valor.valor) valor.valor = track->Velocidad_Maxima();
         break;
-      case 73:
+      case CAMPOVOL_Tiempo_Proceso:
         valor.valor = Tiempo_Proceso;
         valor.texto = "";
         valor.texto += Tiempo_Proceso;
         formatea = false;
         break;
-      case 74:
-      case 75: {
+      case CAMPOVOL_Temperatura_Actual:
+      case CAMPOVOL_Velocidad_Aire_Actual: {
         // The point's own field at that place (74) and its climb (75).
         TValCampo p;
         const bool hay = hay_ultimo && ultimo.Retorna_Val_Campo(campo, p);
         const double x = hay ? p.valor : -1;
-        if (campo == 74 && x <= -1) return no_disponible(), true;
-        if (campo == 75 && x < 0) return no_disponible(), true;
+        if (campo == CAMPOVOL_Temperatura_Actual && x <= -1) return no_disponible(), true;
+        if (campo == CAMPOVOL_Velocidad_Aire_Actual && x < 0) return no_disponible(), true;
         valor.valor = x > -1 ? x : 0;
         break;
       }
-      case 77:
-        texto(DString("3.2v"));
-        break;
-      case 79:
-        valor.valor = track ? track->Puntos.Numero() : 0;
-        break;
-      case 81: {
+      case CAMPOVOL_Bateria_GPS: texto(DString("3.2v")); break;
+      case CAMPOVOL_Puntos_Track_Actual: valor.valor = track ? track->Puntos.Numero() : 0; break;
+      case CAMPOVOL_Estado_Envio: {
         DString t("Off");
         TEnviadorSeguimiento* enviador = Enviador_Seguimiento(false);
         if (enviador) {
@@ -294,105 +294,94 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         texto(t);
         break;
       }
-      case 82:
+      case CAMPOVOL_Estres:
         valor.valor = fix.Estres;
         valor.texto = "";
         valor.texto += fix.Estres;
         formatea = false;
         break;
-      case 83:
+      case CAMPOVOL_Tiempo_Parado_Actual:
         if (!track) return true;
         tiempo(track->Est_Tiempo_Parado.segundos);
         break;
-      case 84:
+      case CAMPOVOL_Duracion_Actual:
         if (!track) return true;
         tiempo(track->Duracion().segundos);
         break;
-      case 85:
+      case CAMPOVOL_Tiempo_Movimiento_Actual:
         if (!track) return texto(DString("")), true;
         tiempo(std::max(0.0, track->Duracion().segundos - track->Est_Tiempo_Parado.segundos));
         break;
-      case 87: {
+      case CAMPOVOL_Imagen: {
         TBloqueo b(Cerrojo);
         texto(Fichero_Imagen);
         valor.adjunto1 = reinterpret_cast<uintptr_t>(Imagen.get());
         break;
       }
-      case 89:
-        texto(DString(fix.Diferencial ? "YES" : "NO"));
-        break;
-      case 90:
-        valor.valor = ultimo.Satelites;
-        break;
-      case 91:
+      case CAMPOVOL_Diferencial: texto(DString(fix.Diferencial ? "YES" : "NO")); break;
+      case CAMPOVOL_Satelites_Uso: valor.valor = ultimo.Satelites; break;
+      case CAMPOVOL_Altitud_GPS_Actual:
         if (!valido || ultimo.Altitud_GPS < -300) return no_disponible(), true;
         valor.valor = ultimo.Altitud_GPS;
         break;
-      case 92:
+      case CAMPOVOL_Altitud_Presion_Actual:
         if (!valido || ultimo.Altitud_Presion < -300) return no_disponible(), true;
         valor.valor = ultimo.Altitud_Presion;
         break;
-      case 93:
-      case 151:
-        return true;
-      case 95:
+      case CAMPOVOL_Presion_Atmosferica:
+      case CAMPOVOL_Campo_151: return true;
+      case CAMPOVOL_Via_Actual:
         if (Geocodigo) Geocodigo->Texto_Calle(valor.texto);
         formatea = false;
         break;
-      case 96:
+      case CAMPOVOL_PK_Actual:
         if (Geocodigo) Geocodigo->Texto_PK(valor.texto);
         formatea = false;
         break;
-      case 99: {
+      case CAMPOVOL_Velocidad_Maxima_Via: {
         const double limite = Geocodigo ? Geocodigo->Real_1 : -1;
         if (limite < 0) return no_disponible(), true;
         valor.valor = limite;
         break;
       }
-      case 110:
-      case 111:
-        return track ? track->Retorna_Val_Campo_Global(campo, valor, bruto, unidad) != 0 : true;
-      case 152:
-        valor.valor = fix.HDOP;
-        break;
-      case 300:
-      case 301:
-      case 306:
-      case 309: {
-        const double x = campo == 300 ? siguiente : campo == 301 ? final : campo == 306 ? v.Velocidad_Media : recorrido;
+      case CAMPOVOL_Inicio:
+      case CAMPOVOL_Final: return track ? track->Retorna_Val_Campo_Global(campo, valor, bruto, unidad) != 0 : true;
+      case CAMPOVOL_HDOP: valor.valor = fix.HDOP; break;
+      case CAMPOPV_Distancia_Siguiente:
+      case CAMPOPV_Distancia_Final:
+      case CAMPOPV_Velocidad_Media:
+      case CAMPOPV_Distancia_Hecha: {
+        const double x = campo == CAMPOPV_Distancia_Siguiente ? siguiente
+                         : campo == CAMPOPV_Distancia_Final   ? final
+                         : campo == CAMPOPV_Velocidad_Media   ? v.Velocidad_Media
+                                                              : recorrido;
         if (x < 0) return no_disponible(), true;
         valor.valor = x;
         break;
       }
-      case 302:
-      case 303: {
-        const double s = campo == 302 ? t_siguiente : t_final;
+      case CAMPOPV_Tiempo_Siguiente:
+      case CAMPOPV_Tiempo_Final: {
+        const double s = campo == CAMPOPV_Tiempo_Siguiente ? t_siguiente : t_final;
         if (s <= 0) return no_disponible(), true;
         valor.valor = s;
         tiempo(s);
         break;
       }
-      case 304:
-        hora_llegada(t_siguiente);
-        break;
-      case 305:
-        hora_llegada(t_final);
-        break;
-      case 307: {
+      case CAMPOPV_Llegada_Siguiente: hora_llegada(t_siguiente); break;
+      case CAMPOPV_Llegada_Final: hora_llegada(t_final); break;
+      case CAMPOPV_Rumbo_Siguiente: {
         if (rumbo_siguiente < 0) return no_disponible(), true;
         valor.valor = rumbo_siguiente;
         valor.texto.Formatea("%03d", static_cast<int>(rumbo_siguiente * 180 / kPi));
         valor.texto += Idioma_GPS.Texto(97);
         break;
       }
-      case 308:
+      case CAMPOPV_Baliza_Siguiente:
         if (destino) texto(destino->Nombre_Baliza);
         else formatea = false;
         break;
-      case 310:
-        valor.valor = progreso;
-        break;
-      case 311: {
+      case CAMPOPV_Posicion_Ruta: valor.valor = progreso; break;
+      case CAMPOPV_Porcentaje_Ruta: {
         const double total = seguido ? seguido->Distancia_Total() : 0;
         if (!seguido || total <= 0.001) return no_disponible(), true;
         valor.texto = "";
@@ -401,59 +390,53 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         formatea = false;
         break;
       }
-      case 312:
+      case CAMPOPV_Altura_Sobre_Siguiente:
         if (!destino) return no_disponible(), true;
         valor.valor = ultimo.Altitud() - destino->Posicion_Baliza.altitud;
         break;
-      case 313:
-        valor.valor = destino ? Diferencia_Angulos(rumbo_siguiente, v.Rumbo) : -100;
-        break;
-      case 314:
+      case CAMPOPV_Giro_Siguiente: valor.valor = destino ? Diferencia_Angulos(rumbo_siguiente, v.Rumbo) : -100; break;
+      case CAMPOPV_Icono_Siguiente:
         if (!destino || destino->Nombre_Simbolo.Es_Vacia()) return true;
         texto(destino->Nombre_Simbolo);
         valor.adjunto1 = reinterpret_cast<uintptr_t>(destino->Simbolo());
         break;
-      case 315:
-        planeo_necesario(siguiente, destino);
-        break;
-      case 316: {
+      case CAMPOPV_Planeo_Siguiente: planeo_necesario(siguiente, destino); break;
+      case CAMPOPV_Planeo_Final: {
         const TBaliza* fin = destino;
         if (seguido && seguido->Duenyo_Puntos && seguido->Duenyo_Puntos->Numero() >= 2)
           fin = seguido->Duenyo_Puntos->Baliza(seguido->Duenyo_Puntos->Numero() - 1);
         planeo_necesario(final, fin);
         break;
       }
-      case 317:
+      case CAMPOPV_Fuera_Ruta:
         if (fuera < 0 || !seguido) return no_disponible(), true;
         valor.valor = fuera;
         break;
-      case 318:
+      case CAMPOPV_Comentario_Siguiente:
         if (destino) texto(destino->Comentario);
         else formatea = false;
         break;
-      case 330:
+      case CAMPOPV_Estado_GPS:
         valor.valor = fix.Estado_Enlace == 0 ? 3 : fix.Estado_Enlace == 2 ? 2 : fix.Posicion_Valida ? 5 : 4;
         break;
-      case 334:
+      case CAMPOPV_Rumbo_Magnetico:
         if (!valido || fix.Rumbo_Variacion < -0.5) return no_disponible(), true;
         valor.valor = fix.Rumbo_Variacion;
         break;
-      case 605:
+      case CAMPOFLOTA_Id:
         texto(Es_Propio() && Moviles_En_Flota() >= 2
                   ? Ajuste([](TConfig& c) { return c.GPRS_GPRS_User_Name.Valor(); }, DString())
                   : v.Nombre);
         break;
-      case 606:
-        texto(v.Etiqueta);
-        break;
-      case 607:
-      case 608:
-      case 609: {
+      case CAMPOFLOTA_Mensaje_APRS: texto(v.Etiqueta); break;
+      case CAMPOFLOTA_Edad:
+      case CAMPOFLOTA_Hora_UTC:
+      case CAMPOFLOTA_Hora_Local: {
         if (!hay_ultimo || ultimo.Hora.Es_Nulo()) return texto(DString("--:--:--")), true;
         TTempsUTC ahora;
         ahora.Ahora();
         const double edad = (ahora - ultimo.Hora).segundos;
-        if (campo == 607) {
+        if (campo == CAMPOFLOTA_Edad) {
           valor.valor = edad;
           const int dias = static_cast<int>(edad / 86400);
           if (dias > 1) {
@@ -469,7 +452,7 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         }
         valor.valor = ultimo.Hora.Segundos_Desde_1970();
         DString t;
-        if (campo == 608) {
+        if (campo == CAMPOFLOTA_Hora_UTC) {
           if (edad >= 86400) ultimo.Hora.Texto_Fecha_Hora_ISO(t);
           else ultimo.Hora.Texto_Hora(t);
         } else {
@@ -480,19 +463,19 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         texto(t);
         break;
       }
-      case 611:
-      case 612:
-      case 905:
-      case 907: {
+      case CAMPOFLOTA_Canal:
+      case CAMPOFLOTA_Flota:
+      case CAMPOMOVIL_Matricula:
+      case CAMPOMOVIL_Email: {
         TBloqueo b(Cerrojo);
         texto(Texto_Campo(campo));
         break;
       }
-      case 903:
+      case CAMPOMOVIL_Icono:
         texto(Icono_Configurado());
         valor.adjunto1 = reinterpret_cast<uintptr_t>(Simbolo_Icono);
         break;
-      case 904: {
+      case CAMPOMOVIL_Apodo: {
         if (Es_Propio()) {
           texto(Ajuste([](TConfig& c) { return c.GPRS_GPRS_Sending_Nick.Valor(); }, DString()));
         } else {
@@ -501,14 +484,14 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
         }
         break;
       }
-      case 906:
+      case CAMPOMOVIL_Color_Track:
         if (!track) return true;
         valor.valor = track->Color.Valor();
         break;
-      case 2601:
-      case 2602:
-      case 2603:
-      case 2604: {
+      case CAMPOMOVIL_Velocidad_Agua:
+      case CAMPOMOVIL_Temperatura_Agua:
+      case CAMPOMOVIL_Profundidad:
+      case CAMPOMOVIL_Velocidad_Viento_Relativo: {
         // Water speed, water temperature, depth, relative wind speed: each when flagged.
         static constexpr struct {
           int valido;
@@ -517,24 +500,24 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
                         {kValidoTemperaturaAgua, &TDatosGPSActual::Temperatura_Agua},
                         {kValidoProfundidad, &TDatosGPSActual::Profundidad},
                         {kValidoVientoRelativo, &TDatosGPSActual::Velocidad_Viento_Relativo}};
-        const auto& k = kMarinos[campo - 2601];
+        const auto& k = kMarinos[campo - CAMPOMOVIL_Velocidad_Agua];
         valor.valor = fix.Validos[k.valido] ? fix.*k.dato : 0;
         break;
       }
-      case 2605:
+      case CAMPOMOVIL_Angulo_Viento_Relativo:
         valor.valor = fix.Validos[kValidoVientoRelativo] ? fix.Angulo_Viento_Relativo - Rumbo_Icono() : 0;
         break;
-      case 2606:
-      case 2607:
-      case 2608:
+      case CAMPOMOVIL_Campo_2606:
+      case CAMPOMOVIL_Campo_2607:
+      case CAMPOMOVIL_Campo_2608:
         valor.valor = 3333;
         texto(DString("!!!!"));
         break;
-      case 2609:
+      case CAMPOMOVIL_Rumbo_Brujula:
         if (!fix.Validos[kValidoRumboVerdadero] || fix.Rumbo_Verdadero < 0) return no_disponible(), true;
         valor.valor = fix.Rumbo_Verdadero;
         break;
-      case 2610:
+      case CAMPOMOVIL_Angulo_Viento_Relativo_Fijo:
         valor.valor = fix.Validos[kValidoVientoRelativo] ? fix.Angulo_Viento_Relativo : 0;
         break;
       default:
@@ -551,26 +534,34 @@ bool TDatosMovilMovingMap::Valor_Campo(int32_t campo, TValCampo& valor, int brut
 }
 
 void TDatosMovilMovingMap::Lista_Campos(VectorP<TDatosCampo>& lista) {
-  for (int32_t c : {605, 904, 903, 907, 905, 906, 46, 606, 19, 41, 65, 21, 306, 72, 79}) Anyade_Campo(lista, c);
-  if (!Es_Propio()) Anyade_Campo(lista, 607);
-  for (int32_t c : {84, 85, 83, 110, 111, 608, 609}) Anyade_Campo(lista, c);
+  for (int32_t c : {CAMPOFLOTA_Id, CAMPOMOVIL_Apodo, CAMPOMOVIL_Icono, CAMPOMOVIL_Email, CAMPOMOVIL_Matricula,
+                    CAMPOMOVIL_Color_Track, CAMPOVOL_Direccion_Postal, CAMPOFLOTA_Mensaje_APRS,
+                    CAMPOVOL_Coordenadas_GPS, CAMPOVOL_Altitud_Actual, CAMPOVOL_Odometro, CAMPOVOL_Velocidad,
+                    CAMPOPV_Velocidad_Media, CAMPOVOL_Velocidad_Maxima_Actual, CAMPOVOL_Puntos_Track_Actual})
+    Anyade_Campo(lista, c);
+  if (!Es_Propio()) Anyade_Campo(lista, CAMPOFLOTA_Edad);
+  for (int32_t c : {CAMPOVOL_Duracion_Actual, CAMPOVOL_Tiempo_Movimiento_Actual, CAMPOVOL_Tiempo_Parado_Actual,
+                    CAMPOVOL_Inicio, CAMPOVOL_Final, CAMPOFLOTA_Hora_UTC, CAMPOFLOTA_Hora_Local})
+    Anyade_Campo(lista, c);
   if (Campos_Extra) Campos_Extra->Lista_Campos(lista);
-  for (int32_t c : {2609, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608, 170, 87, 611}) Anyade_Campo(lista, c);
+  for (int32_t c :
+       {CAMPOMOVIL_Rumbo_Brujula, CAMPOMOVIL_Velocidad_Agua, CAMPOMOVIL_Temperatura_Agua, CAMPOMOVIL_Profundidad,
+        CAMPOMOVIL_Velocidad_Viento_Relativo, CAMPOMOVIL_Angulo_Viento_Relativo, CAMPOMOVIL_Campo_2606,
+        CAMPOMOVIL_Campo_2607, CAMPOMOVIL_Campo_2608, CAMPOVOL_Icono_3D, CAMPOVOL_Imagen, CAMPOFLOTA_Canal})
+    Anyade_Campo(lista, c);
 }
 
 int TDatosMovilMovingMap::Campo_Modificable(int32_t campo) {
   switch (campo) {
-    case 170:
-    case 87:
-    case 611:
-    case 612:
-    case 903:
-    case 904:
-    case 906:
-      return 1;
-    case 905:
-    case 907:
-      return Es_Propio() ? 1 : 0;
+    case CAMPOVOL_Icono_3D:
+    case CAMPOVOL_Imagen:
+    case CAMPOFLOTA_Canal:
+    case CAMPOFLOTA_Flota:
+    case CAMPOMOVIL_Icono:
+    case CAMPOMOVIL_Apodo:
+    case CAMPOMOVIL_Color_Track: return 1;
+    case CAMPOMOVIL_Matricula:
+    case CAMPOMOVIL_Email: return Es_Propio() ? 1 : 0;
     default:
       return 0;
   }
@@ -579,14 +570,13 @@ int TDatosMovilMovingMap::Campo_Modificable(int32_t campo) {
 int TDatosMovilMovingMap::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString* error) {
   TVolGPS* track = Track();
   switch (campo) {
-    case 903:
-      {
-        TBloqueo b(Cerrojo);
-        Fichero_Icono = valor.texto;
-      }
+    case CAMPOMOVIL_Icono: {
+      TBloqueo b(Cerrojo);
+      Fichero_Icono = valor.texto;
+    }
       Carga_Icono();
       break;
-    case 87: {
+    case CAMPOVOL_Imagen: {
       // Loaded outside the lock; the interface may be showing the old one.
       auto imagen = std::make_unique<TDibIGformat>();
       DString fallo;
@@ -599,18 +589,18 @@ int TDatosMovilMovingMap::Pon_Val_Campo(int32_t campo, const TValCampo& valor, D
         Imagen.reset();
       break;
     }
-    case 170:
+    case CAMPOVOL_Icono_3D:
       if (track) track->Pon_Val_Campo(campo, valor, error);
       break;
-    case 611:
-    case 612:
-    case 905:
-    case 907: {
+    case CAMPOFLOTA_Canal:
+    case CAMPOFLOTA_Flota:
+    case CAMPOMOVIL_Matricula:
+    case CAMPOMOVIL_Email: {
       TBloqueo b(Cerrojo);
       Texto_Campo(campo) = valor.texto;
       break;
     }
-    case 904: {
+    case CAMPOMOVIL_Apodo: {
       const bool escribe = Es_Propio() && Moviles_En_Flota() >= 2;
       {
         TBloqueo b(Cerrojo);
@@ -620,7 +610,7 @@ int TDatosMovilMovingMap::Pon_Val_Campo(int32_t campo, const TValCampo& valor, D
       Pon_Piloto_Track(track, valor.texto);
       break;
     }
-    case 906:
+    case CAMPOMOVIL_Color_Track:
       Pon_Color_Track(track, static_cast<uint32_t>(static_cast<int64_t>(valor.valor)));
       break;
     default:
@@ -635,28 +625,28 @@ void TDatosMovilMovingMap::Aplica_Comando_Campo(const DString& texto) {
   if (!Descompone_PRMLP(texto, campo, valor)) return;
   TVolGPS* track = Track();
   switch (campo) {
-    case 903:
+    case CAMPOMOVIL_Icono:
       if (Nombre_Desnudo(valor)) {
         TBloqueo b(Cerrojo);
         Fichero_Icono = valor;
       }
       break;
-    case 87:
+    case CAMPOVOL_Imagen:
       // Only a bare name, and never a download.
-      if (Nombre_Desnudo(valor)) Pon_Val_Campo(87, TValCampo(0, valor.Cadena(), 87), nullptr);
+      if (Nombre_Desnudo(valor)) Pon_Val_Campo(CAMPOVOL_Imagen, TValCampo(0, valor.Cadena(), CAMPOVOL_Imagen), nullptr);
       break;
-    case 170:
-      if (track) track->Pon_Val_Campo(170, TValCampo(0, valor.Cadena(), 170), nullptr);
+    case CAMPOVOL_Icono_3D:
+      if (track) track->Pon_Val_Campo(CAMPOVOL_Icono_3D, TValCampo(0, valor.Cadena(), CAMPOVOL_Icono_3D), nullptr);
       break;
-    case 611:
-    case 612:
-    case 905:
-    case 907: {
+    case CAMPOFLOTA_Canal:
+    case CAMPOFLOTA_Flota:
+    case CAMPOMOVIL_Matricula:
+    case CAMPOMOVIL_Email: {
       TBloqueo b(Cerrojo);
       Texto_Campo(campo) = valor;
       break;
     }
-    case 904: {
+    case CAMPOMOVIL_Apodo: {
       {
         TBloqueo b(Cerrojo);
         Apodo = valor;
@@ -664,16 +654,14 @@ void TDatosMovilMovingMap::Aplica_Comando_Campo(const DString& texto) {
       Pon_Piloto_Track(track, valor);
       break;
     }
-    case 906:
-      Pon_Color_Track(track, static_cast<uint32_t>(valor.A_Entero()));
-      break;
+    case CAMPOMOVIL_Color_Track: Pon_Color_Track(track, static_cast<uint32_t>(valor.A_Entero())); break;
     default:
       break;
   }
 }
 
 int TDatosMovilMovingMap::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  lista.Anyade_Comando(282);
-  if (!Es_Propio()) lista.Anyade_Comando(286);
+  lista.Anyade_Comando(Command_Popup_Zoom_Flota);
+  if (!Es_Propio()) lista.Anyade_Comando(Command_Popup_Navega_A_Movil);
   return 1;
 }

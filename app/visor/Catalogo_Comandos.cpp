@@ -8,6 +8,7 @@
 
 #include "base/idioma/Formato_Seguro.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "shell/dialogos/Menus_Popup.h"
 
@@ -81,27 +82,26 @@ DString Texto_Linea(const TIdiomaLinea* linea) {
 // The labels made of language lines and fixed parts; false for other numbers.
 bool Texto_Compuesto(int32_t comando, DString& texto) {
   switch (comando) {
-    case 239:
-    case 2515:
+    case Command_MovingMap_Reinicia_Odometro_2:
+    case Command_MovingMap_Reinicia_Odometro_3:
       Formatea_Seguro(texto, "%s (Total %d)", "%s (Total %d)", Idioma_Movingmap.Texto(58).Cadena(),
-                      comando == 239 ? 1 : 2);
+                      comando == Command_MovingMap_Reinicia_Odometro_2 ? 1 : 2);
       return true;
-    case 2509:
+    case Command_MovingMap_Campos_Estado_2:
       Formatea_Seguro(texto, "%s 2", "%s 2", Idioma_Movingmap.Texto(37).Cadena());
       return true;
-    case 342:
+    case Command_Mapas_Gestor:
       texto = Idioma_Menu.Texto(5);
       texto.Primera_Mayuscula();
       return true;
-    case 2101:
-    case 2102:
+    case Command_Graficas_Eje_X_Tiempo:
+    case Command_Graficas_Eje_X_Distancia:
       Formatea_Seguro(texto, "%s: %s", "%s: %s", Idioma_Vuelos.Texto(78).Cadena(),
-                      comando == 2101 ? Idioma_Vuelos.Texto(80).Cadena() : Idioma_Vuelos.Texto(79).Cadena());
+                      comando == Command_Graficas_Eje_X_Tiempo ? Idioma_Vuelos.Texto(80).Cadena()
+                                                               : Idioma_Vuelos.Texto(79).Cadena());
       return true;
-    case 2001:
-      texto = Texto_Linea(Idioma_Windows.Quitar);
-      return true;
-    case 2002:
+    case Command_Windows_Quita: texto = Texto_Linea(Idioma_Windows.Quitar); return true;
+    case Command_Windows_Agrega:
       Formatea_Seguro(texto, "%s..", "%s..", Texto_Linea(Idioma_Windows.Agregar).Cadena());
       return true;
     default:

@@ -6,6 +6,7 @@
 #include "app/visor/Catalogo_Comandos.h"
 #include "app/visor/TValoresAplicacion.h"
 #include "base/ajustes/TConfig.h"
+#include "base/utiles/Comandos.h"
 #include "elements/TBalizas.h"
 #include "gps/TListaProtocolos.h"
 
@@ -125,96 +126,122 @@ void Estado_Comando(int32_t comando, int32_t& tipo, bool& marcado, bool& disponi
   TEstadoNavegacionMovil nav;
 
   switch (comando) {
-    case 101: case 102: case 111: case 116: case 504: case 505: case 550:
+    case Command_Vistas_Zoom_Mas:
+    case Command_Vistas_Zoom_Menos:
+    case Command_Vistas_Combo:
+    case Command_Vistas_Pide_Rotacion:
+    case Command_Archivo_Imprime_Mapa:
+    case Command_Archivo_Imprime:
+    case Command_Mapa3D_Vista_DEM:
       tipo = 0;
       habilitado = c.V();
       break;
-    case 104: case 105: case 110: case 138: case 142: case 144: {
-      static constexpr struct { int32_t comando, modo; } kModos[] = {{104, 0}, {105, 1}, {110, 3},
-                                                                     {138, 4}, {142, 5}, {144, 6}};
+    case Command_Vistas_Modo_Seleccion:
+    case Command_Vistas_Modo_Desplaza:
+    case Command_Vistas_Modo_Mide:
+    case Command_Vistas_Pincel_DEMS:
+    case Command_Vistas_Modo_Gira:
+    case Command_Vistas_Giro2D_MouseX: {
+      static constexpr struct {
+        int32_t comando, modo;
+      } kModos[] = {{Command_Vistas_Modo_Seleccion, 0}, {Command_Vistas_Modo_Desplaza, 1},
+                    {Command_Vistas_Modo_Mide, 3},      {Command_Vistas_Pincel_DEMS, 4},
+                    {Command_Vistas_Modo_Gira, 5},      {Command_Vistas_Giro2D_MouseX, 6}};
       for (const auto& m : kModos)
         if (m.comando == comando) marcado = app.Modo_Vista() == m.modo;
       habilitado = c.V();
       break;
     }
-    case 106:
+    case Command_Vistas_Vista_Completa:
       tipo = 2;
       habilitado = c.V();
       break;
-    case 107:
+    case Command_Vistas_Hints_Mapa:
       if (config) marcado = Config().Windows_Ver_Hints_Mapa.Valor();
       break;
-    case 108:
+    case Command_Vistas_Lupa:
       if (config) marcado = Config().Vistas_Ver_Vista_Lupa.Valor();
       habilitado = c.V();
       break;
-    case 109:
+    case Command_Vistas_Miniatura:
       if (config) marcado = Config().Vistas_Ver_Mapa_Miniatura.Valor();
       habilitado = c.V();
       break;
-    case 117:
+    case Command_Vistas_Mapas_Halftone:
       if (config) marcado = Config().Mapa_Pintar_mapas_halftone.Valor();
       break;
-    case 119: case 120: case 121: case 122: case 124:
-      habilitado = c.V();
-      break;
-    case 128:
-      marcado = app.Interruptor(128);
-      break;
-    case 129:
+    case Command_Vistas_Zoom_200:
+    case Command_Vistas_Zoom_100:
+    case Command_Vistas_Zoom_50:
+    case Command_Vistas_Zoom_25:
+    case Command_Vistas_Zoom_75: habilitado = c.V(); break;
+    case Command_Vistas_Pantalla_Completa: marcado = app.Interruptor(128); break;
+    case Command_Vistas_Vision_Nocturna:
       if (config) marcado = Config().Windows_Vision_Nocturna.Valor();
       break;
-    case 143: case 343:
-      marcado = app.Interruptor(comando);
-      break;
-    case 152: case 1502: case 1507:
-      disponible = false;
-      break;
-    case 201: case 237:
+    case Command_Vistas_Menu_Siguiente_Toque:
+    case Command_Mapas_Todos_Alterna: marcado = app.Interruptor(comando); break;
+    case Command_Ayuda_Envia_Informe:
+    case Command_LibroVuelo_Opciones:
+    case Command_Ayuda_Competicion: disponible = false; break;
+    case Command_MovingMap_Activa_GPS:
+    case Command_MovingMap_Activa_GPS_Silencio:
       marcado = c.Canal(0);
       if (TProtocolo* p = c.P()) habilitado = p->Puede_Posicion_Actual();
       break;
-    case 242:
+    case Command_MovingMap_Activa_Amigos:
       marcado = c.Canal(1);
       habilitado = c.Perfil_1_Con_Posicion();
       break;
-    case 202:
+    case Command_MovingMap_Graba_Track:
       if (documento) marcado = documento->Flota.Grabando();
       habilitado = c.Actividad();
       break;
-    case 203: case 205: case 209: case 210: case 229: case 266:
+    case Command_MovingMap_Nuevo_Tramo:
+    case Command_MovingMap_Marca_Baliza_Y_Guarda:
+    case Command_MovingMap_Color_Tramo:
+    case Command_MovingMap_Grosor_Tramo:
+    case Command_MovingMap_Baliza_En_Posicion:
+    case Command_MovingMap_Graba_Puntual:
       tipo = 0;
       habilitado = c.Movil_Con_Posicion();
       break;
-    case 206: case 231:
-      if (config) marcado = Config().TiempoReal_CambioMapa_MovingMap.Valor() == (comando == 206 ? 1 : 2);
+    case Command_MovingMap_Cambio_Mapa_Auto:
+    case Command_MovingMap_Cambio_Mapa_Posicion:
+      if (config)
+        marcado =
+            Config().TiempoReal_CambioMapa_MovingMap.Valor() == (comando == Command_MovingMap_Cambio_Mapa_Auto ? 1 : 2);
       break;
-    case 211: case 212: case 213: case 226:
+    case Command_MovingMap_Anillo_Variable:
+    case Command_MovingMap_Anillo_Fijo:
+    case Command_MovingMap_Vectores_Vel_Accel:
+    case Command_MovingMap_Linea_Elastica:
       if (config) {
         TConfig& k = Config();
-        marcado = comando == 211   ? k.TiempoReal_Usar_Anillo_Variable.Valor()
-                  : comando == 212 ? k.TiempoReal_Usar_Anillo_Fijo.Valor()
-                  : comando == 213 ? k.TiempoReal_Mostrar_Vectores_Vel_Accel.Valor()
-                                   : k.TiempoReal_Elastic_Line.Valor();
+        marcado = comando == Command_MovingMap_Anillo_Variable      ? k.TiempoReal_Usar_Anillo_Variable.Valor()
+                  : comando == Command_MovingMap_Anillo_Fijo        ? k.TiempoReal_Usar_Anillo_Fijo.Valor()
+                  : comando == Command_MovingMap_Vectores_Vel_Accel ? k.TiempoReal_Mostrar_Vectores_Vel_Accel.Valor()
+                                                                    : k.TiempoReal_Elastic_Line.Valor();
       }
       habilitado = c.Actividad();
       break;
-    case 216: case 217: case 218: case 219:
-      if (config) marcado = Config().TiempoReal_CenterMode_MovingMap.Valor() == 219 - comando;
+    case Command_MovingMap_Centro_GPS_Abajo:
+    case Command_MovingMap_Centro_GPS_Delante:
+    case Command_MovingMap_Centro_GPS:
+    case Command_MovingMap_Mapa_Libre:
+      if (config) marcado = Config().TiempoReal_CenterMode_MovingMap.Valor() == Command_MovingMap_Mapa_Libre - comando;
       break;
-    case 220:
+    case Command_MovingMap_Radio_Giro:
       if (config) marcado = Config().TiempoReal_Mostrar_Radio_Giro.Valor();
       break;
-    case 221:
+    case Command_MovingMap_Track_Arriba:
       if (config) marcado = Config().TiempoReal_TrackUp_MovingMap.Valor();
       break;
-    case 222:
+    case Command_MovingMap_Linea_Proa:
       if (config) marcado = Config().TiempoReal_Usar_Linea_Proa.Valor();
       break;
-    case 223:
-      marcado = true;
-      break;
-    case 224:
+    case Command_MovingMap_Panel_Datos: marcado = true; break;
+    case Command_MovingMap_Baliza_Anterior:
       tipo = 0;
       if (c.Navegacion(nav)) {
         disponible = nav.Sigue_Ruta || nav.Sigue_Track;
@@ -223,7 +250,7 @@ void Estado_Comando(int32_t comando, int32_t& tipo, bool& marcado, bool& disponi
         disponible = habilitado = false;
       }
       break;
-    case 225:
+    case Command_MovingMap_Baliza_Siguiente:
       if (c.Navegacion(nav)) {
         disponible = nav.Sigue_Ruta || nav.Sigue_Track;
         habilitado = nav.Sigue_Ruta && nav.Antes_Ultimo_Tramo;
@@ -231,207 +258,304 @@ void Estado_Comando(int32_t comando, int32_t& tipo, bool& marcado, bool& disponi
         disponible = habilitado = false;
       }
       break;
-    case 227: case 228: case 271: case 272: case 273: case 274: case 275: case 325: case 2508:
-      tipo = 0;
-      break;
-    case 233:
+    case Command_MovingMap_Ir_A_Baliza:
+    case Command_MovingMap_Sigue_Ruta:
+    case Command_MovingMap_Movil_Anterior:
+    case Command_MovingMap_Carrera:
+    case Command_MovingMap_Propiedades_Movil:
+    case Command_MovingMap_Track_Movil:
+    case Command_MovingMap_Ruta_Hasta_Aqui:
+    case Command_Mapas_325:
+    case Command_Navegacion_Navegacion: tipo = 0; break;
+    case Command_MovingMap_Log_NMEA:
       if (config) marcado = Config().Registra_NMEA.load();
       break;
-    case 235: case 277: case 2514:
+    case Command_MovingMap_Para_Navegacion:
+    case Command_MovingMap_Continua_Ruta:
+    case Command_Navegacion_Repite:
       tipo = 0;
       habilitado = c.Navegacion(nav) && (nav.Sigue_Ruta || nav.Sigue_Track);
       break;
-    case 251: case 252: case 258:
-      marcado = c.Canal(2);
-      break;
-    case 253:
-      habilitado = !c.Canal(2);
-      break;
-    case 260:
+    case Command_MovingMap_Alterna_Difusion:
+    case Command_MovingMap_Sistema_ZRK:
+    case Command_MovingMap_Elige_Canal_Difusion: marcado = c.Canal(2); break;
+    case Command_MovingMap_Empieza_Difusion: habilitado = !c.Canal(2); break;
+    case Command_MovingMap_Envia_Posiciones:
       if (config) marcado = Config().GPRS_GPRS_Sending_Enabled.Valor();
       break;
-    case 263:
+    case Command_MovingMap_Marca_Casa:
       tipo = 0;
       habilitado = c.Actividad();
       break;
-    case 265: case 267:
-      if (c.Navegacion(nav)) marcado = comando == 265 ? nav.Interruptor_265 : nav.Interruptor_267;
+    case Command_MovingMap_Graba_Lineal:
+    case Command_MovingMap_Graba_Carretera:
+      if (c.Navegacion(nav))
+        marcado = comando == Command_MovingMap_Graba_Lineal ? nav.Interruptor_265 : nav.Interruptor_267;
       habilitado = c.Movil_Con_Posicion();
       break;
-    case 269: {
+    case Command_Vistas_Perspectiva: {
       const double a = app.Angulo_Vista();
       marcado = a > 0.0001 || (a >= -0.0001 && app.Interruptor(269));
       break;
     }
-    case 270:
+    case Command_MovingMap_Autozoom:
       if (config) marcado = Config().TiempoReal_Autozoom_MovingMap.Valor();
       break;
-    case 276:
+    case Command_MovingMap_Modo_Carretera:
       if (config) marcado = Config().TiempoReal_XX_OffRoadOnRoadMode.Valor() != 0;
       break;
-    case 302: case 304: case 354:
+    case Command_Mapas_Cierra_Todos:
+    case Command_Mapas_Propiedades:
+    case Command_Mapas_Propiedades_Mapa:
       tipo = 0;
       habilitado = c.Mapas() > 0;
       break;
-    case 307: case 317:
-      habilitado = c.Mapas() > 0;
-      break;
-    case 314: case 321: case 323: case 327: case 330: case 331: case 803:
-      habilitado = c.V();
-      break;
-    case 316:
-      disponible = habilitado = false;
-      break;
-    case 318: case 362:
+    case Command_Mapas_307:
+    case Command_Mapas_317: habilitado = c.Mapas() > 0; break;
+    case Command_Mapas_314:
+    case Command_Mapas_321:
+    case Command_Mapas_Abre_Mapa_Pantalla:
+    case Command_Mapas_Abre_Indice_Centro:
+    case Command_Mapas_Abre_Mejor_Centro:
+    case Command_Mapas_Abre_Mejor_Centro_Solo:
+    case Command_Rutas_Nueva: habilitado = c.V(); break;
+    case Command_Mapas_Recarga: disponible = habilitado = false; break;
+    case Command_Mapas_318:
+    case Command_Mapas_Capas_Vectoriales_Menu:
       marcado = app.Valor_Capas_Vectoriales() != 0;
       habilitado = c.Hay_Mapa_Vectorial();
       break;
-    case 322: case 364:
+    case Command_Mapas_Capas_Vectoriales:
+    case Command_Mapas_Capas_Vectoriales_Mapa:
       tipo = 0;
       disponible = c.Modo_Mapa_Documento() != 16;
       habilitado = c.Hay_Mapa_Vectorial();
       break;
-    case 329:
+    case Command_Mapas_Pinta_Recuadros:
       if (config) marcado = Config().Mapa_Pintar_RecuadrosMapas.Valor();
       break;
-    case 339:
+    case Command_Mapas_339:
       if (config) disponible = Config().Mapa_Pintar_RecuadrosMapas.Valor();
       break;
-    case 333: case 334: case 335: case 357: case 358:
-      habilitado = c.Mapas_Dibujo() > 1;
-      break;
-    case 355:
-      habilitado = c.Mapas() > 1;
-      break;
-    case 356: case 363:
-      habilitado = c.Mapas_Visibles() > 1;
-      break;
-    case 359: case 365:
-      habilitado = c.Mapas() > 0 && c.W();
-      break;
-    case 401:
+    case Command_Mapas_Rota_Orden:
+    case Command_Mapas_334:
+    case Command_Mapas_Transparencia:
+    case Command_Mapas_Al_Final:
+    case Command_Mapas_Al_Principio: habilitado = c.Mapas_Dibujo() > 1; break;
+    case Command_Mapas_Muestra_Mapa: habilitado = c.Mapas() > 1; break;
+    case Command_Mapas_Factor_Escala:
+    case Command_Mapas_Transparentes: habilitado = c.Mapas_Visibles() > 1; break;
+    case Command_Mapas_Mueve:
+    case Command_Mapas_Desplaza: habilitado = c.Mapas() > 0 && c.W(); break;
+    case Command_Waypoints_Nivel_Zoom:
       if (config) marcado = Config().Ignora_Escalas.load();
       break;
-    case 402: case 701: case 720: case 750: case 752: case 753: case 759: case 786:
-      disponible = !c.SF();
-      break;
-    case 403: case 404: case 406: case 407: case 410: case 412:
+    case Command_Waypoints_Abre:
+    case Command_Vuelos_Abre:
+    case Command_Vuelos_Importa:
+    case Command_Vuelos_Cierra:
+    case Command_Vuelos_Guarda:
+    case Command_Vuelos_Guarda_Como:
+    case Command_Vuelos_Renombra:
+    case Command_Vuelos_Cierra_Otros: disponible = !c.SF(); break;
+    case Command_Waypoints_Cierra:
+    case Command_Waypoints_Edita:
+    case Command_Waypoints_Guarda:
+    case Command_Waypoints_Guarda_Como:
+    case Command_Waypoints_Envia_PC:
+    case Command_Waypoints_Alturas_Relieves:
       disponible = !c.SF();
       habilitado = c.Balizas_Activas_Con_Datos();
       break;
-    case 413:
+    case Command_Waypoints_Nuevo_Fichero:
       disponible = config && Config().Balizas_Multiples_WaypointFiles.Valor() && !c.SF();
       break;
-    case 414:
+    case Command_Waypoints_Cierra_Todos:
       disponible = config && Config().Balizas_Multiples_WaypointFiles.Valor() && !c.SF();
       habilitado = c.Primer_Fichero_Con_Balizas();
       break;
-    case 502: case 503:
+    case Command_Archivo_Guarda_Cambios:
+    case Command_Archivo_Cierra_Todo:
       tipo = 0;
       disponible = !c.SF();
       habilitado = documento && !documento->Documento_Vacio();
       break;
-    case 510: case 511: case 512: case 513: case 514: case 515: case 516: case 517: case 518: case 519:
-      disponible = config && Config().Ficheros_Recientes.Existe(comando - 510);
+    case Command_Archivo_Reciente_1:
+    case Command_Archivo_Reciente_2:
+    case Command_Archivo_Reciente_3:
+    case Command_Archivo_Reciente_4:
+    case Command_Archivo_Reciente_5:
+    case Command_Archivo_Reciente_6:
+    case Command_Archivo_Reciente_7:
+    case Command_Archivo_Reciente_8:
+    case Command_Archivo_Reciente_9:
+    case Command_Archivo_Reciente_10:
+      disponible = config && Config().Ficheros_Recientes.Existe(comando - Command_Archivo_Reciente_1);
       break;
-    case 551:
+    case Command_Mapa3D_Panomir:
       tipo = 0;
       disponible = false;
       habilitado = c.V();
       break;
-    case 652:
+    case Command_Relieves_Rejilla:
       if (config) marcado = Config().DEM_Pintar_Grid_Todo__DEM.Valor();
       break;
-    case 658: case 659: case 661:
-      habilitado = c.W();
-      break;
-    case 706: case 707: case 708: case 714: case 715: {
-      const int32_t modo = comando == 714 ? 4 : comando == 715 ? 5 : comando - 705;
+    case Command_Relieves_Altitud_Aqui:
+    case Command_Relieves_Corta:
+    case Command_Relieves_Crea_Curvas: habilitado = c.W(); break;
+    case Command_Vuelos_Reproduce:
+    case Command_Vuelos_Pausa:
+    case Command_Vuelos_Para:
+    case Command_Vuelos_Retrocede:
+    case Command_Vuelos_Avance_Rapido: {
+      const int32_t modo = comando == Command_Vuelos_Retrocede       ? 4
+                           : comando == Command_Vuelos_Avance_Rapido ? 5
+                                                                     : comando - Command_Vuelos_Reproduce + 1;
       marcado = app.Modo_Operacion() == modo;
       disponible = !c.GPS_Real();
       habilitado = c.Tracks() > 0;
       break;
     }
-    case 716: case 717:
+    case Command_Vuelos_Reproduce_Atras:
+    case Command_Vuelos_Para_Reproduccion:
       tipo = 0;
       disponible = !c.GPS_Real();
       habilitado = c.Tracks() > 0;
       break;
-    case 709:
+    case Command_Vuelos_Cierra_Todos:
       disponible = !c.SF();
       habilitado = c.Tracks() > 0;
       break;
-    case 710:
+    case Command_Vuelos_Puntos_Error:
       if (config) marcado = Config().Tracks_Ignore_Error_Points2.Valor();
       habilitado = c.Tracks() > 0;
       break;
-    case 756: {
+    case Command_Vuelos_Envia_GPS: {
       TProtocolo* p = c.P();
       habilitado = p && p->Puede_Enviar_Track();
       break;
     }
-    case 761:
-      habilitado = !c.GPS_Real();
+    case Command_Vuelos_Reproduce_Desde_Punto: habilitado = !c.GPS_Real(); break;
+    case Command_Rutas_Herramienta: disponible = app.Herramienta_Ruta(); break;
+    case Command_Rutas_Cierra_Todas: habilitado = c.Rutas() > 0; break;
+    case Command_GPS_Descarga_Tracks:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Descargar_Tracks(); });
       break;
-    case 805:
-      disponible = app.Herramienta_Ruta();
+    case Command_GPS_Descarga_Balizas:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Descargar_Balizas(); });
       break;
-    case 806:
-      habilitado = c.Rutas() > 0;
+    case Command_GPS_Descarga_Rutas:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Descargar_Rutas(); });
       break;
-    case 1001: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Descargar_Tracks(); }); break;
-    case 1002: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Descargar_Balizas(); }); break;
-    case 1003: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Descargar_Rutas(); }); break;
-    case 1005: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Enviar_Balizas(); }); break;
-    case 1006: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Enviar_Rutas(); }); break;
-    case 1010: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Identificar(); }); break;
-    case 1011: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Comando_1011(0); }); break;
-    case 1012: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Pedir_Posicion(); }); break;
-    case 1014: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Enviar_Track(); }); break;
-    case 1015: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Borrar_Tracks(); }); break;
-    case 1016: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Borrar_Balizas(); }); break;
-    case 1017: tipo = 0; protocolo([](TProtocolo& p) { return p.Puede_Borrar_Rutas(); }); break;
-    case 1018: protocolo([](TProtocolo& p) { return p.Puede_Poner_Nombre(); }); break;
-    case 1020: protocolo([](TProtocolo& p) { return p.Puede_Comando_1020(); }); break;
-    case 1806:
+    case Command_GPS_Envia_Balizas:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Enviar_Balizas(); });
+      break;
+    case Command_GPS_Envia_Rutas:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Enviar_Rutas(); });
+      break;
+    case Command_GPS_Identifica:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Identificar(); });
+      break;
+    case Command_GPS_Apaga:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Comando_1011(0); });
+      break;
+    case Command_GPS_Ajusta_Reloj:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Pedir_Posicion(); });
+      break;
+    case Command_GPS_Envia_Track:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Enviar_Track(); });
+      break;
+    case Command_GPS_Borra_Tracks:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Borrar_Tracks(); });
+      break;
+    case Command_GPS_Borra_Balizas:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Borrar_Balizas(); });
+      break;
+    case Command_GPS_Borra_Rutas:
+      tipo = 0;
+      protocolo([](TProtocolo& p) { return p.Puede_Borrar_Rutas(); });
+      break;
+    case Command_GPS_Pon_Nombre: protocolo([](TProtocolo& p) { return p.Puede_Poner_Nombre(); }); break;
+    case Command_GPS_Ajustes: protocolo([](TProtocolo& p) { return p.Puede_Comando_1020(); }); break;
+    case Command_Listas_1806:
       marcado = c.Modo_Mapa_Documento() == 15;
       habilitado = c.V() && !c.Hay_Marca_Fuente_Vectorial();
       break;
-    case 1807:
-      habilitado = c.V() && c.Modo_Mapa_Documento() == 15;
-      break;
-    case 1904:
+    case Command_Listas_1807: habilitado = c.V() && c.Modo_Mapa_Documento() == 15; break;
+    case Command_Lapiz_Crea_Balizas:
       marcado = c.Modo_Mapa_Documento() == 1;
       habilitado = c.V();
       break;
-    case 1906: case 1907:
-      habilitado = app.Elemento_Seleccionado() != nullptr;
+    case Command_Edicion_Corta:
+    case Command_Edicion_Pega: habilitado = app.Elemento_Seleccionado() != nullptr; break;
+    case Command_Graficas_Eje_X_Tiempo:
+    case Command_Graficas_Eje_X_Distancia:
+      if (config)
+        marcado = Config().Graficas_ParamX_Graficas.Valor() == (comando == Command_Graficas_Eje_X_Tiempo ? 1 : 0);
       break;
-    case 2101: case 2102:
-      if (config) marcado = Config().Graficas_ParamX_Graficas.Valor() == (comando == 2101 ? 1 : 0);
+    case Command_Navegacion_Ruta_Corta:
+    case Command_Navegacion_Ruta_Rapida:
+      if (config) marcado = Config().Rutas_Algorithm_Shortest_Route.Valor() == comando - Command_Navegacion_Ruta_Corta;
       break;
-    case 2501: case 2502:
-      if (config) marcado = Config().Rutas_Algorithm_Shortest_Route.Valor() == comando - 2501;
-      break;
-    case 2503: case 2504: case 2505: case 2506: case 2507: {
+    case Command_Navegacion_Evita_Autopistas:
+    case Command_Navegacion_Evita_Peajes:
+    case Command_Navegacion_Evita_Sin_Asfaltar:
+    case Command_Navegacion_Evita_Ferries:
+    case Command_Navegacion_Evita_Tuneles: {
       static constexpr int32_t kBits[] = {1, 2, 16, 8, 64};
-      if (config) marcado = (Config().Rutas_Params_Shortest_Route.Valor() & kBits[comando - 2503]) != 0;
+      if (config)
+        marcado =
+            (Config().Rutas_Params_Shortest_Route.Valor() & kBits[comando - Command_Navegacion_Evita_Autopistas]) != 0;
       break;
     }
-    case 2510: case 2511:
-      if (config) marcado = Config().TiempoReal_Vehicle_Type.Valor() == comando - 2509;
+    case Command_Navegacion_Coche:
+    case Command_Navegacion_A_Pie:
+      if (config) marcado = Config().TiempoReal_Vehicle_Type.Valor() == comando - Command_Navegacion_Coche + 1;
       break;
-    case 2512:
-      disponible = app.Opcion_Recentrar() && c.Actividad();
-      break;
-    case 2516: case 2517: case 2518:
-      if (c.Navegacion(nav)) marcado = nav.Lista[comando - 2516];
+    case Command_MovingMap_Recentra: disponible = app.Opcion_Recentrar() && c.Actividad(); break;
+    case Command_MovingMap_Lista_1:
+    case Command_MovingMap_Lista_2:
+    case Command_MovingMap_Lista_3:
+      if (c.Navegacion(nav)) marcado = nav.Lista[comando - Command_MovingMap_Lista_1];
       break;
     // Known, with every default.
-    case 247: case 366: case 369: case 603: case 604: case 605: case 763: case 862: case 1007: case 1008:
-    case 1009: case 1801: case 1802: case 1803: case 1804: case 1805: case 1808: case 1809: case 1908:
-    case 1510: case 2301: case 2302: case 2303: case 2304: case 2351: case 2357:
-      break;
+    case Command_MovingMap_Amigos_En_Mapa:
+    case Command_Mapas_Refresca_Indice:
+    case Command_Mapas_Busca_Aqui:
+    case Command_Relieves_Altitud_Terreno:
+    case Command_Relieves_Altura_Sobre_Terreno:
+    case Command_Relieves_Colores:
+    case Command_Vuelos_Opciones:
+    case Command_Rutas_Despegue_Meta:
+    case Command_GPS_Descarga_Almanaque:
+    case Command_GPS_Envia_Almanaque:
+    case Command_GPS_Envia_Fecha:
+    case Command_Listas_1801:
+    case Command_Listas_1802:
+    case Command_Listas_1803:
+    case Command_Listas_1804:
+    case Command_Listas_1805:
+    case Command_Listas_1808:
+    case Command_Listas_1809:
+    case Command_Edicion_Selecciona_Todo:
+    case Command_LibroVuelo_Estadisticas:
+    case Command_Fotos_Enlaza:
+    case Command_Fotos_Fotos:
+    case Command_Fotos_Siguiente:
+    case Command_Fotos_Anterior:
+    case Command_Fotos_Lista:
+    case Command_Video_Graba: break;
     default:
       tipo = 0;
       break;

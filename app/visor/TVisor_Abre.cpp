@@ -22,6 +22,7 @@
 #include "base/idioma/Formato_Seguro.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/texto/TLectorXML.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TCursorEspera.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
@@ -235,7 +236,7 @@ bool TVisor_LurmaGPS_Comun::Elige_Mapa_Automatico(const TPuntoCoord& posicion, i
         arriba->Contiene_Coordenada(posicion))
       return false;
   }
-  if (tipo == 4 && !Ejecuta_Comando(302))
+  if (tipo == 4 && !Ejecuta_Comando(Command_Mapas_Cierra_Todos))
     for (int i = cjto.Num_Mapas() - 1; i >= 0; --i)
       if (TMapa* m = cjto.Mapas.Puntero(i)) Cierra_Mapa_Vista(m);
   TCursorEspera espera;

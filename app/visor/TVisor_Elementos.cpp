@@ -7,6 +7,7 @@
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/TBalizas.h"
 #include "graphics/IDC_LurmaGPS.h"
@@ -46,21 +47,22 @@ void TVisor_LurmaGPS_Comun::Menu_Contextual(TVectorComandas& lista, TElementoGPS
     if (Tipo_Con_Menu_Mapa(elemento)) {
       const bool baliza = elemento && elemento->Tipo == ELEMENTO_BALIZA;
       auto* nuevos = new TVectorComandas;
-      if (!baliza) nuevos->Anyade_Comando(450);
-      if (!en_edicion || baliza) nuevos->Anyade_Comando(868);
-      nuevos->Anyade_Comando(2214);
+      if (!baliza) nuevos->Anyade_Comando(Command_Waypoints_Baliza_En_Toque);
+      if (!en_edicion || baliza) nuevos->Anyade_Comando(Command_Rutas_Nueva_Desde);
+      nuevos->Anyade_Comando(Command_Vuelos_Nuevo_Track_En_Toque);
       lista.Anyade_Submenu(Titulo_Nuevo().Cadena(), nuevos);
-      lista.Anyade_Comando(352);
-      if (en_edicion) lista.Anyade_Comando(651);
-      for (int32_t c : {351, 10, 805, 235, 128, 10}) lista.Anyade_Comando(c);
+      lista.Anyade_Comando(Command_Mapas_Abre_Indice_Punto);
+      if (en_edicion) lista.Anyade_Comando(Command_Relieves_Como_Mapa);
+      for (int32_t c : {Command_Mapas_Abre_Mapa_Punto, kComandoSeparador, Command_Rutas_Herramienta,
+                        Command_MovingMap_Para_Navegacion, Command_Vistas_Pantalla_Completa, kComandoSeparador})
+        lista.Anyade_Comando(c);
     } else {
-      lista.Anyade_Comando(805);
+      lista.Anyade_Comando(Command_Rutas_Herramienta);
     }
   }
   if (elemento)
     elemento->Comandos_Menu(lista, en_edicion, solo_elemento, elemento == Elemento_Editado ? Indice_Edicion : -1);
-  else if (!en_edicion)
-    lista.Anyade_Comando(329);
+  else if (!en_edicion) lista.Anyade_Comando(Command_Mapas_Pinta_Recuadros);
 }
 
 bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* elemento) {
@@ -80,17 +82,17 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* 
   const bool tenido = Datos->Contiene_Elemento(elemento) || mapas.Busca_Mapa(elemento);
   const auto palabra = reinterpret_cast<uintptr_t>(elemento);
   switch (comando) {
-    case 123:
+    case Command_Popup_Zoom_A_Elemento:
       if (tenido) Zoom_A_Elemento(elemento, 0);
       return true;
-    case 150: Abre_Ficheros_Baliza(elemento, DString()); return true;
-    case 280: {
+    case Command_Popup_Abre_Ficheros_Enlazados: Abre_Ficheros_Baliza(elemento, DString()); return true;
+    case Command_Popup_Selecciona_Movil: {
       auto* movil = static_cast<TDatosMovilMovingMap*>(Datos->Busca_Movil(elemento));
       if (!movil) movil = Datos->Flota.Movil(Datos->Flota.Indice_Movil_Con_Track(elemento));
       if (movil) Selecciona_Movil(movil);
       return true;
     }
-    case 285:
+    case Command_Popup_Envia_SMS:
       if (Datos->Busca_Movil(elemento)) {
         // Nothing in the system carries a message to a moving object: the
         // prompt is shown and its answer kept nowhere.
@@ -102,8 +104,8 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* 
         Pide_Texto_Dialogo(Idioma_GPS.Texto(1).Cadena(), pregunta.Cadena(), respuesta, pendiente);
       }
       return true;
-    case 286: Navega_A_Movil(elemento); return true;
-    case 353: {
+    case Command_Popup_Navega_A_Movil: Navega_A_Movil(elemento); return true;
+    case Command_Mapas_Cierra_Mapa: {
       TMapa* mapa = mapas.Busca_Mapa(elemento);
       TPuntoCoord punto;
       if (!mapa && Interfaz_Vista->Pixel_a_Coord(Punto_Toque, punto)) mapa = mapas.Busca_Mapa_Punto(punto);
@@ -114,11 +116,11 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* 
         Cierra_Mapa_Vista(mapa);
       return true;
     }
-    case 355: Muestra_Mapa(mapas.Busca_Mapa(elemento)); return true;
-    case 357:
-    case 358:
+    case Command_Mapas_Muestra_Mapa: Muestra_Mapa(mapas.Busca_Mapa(elemento)); return true;
+    case Command_Mapas_Al_Final:
+    case Command_Mapas_Al_Principio:
       if (TMapa* mapa = mapa_de()) {
-        if (comando == 357) {
+        if (comando == Command_Mapas_Al_Final) {
           mapas.Mapa_Al_Fondo(mapa);
           Ajusta_Vista_Documento(true, palabra);
         } else {
@@ -127,29 +129,31 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* 
         }
       }
       return true;
-    case 361:
+    case Command_Mapas_Abre_Entrada_Indice:
       if (Datos->Indice_Mapas && Datos->Indice_Mapas->Contiene_Entrada(elemento))
         Abre_Mapa_Indice(dynamic_cast<TChartIndex*>(elemento));
       return true;
-    case 367: case 375: case 654: return true;
-    case 368: Reabre_Mapa(elemento); return true;
-    case 374:
-    case 581:
-    case 582:
-      if (tenido && (comando == 582 ? Guarda_Elemento_Como_Shell(nullptr, elemento, -1)
-                                    : Guarda_Elemento_Shell(nullptr, elemento)))
+    case Command_Mapas_367:
+    case Command_Popup_Ir_A_Poligono:
+    case Command_Relieves_654: return true;
+    case Command_Mapas_Reabre: Reabre_Mapa(elemento); return true;
+    case Command_Popup_Guarda:
+    case Command_Popup_Guarda_Ajusta:
+    case Command_Popup_Guarda_Como:
+      if (tenido && (comando == Command_Popup_Guarda_Como ? Guarda_Elemento_Como_Shell(nullptr, elemento, -1)
+                                                          : Guarda_Elemento_Shell(nullptr, elemento)))
         Ajusta_Vista_Documento(true, palabra);
       return true;
-    case 403:
+    case Command_Waypoints_Cierra:
       if (Datos->Busca_Balizas(elemento)) Cierra_Balizas(elemento);
       return true;
-    case 452: Borra_Baliza_Elemento(elemento); return true;
-    case 453: Moving_Map_Goto_Waypoint(elemento); return true;
-    case 454: Envia_Baliza_GPS(elemento); return true;
-    case 580:
+    case Command_Waypoints_Borra_Baliza: Borra_Baliza_Elemento(elemento); return true;
+    case Command_Waypoints_Ir_A_Baliza: Moving_Map_Goto_Waypoint(elemento); return true;
+    case Command_Waypoints_Envia_GPS: Envia_Baliza_GPS(elemento); return true;
+    case Command_Popup_Comparte:
       if (tenido) Guarda_Elemento_Comando(elemento);
       return true;
-    case 650:
+    case Command_Relieves_Cierra:
       if (Datos->Busca_Relieve(elemento)) {
         Elemento_Seleccionado = nullptr;
         Elemento_Editado = nullptr;
@@ -158,18 +162,18 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(int comando, TElementoGPS* 
         Repinta_Vista();
       }
       return true;
-    case 750:  // a track, asked first when modified; any other element held alike
+    case Command_Vuelos_Cierra:  // a track, asked first when modified; any other element held alike
       if (tenido) Cierra_Elemento_Preguntando(elemento);
       return true;
-    case 852:
+    case Command_Rutas_Cierra:
       if (Datos->Busca_Ruta(elemento)) Cierra_Elemento_Preguntando(elemento);
       return true;
-    case 853: Sigue_Elemento(elemento); return true;
-    case 855: Envia_Ruta_GPS(elemento); return true;
-    case 860:
+    case Command_Rutas_Sigue: Sigue_Elemento(elemento); return true;
+    case Command_Rutas_Envia_GPS: Envia_Ruta_GPS(elemento); return true;
+    case Command_Popup_Guarda_Pendiente:
       if (tenido) Guarda_Elemento_Pendiente(elemento, false);
       return true;
-    case 866:
+    case Command_Rutas_Quita_Formato_Ajeno:
       // Routes carry no foreign-format mark here: save as, and fit.
       if (Datos->Busca_Ruta(elemento) && Guarda_Elemento_Como_Shell(nullptr, elemento, -1))
         Ajusta_Vista_Documento(true, palabra);

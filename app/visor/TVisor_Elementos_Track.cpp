@@ -15,6 +15,7 @@
 #include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TCursorEspera.h"
 #include "elements/TThreadBlockElem.h"
 #include "gps/Comandos_GPS.h"
@@ -107,18 +108,28 @@ bool TVisor_LurmaGPS_Comun::Permite_Editar(TElementoGPS* vuelo, bool flag) {
 
 bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Vuelo(int comando, TElementoGPS* elemento) {
   switch (comando) {
-    case 752: case 753: case 754: case 756: case 768: case 769: case 786: case 788:
-    case 861: case 2206: case 2207: case 2209: case 2215:
-      break;
+    case Command_Vuelos_Guarda:
+    case Command_Vuelos_Guarda_Como:
+    case Command_Vuelos_Simplifica:
+    case Command_Vuelos_Envia_GPS:
+    case Command_Vuelos_Divide_Tramo:
+    case Command_Vuelos_Borra_Tramo:
+    case Command_Vuelos_Cierra_Otros:
+    case Command_Vuelos_Guarda_Tramo:
+    case Command_Rutas_A_Track:
+    case Command_Vuelos_Corta_A_Vuelo:
+    case Command_Vuelos_Reduce:
+    case Command_Vuelos_Limpia:
+    case Command_Vuelos_Invierte: break;
     default:
       return false;
   }
   if (!Datos || !elemento) return true;
-  if (comando == 861) {
+  if (comando == Command_Rutas_A_Track) {
     Vuelo_Desde_Ruta(elemento);
     return true;
   }
-  if (comando == 769 && elemento->Tipo == ELEMENTO_MOVIL) {
+  if (comando == Command_Vuelos_Borra_Tramo && elemento->Tipo == ELEMENTO_MOVIL) {
     // A moving object's own recorded track, with no point: its current segment.
     auto* movil = static_cast<TDatosMovilMovingMap*>(Datos->Busca_Movil(elemento));
     if (!movil || !movil->Track() || !Confirma_Borrar_Tramo()) return true;
@@ -130,27 +141,27 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Vuelo(int comando, TElementoGPS* ele
   if (!vuelo || vuelo != elemento) return true;
   const auto palabra = reinterpret_cast<uintptr_t>(vuelo);
   switch (comando) {
-    case 752:
+    case Command_Vuelos_Guarda:
       Antes_De_Guardar(vuelo);
       if (Guarda_Elemento_Shell(nullptr, vuelo)) Ajusta_Vista_Documento(true, palabra);
       break;
-    case 753:
+    case Command_Vuelos_Guarda_Como:
       Antes_De_Guardar(vuelo);
       Guarda_Elemento_Como_Shell(nullptr, vuelo, -1);
       Ajusta_Vista_Documento(true, palabra);
       break;
-    case 754: Simplifica_Vuelo(vuelo); break;
-    case 756:
+    case Command_Vuelos_Simplifica: Simplifica_Vuelo(vuelo); break;
+    case Command_Vuelos_Envia_GPS:
       En_Pausa([&] {
         TListaPrestada prestada(vuelo);
         Envia_Track_GPS(Datos->Notificador, prestada.lista);
       });
       break;
-    case 768:
-    case 769:
-    case 788: Comando_Tramo(comando, vuelo); break;
-    case 786: Cierra_Otros_Vuelos(vuelo); break;
-    case 2206:
+    case Command_Vuelos_Divide_Tramo:
+    case Command_Vuelos_Borra_Tramo:
+    case Command_Vuelos_Guarda_Tramo: Comando_Tramo(comando, vuelo); break;
+    case Command_Vuelos_Cierra_Otros: Cierra_Otros_Vuelos(vuelo); break;
+    case Command_Vuelos_Corta_A_Vuelo:
       if (Permite_Editar(vuelo, false)) {
         {
           TCursorEspera espera;
@@ -161,11 +172,10 @@ bool TVisor_LurmaGPS_Comun::Ejecuta_Comando_Vuelo(int comando, TElementoGPS* ele
                                plat::kMbIconInformation);
       }
       break;
-    case 2207: Reduce_Vuelo(vuelo); break;
-    case 2209:
-    case 2215:
-      if (comando == 2209)
-        vuelo->Limpia_Puntos_Aberrantes();
+    case Command_Vuelos_Reduce: Reduce_Vuelo(vuelo); break;
+    case Command_Vuelos_Limpia:
+    case Command_Vuelos_Invierte:
+      if (comando == Command_Vuelos_Limpia) vuelo->Limpia_Puntos_Aberrantes();
       else
         vuelo->Invierte();
       Ajusta_Vista_Documento(true, palabra);
@@ -192,7 +202,7 @@ void TVisor_LurmaGPS_Comun::Comando_Tramo(int comando, TVolGPS* vuelo) {
   }
   if (encontrado != vuelo || i < 0) return;
   const auto palabra = reinterpret_cast<uintptr_t>(vuelo);
-  if (comando == 768) {
+  if (comando == Command_Vuelos_Divide_Tramo) {
     if (Permite_Editar(vuelo, false)) {
       vuelo->Divide_Tramo(i);
       Ajusta_Vista_Documento(true, palabra);
@@ -200,7 +210,7 @@ void TVisor_LurmaGPS_Comun::Comando_Tramo(int comando, TVolGPS* vuelo) {
     Repinta_Vista();
     return;
   }
-  if (comando == 769) {
+  if (comando == Command_Vuelos_Borra_Tramo) {
     if (!Confirma_Borrar_Tramo()) return;
     const int m = Datos->Flota.Indice_Movil_Con_Track(vuelo);
     if (TDatosMovilMovingMap* movil = m >= 0 ? Datos->Flota.Movil(m) : nullptr)

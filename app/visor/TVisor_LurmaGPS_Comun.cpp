@@ -3,6 +3,7 @@
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "app/visor/Utilidades_Mapa.h"
 #include "base/ajustes/TConfig.h"
+#include "base/utiles/Comandos.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "tracks/TVolGPS.h"
 
@@ -59,5 +60,5 @@ int32_t TValoresVisor::Valor_Capas_Vectoriales() const {
 }
 double TValoresVisor::Angulo_Vista() const { return visor_.Velocidad_Inclinacion; }
 bool TValoresVisor::Interruptor(int32_t comando) const {
-  return comando == 269 && visor_.Interfaz_Vista && visor_.Interfaz_Vista->perspectiva != 0;
+  return comando == Command_Vistas_Perspectiva && visor_.Interfaz_Vista && visor_.Interfaz_Vista->perspectiva != 0;
 }

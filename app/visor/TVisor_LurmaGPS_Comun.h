@@ -73,6 +73,21 @@ class TValoresVisor : public TValoresAplicacion {
   TVisor_LurmaGPS_Comun& visor_;
 };
 
+// Its members are defined by theme in:
+//   TVisor_LurmaGPS_Comun.cpp      the stack of pending operations
+//   TVisor_Abre.cpp                opening files of every kind
+//   TVisor_Ajuste.cpp              fitting the view to the document and to maps
+//   TVisor_Cierre.cpp              closing and saving documents, the set file
+//   TVisor_Comandos_Movil.cpp      element and moving-map commands, transfers
+//   TVisor_Descargas.cpp           tracks received from a receiver
+//   TVisor_Ejecuta_Comando.cpp     the command table
+//   TVisor_Elementos.cpp           the popup command list, commands on one element
+//   TVisor_Elementos_Track.cpp     commands on one track, nearest track point
+//   TVisor_Ficheros_Asociados.cpp  opening an element's linked files
+//   TVisor_Listas.cpp              commands on whole lists of documents
+//   TVisor_Peticion_Api.cpp        the external interface's requests
+//   TVisor_Tiempo_Real.cpp         the moving map's notices and new positions
+//   TVisor_Vista.cpp               repainting, zooming, centring, view toggles
 class TVisor_LurmaGPS_Comun {
  public:
   // One pending operation: its code (table of Operacion_Pendiente) and element.

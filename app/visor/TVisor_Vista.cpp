@@ -6,6 +6,7 @@
 #include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "app/visor/Utilidades_Mapa.h"
 #include "base/ajustes/TConfig.h"
+#include "base/utiles/Comandos.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "maps/raster/mapa/TMapa.h"
 
@@ -206,8 +207,7 @@ void TVisor_LurmaGPS_Comun::Centra_Mapa(int modo, const TPuntoIG& punto) {
 void TVisor_LurmaGPS_Comun::Zoom_Comando(int comando) {
   const TPuntoIG cursor(Cursor->x, Cursor->y);
   const TPuntoIG* punto = Cursor->Activo ? &cursor : nullptr;
-  if (comando == 102)
-    Centra_Mapa_Zoom(punto, true, -1.0);
+  if (comando == Command_Vistas_Zoom_Menos) Centra_Mapa_Zoom(punto, true, -1.0);
   else
     Centra_Mapa_Escala(punto, true, -1.0);
 }

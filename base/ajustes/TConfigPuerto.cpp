@@ -19,7 +19,9 @@ DString Clave_Puerto(int n) {
 }
 }  // namespace
 
-void Pon_Funcion_Nombre_Protocolo(TFuncionNombreProtocolo funcion) { Funcion_Nombre_Protocolo.store(funcion); }
+TFuncionNombreProtocolo Pon_Funcion_Nombre_Protocolo(TFuncionNombreProtocolo funcion) {
+  return Funcion_Nombre_Protocolo.exchange(funcion);
+}
 
 const char* Nombre_Protocolo_Lista(int indice) {
   TFuncionNombreProtocolo funcion = Funcion_Nombre_Protocolo.load();

@@ -11,7 +11,7 @@
 // installed by the device code when it builds the list (an index outside the
 // list is its container error). Without it the name is empty.
 typedef const char* (*TFuncionNombreProtocolo)(int indice);
-void Pon_Funcion_Nombre_Protocolo(TFuncionNombreProtocolo funcion);
+TFuncionNombreProtocolo Pon_Funcion_Nombre_Protocolo(TFuncionNombreProtocolo funcion);
 const char* Nombre_Protocolo_Lista(int indice);
 
 // Port numbers with a meaning of their own (n >= 0 is the serial port COM<n+1>).

@@ -6,7 +6,7 @@ namespace {
 std::atomic<TFuncionTarjetas> Funcion_Tarjetas{nullptr};
 }
 
-void Pon_Funcion_Tarjetas(TFuncionTarjetas funcion) { Funcion_Tarjetas.store(funcion); }
+TFuncionTarjetas Pon_Funcion_Tarjetas(TFuncionTarjetas funcion) { return Funcion_Tarjetas.exchange(funcion); }
 
 void Lista_Tarjetas(Vector<DString>& nombres) {
   TFuncionTarjetas funcion = Funcion_Tarjetas.load();

@@ -7,7 +7,7 @@
 // Appends the names of the device's storage cards; installed by the shell.
 // Without it there are none.
 typedef void (*TFuncionTarjetas)(Vector<DString>& nombres);
-void Pon_Funcion_Tarjetas(TFuncionTarjetas funcion);
+TFuncionTarjetas Pon_Funcion_Tarjetas(TFuncionTarjetas funcion);
 void Lista_Tarjetas(Vector<DString>& nombres);
 
 class TDirectoriosMapas : public Vector<DString> {

@@ -38,7 +38,7 @@ bool Existe_DLL_Zlib(const char* libreria, const char* formato, DString& mensaje
   return gancho ? gancho(libreria, formato, mensaje) : true;
 }
 
-void Instala_Existe_DLL_Zlib(TExisteDLL funcion) { Gancho_Existe_DLL.store(funcion); }
+TExisteDLL Pon_Existe_DLL_Zlib(TExisteDLL funcion) { return Gancho_Existe_DLL.exchange(funcion); }
 
 bool Zlib_Permitida() {
   DString mensaje;

@@ -17,8 +17,8 @@ constexpr const char* kFormatoFaltaDLL = "Error: DLL not found %s";
 // answer is yes and nothing is written.
 typedef bool (*TExisteDLL)(const char* libreria, const char* formato, DString& mensaje);
 bool Existe_DLL_Zlib(const char* libreria, const char* formato, DString& mensaje);
-// nullptr restores the built-in answer.
-void Instala_Existe_DLL_Zlib(TExisteDLL funcion);
+// nullptr restores the built-in answer; returns the previous check.
+TExisteDLL Pon_Existe_DLL_Zlib(TExisteDLL funcion);
 // The check as the archive operations make it.
 bool Zlib_Permitida();
 

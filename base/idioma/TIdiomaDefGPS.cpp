@@ -48,7 +48,7 @@ const char* Nombre_Marca = "";
 
 const char* Titulo_Programa() { return "LurmaGPS"; }
 
-void Pon_Lector_Num_Idioma(TLectorNumIdioma lector) { Lector_Num_Idioma.store(lector); }
+TLectorNumIdioma Pon_Lector_Num_Idioma(TLectorNumIdioma lector) { return Lector_Num_Idioma.exchange(lector); }
 
 int Num_Idioma_Configurado() {
   if (TLectorNumIdioma lector = Lector_Num_Idioma.load()) return lector();

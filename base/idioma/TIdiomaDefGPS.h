@@ -103,5 +103,5 @@ const char* Titulo_Programa();
 // there is one (tests), else from the configuration object; -1 (not chosen
 // yet) without either.
 using TLectorNumIdioma = int (*)();
-void Pon_Lector_Num_Idioma(TLectorNumIdioma lector);
+TLectorNumIdioma Pon_Lector_Num_Idioma(TLectorNumIdioma lector);
 int Num_Idioma_Configurado();

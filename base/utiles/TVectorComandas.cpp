@@ -107,7 +107,9 @@ DString Con_Extension(const DString& ruta, const char* extension) {
 
 // ---------------------------------------------------------------- hooks
 
-void Pon_Funcion_Texto_Comando(TFuncionTextoComando funcion) { Funcion_Texto_Comando.store(funcion); }
+TFuncionTextoComando Pon_Funcion_Texto_Comando(TFuncionTextoComando funcion) {
+  return Funcion_Texto_Comando.exchange(funcion);
+}
 
 int Texto_Comando(int32_t comando, DString& texto) {
   if (TFuncionTextoComando funcion = Funcion_Texto_Comando.load()) return funcion(comando, texto);
@@ -115,7 +117,9 @@ int Texto_Comando(int32_t comando, DString& texto) {
   return 0;
 }
 
-void Pon_Funcion_Version_Programa(TFuncionVersionPrograma funcion) { Funcion_Version_Programa.store(funcion); }
+TFuncionVersionPrograma Pon_Funcion_Version_Programa(TFuncionVersionPrograma funcion) {
+  return Funcion_Version_Programa.exchange(funcion);
+}
 
 int Retorna_Version_Programa() {
   if (TFuncionVersionPrograma funcion = Funcion_Version_Programa.load()) return funcion();

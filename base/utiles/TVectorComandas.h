@@ -6,6 +6,7 @@
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "base/utiles/Comandos.h"
 
 class TFicheroJVQ;
 class TVectorComandas;
@@ -16,9 +17,6 @@ constexpr int32_t kVersionFicheroComandas = 6;
 constexpr int32_t kMaximoComandasLista = 1000;
 // Nesting of sub-lists accepted from a file.
 constexpr int kMaximaProfundidadComandas = 16;
-
-// The command number of a separator.
-constexpr int32_t kComandoSeparador = 10;
 
 class TItemComanda {
  public:
@@ -99,13 +97,13 @@ class TVectorComandas : public VectorP<TItemComanda> {
 // The label of a command number in the current language, from the command
 // catalogue of the application core; "!!!!" until it installs itself.
 using TFuncionTextoComando = int (*)(int32_t comando, DString& texto);
-void Pon_Funcion_Texto_Comando(TFuncionTextoComando funcion);
+TFuncionTextoComando Pon_Funcion_Texto_Comando(TFuncionTextoComando funcion);
 int Texto_Comando(int32_t comando, DString& texto);
 
 // The program's version number (the version text times 100), stamped into
 // command files; the shell may install its own.
 using TFuncionVersionPrograma = int (*)();
-void Pon_Funcion_Version_Programa(TFuncionVersionPrograma funcion);
+TFuncionVersionPrograma Pon_Funcion_Version_Programa(TFuncionVersionPrograma funcion);
 int Retorna_Version_Programa();
 
 // The global lists of the bars, key maps and menus.

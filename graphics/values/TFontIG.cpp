@@ -13,7 +13,7 @@ std::atomic<TFabricaFontsIG*> Fabrica_Fonts{nullptr};
 void Limpia_Registro(LOGFONTW& r) { std::memset(&r, 0, sizeof r); }
 }  // namespace
 
-TFabricaFontsIG* Instala_Fabrica_Fonts(TFabricaFontsIG* fabrica) { return Fabrica_Fonts.exchange(fabrica); }
+TFabricaFontsIG* Pon_Fabrica_Fonts(TFabricaFontsIG* fabrica) { return Fabrica_Fonts.exchange(fabrica); }
 
 TFontIG::TFontIG() { Limpia_Registro(registro_); }
 

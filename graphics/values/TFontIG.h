@@ -31,7 +31,7 @@ struct TFabricaFontsIG {
   virtual void Borra(void* handle) = 0;
 };
 // Installs the maker (null: none); returns the previous one.
-TFabricaFontsIG* Instala_Fabrica_Fonts(TFabricaFontsIG* fabrica);
+TFabricaFontsIG* Pon_Fabrica_Fonts(TFabricaFontsIG* fabrica);
 
 class TFontIG {
  public:

@@ -3,6 +3,7 @@
 // point bit stream, grid boxes and styles, labels, the variant-13 flag block
 // and the "|" split, in that order.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -107,13 +108,6 @@ bool Lee_Flujo_Objetos(const uint8_t* datos, size_t bytes, int variante, std::ve
   return !l.Fuera_De_Limite();
 }
 
-inline void Empaqueta(uint8_t* p, int32_t x, int32_t y) {
-  p[0] = static_cast<uint8_t>(x);
-  p[1] = static_cast<uint8_t>(((x >> 8) & 15) | (y & 15) << 4);
-  p[2] = static_cast<uint8_t>(y >> 4);
-}
-
-// The point bit stream (variant 11 and above) into the packed points.
 // The grid box of an object's n points; punto(i) gives x | y << 12.
 template <class Punto>
 void Pon_Caja(TObjetoVect& o, size_t n, Punto punto) {
@@ -132,52 +126,93 @@ void Pon_Caja(TObjetoVect& o, size_t n, Punto punto) {
   o.caja[3] = static_cast<int16_t>(y1);
 }
 
-// The objects' grid boxes are taken on the way. Points are gathered as
-// words first: byte stores could touch the reader's state as far as the
-// compiler knows, and would make it reload that after every point.
+// A width's delta: the low w bits of v, sign-extended (w = 0 gives 0).
+struct TAnchoDelta {
+  uint32_t mascara = 0, signo = 0;
+  explicit TAnchoDelta(int w = 0) : mascara((1u << w) - 1u), signo(w > 0 ? 1u << (w - 1) : 0u) {}
+  int32_t operator()(uint32_t v) const {
+    return static_cast<int32_t>((v & mascara) ^ signo) - static_cast<int32_t>(signo);
+  }
+};
+
+// The point bit stream (variant 11 and above) into the packed points.
+// The objects' grid boxes are taken on the way. A point x | y << 12 is
+// its packed form in the three low bytes of the word, least significant
+// first: each is stored as a whole word over the next point's place, which
+// takes one byte more than the points (the caller's `puntos` has it).
+// Both deltas of a point come in one read: they follow each other in the
+// stream.
 bool Lee_Flujo_Puntos(const uint8_t* datos, size_t bytes, int variante, int b, std::vector<TObjetoVect>& objetos,
                       std::vector<uint8_t>& puntos) {
   TLectorBits l(datos, bytes);
-  const size_t total = puntos.size() / 3;
-  std::vector<uint32_t> xy(total);
-  uint32_t* p = xy.data();
-  uint32_t* const fin_p = p + total;
+  const size_t total = (puntos.size() - 1) / 3;
+  uint8_t* p = puntos.data();
+  uint8_t* const fin_p = p + 3 * total;
   int32_t x = 0, y = 0;
   int wx = 0, wy = 0;
-  bool anchos = true;
+  bool anchos = true, deltas = false;
+  TAnchoDelta ax, ay;
   for (TObjetoVect& o : objetos) {
     int n = o.Num_Puntos();
-    if (fin_p - p < n) return false;
-    uint32_t* const inicio = p;
+    if ((fin_p - p) / 3 < n) return false;
+    uint32_t x0 = 0xFFF, y0 = 0xFFF, x1 = 0, y1 = 0;
+    auto guarda = [&] {
+      const uint32_t px = uint32_t(x) & 0xFFF, py = uint32_t(y) & 0xFFF;
+      x0 = px < x0 ? px : x0;
+      y0 = py < y0 ? py : y0;
+      x1 = px > x1 ? px : x1;
+      y1 = py > y1 ? py : y1;
+      // The packed form keeps 12 bits of each coordinate.
+      uint32_t palabra = px | py << 12;
+      if constexpr (std::endian::native == std::endian::big) palabra = __builtin_bswap32(palabra);
+      std::memcpy(p, &palabra, 4);
+      p += 3;
+    };
     const bool absoluto = variante >= 12 ? l.Lee(1) != 0 : true;
     if (absoluto && n > 0) {
       x = static_cast<int32_t>(l.Lee(b));
       y = static_cast<int32_t>(l.Lee(b));
       anchos = true;
       --n;
-      *p++ = uint32_t(x & 0xFFF) | uint32_t(y & 0xFFF) << 12;
+      guarda();
     } else if (absoluto) {
       return false;  // an absolute point for an object without points
     }
-    for (; n > 0; --n) {
-      if (anchos) {
-        wx = static_cast<int>(l.Lee(4));
-        wy = static_cast<int>(l.Lee(4));
-        anchos = false;
-        if (wx == 1 || wy == 1 || wx > b || wy > b) return false;
-      }
-      x = wx < b ? x + l.Lee_Bits(wx, true) : static_cast<int32_t>(l.Lee(wx));
-      y = wy < b ? y + l.Lee_Bits(wy, true) : static_cast<int32_t>(l.Lee(wy));
-      // The packed form keeps 12 bits of each coordinate.
-      *p++ = uint32_t(x & 0xFFF) | uint32_t(y & 0xFFF) << 12;
+    if (n > 0 && anchos) {
+      wx = static_cast<int>(l.Lee(4));
+      wy = static_cast<int>(l.Lee(4));
+      anchos = false;
+      if (wx == 1 || wy == 1 || wx > b || wy > b) return false;
+      deltas = wx < b && wy < b;
+      ax = TAnchoDelta(wx);
+      ay = TAnchoDelta(wy);
     }
-    Pon_Caja(o, size_t(p - inicio), [inicio](size_t i) { return inicio[i]; });
+    if (deltas) {
+      const int w = wx + wy;
+      for (; n > 0; --n) {
+        const uint32_t v = l.Lee(w);
+        x += ax(v);
+        y += ay(v >> wx);
+        guarda();
+      }
+    } else {
+      for (; n > 0; --n) {
+        x = wx < b ? x + l.Lee_Bits(wx, true) : static_cast<int32_t>(l.Lee(wx));
+        y = wy < b ? y + l.Lee_Bits(wy, true) : static_cast<int32_t>(l.Lee(wy));
+        guarda();
+      }
+    }
+    if (x1 >= x0) {
+      o.caja[0] = static_cast<int16_t>(x0);
+      o.caja[1] = static_cast<int16_t>(y0);
+      o.caja[2] = static_cast<int16_t>(x1);
+      o.caja[3] = static_cast<int16_t>(y1);
+    }
     if (l.Fuera_De_Limite()) return false;
   }
   // The stream is used to its end, counted in whole words.
   const size_t usadas = l.Palabra() + (l.Posicion() > 0 ? 1 : 0);
   if (l.Fuera_De_Limite() || usadas != (bytes + 3) / 4) return false;
-  for (size_t k = 0; k < total; ++k) Empaqueta(&puntos[3 * k], int32_t(xy[k] & 0xFFF), int32_t(xy[k] >> 12));
   return true;
 }
 
@@ -192,6 +227,32 @@ bool Lee_Flujo_Flags(const uint8_t* datos, size_t bytes, const std::vector<TObje
     }
   return !l.Fuera_De_Limite();
 }
+
+// The styles of a cell's types, each type looked up in the layer tree once
+// (a cell mostly holds a few types over and over).
+class TEstilosCelda {
+ public:
+  explicit TEstilosCelda(const TCapasPolilineas* capas) : capas_(capas) {}
+  TCapaPolilineas* operator()(int32_t tipo) {
+    if (!capas_) return nullptr;
+    if (ultima_ && ultima_->tipo == tipo) return ultima_->estilo;
+    Entrada& e = tabla_[static_cast<uint32_t>(tipo) % kEntradas];
+    if (!e.hecha || e.tipo != tipo) e = {true, tipo, capas_->Busca_Id(tipo)};
+    ultima_ = &e;
+    return e.estilo;
+  }
+
+ private:
+  static constexpr uint32_t kEntradas = 64;
+  struct Entrada {
+    bool hecha = false;
+    int32_t tipo = 0;
+    TCapaPolilineas* estilo = nullptr;
+  };
+  const TCapasPolilineas* capas_;
+  Entrada tabla_[kEntradas];
+  const Entrada* ultima_ = nullptr;
+};
 
 inline int16_t A_Int16(double v) {
   if (!(v > -32768.0)) return -32768;  // NaN too
@@ -335,8 +396,9 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
     // Points the objects do not reach would have no values; zero-width
     // deltas take no bits, so the count is bounded like a cell's length.
     if (siguiente != p || p > kMaxLongitudCeldaMPVF) return false;
-    d.puntos_empaquetados.assign(3 * size_t(p), 0);
+    d.puntos_empaquetados.assign(3 * size_t(p) + 1, 0);
     if (!Lee_Flujo_Puntos(flujo_p, bytes_flujo_p, v, d.bits, d.objetos, d.puntos_empaquetados)) return false;
+    d.puntos_empaquetados.pop_back();
   }
   // Grid boxes (stream cells have theirs) and styles.
   if (v >= 9 && !flujo_puntos) {
@@ -362,16 +424,8 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
       for (int i = 0; i < 4; ++i) o.caja[i] = A_Int16(caja[i]);
     }
   }
-  int32_t tipo_estilo = -1;
-  TCapaPolilineas* estilo = nullptr;
-  for (TObjetoVect& o : d.objetos) {
-    // Consecutive objects mostly share their type.
-    if (params.capas && o.Tipo() != tipo_estilo) {
-      tipo_estilo = o.Tipo();
-      estilo = params.capas->Busca_Id(tipo_estilo);
-    }
-    o.estilo = estilo;
-  }
+  TEstilosCelda estilos(params.capas);
+  for (TObjetoVect& o : d.objetos) o.estilo = estilos(o.Tipo());
   // 7. Labels: two floats, a text of at least 3 bytes, and the type from variant 7.
   const int32_t etiquetas = l.Int();
   if (!l.Cabe(etiquetas, v >= 7 ? 15 : 11)) return false;
@@ -382,7 +436,7 @@ bool Decodifica_Contenido(Lector& l, const TParamsCeldaMPVF& params, TDibVect& d
     if (!l.Texto(e->Texto)) return false;
     if (v >= 7) e->Tipo = l.Int();
     if (!l.Bien()) return false;
-    e->Estilo = params.capas ? params.capas->Busca_Id(e->Tipo) : nullptr;
+    e->Estilo = estilos(e->Tipo);
   }
   // 8. The variant-13 flag block.
   if (v >= 13) {

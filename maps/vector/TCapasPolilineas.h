@@ -31,6 +31,10 @@ constexpr int32_t kMaxCapasBinario = 100000;
 // Versions of the binary form below this one are read.
 constexpr int32_t kVersionCapasNoSoportada = 18;
 
+// Its members are defined by theme in:
+//   TCapasPolilineas.cpp          the set: look-ups, defaults, symbols
+//   TCapasPolilineas_Binario.cpp  the binary form inside vector map files
+//   TCapasPolilineas_Texto.cpp    layer style files (.llay)
 class TCapasPolilineas : public TElementoGPS {
  public:
   explicit TCapasPolilineas(int32_t id_propietario = 0, TElementoGPS* padre = nullptr);

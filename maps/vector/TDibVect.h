@@ -10,10 +10,12 @@
 //
 // Cost (bench/maps/vector/celdas_mpvf.cpp, release build): reading and
 // decoding a compressed version-23 cell of 1000 objects and 8041 points
-// (object and point bit streams, compressed names) takes about 3.6 times
-// zlib's uncompress of the same block alone (about 140 us against 38 us,
-// measured on a busy machine); the decoding alone, from memory, 75 to
-// 95 us, most of it the point stream (about 6 ns a point).
+// (object and point bit streams, compressed names) takes 2.75 to 2.85 times
+// zlib's uncompress of the same block alone, timed in the same iterations
+// (about 108 us against 39 us, on a busy machine); the decoding alone, from
+// memory, about 66 us, half of it the point stream (about 4 ns a point: both
+// deltas of a point in one read, grid boxes on the way), a quarter the
+// object stream.
 //
 // Drawing (Pinta_Celda_MPVF.cpp): Pinta draws one pass of the cell into a
 // map view, Pinta_Objeto one object highlighted. Packed points go through
@@ -107,6 +109,10 @@ struct TParamsCeldaMPVF {
   const TCapasPolilineas* capas = nullptr;
 };
 
+// Its members are defined by theme in:
+//   Decodifica_Celda_MPVF.cpp  decoding a cell
+//   Pinta_Celda_MPVF.cpp       drawing a decoded cell
+//   Busca_Objeto_MPVF.cpp      the nearest object to a point
 class TDibVect {
  public:
   TDibVect() = default;

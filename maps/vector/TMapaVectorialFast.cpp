@@ -1,6 +1,7 @@
 #include "maps/vector/TMapaVectorialFast.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/comprimidos/Enlace_Zlib.h"
@@ -273,10 +274,12 @@ bool TMapaVectorialFast::Lee_Celda(TFicheroJVQ& f, const TCapaVectorialFast& niv
   if (!l.Bien() || !Decodifica_Longitud_MPVF(a, comprimido) || !Decodifica_Longitud_MPVF(b, descomprimido) ||
       !l.Cabe(comprimido, 1))
     return false;
-  std::vector<uint8_t> entrada(static_cast<size_t>(comprimido)), salida(static_cast<size_t>(descomprimido));
-  if (!l.Bytes(entrada.data(), entrada.size())) return false;
+  // Both blocks are written whole before they are read: no zeroing first.
+  const std::unique_ptr<uint8_t[]> entrada(new uint8_t[size_t(comprimido) + 1]),
+      salida(new uint8_t[size_t(descomprimido) + 1]);
+  if (!l.Bytes(entrada.get(), size_t(comprimido))) return false;
   uint32_t producidos = static_cast<uint32_t>(descomprimido);
-  if (!Descomprime_Buffer(nullptr, entrada.data(), static_cast<uint32_t>(comprimido), salida.data(), producidos))
+  if (!Descomprime_Buffer(nullptr, entrada.get(), static_cast<uint32_t>(comprimido), salida.get(), producidos))
     return false;
-  return dib.Decodifica(salida.data(), producidos, params);
+  return dib.Decodifica(salida.get(), producidos, params);
 }

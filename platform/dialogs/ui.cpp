@@ -66,6 +66,6 @@ UserInterface& ui() {
   return u ? *u : headless_ui();
 }
 
-void set_ui(UserInterface* implementation) { installed.store(implementation); }
+UserInterface* set_ui(UserInterface* implementation) { return installed.exchange(implementation); }
 
 }  // namespace plat

@@ -83,7 +83,8 @@ class HeadlessUi : public UserInterface {
 // The installed interface; the headless one until set_ui is called.
 UserInterface& ui();
 // Installs an interface (not owned); nullptr goes back to the headless one.
-void set_ui(UserInterface* implementation);
+// Returns the one installed before.
+UserInterface* set_ui(UserInterface* implementation);
 // The built-in headless interface, for tests to read what was recorded.
 HeadlessUi& headless_ui();
 

@@ -136,15 +136,15 @@ int ApiQueue::open(const std::string& name, Access access, bool* created) {
   close();
   if (created) *created = false;
   const std::string n = full_name(name);
-  mq_attr attr{};
-  attr.mq_maxmsg = api_queue_depth();
-  attr.mq_msgsize = kApiQueueMessageSize;
   const int mode = (access == Access::read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
-  // The queue usually exists (the transport opens its pair at every
-  // request): open first, create only when it is missing.
+  // The queue usually exists (made by the other side): open first, create
+  // only when it is missing (and only then read the system's limit).
   mqd_t q = mq_open(n.c_str(), mode);
   if (q == static_cast<mqd_t>(-1)) {
     if (errno != ENOENT) return errno;
+    mq_attr attr{};
+    attr.mq_maxmsg = api_queue_depth();
+    attr.mq_msgsize = kApiQueueMessageSize;
     q = mq_open(n.c_str(), mode | O_CREAT | O_EXCL, 0600, &attr);
     if (q != static_cast<mqd_t>(-1)) {
       if (created) *created = true;
@@ -166,6 +166,11 @@ int ApiQueue::open(const std::string& name, Access access, bool* created) {
   }
   fd_ = q;
   return 0;
+}
+
+bool ApiQueue::current() const {
+  struct stat st {};
+  return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_nlink > 0 && check_private(st) == 0;
 }
 
 void ApiQueue::close() {

@@ -23,8 +23,9 @@
 // that parallel runs never meet.
 //
 // Cost (release build, 8 busy cores): opening a queue with its checks
-// takes 7 to 20 us; a request with its reply through the queues and the
-// doorbell about 80 us (bench/shell/api_peticion.cpp).
+// takes 7 to 20 us, checking an open one (current) about 1 us; a request
+// with its reply through the queues and the doorbell 45 to 65 us
+// (bench/shell/api_peticion.cpp).
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -69,6 +70,11 @@ class ApiQueue {
   void close();
   bool is_open() const { return fd_ >= 0; }
   int descriptor() const { return fd_; }
+  // Whether the open queue is still the one its name opens and still ours
+  // alone, i.e. what opening it again would find and accept: not removed
+  // (a removed queue has no link left, even when one of the same name was
+  // made since), owned by this user, closed to group and others. One fstat.
+  bool current() const;
 
   // One message into `buffer` (which must hold kApiQueueMessageSize bytes),
   // waiting at most `timeout_ms`; its size, or -1 with `error` set

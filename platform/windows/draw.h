@@ -127,6 +127,10 @@ class Region {
   std::vector<Rect> rects_;
 };
 
+// Its members are defined by theme in:
+//   draw.cpp         contexts, bitmaps, pens, brushes, shapes, blits
+//   draw_region.cpp  regions and clipping
+//   fonts.cpp        fonts and text
 class Gdi {
  public:
   virtual ~Gdi();

@@ -15,6 +15,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/sync.h"
 #include "platform/windows/display_power.h"
+#include "platform/windows/rgb565_widen.h"
 
 namespace plat {
 
@@ -30,6 +31,15 @@ namespace {
 constexpr uint32_t kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkEscape = 27, kVkSpace = 32;
 
 uint32_t pixel_format(int bits) { return bits == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565; }
+
+// Whether the renderer takes 32-bit XRGB textures as they are.
+bool takes_xrgb(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  for (uint32_t i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return true;
+  return false;
+}
 
 std::runtime_error sdl_error(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
@@ -86,9 +96,12 @@ SdlPresenter::SdlPresenter(const SdlWindowSettings& settings) : settings_(settin
   const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
   if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, offscreen ? SDL_RENDERER_SOFTWARE : 0);
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, pixel_format(s.bits_per_pixel), SDL_TEXTUREACCESS_STREAMING, s.width,
-                                 s.height);
+  // A 16-bit screen goes into a texture of the window's 32 bits, widened
+  // here on its way in: SDL would widen it at every copy to the window,
+  // through a table, at several times the cost.
+  widen_ = renderer_ && s.bits_per_pixel == 16 && takes_xrgb(renderer_);
+  const uint32_t format = widen_ ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888) : pixel_format(s.bits_per_pixel);
+  if (renderer_) texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
   wake_ = std::make_shared<WakeState>();
   wake_->event = SDL_RegisterEvents(1);
   if (!texture_ || wake_->event == static_cast<uint32_t>(-1)) {
@@ -141,10 +154,35 @@ void SdlPresenter::present() {
   ++frames_;
   if (first == end) return;
   const size_t offset = static_cast<size_t>(first) * stride, bytes = static_cast<size_t>(end - first) * stride;
-  std::memcpy(shown_.data() + offset, now + offset, bytes);
-  shown_valid_ = true;
   const SDL_Rect band{0, first, settings_.screen.width, end - first};
-  SDL_UpdateTexture(texture_, &band, shown_.data() + offset, static_cast<int>(stride));
+  if (widen_) {
+    // Straight into the texture's pixels; through a buffer of our own when
+    // it cannot be locked.
+    void* pixels = nullptr;
+    int pitch = 0;
+    const bool locked = SDL_LockTexture(texture_, &band, &pixels, &pitch) == 0;
+    if (!locked) {
+      widened_.resize(static_cast<size_t>(band.w) * band.h);
+      pixels = widened_.data();
+      pitch = band.w * 4;
+    }
+    // Row by row, each widened from its copy while that is still in cache.
+    for (int32_t y = first; y < end; ++y) {
+      uint8_t* row = shown_.data() + static_cast<size_t>(y) * stride;
+      std::memcpy(row, now + static_cast<size_t>(y) * stride, stride);
+      widen_rgb565(reinterpret_cast<const uint16_t*>(row),
+                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y - first) * pitch),
+                   static_cast<size_t>(band.w));
+    }
+    if (locked)
+      SDL_UnlockTexture(texture_);
+    else
+      SDL_UpdateTexture(texture_, &band, pixels, pitch);
+  } else {
+    std::memcpy(shown_.data() + offset, now + offset, bytes);
+    SDL_UpdateTexture(texture_, &band, shown_.data() + offset, static_cast<int>(stride));
+  }
+  shown_valid_ = true;
   render();
   if (!settings_.frame_file.empty() && settings_.screen.bits_per_pixel == 16)
     write_frame_file(settings_.frame_file, settings_.screen.width, rows, frames_, shown_.data(), stride);

@@ -2,9 +2,18 @@
 //
 // The screen is an RGB565 surface (480 x 640 at 96 dpi by default, a
 // setting); each present copies the rows that changed since the last one
-// into an RGB565 streaming texture and shows it, scaled to the window with
-// its aspect kept. The window's input becomes window-system input while the
-// interface thread waits: the left button and touch are the stylus, a right
+// into a streaming texture and shows it, scaled to the window with its
+// aspect kept. The texture has the window's 32 bits (XRGB) when the renderer
+// takes them: the rows are widened on their way in, which costs less than a
+// third of SDL's own widening at each copy to the window (RGB565 texture
+// otherwise). Cost of a full new frame, release build, loaded machine
+// (bench/platform/sdl_frame.cpp): 110 to 120 us through the offscreen
+// driver, 0.47 times SDL's own showing of the same RGB565 frame and 1.1
+// times its showing of a frame already in the window's format; 1.9 to
+// 2.1 ms under Xvfb, nearly all of it SDL's and the X server's.
+//
+// The window's input becomes window-system input while the interface
+// thread waits: the left button and touch are the stylus, a right
 // click is a tap-and-hold (the release is held back for `hold_ms`), keys
 // become the device's key numbers, text input becomes WM_CHAR, Enter in a
 // dialog presses its default button and closing the window sends WM_CLOSE to
@@ -93,6 +102,8 @@ class SdlPresenter : public Presenter {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool widen_ = false;             // a 16-bit screen in a 32-bit XRGB texture
+  std::vector<uint32_t> widened_;  // the band, when the texture cannot be locked
   std::vector<uint8_t> shown_;  // the pixels the texture holds
   bool shown_valid_ = false;
   uint64_t frames_ = 0;

@@ -8,7 +8,7 @@ std::atomic<TEjecutaTrabajoLento> Ejecutor_Trabajos{nullptr};
 std::atomic<TCarpetaRecordada> Carpetas_Recordadas{nullptr};
 }  // namespace
 
-void Pon_Lector_Imagenes(TLeeFicheroImagen lector) { Lector_Imagenes.store(lector); }
+TLeeFicheroImagen Pon_Lector_Imagenes(TLeeFicheroImagen lector) { return Lector_Imagenes.exchange(lector); }
 
 int Lee_Fichero_Imagen(TDibIG& dib, const DString& ruta, DString& error, TMonitorProc* monitor) {
   TLeeFicheroImagen lector = Lector_Imagenes.load();
@@ -20,7 +20,9 @@ int Lee_Fichero_Imagen(TDibIG& dib, const DString& ruta, DString& error, TMonito
   return lector(dib, ruta, error, monitor, false);
 }
 
-void Pon_Ejecutor_Trabajos(TEjecutaTrabajoLento ejecutor) { Ejecutor_Trabajos.store(ejecutor); }
+TEjecutaTrabajoLento Pon_Ejecutor_Trabajos(TEjecutaTrabajoLento ejecutor) {
+  return Ejecutor_Trabajos.exchange(ejecutor);
+}
 
 int Ejecuta_Trabajo_Lento(const char* titulo, const DString& rotulo, TFuncionTrabajo trabajo, void* datos) {
   TEjecutaTrabajoLento ejecutor = Ejecutor_Trabajos.load();
@@ -28,7 +30,7 @@ int Ejecuta_Trabajo_Lento(const char* titulo, const DString& rotulo, TFuncionTra
   return trabajo(datos, nullptr);
 }
 
-void Pon_Carpetas_Recordadas(TCarpetaRecordada fuente) { Carpetas_Recordadas.store(fuente); }
+TCarpetaRecordada Pon_Carpetas_Recordadas(TCarpetaRecordada fuente) { return Carpetas_Recordadas.exchange(fuente); }
 
 DString Carpeta_Recordada(int tipo_dialogo) {
   if (tipo_dialogo < 0 || tipo_dialogo >= kNumeroCarpetasDialogo) return DString();

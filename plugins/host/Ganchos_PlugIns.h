@@ -12,7 +12,7 @@ class TMonitorProc;
 // 1 on success; on failure 0 with the reason in the error text.
 typedef int (*TLeeFicheroImagen)(TDibIG& dib, const DString& ruta, DString& error, TMonitorProc* monitor,
                                  bool solo_lectura);
-void Pon_Lector_Imagenes(TLeeFicheroImagen lector);
+TLeeFicheroImagen Pon_Lector_Imagenes(TLeeFicheroImagen lector);
 // Without a loader: 0 with "No picture loader for " and the path.
 int Lee_Fichero_Imagen(TDibIG& dib, const DString& ruta, DString& error, TMonitorProc* monitor);
 
@@ -21,12 +21,12 @@ int Lee_Fichero_Imagen(TDibIG& dib, const DString& ruta, DString& error, TMonito
 typedef int (*TFuncionTrabajo)(void* datos, TMonitorProc* monitor);
 typedef int (*TEjecutaTrabajoLento)(const char* titulo, const DString& rotulo, TFuncionTrabajo trabajo,
                                     void* datos);
-void Pon_Ejecutor_Trabajos(TEjecutaTrabajoLento ejecutor);
+TEjecutaTrabajoLento Pon_Ejecutor_Trabajos(TEjecutaTrabajoLento ejecutor);
 int Ejecuta_Trabajo_Lento(const char* titulo, const DString& rotulo, TFuncionTrabajo trabajo, void* datos);
 
 // The file dialogs' remembered folder of a dialog kind (0..57). Without a
 // source every folder is empty.
 constexpr int kNumeroCarpetasDialogo = 58;
 typedef DString (*TCarpetaRecordada)(int tipo_dialogo);
-void Pon_Carpetas_Recordadas(TCarpetaRecordada fuente);
+TCarpetaRecordada Pon_Carpetas_Recordadas(TCarpetaRecordada fuente);
 DString Carpeta_Recordada(int tipo_dialogo);

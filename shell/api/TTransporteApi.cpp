@@ -66,9 +66,17 @@ bool TTransporteApi::Lee_Paquete(int version, std::string& texto, DString& error
   return true;
 }
 
+bool TTransporteApi::Par_Vigente(int n) const {
+  return par_ == n && Cola_Lectura.current() && Cola_Escritura.current();
+}
+
 bool TTransporteApi::Lee_Cola(int version, std::string& texto, DString& error) {
-  Cierra();
-  if (!Abre(version - 3, error)) return false;
+  // Closing and opening the pair again would find the same two queues and
+  // pass the same checks: it is done only when it would not.
+  if (!Par_Vigente(version - 3)) {
+    Cierra();
+    if (!Abre(version - 3, error)) return false;
+  }
   // The queue's messages may be up to 1024 bytes; one over 200 does not fit
   // the request and counts as a failed read.
   char buffer[plat::kApiQueueMessageSize];
@@ -101,6 +109,7 @@ bool TTransporteApi::Lee_Cola(int version, std::string& texto, DString& error) {
 
 bool TTransporteApi::Abre(int n, DString& error) {
   if (Cola_Lectura.is_open()) return true;
+  par_ = n;
   int fallo = 0;
   const struct {
     plat::ApiQueue& cola;
@@ -124,6 +133,7 @@ bool TTransporteApi::Abre(int n, DString& error) {
 }
 
 void TTransporteApi::Cierra() {
+  par_ = -1;
   Cola_Lectura.close();
   Cola_Escritura.close();
 }

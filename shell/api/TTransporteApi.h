@@ -5,9 +5,12 @@
 // ("PACKETTX.DAT" written by the client, "PACKETRX.DAT" by us, replaced
 // whole) and the event "EventLurmaAPI", signalled after each reply. From
 // version 3 on, a pair of message queues "LurmaApiMsgQ<n>_tx" (requests,
-// read by us) and "LurmaApiMsgQ<n>_rx" (replies) with n = version - 3; the
-// pair is closed and opened again at every request, so a client that
-// changes its version moves to its pair at once. Version 3 opens pair 0.
+// read by us) and "LurmaApiMsgQ<n>_rx" (replies) with n = version - 3. At
+// every request the pair is closed and opened again unless it is still the
+// pair of that version, under both names, and ours alone (one fstat per
+// queue): a client that changes its version moves to its pair at once, and
+// one that removed its queues and made them anew is followed at once.
+// Version 3 opens pair 0.
 //
 // A request is the code, "|", then the parameter: at most 200 bytes, cut at
 // the first line feed, split at the first "|" only. Replies: "G|" + text,
@@ -19,11 +22,12 @@
 // another user is refused. The queues this program created are removed
 // when the transport goes.
 //
-// Cost (release build, 8 busy cores): a request and its reply through the
-// version-4 queues and the doorbell take about 80 us, 4 to 5 times a bare
-// round trip between two threads over two queues; about half of it is the
-// closing and opening of the pair that every request does
-// (bench/shell/api_peticion.cpp). Reads and writes wait at most 50 ms each.
+// Cost (release build, 8 to 16 busy cores): a request and its reply through
+// the version-4 queues and the doorbell take 45 to 65 us, 2.1 to 3.4 times
+// a bare round trip between two threads over two queues and 0.8 to 1.4
+// times the same with a doorbell hop to a third thread, which is what makes
+// most of the difference (bench/shell/api_peticion.cpp). Opening the pair
+// again costs about 15 us. Reads and writes wait at most 50 ms each.
 #pragma once
 #include <string>
 #include <vector>
@@ -76,9 +80,14 @@ class TTransporteApi {
   bool Lee_Paquete(int version, std::string& texto, DString& error);
   bool Lee_Cola(int version, std::string& texto, DString& error);
   bool Envia_Paquete(const DString& texto);
+  // Whether the open pair is pair n and both its queues are still the ones
+  // their names open, and ours alone (ApiQueue::current).
+  bool Par_Vigente(int n) const;
 
   plat::ApiEvent evento_;
   std::vector<std::string> creadas_;
+  // The pair the queues were opened for; -1 when closed.
+  int par_ = -1;
 };
 
 // The program's one transport.

@@ -6,6 +6,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/idioma/TIdiomaDef.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "platform/system/codepage.h"
 
 TRegistroMenus Registro_Menus;
@@ -92,7 +93,9 @@ int TComParam::Numero() {
   return Parametros.Numero();
 }
 
-void Pon_Funcion_Estado_Comando_Menu(TFuncionEstadoComandoMenu funcion) { Funcion_Estado.store(funcion); }
+TFuncionEstadoComandoMenu Pon_Funcion_Estado_Comando_Menu(TFuncionEstadoComandoMenu funcion) {
+  return Funcion_Estado.exchange(funcion);
+}
 
 DString Texto_Item_Menu(const TItemComanda& item) {
   DString texto = item.Retorna_Texto();
@@ -131,11 +134,11 @@ plat::Hmenu Crea_Menu_Popup(const TVectorComandas& lista, const TValoresAplicaci
       hay_items = true;
       plat::append_menu(menu, flags, id, Ancho(texto));
     };
-    if (c == kComandoFicherosRecientes) {
+    if (c == Command_Archivo_Recientes) {
       const plat::Hmenu recientes = plat::create_popup_menu();
       anyade(plat::kMfPopup, recientes, Idioma_Menu.Texto(123));
       if (Config_Global) {
-        Config_Global->Ficheros_Recientes.Pon_Menu(plat::menu_interface(recientes), 0, kPrimerIdFicheroReciente);
+        Config_Global->Ficheros_Recientes.Pon_Menu(plat::menu_interface(recientes), 0, Command_Archivo_Reciente_1);
         Menu_Recientes = recientes;
       }
       continue;

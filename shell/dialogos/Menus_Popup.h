@@ -69,11 +69,7 @@ class TComParam {
 using TFuncionEstadoComandoMenu = void (*)(int32_t comando, int32_t& tipo, bool& marcado, bool& disponible,
                                            bool& habilitado, const TValoresAplicacion* aplicacion,
                                            TDatos_LurmaGPS* documento, int32_t extra);
-void Pon_Funcion_Estado_Comando_Menu(TFuncionEstadoComandoMenu funcion);
-
-// Command numbers with a meaning in menus.
-constexpr int32_t kComandoFicherosRecientes = 509;
-constexpr int32_t kPrimerIdFicheroReciente = 510;
+TFuncionEstadoComandoMenu Pon_Funcion_Estado_Comando_Menu(TFuncionEstadoComandoMenu funcion);
 
 // Builds the menu of the list. `oculta`: leave out commands that are not
 // visible (context menus); without it they appear, greyed when disabled

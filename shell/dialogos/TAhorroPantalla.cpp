@@ -18,7 +18,7 @@ void escribe32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-void Pon_Funcion_Bateria(TFuncionBateria funcion) { Funcion_Bateria.store(funcion); }
+TFuncionBateria Pon_Funcion_Bateria(TFuncionBateria funcion) { return Funcion_Bateria.exchange(funcion); }
 
 bool Estado_Bateria(bool& en_red) {
   if (TFuncionBateria f = Funcion_Bateria.load()) return f(en_red);

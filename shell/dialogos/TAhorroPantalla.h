@@ -14,7 +14,7 @@
 // on an external supply. Installed by the application core; until then the
 // power status of the platform answers.
 typedef bool (*TFuncionBateria)(bool& en_red);
-void Pon_Funcion_Bateria(TFuncionBateria funcion);
+TFuncionBateria Pon_Funcion_Bateria(TFuncionBateria funcion);
 bool Estado_Bateria(bool& en_red);
 
 class TAhorroPantalla {

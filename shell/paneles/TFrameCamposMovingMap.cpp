@@ -10,8 +10,11 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/TStringNomFitx.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos.h"
+#include "elements/Campos_Movil.h"
+#include "elements/Campos_Vuelo.h"
 #include "elements/Catalogo_Campos.h"
 #include "graphics/Simbolos.h"
 #include "graphics/Texto_IG.h"
@@ -220,7 +223,7 @@ void TFrameCamposMovingMap::Pinta_Campo(IDC& idc, TFrame_Visor_Campo& c, int ful
   const TRectIG texto(b.left + 1, b.top + 10 * m, b.right - 1, b.bottom - 9 * m);
   TRectIG unidad(b.left + 1, b.bottom - 9 * m, b.right - 1, b.bottom);
   switch (c.Id) {
-    case 19: {
+    case CAMPOVOL_Coordenadas_GPS: {
       DString t = c.Valor.texto;
       bool primero = true;
       for (int i = 0; i < t.Longitud(); ++i) {
@@ -231,18 +234,13 @@ void TFrameCamposMovingMap::Pinta_Campo(IDC& idc, TFrame_Visor_Campo& c, int ful
       c.Indice_Font = Pinta_Texto_Ajustado(idc, t, texto, 0);
       break;
     }
-    case 47:
-    case 48:
-      break;
-    case 308:
+    case CAMPOVOL_Brujula:
+    case CAMPOVOL_Barra_Navegacion: break;
+    case CAMPOPV_Baliza_Siguiente:
       c.Indice_Font = Pinta_Texto_Ajustado(idc, c.Valor.texto, texto, kFlagsPalabras);
       break;
-    case 313:
-      Pinta_Flecha(idc, c, valor);
-      break;
-    case 314:
-      Pinta_Icono(idc, c, valor);
-      break;
+    case CAMPOPV_Giro_Siguiente: Pinta_Flecha(idc, c, valor); break;
+    case CAMPOPV_Icono_Siguiente: Pinta_Icono(idc, c, valor); break;
     default: {
       c.Indice_Font = Pinta_Texto_Ajustado(idc, c.Valor.texto, texto, kFlagsTexto);
       idc.Asigna_Font(Font_Unidad);
@@ -289,39 +287,48 @@ int TFrameCamposMovingMap::Indice_En_Punto(const TPuntoIG& punto, bool exacto) c
 void TFrameCamposMovingMap::Menu_Contextual(const TPuntoIG& punto, TVectorComandas& lista) {
   const int exacto = Indice_En_Punto(punto, true);
   Tocado = exacto >= 0 ? exacto : 0;
-  if (Modo == 0)
-    lista.Anyade_Comando(230, false, Idioma_Movingmap.Texto(137).Cadena());
-  else
-    lista.Anyade_Comando(2509, false, Idioma_Movingmap.Texto(138).Cadena());
-  lista.Anyade_Comando(234);
+  if (Modo == 0) lista.Anyade_Comando(Command_MovingMap_Campos_Estado, false, Idioma_Movingmap.Texto(137).Cadena());
+  else lista.Anyade_Comando(Command_MovingMap_Campos_Estado_2, false, Idioma_Movingmap.Texto(138).Cadena());
+  lista.Anyade_Comando(Command_MovingMap_Alarma_Campo);
   if (const TFrame_Visor_Campo* c = exacto >= 0 ? Campos.Puntero(exacto) : nullptr) {
     switch (c->Id) {
-      case 65: lista.Anyade_Comando(238); lista.Anyade_Comando(2516); break;
-      case 64: lista.Anyade_Comando(239); lista.Anyade_Comando(2517); break;
-      case 335: lista.Anyade_Comando(2515); lista.Anyade_Comando(2518); break;
-      case 72: lista.Anyade_Comando(246); break;
-      case 71: lista.Anyade_Comando(245); break;
+      case CAMPOVOL_Odometro:
+        lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_1);
+        lista.Anyade_Comando(Command_MovingMap_Lista_1);
+        break;
+      case CAMPOVOL_Odometro_Total_A:
+        lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_2);
+        lista.Anyade_Comando(Command_MovingMap_Lista_2);
+        break;
+      case CAMPOPV_Odometro_Total_B:
+        lista.Anyade_Comando(Command_MovingMap_Reinicia_Odometro_3);
+        lista.Anyade_Comando(Command_MovingMap_Lista_3);
+        break;
+      case CAMPOVOL_Velocidad_Maxima_Actual: lista.Anyade_Comando(Command_MovingMap_Reinicia_Velocidad_Maxima); break;
+      case CAMPOVOL_Altitud_Maxima_Actual: lista.Anyade_Comando(Command_MovingMap_Reinicia_Altitud_Maxima); break;
       default: break;
     }
   }
   lista.Anyade_Comando(kComandoSeparador);
-  lista.Anyade_Comando(240);
+  lista.Anyade_Comando(Command_MovingMap_Quita_Campo);
   if (Config_Global && Config_Global->GPRS_GPRS_Sending_Config_Ok.Valor()) {
     lista.Anyade_Comando(kComandoSeparador);
-    lista.Anyade_Comando(247);
+    lista.Anyade_Comando(Command_MovingMap_Amigos_En_Mapa);
   }
 }
 
 bool TFrameCamposMovingMap::Ejecuta_Comando(int comando) {
   TFrame_Visor_Campo* c = Campos.Puntero(Tocado);
-  if (!c || (comando != 230 && comando != 234 && comando != 240)) return false;
+  if (!c || (comando != Command_MovingMap_Campos_Estado && comando != Command_MovingMap_Alarma_Campo &&
+             comando != Command_MovingMap_Quita_Campo))
+    return false;
   switch (comando) {
-    case 230:
+    case Command_MovingMap_Campos_Estado:
       if (Ajuste)
         if (TEligeCampos elige = elige_campos.load()) elige(*Ajuste);
       Pon_Propietario(Propietario_);
       return true;
-    case 234:
+    case Command_MovingMap_Alarma_Campo:
       if (TDialogoAlarmaCampo dialogo = dialogo_alarma.load())
         dialogo(c->Rango, c->Id);
       else

@@ -5,6 +5,8 @@
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "app/movil/TControlFlota.h"
 #include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/Comandos.h"
+#include "elements/Campos_Vuelo.h"
 #include "graphics/TBufferIG.h"
 #include "graphics/Texto_IG.h"
 
@@ -59,10 +61,12 @@ TFrameCenterThermals::TFrameCenterThermals() {
 
 TFrameCenterThermals::~TFrameCenterThermals() = default;
 
-void TFrameCenterThermals::Menu_Contextual(const TPuntoIG&, TVectorComandas& lista) { lista.Anyade_Comando(241); }
+void TFrameCenterThermals::Menu_Contextual(const TPuntoIG&, TVectorComandas& lista) {
+  lista.Anyade_Comando(Command_MovingMap_Amplia_Termicas);
+}
 
 bool TFrameCenterThermals::Ejecuta_Comando(int comando) {
-  if (comando != 241) return false;
+  if (comando != Command_MovingMap_Amplia_Termicas) return false;
   Ampliado = !Ampliado;
   return true;
 }
@@ -85,8 +89,8 @@ void TFrameCenterThermals::Actualiza() {
   }
   Angulo = Normaliza_2Pi(a + (Direccion < 0 ? kPi / 2 : Direccion > 0 ? -kPi / 2 : 0));
   TValCampo ascenso, altitud;
-  Propietario_->Retorna_Val_Campo_Global(62, ascenso);
-  Propietario_->Retorna_Val_Campo_Global(41, altitud);
+  Propietario_->Retorna_Val_Campo_Global(CAMPOVOL_Vario_Actual, ascenso);
+  Propietario_->Retorna_Val_Campo_Global(CAMPOVOL_Altitud_Actual, altitud);
   Texto_Ascenso = ascenso.texto;
   Texto_Altitud = altitud.texto;
   const double c = ascenso.valor;

@@ -4,6 +4,7 @@
 
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "app/movil/TControlFlota.h"
+#include "base/utiles/Comandos.h"
 #include "graphics/IDCgraficas.h"
 #include "graphics/Texto_IG.h"
 #include "platform/system/clock.h"
@@ -108,7 +109,9 @@ bool TFrameGraficasInferior::Decrementa() {
   return true;
 }
 
-void TFrameGraficasInferior::Menu_Contextual(const TPuntoIG&, TVectorComandas& lista) { lista.Anyade_Comando(236); }
+void TFrameGraficasInferior::Menu_Contextual(const TPuntoIG&, TVectorComandas& lista) {
+  lista.Anyade_Comando(Command_MovingMap_Recalcula_Corte_DEM);
+}
 
 // ---------------------------------------------------------------- track
 

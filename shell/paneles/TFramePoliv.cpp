@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/utiles/Comandos.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/paneles/TFrameCenterThermals.h"
 #include "shell/paneles/TFrameGraficasInferior.h"
@@ -55,14 +56,14 @@ int TFramesPanel::Altura(double escala) const {
 bool TFramesPanel::Zoom(int comando) {
   TFramePoliv* f = Actual();
   if (!f) return false;
-  if (comando == 101) return f->Incrementa();
-  if (comando == 102) return f->Decrementa();
+  if (comando == Command_Vistas_Zoom_Mas) return f->Incrementa();
+  if (comando == Command_Vistas_Zoom_Menos) return f->Decrementa();
   return false;
 }
 
 TFramesPanel::TResultado TFramesPanel::Comando(int comando, const std::function<void(int)>& aplicacion) {
   if (TFramePoliv* f = Actual(); f && f->Ejecuta_Comando(comando))
-    return comando == 241 ? TResultado::Recoloca : TResultado::Repinta;
+    return comando == Command_MovingMap_Amplia_Termicas ? TResultado::Recoloca : TResultado::Repinta;
   if (aplicacion) aplicacion(comando);
   return TResultado::Aplicacion;
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "app/visor/Catalogo_Comandos.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "graphics/TBufferIG.h"
 #include "platform/sound/sound.h"
 #include "platform/windows/draw.h"
+#include "platform/windows/surface.h"
 #include "shell/dialogos/Menus_Popup.h"
 #include "shell/dialogos/TRecursosShell.h"
 
@@ -64,12 +66,13 @@ std::shared_ptr<const plat::ImageList> Iconos_Menu_Tactil() {
   return i.lista;
 }
 
-void Pon_Origen_Iconos_Menu_Tactil(std::function<std::shared_ptr<const plat::ImageList>()> origen) {
+TOrigenIconos Pon_Origen_Iconos_Menu_Tactil(TOrigenIconos origen) {
   TIconos& i = Iconos();
   std::lock_guard<std::mutex> l(i.cerrojo);
-  i.origen = std::move(origen);
+  TOrigenIconos antes = std::exchange(i.origen, std::move(origen));
   i.intentado = false;
   i.lista.reset();
+  return antes;
 }
 
 TMenuTactil& Menu_Tactil() {
@@ -77,7 +80,23 @@ TMenuTactil& Menu_Tactil() {
   return menu;
 }
 
+// A skin stretched to one size in one surface format.
+struct TMenuTactil::TPielEscalada {
+  int piel = 0;
+  int32_t ancho = 0, alto = 0;
+  bool espejo = false;
+  int bits = 0;
+  uint32_t compresion = 0, mascaras[3] = {0, 0, 0};
+  TBufferDC buffer;
+
+  bool Es(int p, int32_t w, int32_t h, bool e, const plat::Surface& s) const {
+    return piel == p && ancho == w && alto == h && espejo == e && bits == s.bits_per_pixel() &&
+           compresion == s.header().biCompression && std::equal(mascaras, mascaras + 3, s.masks());
+  }
+};
+
 TMenuTactil::TMenuTactil() = default;
+TMenuTactil::~TMenuTactil() = default;
 
 void TMenuTactil::Inicializa() {
   Seleccionado = kTitulo;
@@ -95,6 +114,7 @@ int TMenuTactil::Numero_Paginas() const { return Paginas ? Paginas->Numero() : 0
 void TMenuTactil::Carga_Pieles() {
   if (Estado_Pieles != 0) return;
   Estado_Pieles = 1;
+  Pieles_Escaladas.clear();
   for (int i = 0; i < kNumeroPieles; ++i) {
     DString nombre("symbols\\internal\\"), ruta;
     nombre += Nombres_Pieles[i];
@@ -114,7 +134,46 @@ void TMenuTactil::Pinta_Piel(IDC& idc, int piel, const TRectIG& r, bool espejo) 
   // Mirrored: the source runs back from its last column (which the copy
   // includes) over the whole width.
   const TRectIG origen = espejo ? TRectIG(w - 1, 0, -1, h) : TRectIG(0, 0, w, h);
+  if (const TPielEscalada* escalada = Piel_Escalada(idc, piel, r, espejo, origen)) {
+    plat::gdi().bit_blt(idc.Retorna_DC(), r.left, r.top, r.Ancho(), r.Alto(), escalada->buffer.DC, 0, 0,
+                        plat::kSrcCopy);
+    return;
+  }
   idc.Pinta_Dib(r, origen, dib, plat::kSrcCopy);
+}
+
+const TMenuTactil::TPielEscalada* TMenuTactil::Piel_Escalada(IDC& idc, int piel, const TRectIG& r, bool espejo,
+                                                              const TRectIG& origen) {
+  plat::DeviceContext* dc = idc.Retorna_DC();
+  const plat::Surface* superficie = dc ? dc->surface() : nullptr;
+  const int32_t w = r.Ancho(), h = r.Alto();
+  // Palette surfaces are left to the stretch itself.
+  if (!Guarda_Pieles_Escaladas || !superficie || superficie->bits_per_pixel() < 16 || w <= 0 || h <= 0)
+    return nullptr;
+  for (const auto& e : Pieles_Escaladas)
+    if (e->Es(piel, w, h, espejo, *superficie)) return e.get();
+  // A page draws about ten; sizes that changed leave theirs behind.
+  if (Pieles_Escaladas.size() >= 32) Pieles_Escaladas.clear();
+  auto e = std::make_unique<TPielEscalada>();
+  if (!e->buffer.Crea_Compatible(dc, w, h) || !e->buffer.Bitmap) return nullptr;
+  // The stretch as a paint onto the surface would do it (the source
+  // column and row of a pixel depend only on its place in the rectangle).
+  IDCdir temporal;
+  temporal.Empuja_DC(e->buffer.DC);
+  const int hecho = temporal.Pinta_Dib(TRectIG(0, 0, w, h), origen, Pieles[piel], plat::kSrcCopy);
+  temporal.Recupera_DC();
+  if (!hecho) return nullptr;
+  e->piel = piel;
+  e->ancho = w;
+  e->alto = h;
+  e->espejo = espejo;
+  e->bits = superficie->bits_per_pixel();
+  e->compresion = superficie->header().biCompression;
+  std::copy(superficie->masks(), superficie->masks() + 3, e->mascaras);
+  // The copy must be a plain one of the same format.
+  if (!e->Es(piel, w, h, espejo, *e->buffer.Bitmap)) return nullptr;
+  Pieles_Escaladas.push_back(std::move(e));
+  return Pieles_Escaladas.back().get();
 }
 
 void TMenuTactil::Pinta_Flecha(IDC& idc, const TRectIG& r, bool izquierda, bool seleccionada) {

@@ -15,14 +15,20 @@
 // whose command the catalogue does not know, without a caption of their
 // own, are left out like separators and disabled commands.
 //
+// The skins are stretched once to each rectangle they are drawn over, in the
+// surface's pixel format, and copied from there at every paint; a new size,
+// another format or a new loading of the pictures stretches them again.
+//
 // Cost (bench/shell/menu_tactil.cpp, release build, a loaded machine): a
 // page of 12 buttons with icons at 192 dpi on 480 x 640 pixels takes 0.37 ms
-// in the system colours (15 times a memcpy of the page) and 3.8 ms with the
-// skins stretched from 24-bit pictures (107 times); goal 5 ms.
+// in the system colours (15 times a memcpy of the page) and 0.37 ms with
+// the skins from 24-bit pictures; goal 5 ms (stretched at every paint, as
+// before the copies were kept: 4.6 to 6.8 ms).
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/core/Vector.h"
 #include "base/utiles/TVectorComandas.h"
@@ -44,6 +50,7 @@ class TMenuTactil {
   static const char* const Nombres_Pieles[kNumeroPieles];
 
   TMenuTactil();
+  ~TMenuTactil();
   TMenuTactil(const TMenuTactil&) = delete;
   TMenuTactil& operator=(const TMenuTactil&) = delete;
 
@@ -85,12 +92,20 @@ class TMenuTactil {
   TDibIG Pieles[kNumeroPieles];
   TColorIG Fondo{0xC7C7CFu};
   int Estado_Pieles = 0;  // 0 not tried, 1 loaded, 2 failed
+  // False: the skins are stretched at every paint (to compare with the
+  // kept copies).
+  bool Guarda_Pieles_Escaladas = true;
 
  private:
   void Carga_Pieles();
   bool Con_Pieles() const { return Estado_Pieles == 1; }
   // A skin stretched over a rectangle, mirrored horizontally when asked.
   void Pinta_Piel(IDC& idc, int piel, const TRectIG& r, bool espejo);
+  // The kept copy of a skin stretched to a rectangle's size for the
+  // surface, made when missing; null when none can be kept.
+  struct TPielEscalada;
+  const TPielEscalada* Piel_Escalada(IDC& idc, int piel, const TRectIG& r, bool espejo, const TRectIG& origen);
+  std::vector<std::unique_ptr<TPielEscalada>> Pieles_Escaladas;
   void Pinta_Flecha(IDC& idc, const TRectIG& r, bool izquierda, bool seleccionada);
   void Pinta_Boton(IDC& idc, const TRectIG& r, bool derecha, int32_t comando, const DString& texto, bool marcado,
                    bool seleccionado);
@@ -108,4 +123,5 @@ TMenuTactil& Menu_Tactil();
 // they could not be, and then for the rest of the run. Tests put another
 // source (null: the bitmap) and load again.
 std::shared_ptr<const plat::ImageList> Iconos_Menu_Tactil();
-void Pon_Origen_Iconos_Menu_Tactil(std::function<std::shared_ptr<const plat::ImageList>()> origen);
+using TOrigenIconos = std::function<std::shared_ptr<const plat::ImageList>()>;
+TOrigenIconos Pon_Origen_Iconos_Menu_Tactil(TOrigenIconos origen);

@@ -1,6 +1,7 @@
 #include "shell/pocket/TBarraHerramientas.h"
 
 #include "app/visor/Catalogo_Comandos.h"
+#include "base/utiles/Comandos.h"
 #include "platform/dialogs/command_bar.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/system/codepage.h"
@@ -36,7 +37,7 @@ void TBarraHerramientas::Llena(const TVectorComandas& lista) {
       b.state = plat::kTbStateEnabled;
       b.style = plat::kTbStyleSep;
       plat::insert_bar_button(Ventana, posicion, b);
-    } else if (comando == kComandoCombo) {
+    } else if (comando == Command_Vistas_Combo) {
       const plat::Hwnd combo = plat::insert_bar_combo_box(Ventana, kAnchoCombo, kIdCombo, posicion);
       if (plat::ListControl* c = combo ? plat::list_control(Ventana, kIdCombo) : nullptr) c->add_string(u"elem1");
       ++Numero_Botones;

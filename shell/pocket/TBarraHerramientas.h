@@ -16,8 +16,7 @@ class TVentanaPrincipal;
 
 class TBarraHerramientas {
  public:
-  // Command numbers with a meaning in bar lists.
-  static constexpr int32_t kComandoCombo = 111;
+  // The window id of the combo box that command Command_Vistas_Combo puts in a bar.
   static constexpr int32_t kIdCombo = 43690;
   static constexpr int32_t kAnchoCombo = 50;
   // The tool-bar resource of the extra bars and the command images.

@@ -3,6 +3,7 @@
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TBalizas.h"
 #include "shell/dialogos/Dialogo_Fichero.h"
@@ -36,7 +37,7 @@ void TForm_Lista_Tracks::Llena_Lista() {
 }
 
 void TForm_Lista_Tracks::Menu_Contextual(TVectorComandas& lista) {
-  Anyade_Comandos(lista, {709, 701, 10});
+  Anyade_Comandos(lista, {Command_Vuelos_Cierra_Todos, Command_Vuelos_Abre, kComandoSeparador});
   Comandos_Elemento(lista);
 }
 
@@ -60,13 +61,14 @@ void TForm_Lista_Balizas::Llena_Lista() {
 }
 
 void TForm_Lista_Balizas::Menu_Contextual(TVectorComandas& lista) {
-  Anyade_Comandos(lista, {408, 10});
+  Anyade_Comandos(lista, {Command_Waypoints_Baliza_En_Centro, kComandoSeparador});
   Comandos_Elemento(lista);
-  Anyade_Comandos(lista, {123, 10, 406, 407, 403, 412});
+  Anyade_Comandos(lista, {Command_Popup_Zoom_A_Elemento, kComandoSeparador, Command_Waypoints_Guarda,
+                          Command_Waypoints_Guarda_Como, Command_Waypoints_Cierra, Command_Waypoints_Alturas_Relieves});
 }
 
 bool TForm_Lista_Balizas::Ejecuta_Comando(int comando) {
-  if (comando != 408) return false;
+  if (comando != Command_Waypoints_Baliza_En_Centro) return false;
   if (Propietario && Aplicacion) {
     const int fila = Aplicacion->Baliza_En_Centro();
     if (fila >= 0) Refresca(fila);
@@ -106,13 +108,13 @@ void TForm_Lista_Rutas::Llena_Lista() {
 }
 
 void TForm_Lista_Rutas::Menu_Contextual(TVectorComandas& lista) {
-  Anyade_Comandos(lista, {803, 801, 10});
+  Anyade_Comandos(lista, {Command_Rutas_Nueva, Command_Rutas_Abre, kComandoSeparador});
   Comandos_Elemento(lista);
-  lista.Anyade_Comando(123);
+  lista.Anyade_Comando(Command_Popup_Zoom_A_Elemento);
 }
 
 bool TForm_Lista_Rutas::Ejecuta_Comando(int comando) {
-  if (comando != 803) return false;
+  if (comando != Command_Rutas_Nueva) return false;
   TDatos_LurmaGPS* d = Aplicacion ? Aplicacion->Datos : nullptr;
   if (!d) return true;
   auto* ruta = new TRuta(&d->Rutas);
@@ -180,18 +182,20 @@ int TForm_Edit_Ruta::Texto_Columna(int fila, int32_t campo, TValCampo& valor, bo
 }
 
 void TForm_Edit_Ruta::Menu_Contextual(TVectorComandas& lista) {
-  Anyade_Comandos(lista, {804, 10, 857, 858, 10});
+  Anyade_Comandos(lista, {Command_Rutas_Cierra_Edicion, kComandoSeparador, Command_Rutas_Perfil, Command_Rutas_Hoja,
+                          kComandoSeparador});
   Comandos_Elemento(lista);
 }
 
 bool TForm_Edit_Ruta::Ejecuta_Comando(int comando) {
   TRuta* ruta = Ruta();
-  if (comando != 804 && comando != 857 && comando != 858) return false;
+  if (comando != Command_Rutas_Cierra_Edicion && comando != Command_Rutas_Perfil && comando != Command_Rutas_Hoja)
+    return false;
   if (!ruta) return true;
   const int fila = Fila_Seleccionada();
   const int n = ruta->Balizas.Numero();
   switch (comando) {
-    case 804: {
+    case Command_Rutas_Cierra_Edicion: {
       auto* elegida = dynamic_cast<TBaliza*>(Elige_Baliza(Aplicacion));
       if (!elegida) break;
       auto* copia = new TBaliza(ruta);
@@ -200,7 +204,7 @@ bool TForm_Edit_Ruta::Ejecuta_Comando(int comando) {
       Refresca(posicion);
       break;
     }
-    case 857:
+    case Command_Rutas_Perfil:
       if (fila > 0) ruta->Intercambia_Puntos(fila, fila - 1);
       Refresca(fila - 1);
       break;

@@ -2,6 +2,7 @@
 // chooser of a map of the map index.
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "terrain/TRelieve.h"
@@ -35,7 +36,9 @@ void TForm_Lista_Mapas::Llena_Lista() {
 }
 
 void TForm_Lista_Mapas::Menu_Contextual(TVectorComandas& lista) {
-  Anyade_Comandos(lista, {301, 353, 354, 123, 355, 10, 340});
+  Anyade_Comandos(lista, {Command_Mapas_Abre, Command_Mapas_Cierra_Mapa, Command_Mapas_Propiedades_Mapa,
+                          Command_Popup_Zoom_A_Elemento, Command_Mapas_Muestra_Mapa, kComandoSeparador,
+                          Command_Mapas_Propiedades_Conjunto});
 }
 
 TForm_Maps_Manager::TForm_Maps_Manager(TVisor_LurmaGPSPocket* aplicacion)
@@ -87,7 +90,9 @@ void TForm_Lista_DEMs::Llena_Lista() {
     if (d->Relieves.Existe_Relieve(i)) Elementos.Anyade(d->Relieves.Relieve(i));
 }
 
-void TForm_Lista_DEMs::Menu_Contextual(TVectorComandas& lista) { Anyade_Comandos(lista, {601, 653, 650}); }
+void TForm_Lista_DEMs::Menu_Contextual(TVectorComandas& lista) {
+  Anyade_Comandos(lista, {Command_Relieves_Abre, Command_Relieves_Propiedades, Command_Relieves_Cierra});
+}
 
 TForm_Lista_Moviles::TForm_Lista_Moviles(TVisor_LurmaGPSPocket* aplicacion) : TForm_Lista(aplicacion) {
   Titulo = Idioma_Movingmap.Texto(84);
@@ -103,7 +108,9 @@ void TForm_Lista_Moviles::Llena_Lista() {
     if (TElementoGPS* m = d->Flota.Movil(i)) Elementos.Anyade(m);
 }
 
-void TForm_Lista_Moviles::Menu_Contextual(TVectorComandas& lista) { Anyade_Comandos(lista, {280, 285, 286}); }
+void TForm_Lista_Moviles::Menu_Contextual(TVectorComandas& lista) {
+  Anyade_Comandos(lista, {Command_Popup_Selecciona_Movil, Command_Popup_Envia_SMS, Command_Popup_Navega_A_Movil});
+}
 
 // ---- maps of the index at a coordinate
 

@@ -2,6 +2,7 @@
 
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "base/ajustes/TConfig.h"
+#include "base/utiles/Comandos.h"
 #include "shell/dialogos/Menus_Popup.h"
 #include "shell/dialogos/TLibreriasShell.h"
 #include "shell/pocket/TDialogoCampos.h"
@@ -10,8 +11,6 @@
 TVentanaPolivalente* Ventana_Polivalente_Global = nullptr;
 
 namespace {
-// The panel's visibility command of its popup menus.
-constexpr int kComandoVisible = 223;
 
 int Dpi() {
   plat::WindowSystem* ws = plat::window_system();
@@ -140,7 +139,7 @@ void TVentanaPolivalente::Ejecuta_Aplicacion(int comando) {
 
 void TVentanaPolivalente::Comando(int comando) {
   plat::WindowSystem* ws = plat::window_system();
-  if (comando == kComandoVisible) {
+  if (comando == Command_MovingMap_Panel_Datos) {
     Conmuta_Visible();
     if (ws) ws->post(Principal, kMsgRecoloca);
     return;

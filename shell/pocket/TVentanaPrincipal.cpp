@@ -4,6 +4,7 @@
 
 #include "app/documento/TDatos_LurmaGPS_Pocket.h"
 #include "base/ajustes/TConfig.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TCursorEspera.h"
 #include "base/utiles/TVectorComandas.h"
 #include "platform/dialogs/command_bar.h"
@@ -38,8 +39,6 @@ constexpr intptr_t kTeclaEstabaAbajo = intptr_t{1} << 30;
 constexpr uint32_t kFlagsPantallaCompleta = 0x2 | 0x8 | 0x20, kFlagsVentana = 0x1 | 0x8 | 0x10;
 // Windows/WindowsMaximizeModePl value that starts in full-screen mode.
 constexpr int kModoMaximizado = 3;
-// The command chooser, and the commands of the About box.
-constexpr int kComandoElige = 12;
 // Step factors of a held zoom: normal, after a slow paint, while the fleet moves.
 constexpr double kFactorZoom = 0.92, kFactorZoomLento = 0.8, kFactorZoomFlota = 0.75;
 
@@ -346,7 +345,7 @@ void TVentanaPrincipal::Notificacion(intptr_t lparam) {
       Timer_Zoom = kTimerZoom;
       Aplicacion->Vista.dibujo_rapido = true;
     }
-    Zoom_Repetido = n->item == kBotonZoomMas ? kZoomMas : kZoomMenos;
+    Zoom_Repetido = n->item == kBotonZoomMas ? Command_Vistas_Zoom_Mas : Command_Vistas_Zoom_Menos;
   } else if (n->header.code == plat::kTbnEndDrag) {
     if (!Timer_Zoom) return;
     ws->kill_timer(Ventana, kTimerZoom);
@@ -362,14 +361,14 @@ void TVentanaPrincipal::Repite_Zoom() {
   if (Documento && Documento->Flota.Hay_Actividad()) factor = kFactorZoomFlota;
   // Both controller calls scale the view by 1 / value: the zoom-out step
   // passes the inverse of the factor, so that it zooms out by the factor.
-  if (Zoom_Repetido == kZoomMas) Aplicacion->Centra_Mapa_Escala(nullptr, false, factor);
-  else if (Zoom_Repetido == kZoomMenos) Aplicacion->Centra_Mapa_Zoom(nullptr, false, 1.0 / factor);
+  if (Zoom_Repetido == Command_Vistas_Zoom_Mas) Aplicacion->Centra_Mapa_Escala(nullptr, false, factor);
+  else if (Zoom_Repetido == Command_Vistas_Zoom_Menos) Aplicacion->Centra_Mapa_Zoom(nullptr, false, 1.0 / factor);
 }
 
 void TVentanaPrincipal::Zoom(int comando, bool pregunta_panel) {
-  if (pregunta_panel && (comando == kZoomMas ? Panel.Incrementa() : Panel.Decrementa())) return;
+  if (pregunta_panel && (comando == Command_Vistas_Zoom_Mas ? Panel.Incrementa() : Panel.Decrementa())) return;
   if (!Aplicacion) return;
-  if (comando == kZoomMas) Aplicacion->Centra_Mapa_Escala(nullptr, true, -1);
+  if (comando == Command_Vistas_Zoom_Mas) Aplicacion->Centra_Mapa_Escala(nullptr, true, -1);
   else Aplicacion->Centra_Mapa_Zoom(nullptr, true, -1);
 }
 
@@ -384,8 +383,8 @@ void TVentanaPrincipal::Tecla_Soltada(uint32_t tecla) {
       return;
     }
   }
-  if (tecla == kTeclaArriba) Zoom(kZoomMas, false);
-  else if (tecla == kTeclaAbajo) Zoom(kZoomMenos, false);
+  if (tecla == kTeclaArriba) Zoom(Command_Vistas_Zoom_Mas, false);
+  else if (tecla == kTeclaAbajo) Zoom(Command_Vistas_Zoom_Menos, false);
 }
 
 // ---- commands
@@ -393,7 +392,7 @@ void TVentanaPrincipal::Tecla_Soltada(uint32_t tecla) {
 void TVentanaPrincipal::Elige_Comando() {
   int tecla = -1;
   for (int i = 0; i < Comandas_KeysPPC.Numero(); ++i)
-    if (const TItemComanda* item = Comandas_KeysPPC.Puntero(i); item && item->Comando == kComandoElige)
+    if (const TItemComanda* item = Comandas_KeysPPC.Puntero(i); item && item->Comando == Command_Elige_Comando)
       tecla = item->Parametro;
   const bool completa = Aplicacion && Aplicacion->Pantalla_Completa;
   const int elegido = Dialogo_Menu_Tactil(Aplicacion ? &Aplicacion->Valores : nullptr, Documento, tecla);
@@ -418,13 +417,12 @@ void TVentanaPrincipal::Canal_Puerto_1() {
 
 bool TVentanaPrincipal::Comando_Propio(int32_t comando) {
   switch (comando) {
-    case kComandoElige:
-    case 128:
-    case 223:
-    case 237:
-    case 506:
-    case 1504:
-      return true;
+    case Command_Elige_Comando:
+    case Command_Vistas_Pantalla_Completa:
+    case Command_MovingMap_Panel_Datos:
+    case Command_MovingMap_Activa_GPS_Silencio:
+    case Command_Archivo_Salir:
+    case Command_Ayuda_Acerca_De: return true;
     default: return false;
   }
 }
@@ -432,8 +430,8 @@ bool TVentanaPrincipal::Comando_Propio(int32_t comando) {
 intptr_t TVentanaPrincipal::Comando(plat::Hwnd ventana, uintptr_t wparam, intptr_t /*lparam*/) {
   if (Aplicacion) Aplicacion->Marca_Actividad();
   int32_t id = static_cast<int32_t>(wparam & 0xFFFF);
-  if (id == kBotonZoomMas) id = kZoomMas;
-  else if (id == kBotonZoomMenos) id = kZoomMenos;
+  if (id == kBotonZoomMas) id = Command_Vistas_Zoom_Mas;
+  else if (id == kBotonZoomMenos) id = Command_Vistas_Zoom_Menos;
   if (id == Zoom_Repetido) {
     Zoom_Repetido = -1;
     return 1;
@@ -442,39 +440,39 @@ intptr_t TVentanaPrincipal::Comando(plat::Hwnd ventana, uintptr_t wparam, intptr
   const int32_t comando = TComParam::Busca(id, parametro);
   plat::WindowSystem* ws = plat::window_system();
   switch (comando) {
-    case kComandoElige: Elige_Comando(); return 0;
-    case kZoomMas:
-    case kZoomMenos: Zoom(comando, true); return 0;
-    case 128:
+    case Command_Elige_Comando: Elige_Comando(); return 0;
+    case Command_Vistas_Zoom_Mas:
+    case Command_Vistas_Zoom_Menos: Zoom(comando, true); return 0;
+    case Command_Vistas_Pantalla_Completa:
       if (Aplicacion) {
         Aplicacion->Pantalla_Completa = !Aplicacion->Pantalla_Completa && !Aplicacion->Vista_Vacia();
         Pantalla_Completa(true);
       }
       return 0;
-    case 201:
+    case Command_MovingMap_Activa_GPS:
     case 40077:
       if (Aplicacion) Aplicacion->Inicia_Moving_Map();
       Actualiza_Barras();
       return 0;
-    case 223:
+    case Command_MovingMap_Panel_Datos:
       Panel.Conmuta_Visible();
       Recoloca();
       return 0;
-    case 230: Panel.Elige_Campos(); return 0;
-    case 237:
+    case Command_MovingMap_Campos_Estado: Panel.Elige_Campos(); return 0;
+    case Command_MovingMap_Activa_GPS_Silencio:
       if (Aplicacion) Aplicacion->Inicia_Moving_Map();
       return 0;
-    case 242:
+    case Command_MovingMap_Activa_Amigos:
     case 40126:
       Canal_Puerto_1();
       Actualiza_Barras();
       return 0;
-    case 506:
+    case Command_Archivo_Salir:
     case 40002:
       if (Aplicacion && Aplicacion->Cierra(true) && ws) ws->destroy_window(ventana);
       return 0;
-    case 559: return 0;
-    case 1504:
+    case Command_Archivo_559: return 0;
+    case Command_Ayuda_Acerca_De:
     case 40003:
       if (Acerca_De) Acerca_De();
       return 0;

@@ -57,9 +57,8 @@ class TVentanaPrincipal {
   static constexpr uint32_t kMsZoom = 50;
   static constexpr uintptr_t kTimerPanel = 4;
   static constexpr uint32_t kMsPanel = 10000;
-  // The held zoom buttons of the menu bar and the commands they give.
+  // The held zoom buttons of the menu bar (they give Command_Vistas_Zoom_Mas and _Menos).
   static constexpr int32_t kBotonZoomMas = 40071, kBotonZoomMenos = 40070;
-  static constexpr int32_t kZoomMas = 101, kZoomMenos = 102;
   // The menu bar's resources.
   static constexpr int32_t kRecursoMenu = 117, kBitmapMenu = 105, kImagenesMenu = 5;
   // The bar height and the interface font at 96 dpi.

@@ -6,6 +6,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "platform/dialogs/command_bar.h"
 #include "platform/dialogs/ui.h"
 #include "platform/system/codepage.h"
@@ -41,7 +42,7 @@ void Quita_Desconocidos(TVectorComandas& lista, const DString& fichero, DString&
     if (!item) continue;
     if (item->Sublista) Quita_Desconocidos(*item->Sublista, fichero, errores);
     const int32_t c = item->Comando;
-    if (c < 1 || c == kComandoSeparador || c == TBarraHerramientas::kComandoCombo) continue;
+    if (c < 1 || c == kComandoSeparador || c == Command_Vistas_Combo) continue;
     DString etiqueta;
     if (Texto_Comando_Catalogo(c, etiqueta)) continue;
     DString error = fichero;

@@ -86,6 +86,19 @@ class TAplicacionPocket : public TAplicacionDocumento {
 
 // Also what the element dialogs ask of the application (its field editors
 // and element commands), and the owner of the map view's window.
+//
+// Its members are defined by theme in:
+//   TVisor_LurmaGPSPocket.cpp     construction, small overrides, start-up work
+//   Canales_Difusion.cpp          the broadcast channels
+//   TVisor_Pocket_Ajustes.cpp     settings and view commands through small dialogs
+//   TVisor_Pocket_Balizas.cpp     waypoints, routes and maps of the map index
+//   TVisor_Pocket_Comandos.cpp    the handheld's own command numbers
+//   TVisor_Pocket_Descargas.cpp   downloads from the receiver
+//   TVisor_Pocket_Elementos.cpp   the popup menu, commands on one element
+//   TVisor_Pocket_Lapiz.cpp       the stylus on the map, hit tests
+//   TVisor_Pocket_Listas.cpp      rows of the list forms
+//   TVisor_Pocket_Pinta.cpp       painting the map view and the overview
+//   TVisor_Pocket_Simulacion.cpp  replay of tracks, timer animations
 class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
                               public TElementoGPS,
                               public TPropietarioVista,

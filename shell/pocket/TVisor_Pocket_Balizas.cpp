@@ -4,18 +4,12 @@
 // opening a map of the index at a point.
 #include "app/documento/Ganchos_Shell.h"
 #include "base/ajustes/TConfig.h"
+#include "base/utiles/Comandos.h"
 #include "elements/TBalizas.h"
 #include "elements/TGeoCode.h"
 #include "shell/dialogos/Dialogo_Ficheros_Elemento.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 #include "tracks/TRuta.h"
-
-namespace {
-
-// The element command that edits a route.
-constexpr int kComandoEditaRuta = 850;
-
-}  // namespace
 
 void TVisor_LurmaGPSPocket::Abre_Mapa_Indice_Punto(const TPuntoIG& punto, bool centro) {
   TPuntoCoord coordenada;
@@ -98,7 +92,7 @@ void TVisor_LurmaGPSPocket::Baliza_En_Toque() {
 void TVisor_LurmaGPSPocket::Ir_A_Baliza_Elegida() {
   if (!Datos) return;
   if (Datos->Retorna_Balizas_Activas()->Numero() == 0) {
-    Ejecuta_Comando(402);
+    Ejecuta_Comando(Command_Waypoints_Abre);
     if (Datos->Retorna_Balizas_Activas()->Numero() == 0) return;
   }
   if (!Ganchos_Comandos.Elige_Baliza) return;
@@ -110,7 +104,7 @@ void TVisor_LurmaGPSPocket::Seguir_Ruta_Elegida() {
   if (!Datos) return;
   VectorP<TElementoGPS>& rutas = Datos->Rutas.Rutas;
   if (rutas.Numero() == 0) {
-    Ejecuta_Comando(801);
+    Ejecuta_Comando(Command_Rutas_Abre);
     if (rutas.Numero() == 0) return;
   }
   TElementoGPS* ruta = rutas.Numero() == 1 ? rutas.Puntero(0) : nullptr;
@@ -125,5 +119,5 @@ void TVisor_LurmaGPSPocket::Nueva_Ruta() {
   auto* ruta = new TRuta(&Datos->Rutas);
   Datos->Rutas.Anyade(ruta);
   Datos->Ajusta_Vista(0, 0);
-  Ejecuta_Comando_Elemento(kComandoEditaRuta, ruta);
+  Ejecuta_Comando_Elemento(Command_Rutas_Edita, ruta);
 }

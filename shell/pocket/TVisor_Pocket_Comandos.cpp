@@ -6,6 +6,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TCursorEspera.h"
 #include "shell/dialogos/Dialogo_Fichero.h"
 #include "shell/dialogos/TAhorroPantalla.h"
@@ -35,81 +36,82 @@ bool TVisor_LurmaGPSPocket::Ejecuta_Comando(int comando) {
   try {
     switch (comando) {
       // ---- view and screen
-      case 104:
+      case Command_Vistas_Modo_Seleccion:
         Modo_Insercion = 0;
         Vista.modo = TZoomScrolls::MODO_ZOOM_RECT;
         Vista.Notifica_Codigo(3);
         Refresca_Ventana();
         return true;
-      case 105:
-      case 142:
+      case Command_Vistas_Modo_Desplaza:
+      case Command_Vistas_Modo_Gira:
         Modo_Insercion = 0;
-        Vista.modo = comando == 105 ? TZoomScrolls::MODO_DESPLAZA : TZoomScrolls::MODO_GIRA;
+        Vista.modo = comando == Command_Vistas_Modo_Desplaza ? TZoomScrolls::MODO_DESPLAZA : TZoomScrolls::MODO_GIRA;
         Refresca_Ventana();
         return true;
-      case 106:
+      case Command_Vistas_Vista_Completa:
         Vista_Completa();
         Refresca_Ventana();
         return true;
-      case 109:
+      case Command_Vistas_Miniatura:
         Alterna_Miniatura();
         Refresca_Ventana();
         return true;
-      case 116: Pide_Rotacion(); return true;
-      case 141: Ahorro_Pantalla.Apaga(); return true;
-      case 143:
+      case Command_Vistas_Pide_Rotacion: Pide_Rotacion(); return true;
+      case Command_Vistas_Apaga_Pantalla: Ahorro_Pantalla.Apaga(); return true;
+      case Command_Vistas_Menu_Siguiente_Toque:
         Marcar_Siguiente_Toque = true;
         Refresca_Ventana();
         return true;
-      case 564:
+      case Command_Archivo_Volver:
         // The platform's windows have no minimised state: the view is hidden.
         if (plat::WindowSystem* ws = plat::window_system(); ws && hWnd_Vista) ws->show_window(hWnd_Vista, false);
         return true;
-      case 253:
-      case 563:
-      case 2513: return true;
+      case Command_MovingMap_Empieza_Difusion:
+      case Command_Archivo_Ext2:
+      case Command_Navegacion_Calcula_Ruta: return true;
 
       // ---- moving map, rings and status fields
-      case 201:
+      case Command_MovingMap_Activa_GPS:
         Inicia_Moving_Map();
         Refresca_Ventana();
         return true;
-      case 211:
+      case Command_MovingMap_Anillo_Variable:
         Anillos_Variables();
         Repinta_Vista();
         return true;
-      case 212:
+      case Command_MovingMap_Anillo_Fijo:
         Anillo_Fijo();
         Repinta_Vista();
         return true;
-      case 230:
-      case 2509:
+      case Command_MovingMap_Campos_Estado:
+      case Command_MovingMap_Campos_Estado_2:
         if (Ganchos_Comandos.Elige_Campos && Config_Global)
-          Ganchos_Comandos.Elige_Campos(comando == 230 ? Config_Global->TiempoReal_Campos_Status_MovingMap
-                                                       : Config_Global->TiempoReal_Campos_Status_MovingMap2__Air);
+          Ganchos_Comandos.Elige_Campos(comando == Command_MovingMap_Campos_Estado
+                                            ? Config_Global->TiempoReal_Campos_Status_MovingMap
+                                            : Config_Global->TiempoReal_Campos_Status_MovingMap2__Air);
         return true;
-      case 233:
+      case Command_MovingMap_Log_NMEA:
         if (Config_Global) {
           const bool activo = !Config_Global->Registra_NMEA.load();
           Config_Global->Registra_NMEA.store(activo);
           Registra_Global(activo ? "Log NMEA on" : "Log NMEA off");
         }
         return true;
-      case 232:
+      case Command_MovingMap_Estado_GPS:
         if (Ganchos_Comandos.Dialogo_Satelites && Datos) Ganchos_Comandos.Dialogo_Satelites(*Datos);
         return true;
-      case 2516:
-      case 2517:
-      case 2518: Valor_Movil(comando - 2516); return true;
-      case 1511:
+      case Command_MovingMap_Lista_1:
+      case Command_MovingMap_Lista_2:
+      case Command_MovingMap_Lista_3: Valor_Movil(comando - Command_MovingMap_Lista_1); return true;
+      case Command_Ayuda_Demo_Carretera:
         if (Datos)
           Datos->Muestra_Mensaje("Now a On-Road demo will start, using the demo map of Castellon",
                                  Idioma_GPS.Texto(1).Cadena(), kMbSistema);
         return true;
-      case 1505: Abre_Ayuda(); return true;
+      case Command_Ayuda_Abre: Abre_Ayuda(); return true;
 
       // ---- live channels
-      case 242:
+      case Command_MovingMap_Activa_Amigos:
         if (!Datos) return true;
         if (Datos->Flota.Canal_Activo(1)) {
           TCursorEspera espera;
@@ -122,77 +124,77 @@ bool TVisor_LurmaGPSPocket::Ejecuta_Comando(int comando) {
         }
         Refresca_Ventana();
         return true;
-      case 251: Alterna_Difusion(); return true;
-      case 258: Elige_Canal_Difusion(); return true;
+      case Command_MovingMap_Alterna_Difusion: Alterna_Difusion(); return true;
+      case Command_MovingMap_Elige_Canal_Difusion: Elige_Canal_Difusion(); return true;
 
       // ---- replay
-      case 706:
+      case Command_Vuelos_Reproduce:
         if (!Inicia_Reproduccion()) Comando_Fallido = true;
         return true;
-      case 707: Pausa_Reproduccion(); return true;
-      case 708:
+      case Command_Vuelos_Pausa: Pausa_Reproduccion(); return true;
+      case Command_Vuelos_Para:
         Reproduccion_Pausada = Retroceso = Avance_Rapido = false;
         Para_Timer();
         Repinta_Vista(nullptr);
         return true;
-      case 714:
-      case 715:
+      case Command_Vuelos_Retrocede:
+      case Command_Vuelos_Avance_Rapido:
         if (Timer_Activo == 0 && !Inicia_Reproduccion()) {
           Comando_Fallido = true;
           return true;
         }
-        Retroceso = comando == 714;
-        Avance_Rapido = comando == 715;
+        Retroceso = comando == Command_Vuelos_Retrocede;
+        Avance_Rapido = comando == Command_Vuelos_Avance_Rapido;
         return true;
 
       // ---- files and lists
-      case 301: {
+      case Command_Mapas_Abre: {
         DString ruta;
         if (Pide_Fichero(2, 3, ruta, Marca_Mapas_Repetidos, Datos)) Abre_Mapa(ruta, 1, true, 0, DString());
         return true;
       }
-      case 327: Abre_Mapa_Indice_Punto(TPuntoIG(), true); return true;
-      case 352: Abre_Mapa_Indice_Punto(Punto_Lapiz, false); return true;
-      case 351:
+      case Command_Mapas_Abre_Indice_Centro: Abre_Mapa_Indice_Punto(TPuntoIG(), true); return true;
+      case Command_Mapas_Abre_Indice_Punto: Abre_Mapa_Indice_Punto(Punto_Lapiz, false); return true;
+      case Command_Mapas_Abre_Mapa_Punto:
         Abre_Mapa_Punto(Punto_Lapiz);
         Refresca_Ventana();
         return true;
-      case 554: Pide_Y_Abre_Fichero(DString()); return true;
-      case 601: Abre_Relieves_Dialogo(); return true;
-      case 701: {
+      case Command_Archivo_Abre_Fichero: Pide_Y_Abre_Fichero(DString()); return true;
+      case Command_Relieves_Abre: Abre_Relieves_Dialogo(); return true;
+      case Command_Vuelos_Abre: {
         DString ruta;
         if (Pide_Fichero(0, 6, ruta)) Anyadir_Vuelo_GPS(ruta, false);
         return true;
       }
-      case 801: {
+      case Command_Rutas_Abre: {
         DString ruta;
         if (Datos && Pide_Fichero(5, 18, ruta)) Datos->Abre_Ruta(ruta);
         return true;
       }
-      case 402: Carga_Balizas(); return true;
-      case 303:
-      case 342:
-      case 405:
-      case 602:
-      case 702:
-      case 802:
-      case 247:
+      case Command_Waypoints_Abre: Carga_Balizas(); return true;
+      case Command_Mapas_Lista:
+      case Command_Mapas_Gestor:
+      case Command_Waypoints_Lista:
+      case Command_Relieves_Lista:
+      case Command_Vuelos_Lista:
+      case Command_Rutas_Lista:
+      case Command_MovingMap_Amigos_En_Mapa:
         if (Ganchos_Comandos.Abre_Lista) Ganchos_Comandos.Abre_Lista(*this, comando);
-        if (comando == 405 || comando == 702 || comando == 802) {
+        if (comando == Command_Waypoints_Lista || comando == Command_Vuelos_Lista || comando == Command_Rutas_Lista) {
           Repinta_Vista();
           Refresca_Ventana();
-        } else if (comando == 602) {
+        } else if (comando == Command_Relieves_Lista) {
           Refresca_Ventana();
         }
         return true;
-      case 340:
+      case Command_Mapas_Propiedades_Conjunto:
         if (Datos) Propiedades_Elemento(&Datos->Cjto_Mapas);
         return true;
-      case 365: Desplaza_Mapa(); return true;
-      case 501:
-      case 561: Opciones(0); return true;
-      case 1013: Opciones(1); return true;
-      case 503:
+      case Command_Mapas_Desplaza: Desplaza_Mapa(); return true;
+      case Command_Archivo_Opciones:
+      case Command_Archivo_Idiomas: Opciones(0); return true;
+      case Command_GPS_Opciones: Opciones(1); return true;
+      case Command_Archivo_Cierra_Todo:
         Cierra(false);
         Modo_Lapiz = LAPIZ_NORMAL;
         Repinta_Vista();
@@ -201,33 +203,33 @@ bool TVisor_LurmaGPSPocket::Ejecuta_Comando(int comando) {
         return true;
 
       // ---- waypoints, routes and navigation
-      case 227: Ir_A_Baliza_Elegida(); return true;
-      case 228: Seguir_Ruta_Elegida(); return true;
-      case 229: Baliza_En_Posicion(); return true;
-      case 408: Baliza_En_Centro(); return true;
-      case 450: Baliza_En_Toque(); return true;
-      case 803: Nueva_Ruta(); return true;
-      case 343: Todos_Los_Mapas = !Todos_Los_Mapas; return true;
-      case 344: Todos_Los_Mapas = true; return true;
-      case 345: Todos_Los_Mapas = false; return true;
+      case Command_MovingMap_Ir_A_Baliza: Ir_A_Baliza_Elegida(); return true;
+      case Command_MovingMap_Sigue_Ruta: Seguir_Ruta_Elegida(); return true;
+      case Command_MovingMap_Baliza_En_Posicion: Baliza_En_Posicion(); return true;
+      case Command_Waypoints_Baliza_En_Centro: Baliza_En_Centro(); return true;
+      case Command_Waypoints_Baliza_En_Toque: Baliza_En_Toque(); return true;
+      case Command_Rutas_Nueva: Nueva_Ruta(); return true;
+      case Command_Mapas_Todos_Alterna: Todos_Los_Mapas = !Todos_Los_Mapas; return true;
+      case Command_Mapas_Todos_Si: Todos_Los_Mapas = true; return true;
+      case Command_Mapas_Todos_No: Todos_Los_Mapas = false; return true;
 
       // ---- stylus modes
-      case 275: Modo_Marca(LAPIZ_MARCA); return true;
-      case 805:
+      case Command_MovingMap_Ruta_Hasta_Aqui: Modo_Marca(LAPIZ_MARCA); return true;
+      case Command_Rutas_Herramienta:
         Modo_Lapiz = LAPIZ_NORMAL;
         Repinta_Vista();
         return true;
-      case 1903:
-      case 1904:
-        Modo_Lapiz = comando == 1903 ? LAPIZ_NORMAL : LAPIZ_CREA_BALIZAS;
+      case Command_Lapiz_Normal:
+      case Command_Lapiz_Crea_Balizas:
+        Modo_Lapiz = comando == Command_Lapiz_Normal ? LAPIZ_NORMAL : LAPIZ_CREA_BALIZAS;
         Punto_Marcado = TPuntoCoord();
         return true;
-      case 1905: Modo_Lapiz = Modo_Lapiz == LAPIZ_MUEVE ? LAPIZ_NORMAL : LAPIZ_MUEVE; return true;
+      case Command_Lapiz_Mueve: Modo_Lapiz = Modo_Lapiz == LAPIZ_MUEVE ? LAPIZ_NORMAL : LAPIZ_MUEVE; return true;
 
       // ---- GPS transfers
-      case 1001: Descarga_Tracks(); return true;
-      case 1002: Descarga_Balizas(); return true;
-      case 1003:
+      case Command_GPS_Descarga_Tracks: Descarga_Tracks(); return true;
+      case Command_GPS_Descarga_Balizas: Descarga_Balizas(); return true;
+      case Command_GPS_Descarga_Rutas:
         if (Modo_Lapiz == LAPIZ_NORMAL) Descarga_Rutas();
         return true;
 

@@ -7,6 +7,7 @@
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/Formato_Seguro.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TCursorEspera.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/TBalizas.h"
@@ -37,39 +38,41 @@ bool Es_Nombre_Simple(const DString& nombre) {
 void TVisor_LurmaGPSPocket::Menu_Contextual(TVectorComandas& lista, TElementoGPS* /*elemento*/, int flags) {
   lista.Vacia();
   if (Vista_Vacia()) {
-    if (Pantalla_Completa) lista.Anyade_Comando(128);
+    if (Pantalla_Completa) lista.Anyade_Comando(Command_Vistas_Pantalla_Completa);
     return;
   }
   const int d = Vista.Multiplicador > 0 ? Vista.Multiplicador : 1;
   const TRectIG cliente = Vista.Retorna_Rect();
   const TPuntoIG& p = Punto_Lapiz;
   if (p.y < cliente.top + 16 * d && p.x > cliente.right - 96 * d && p.x < cliente.right - 32 * d) {
-    for (int32_t c : {119, 120, 124, 121, 122}) lista.Anyade_Comando(c);
+    for (int32_t c : {Command_Vistas_Zoom_200, Command_Vistas_Zoom_100, Command_Vistas_Zoom_75, Command_Vistas_Zoom_50,
+                      Command_Vistas_Zoom_25})
+      lista.Anyade_Comando(c);
     return;
   }
   TVisor_LurmaGPS_Comun::Menu_Contextual(lista, Elemento_Editado, flags);
   if (!Elemento_Seleccionado || Elemento_Seleccionado->Tipo != ELEMENTO_BALIZA) return;
   if (Modo_Lapiz != LAPIZ_EDITA || !Elemento_Editado || Elemento_Editado->Tipo != ELEMENTO_RUTA) return;
   const TElementoGPS* duenyo = Elemento_Seleccionado->Padre;
-  if (duenyo && duenyo->Tipo != ELEMENTO_RUTA) lista.Anyade_Comando(456);
+  if (duenyo && duenyo->Tipo != ELEMENTO_RUTA) lista.Anyade_Comando(Command_Waypoints_Anyade_A_Ruta);
 }
 
 bool TVisor_LurmaGPSPocket::Ejecuta_Comando_Elemento(int comando, TElementoGPS* elemento) {
   Marca_Actividad();
   try {
     switch (comando) {
-      case 151:
-      case 653: Propiedades_Elemento(elemento); return true;
-      case 354: Propiedades_Mapa(elemento); return true;
-      case 451:
+      case Command_Popup_Propiedades:
+      case Command_Relieves_Propiedades: Propiedades_Elemento(elemento); return true;
+      case Command_Mapas_Propiedades_Mapa: Propiedades_Mapa(elemento); return true;
+      case Command_Waypoints_Dialogo_Baliza:
         if (TBaliza* b = Datos ? Datos->Busca_Baliza(elemento) : nullptr; b && Dialogo_Baliza(b, false, this))
           Repinta_Vista();
         return true;
-      case 456: Anyade_Baliza_Ruta(elemento); return true;
-      case 650:
+      case Command_Waypoints_Anyade_A_Ruta: Anyade_Baliza_Ruta(elemento); return true;
+      case Command_Relieves_Cierra:
         if (Datos && Datos->Busca_Relieve(elemento)) Cierra_Elemento(elemento);
         return true;
-      case 751:
+      case Command_Vuelos_Propiedades:
         if (auto* t = dynamic_cast<TVolGPS*>(Datos ? Datos->Busca_Vuelo(elemento) : nullptr)) {
           {
             TCursorEspera espera;
@@ -79,42 +82,42 @@ bool TVisor_LurmaGPSPocket::Ejecuta_Comando_Elemento(int comando, TElementoGPS* 
           Repinta_Vista();
         }
         return true;
-      case 755:
+      case Command_Vuelos_Grafica:
         if (auto* t = dynamic_cast<TVolGPS*>(Datos ? Datos->Busca_Vuelo(elemento) : nullptr))
           Dialogo_Grafica_Track(t, this);
         return true;
-      case 757:
-      case 760:
-      case 856: return true;
-      case 758: Borra_Fichero_Track(elemento); return true;
-      case 759: Renombra_Track(elemento); return true;
-      case 761:
+      case Command_Vuelos_Envia_PC:
+      case Command_Vuelos_Sube:
+      case Command_Rutas_Inserta_Baliza: return true;
+      case Command_Vuelos_Borra_Fichero: Borra_Fichero_Track(elemento); return true;
+      case Command_Vuelos_Renombra: Renombra_Track(elemento); return true;
+      case Command_Vuelos_Reproduce_Desde_Punto:
         if (Datos && Datos->Busca_Vuelo(elemento)) Reproduce_Desde_Punto();
         return true;
-      case 762: Edita_Track(elemento); return true;
-      case 767: Tramo_Track(); return true;
-      case 850: Edita_Ruta(elemento); return true;
-      case 851:
+      case Command_Vuelos_Edita: Edita_Track(elemento); return true;
+      case Command_Vuelos_Tramo: Tramo_Track(); return true;
+      case Command_Rutas_Edita: Edita_Ruta(elemento); return true;
+      case Command_Rutas_Propiedades:
         if (elemento) {
           Dialogo_Propiedades_Elemento(elemento, this);
           Repinta_Vista();
         }
         return true;
-      case 853: Sigue_Con_Inicio(elemento); return true;
-      case 854:
+      case Command_Rutas_Sigue: Sigue_Con_Inicio(elemento); return true;
+      case Command_Rutas_Invierte:
         if (auto* r = dynamic_cast<TRuta*>(Datos ? Datos->Busca_Ruta(elemento) : nullptr)) {
           r->Invierte();
           Repinta_Vista();
         }
         return true;
-      case 868: Nueva_Ruta_Desde(elemento); return true;
-      case 870:
+      case Command_Rutas_Nueva_Desde: Nueva_Ruta_Desde(elemento); return true;
+      case Command_Rutas_Edita_Puntos:
         if (auto* r = dynamic_cast<TRuta*>(Datos ? Datos->Busca_Ruta(elemento) : nullptr)) {
           Dialogo_Edit_Ruta(this, r);
           Repinta_Vista();
         }
         return true;
-      case 2214: Nuevo_Track_En_Toque(elemento); return true;
+      case Command_Vuelos_Nuevo_Track_En_Toque: Nuevo_Track_En_Toque(elemento); return true;
       default: return TVisor_LurmaGPS_Comun::Ejecuta_Comando_Elemento(comando, elemento);
     }
   } catch (...) {

@@ -66,7 +66,7 @@ class EntornoElementos : public ::testing::Test {
     Carga_Idioma_Campos();
     Instala_Catalogo_Campos();
   }
-  void TearDown() override { Catalogo_Campos_Global.store(nullptr); }
+  void TearDown() override { Pon_Catalogo_Campos(nullptr); }
   EntornoConfig entorno;
   TConfig config;
 };

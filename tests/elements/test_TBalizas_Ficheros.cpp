@@ -196,13 +196,7 @@ TEST_F(BalizasFicherosTest, RealFilesAgreeWithAnotherReader) {
       EXPECT_NEAR(f.Baliza(i)->Posicion_Baliza.x, verdad[i].lon, 1e-6) << c.fichero;
     }
   }
-  const std::string basecamp = kFixtures + "basecamp.gpx";
-  if (std::filesystem::exists(basecamp)) {
-    TBalizas f;
-    DString error;
-    ASSERT_EQ(f.Lee(DString(basecamp.c_str()), error, nullptr), 1);
-    EXPECT_STREQ(f.Baliza(0)->Nombre_Simbolo.Cadena(), "Blue Flag");
-  }
+  // Their symbols and comments: tests/golden/shared/waypoints.
 }
 
 }  // namespace

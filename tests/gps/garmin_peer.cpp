@@ -1,5 +1,6 @@
 #include "garmin_peer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -213,11 +214,22 @@ void GarminPeer::start_transfer(uint16_t command, const std::vector<Packet>& ite
 
 void GarminPeer::stream() {
   while (!stop_) {
+    const auto cycle = std::chrono::steady_clock::now();
     if (streaming_) {
       std::lock_guard<std::mutex> lock(write_mutex);
-      pty_.write(frame(pvt) + frame(sats));
+      const std::string bytes = frame(pvt) + frame(sats);
+      if (stream_rate == 0) {
+        pty_.write(bytes);
+      } else {
+        for (size_t i = 0; i < bytes.size() && !stop_; i += 8) {
+          pty_.write(bytes.substr(i, 8));
+          std::this_thread::sleep_until(
+              cycle + std::chrono::microseconds(static_cast<int64_t>(std::min(i + 8, bytes.size())) * 10'000'000 /
+                                                stream_rate));
+        }
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_until(cycle + std::chrono::milliseconds(stream_period_ms));
   }
 }
 

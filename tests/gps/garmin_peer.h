@@ -67,6 +67,10 @@ class GarminPeer : public devemu::ScriptedPeer {
   std::vector<Packet> laps;       // packets 149
   Packet pvt{51, {}};
   Packet sats{114, {}};
+  // The stream's period, and the line rate its bytes go at (10 bits a
+  // byte, in pieces of 8; 0: at once). A real receiver: 1000 ms at 9600.
+  int stream_period_ms = 100;
+  uint32_t stream_rate = 0;
   // A packet written once before the first answer (a stale packet of an
   // earlier conversation).
   std::vector<Packet> stale;

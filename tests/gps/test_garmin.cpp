@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "garmin_peer.h"
+#include "reloj_fijo.h"
 #include "gps/TPuertoCom.h"
 #include "gps/protocols/garmin/TProtocoloGarmin.h"
 #include "tracks/TPuntVol.h"
@@ -418,6 +420,44 @@ TEST_F(GarminPty, PositionStream) {
   }
   EXPECT_TRUE(pvt && satelites);
   EXPECT_EQ(peer.count_from_host(10), 2);  // the unit id; the stream started once
+}
+
+// A receiver past the 2019 week rollover (a Garmin 18x on 2019-12-15
+// counts its days 1024 weeks short), streaming as a real one does: once a
+// second, its bytes at 9600 baud. The fix has the date of the 1024 weeks
+// ending today, and the receiver's time of day.
+TEST_F(GarminPty, PvtAfterTheWeekRolloverHasTodaysDate) {
+  RelojFijo reloj(2019, 12, 20, 12, 0, 0);
+  garmin_peer::load_sample(peer);
+  peer.pvt.data = garmin_peer::d800(3, 40.25, -3.5, 500.0f, 50.0f, 0.0f, -2.0f);
+  const double semana = 3618.0;  // seconds into the week, 18 of them leap seconds
+  const int32_t dias = 10941 - 7168;
+  std::memcpy(&peer.pvt.data[18], &semana, 8);
+  std::memcpy(&peer.pvt.data[60], &dias, 4);
+  peer.stream_period_ms = 1000;
+  peer.stream_rate = 9600;
+  peer.start();
+  DString modelo;
+  ASSERT_EQ(Identifica(modelo), "");
+  VectorP<TDatosGPSActual> fixes;
+  TErrorPr error;
+  bool pvt = false;
+  for (int i = 0; i < 6 && !pvt; ++i) {
+    TDatosGPSActual& fix = fixes.Ultimo();
+    fix.Sentencias_Satelites.Vacia();
+    fix.Codigo_Protocolo.Vacia();
+    ASSERT_TRUE(garmin.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, error, &notificador)) << Texto(error);
+    pvt = std::string(fix.Codigo_Protocolo.Cadena()) == "PVT";
+  }
+  ASSERT_TRUE(pvt);
+  const TTempsUTC& t = fixes.Ultimo().Tiempo;
+  EXPECT_EQ(t.anyo, 2019);
+  EXPECT_EQ(t.mes, 12);
+  EXPECT_EQ(t.dia, 15);
+  EXPECT_EQ(t.hora, 1);
+  EXPECT_EQ(t.minuto, 0);
+  EXPECT_FLOAT_EQ(t.segundos, 0.0f);
+  EXPECT_NEAR(fixes.Ultimo().Posicion.y, 40.25, 1e-9);
 }
 
 }  // namespace

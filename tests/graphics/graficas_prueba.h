@@ -15,8 +15,8 @@
 // ground altitude (kind 2), 35 distance (kind 1, "km"); others kind 0.
 class TCatalogoPrueba : public TCatalogoCampos {
  public:
-  TCatalogoPrueba() : anterior_(Catalogo_Campos_Global.exchange(this)) {}
-  ~TCatalogoPrueba() override { Catalogo_Campos_Global.store(anterior_); }
+  TCatalogoPrueba() : anterior_(Pon_Catalogo_Campos(this)) {}
+  ~TCatalogoPrueba() override { Pon_Catalogo_Campos(anterior_); }
 
   void Nombre_Campo(int32_t campo, DString& texto, int) override {
     texto = "Field ";

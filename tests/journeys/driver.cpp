@@ -208,6 +208,7 @@ bool Session::launch(const std::vector<std::string>& arguments, std::string& why
                                   "XDG_RUNTIME_DIR=" + runtime_.string(),
                                   "LURMAPOCKET_API_PREFIX=" + prefix_,
                                   "LURMAPOCKET_CONTROL=" + socket_.string()};
+  env.insert(env.end(), environment_.begin(), environment_.end());
   if (screen_ == Screen::headless) {
     env.push_back("LURMAPOCKET_HEADLESS=1");
     env.push_back("DISPLAY=");

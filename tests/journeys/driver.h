@@ -80,6 +80,8 @@ class Session {
   // its file dialog opens), its path: the program opens and saves the copy,
   // never the source.
   fs::path place(const fs::path& source);
+  // An entry "NAME=VALUE" added to the program's environment (before start).
+  void add_environment(const std::string& entry) { environment_.push_back(entry); }
   // Starts the program with these arguments (the working folder is the run
   // folder); false with a reason when it does not come up.
   bool start(const std::vector<std::string>& arguments, std::string& why);
@@ -111,6 +113,7 @@ class Session {
   Screen screen_;
   fs::path run_, home_, runtime_, socket_;
   std::string prefix_;
+  std::vector<std::string> environment_;
   pid_t pid_ = -1;
   pid_t xvfb_ = -1;
   int xvfb_ready_ = -1;  // the read end of the server's display-number pipe

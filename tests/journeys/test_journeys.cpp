@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -32,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "devemu.h"
 #include "driver.h"
 #include "platform/ipc/api_ipc.h"
 
@@ -710,6 +713,177 @@ TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {
   // "Stop the moving map?", then the track's save that fails and its notice.
   EXPECT_TRUE(quit_taking_first_buttons(s)) << "the program stayed open after the failed save";
   EXPECT_NE(program_log(s).find("fin"), std::string::npos);
+}
+
+// ---- a receiver unplugged while the moving map records
+
+// The own object's position through the interface ('F|3,0': "G|lon,lat,...");
+// false when the answer has none.
+bool own_position(Session& s, double& lon, double& lat) {
+  const std::string a = answer(s, "F|3,0", 3000);
+  return a.rfind("G|", 0) == 0 && std::sscanf(a.c_str() + 2, "%lf,%lf", &lon, &lat) == 2;
+}
+
+// Waits (at most `ms`) until the own object is at least at latitude `lat`.
+bool own_at_least(Session& s, double lat, int ms = 30000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (double x, y; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(200)))
+    if (own_position(s, x, y) && y >= lat) return true;
+  return false;
+}
+
+// Pixels of the track's red over the map area (the arrow and the newest
+// stretch of the recorded track).
+int red_on_map(const Frame& f) {
+  const Box b = kMap.in(f);
+  int n = 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) n += track_red(f, x, y);
+  return n;
+}
+
+// Lines of dark text in the area above the first straight line (a
+// button's border: a run of dark pixels longer than a sixth of the area's
+// width, which no letter makes): bands of rows holding dark pixels.
+int text_lines(const Frame& f, const Area& a) {
+  const Box b = a.in(f);
+  int lines = 0;
+  bool in_line = false;
+  for (int y = b.y0; y < b.y1; ++y) {
+    int run = 0, longest = 0;
+    for (int x = b.x0; x < b.x1; ++x) longest = std::max(longest, run = dark(f, x, y) ? run + 1 : 0);
+    if (longest * 6 > b.x1 - b.x0) break;
+    const bool dark_row = dark_pixels(f, {b.x0, y, b.x1, y + 1}) > 0;
+    lines += dark_row && !in_line;
+    in_line = dark_row;
+  }
+  return lines;
+}
+
+// The fixes of an IGC file: Unix time (the day of its HFDTE line) and latitude.
+std::vector<std::pair<int64_t, double>> igc_fixes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::pair<int64_t, double>> fixes;
+  int64_t day = 0;
+  for (std::string l; std::getline(in, l);) {
+    int d, m, y;
+    if (l.rfind("HFDTE", 0) == 0 && std::sscanf(l.c_str() + l.find_first_of("0123456789"), "%2d%2d%2d", &d, &m, &y) == 3) {
+      std::tm t{};
+      t.tm_year = 100 + y, t.tm_mon = m - 1, t.tm_mday = d;
+      day = static_cast<int64_t>(timegm(&t));
+    }
+    int hh, mm, ss, lat_d, lat_m;
+    char ns;
+    if (l.size() > 15 && l[0] == 'B' &&
+        std::sscanf(l.c_str() + 1, "%2d%2d%2d%2d%5d%c", &hh, &mm, &ss, &lat_d, &lat_m, &ns) == 6)
+      fixes.push_back({day + hh * 3600 + mm * 60 + ss, (lat_d + lat_m / 60000.0) * (ns == 'S' ? -1 : 1)});
+  }
+  return fixes;
+}
+
+// The receiver on port 0, through a path the port is configured with,
+// unplugged while the moving map records: back within a second, its fixes
+// resume on the map; gone for good, the message names the port; plugged in
+// again, the next start of the moving map follows it; the recorded track is
+// one file with the points of every stretch.
+TEST(UnpluggedReceiver, FixesResumeTheLossIsToldAndTheTrackIsOneFile) {
+  Session s("UnpluggedReceiver");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  // Port profile 0 on port 0 (as tools/run-demo --pty sets it), port 0 at
+  // a path that is re-pointed at each new terminal.
+  {
+    const fs::path ini = s.run() / "gps.ini";
+    std::ifstream in(ini, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const size_t at = text.find("config0=1,-104,");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 15, "config0=1,0,");
+    std::ofstream(ini, std::ios::binary) << text;
+  }
+  const fs::path link = s.run() / "ttyGPS";
+  s.add_environment("LURMA_SERIAL_DEVICES=0=" + link.string());
+  constexpr double kLat = 41.49, kLon = 2.048, kSpeed = 15;  // over the demo map, north at 54 km/h
+  const int64_t since = static_cast<int64_t>(std::time(nullptr));
+  std::unique_ptr<devemu::PseudoTerminal> pty;
+  std::unique_ptr<devemu::PacedNmeaReceiver> receiver;
+  auto plug = [&] {
+    pty = std::make_unique<devemu::PseudoTerminal>(90);
+    ASSERT_TRUE(pty->ok());
+    fs::remove(link);
+    fs::create_symlink(pty->slave_path(), link);
+    receiver = std::make_unique<devemu::PacedNmeaReceiver>(*pty, kLat, kLon, kSpeed, since);
+  };
+  auto unplug = [&] {
+    receiver.reset();
+    pty.reset();
+    fs::remove(link);
+  };
+  auto now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  plug();
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|201"), "A|");
+  ASSERT_TRUE(own_at_least(s, receiver->latitude_at(since + 4))) << program_log(s);
+  Frame f;
+  EXPECT_TRUE(s.wait_for([](const Frame& frame) { return red_on_map(frame) >= 40; }, f, "following"))
+      << red_on_map(f) << " red pixels on the map";
+  const int64_t before = now();
+
+  // Out for a second, back at the same path: the fixes resume.
+  unplug();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const int64_t back = now();
+  plug();
+  EXPECT_TRUE(own_at_least(s, receiver->latitude_at(back + 6))) << program_log(s);
+  EXPECT_TRUE(s.wait_for([](const Frame& frame) { return red_on_map(frame) >= 40; }, f, "resumed"));
+  EXPECT_EQ(s.control("top"), "ok LurmaPocket");
+
+  // Out for good: the program's box (it draws its text itself) comes up
+  // with the message, which names the port: its long path takes several
+  // lines of text above the button (a bare " lasterror= 2" takes one).
+  unplug();
+  for (int i = 0; i < 200 && s.control("top") != "ok LurmaGPS"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(s.control("top"), "ok LurmaGPS") << program_log(s);
+  int lines = 0;
+  EXPECT_TRUE(s.wait_for([&](const Frame& frame) { return (lines = text_lines(frame, Area{0.02, 0.06, 0.98, 0.5})) >= 3; },
+                         f, "lost"))
+      << lines << " lines of text in the box";
+  EXPECT_NE(program_log(s).find("device " + link.string() + " lost"), std::string::npos) << program_log(s);
+  s.control("key 13");
+
+  // Plugged in again: the next start of the moving map follows it.
+  plug();
+  const int64_t again = now();
+  for (int i = 0; i < 50 && s.control("top") != "ok LurmaPocket"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(answer(s, "I|201"), "A|");
+  EXPECT_TRUE(own_at_least(s, receiver->latitude_at(again + 6))) << program_log(s);
+  EXPECT_TRUE(s.wait_for([](const Frame& frame) { return red_on_map(frame) >= 40; }, f, "again"));
+  ASSERT_TRUE(quit_taking_first_buttons(s)) << program_log(s);
+  unplug();
+
+  // One recorded file, with the points of the three stretches on the
+  // receiver's way.
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(s.run() / "Vuelos_moving_map"))
+    if (e.is_regular_file()) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << files[0] << " " << files[1];
+  const auto fixes = igc_fixes(files[0]);
+  int first = 0, second = 0, third = 0;
+  for (const auto& [t, lat] : fixes) {
+    first += t <= before;
+    second += t >= back && t < again;
+    third += t >= again;
+    EXPECT_NEAR(lat, kLat + kSpeed * static_cast<double>(t - since) / (6371000.0 * M_PI / 180), 2e-5) << t;
+  }
+  EXPECT_GE(first, 2) << files[0];
+  EXPECT_GE(second, 2) << files[0];
+  EXPECT_GE(third, 2) << files[0];
+  const std::string log = s.log();
+  EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
+  EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -182,6 +185,86 @@ void StreamingReceiver::run() {
     sent += n;
     i = (i + n) % bytes_.size();
     std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(sent * 10'000'000 / rate_)));
+  }
+}
+
+namespace {
+
+// "$" body "*" checksum CR LF.
+std::string sentence(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
+  return "$" + body + tail;
+}
+
+// ddmm.mmmm,H (or dddmm.mmmm,H).
+std::string angle(double value, int degree_digits, char positive, char negative) {
+  const double a = std::fabs(value);
+  int degrees = static_cast<int>(a);
+  double minutes = (a - degrees) * 60;
+  if (minutes >= 59.99995) minutes = 0, ++degrees;
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*d%07.4f,%c", degree_digits, degrees, minutes, value < 0 ? negative : positive);
+  return text;
+}
+
+constexpr double kMetresPerDegree = 6371000.0 * 3.14159265358979323846 / 180;
+
+}  // namespace
+
+PacedNmeaReceiver::PacedNmeaReceiver(const PseudoTerminal& pty, double lat, double lon, double speed, int64_t since,
+                                     uint32_t rate)
+    : pty_(pty), lat_(lat), lon_(lon), speed_(speed), since_(since), rate_(rate ? rate : 4800) {
+  thread_ = std::thread([this] { run(); });
+}
+
+void PacedNmeaReceiver::stop() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+double PacedNmeaReceiver::latitude_at(int64_t t) const {
+  return lat_ + speed_ * static_cast<double>(t - since_) / kMetresPerDegree;
+}
+
+std::string PacedNmeaReceiver::cycle(double lat, double lon, double speed, int64_t t) {
+  const time_t when = static_cast<time_t>(t);
+  tm u{};
+  gmtime_r(&when, &u);
+  char hms[16], dmy[16], body[160];
+  std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", u.tm_hour, u.tm_min, u.tm_sec);
+  std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", u.tm_mday, u.tm_mon + 1, u.tm_year % 100);
+  const std::string la = angle(lat, 2, 'N', 'S'), lo = angle(lon, 3, 'E', 'W');
+  std::snprintf(body, sizeof body, "GPGGA,%s,%s,%s,1,08,1.0,100.0,M,50.0,M,,", hms, la.c_str(), lo.c_str());
+  std::string out = sentence(body);
+  std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,%s,%.1f,0.0,%s,,,A", hms, la.c_str(), lo.c_str(), speed / 0.514444,
+                dmy);
+  return out + sentence(body);
+}
+
+void PacedNmeaReceiver::run() {
+  using Clock = std::chrono::system_clock;
+  while (running_) {
+    // The next whole second of the wall clock.
+    const auto now = Clock::now();
+    const int64_t t = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() + 1;
+    const auto due = Clock::time_point(std::chrono::seconds(t));
+    while (running_ && Clock::now() < due) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!running_) break;
+    const std::string bytes = cycle(latitude_at(t), lon_, speed_, t);
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < bytes.size() && running_; i += 8) {
+      const size_t n = std::min<size_t>(8, bytes.size() - i);
+      pollfd pfd{pty_.master(), POLLOUT, 0};
+      if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLOUT)) {
+        ssize_t w = ::write(pty_.master(), bytes.data() + i, n);
+        (void)w;
+      }
+      std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(i + n) * 10'000'000 / rate_));
+    }
+    ++cycles_;
   }
 }
 

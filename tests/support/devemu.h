@@ -94,6 +94,38 @@ class StreamingReceiver {
   std::thread thread_;
 };
 
+// A receiver as one is on a real line: one cycle a second (GGA and RMC at
+// the wall clock's universal time, a 3-D fix of 8 satellites), its bytes at
+// a line rate in pieces of a few bytes, on a thread of its own until
+// stopped. It moves north at `speed` m/s from (lat, lon), where it was at
+// `since` (Unix seconds), so a receiver unplugged and plugged in again goes
+// on along the same way. Bytes that find the line full are lost.
+class PacedNmeaReceiver {
+ public:
+  PacedNmeaReceiver(const PseudoTerminal& pty, double lat, double lon, double speed, int64_t since,
+                    uint32_t rate = 4800);
+  ~PacedNmeaReceiver() { stop(); }
+  PacedNmeaReceiver(const PacedNmeaReceiver&) = delete;
+  PacedNmeaReceiver& operator=(const PacedNmeaReceiver&) = delete;
+  void stop();
+  // The cycles sent so far.
+  int cycles() const { return cycles_.load(); }
+  // The sentences of the cycle at Unix time t, CR LF after each.
+  static std::string cycle(double lat, double lon, double speed, int64_t t);
+  // Where the receiver is at Unix time t.
+  double latitude_at(int64_t t) const;
+
+ private:
+  void run();
+  const PseudoTerminal& pty_;
+  double lat_, lon_, speed_;
+  int64_t since_;
+  uint32_t rate_;
+  std::atomic<int> cycles_{0};
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
 // The base of protocol peers: a thread that reads what the program writes,
 // hands it to answer() and writes back what that returns. Checks of the
 // rate and modem lines go through the pseudo-terminal.

@@ -247,13 +247,7 @@ TEST_F(IntercambioTest, TracksReadTheFirstTrkAndKeepTheFilesPath) {
     EXPECT_EQ(otro.Lee_GPX_KML(Escribe(c.nombre, c.contenido), e), 0) << c.nombre;
     EXPECT_STREQ(e.Cadena(), c.error) << c.nombre;
   }
-  const std::string kml = std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/opentracks.kml";
-  if (std::filesystem::exists(kml)) {
-    TVolGPS o;
-    DString e;
-    EXPECT_EQ(o.Lee_GPX_KML(DString(kml.c_str()), e), 0);
-    EXPECT_STREQ(e.Cadena(), "No trk sections in this file!");
-  }
+  // A real KML with only a gx:Track: tests/golden/shared/track (opentracks.kml).
 }
 
 TEST_F(IntercambioTest, TrackSavesByExtensionAndValidates) {

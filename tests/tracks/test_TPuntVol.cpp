@@ -402,6 +402,14 @@ TEST_F(PuntVolTest, IGCColumns) {
   TCampoPuntVol v;
   v.Lee_Definicion(DString("0104VAR"));
   EXPECT_NEAR(v.Lee_Valor(DString("+012")), 1.2, 1e-9);
+  // A column cut short by the line's end, and one wider than any number.
+  EXPECT_NEAR(d.Lee_Valor(DString("04")), 4, 1e-9);
+  TCampoPuntVol ancho;
+  ancho.Campo = 14;
+  ancho.Primera = 2;
+  ancho.Ultima = 121;
+  EXPECT_NEAR(ancho.Lee_Valor(DString(("B  1234.5" + std::string(200, ' ')).c_str())), 1234.5, 1e-9);
+  EXPECT_NEAR(ancho.Lee_Valor(DString(("B" + std::string(100, ' ') + "77").c_str())), 77, 1e-9);
   DString l("B1234567890");
   v.Escribe_Valor(1.27, l);
   EXPECT_EQ(S(l), "+012");

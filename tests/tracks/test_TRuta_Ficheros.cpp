@@ -102,13 +102,7 @@ TEST_F(RutaFicherosTest, TextLinesOfUnusualShapes) {
       EXPECT_EQ(std::string(e.Cadena()).rfind(c.error, 0), 0u) << c.nombre << ": " << e.Cadena();
     }
   }
-  const std::string ozi = std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/ozi.rte";
-  if (std::filesystem::exists(ozi)) {
-    TRuta r;
-    DString e;
-    EXPECT_EQ(r.Lee(DString(ozi.c_str()), e, nullptr), 0);
-    EXPECT_STREQ(e.Cadena(), "Pocket version does not read ozi routes");
-  }
+  // A real OziExplorer route file is refused too: tests/golden/shared/route.
 }
 
 // The text readers of waypoint files and routes report the file position

@@ -55,6 +55,37 @@ TEST_F(EstadisticasTest, EdgeCases) {
   }
 }
 
+// The area the recalculation leaves is the rectangle of every point, as
+// Calcula_Area makes it on its own (across the antimeridian too, and with
+// a point that is no position), whatever the area held before.
+TEST_F(EstadisticasTest, TheAreaIsTheRectangleOfEveryPoint) {
+  struct Caso {
+    const char* nombre;
+    std::initializer_list<TPuntoFabrica> puntos;
+  } casos[] = {
+      {"a line north", {{2, 41, 100, 0}, {2.01, 41.02, 120, 10}, {1.99, 41.05, 90, 20}}},
+      {"across the antimeridian", {{179.99, -17, 0, 0}, {-179.98, -17.01, 0, 10}, {179.97, -16.99, 0, 20}}},
+      {"a point that is no position", {{2, 41, 0, 0}, {2, 95, 0, 10}, {2.1, 41.1, 0, 20}}},
+      {"all in one place", {{2, 41, 0, 0}, {2, 41, 0, 10}}},
+  };
+  auto igual = [](const TCoordenada& a, const TCoordenada& b) {
+    return a.x == b.x && a.y == b.y && a.zona.numero == b.zona.numero && a.zona.letra == b.zona.letra && a.tipo == b.tipo && a.altitud == b.altitud;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TVolGPS t;
+    Llena_Track(t, c.puntos);
+    t.Area = TRectCoord(TPuntoCoord(10, 10), TPuntoCoord(11, 11));
+    t.Estadisticas_Pendientes = 1;
+    t.Recalculate();
+    const TRectCoord tras_calculo = t.Area;
+    if (t.Con_Area) t.Calcula_Area();
+    EXPECT_EQ(tras_calculo.valido, t.Area.valido);
+    EXPECT_TRUE(igual(tras_calculo.esquina1, t.Area.esquina1));
+    EXPECT_TRUE(igual(tras_calculo.esquina2, t.Area.esquina2));
+  }
+}
+
 TEST_F(EstadisticasTest, SegmentDataOfMostPointsIsDropped) {
   struct Caso {
     int puntos, con_datos;

@@ -336,6 +336,26 @@ TEST_F(IGCTest, ReaderEdgeCases) {
   EXPECT_FLOAT_EQ(t.Puntos[0].Altitud_GPS, 200);
 }
 
+// The altitude columns are read as the C library reads a decimal integer
+// within the five characters (and "0x" as hexadecimal), whatever they hold.
+TEST_F(IGCTest, AltitudeFieldsAsTheirText) {
+  const char* campos[] = {"00412", "-0412", "+0412", " 0412", "  -12", "04 12", "12a45",
+                          "-----", "0x1F0", "   0x", "\t0077", "99999", "-9999", "00000"};
+  for (const char* campo : campos) {
+    SCOPED_TRACE(campo);
+    const std::string texto = std::string("HFDTE230725\r\nB1000004100000N00100000WA0010000200\r\n") +
+                              "B1000014100000N00100000WA" + campo + campo + "\r\n";
+    TVolGPS t;
+    DString error;
+    ASSERT_TRUE(t.Lee_IGC_Texto(DString(texto.c_str()), error));
+    ASSERT_EQ(t.Puntos.Numero(), 2);
+    DString c;
+    c.Copia_N(campo, 5);
+    EXPECT_FLOAT_EQ(t.Puntos[1].Altitud_Presion, static_cast<float>(c.A_Entero()));
+    EXPECT_FLOAT_EQ(t.Puntos[1].Altitud_GPS, static_cast<float>(c.A_Entero()));
+  }
+}
+
 std::string Repite(const std::string& texto, int veces) {
   std::string r;
   for (int i = 0; i < veces; ++i) r += texto;
@@ -354,6 +374,11 @@ TEST_F(IGCTest, PointsTakenIntoOneArrayOfTheBRecords) {
       {"three fixes", "HFDTE230725\r\n" + b + b + "LXLG     TRC note\r\n" + b, 3, 3},
       {"a bad fix among them", "HFDTE230725\r\n" + b + "B1000004100000X00100000WA0010000200\r\n" + b, 2, 3},
       {"line feeds only, no final break", "HFDTE230725" + Repite("\n" + b.substr(0, 35), 40), 40, 40},
+      // Old recorders end their lines with a lone CR: each is a line of its own.
+      {"carriage returns only", "HFDTE230725" + Repite("\r" + b.substr(0, 35), 5) + "\rLXLG     TRC note\r", 5, 5},
+      {"mixed line ends", "HFDTE230725\r" + b.substr(0, 35) + "\n" + b.substr(0, 35) + "\r\n" + b.substr(0, 35), 3, 3},
+      // A "B" inside a line is no record.
+      {"B inside lines", "HFDTE230725\r\n" + b + "LXLG     TRC B12 B\r\nGBB0123\r\n", 1, 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -599,18 +624,7 @@ TEST_F(IGCTest, RecorderFileKeptAndEqualToGpsbabel) {
   EXPECT_EQ(i, 2 * 724);
 }
 
-TEST_F(IGCTest, RecorderTask) {
-  const std::string ruta = Fixture("igc2.igc");
-  if (Lee_Fichero(ruta).empty()) GTEST_SKIP() << "fixture absent";
-  TVolGPS t;
-  DString error;
-  ASSERT_TRUE(t.Abre_IGC(DString(plat::system_path(ruta).c_str()), error, nullptr, 0)) << error.Cadena();
-  auto* tarea = dynamic_cast<TRuta*>(t.Tarea);
-  ASSERT_NE(tarea, nullptr);
-  EXPECT_EQ(tarea->Numero(), 6);
-  EXPECT_STREQ(tarea->Numero_Tarea.Cadena(), "0001");
-  EXPECT_STREQ(tarea->Ruta.Cadena(), "500KTri");
-}
+// The task of a recorder's file (igc2.igc): tests/golden/shared/track.
 
 TEST_F(IGCTest, GpsbabelReadsOurFile) {
   if (!Hay_Gpsbabel()) GTEST_SKIP() << "gpsbabel absent";

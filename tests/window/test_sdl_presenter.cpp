@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "platform/dialogs/ui.h"
 #include "platform/system/clock.h"
 #include "platform/windows/display_power.h"
+#include "platform/windows/rgb565_widen.h"
 #include "platform/windows/sdl_presenter.h"
 #include "platform/windows/windows.h"
 
@@ -152,6 +154,59 @@ TEST_F(Ventana, TheFrameReadBackThroughSdlIsTheScreen) {
   }
   presenter->present();
   EXPECT_EQ(presenter->last_first_row(), presenter->last_end_row());
+}
+
+// The window holds, to the byte, what SDL's own conversion of the screen
+// gives, over every RGB565 value, whole frame and band.
+TEST_F(Ventana, TheWindowShowsWhatSdlsOwnConversionOfTheScreenGives) {
+  plat::Surface& s = presenter->screen();
+  const int w = s.width(), h = -s.height();
+  auto paint = [&](uint16_t salt) {
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(s.bits() + y * s.stride());
+      for (int x = 0; x < w; ++x) row[x] = static_cast<uint16_t>((y * w + x) * 3 + salt);
+    }
+  };
+  SDL_Renderer* r = SDL_GetRenderer(SDL_GetWindowFromID(presenter->window_id()));
+  ASSERT_NE(r, nullptr);
+  for (uint16_t salt : {0, 1, 2}) {
+    paint(salt);
+    if (salt == 2)  // a band in the middle only
+      for (int y = 0; y < 300; ++y) std::memset(s.bits() + y * s.stride(), 0, s.stride());
+    presenter->present();
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h), sdl(window.size());
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, window.data(), w * 4), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB565, s.bits(), s.stride(), SDL_PIXELFORMAT_RGB888,
+                                sdl.data(), w * 4),
+              0);
+    size_t differ = 0;
+    for (size_t i = 0; i < window.size(); ++i) differ += (window[i] & 0xFFFFFF) != (sdl[i] & 0xFFFFFF);
+    EXPECT_EQ(differ, 0u) << "salt " << salt;
+  }
+}
+
+// The widening itself: every value as SDL converts it, whatever the length
+// and start (the vector loops and their tails).
+TEST(Widening, EveryRgb565ValueAsSdlConvertsIt) {
+  std::vector<uint16_t> all(65536 + 40);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i * 40503u);
+  std::vector<uint32_t> sdl(all.size()), ours(all.size());
+  ASSERT_EQ(SDL_ConvertPixels(static_cast<int>(all.size()), 1, SDL_PIXELFORMAT_RGB565, all.data(),
+                              static_cast<int>(all.size() * 2), SDL_PIXELFORMAT_ARGB8888, sdl.data(),
+                              static_cast<int>(all.size() * 4)),
+            0)
+      << SDL_GetError();
+  plat::widen_rgb565(all.data(), ours.data(), all.size());
+  EXPECT_TRUE(ours == sdl);
+  for (size_t start : {0, 1, 7}) {
+    for (size_t n = 0; n <= 33; ++n) {
+      std::vector<uint32_t> part(n + 1, 0x12345678u);
+      plat::widen_rgb565(all.data() + start, part.data(), n);
+      EXPECT_TRUE(std::equal(part.begin(), part.begin() + static_cast<long>(n), sdl.begin() + static_cast<long>(start)))
+          << start << " " << n;
+      EXPECT_EQ(part[n], 0x12345678u) << "written past the end: " << start << " " << n;
+    }
+  }
 }
 
 TEST_F(Ventana, AClickArrivesAsButtonDownAtTheMappedPoint) {

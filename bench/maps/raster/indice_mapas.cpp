@@ -24,10 +24,12 @@
 #include <string>
 
 #include "base/ficheros/Nombres_Fichero.h"
+#include "base/idioma/TIdiomaDefGPS.h"
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "platform/files/dir.h"
+#include "platform/files/paths.h"
 
 namespace {
 
@@ -64,6 +66,14 @@ Arbol& El_Arbol() {
     std::ofstream(sub + "/m" + std::to_string(i) + ".imp") << Texto_IMP(i);
   }
   DString error;
+  // The program's English texts, as in the program: the projections are
+  // named by them (without them each name asked for logs a missing text).
+  const std::string programa = c + "/programa";
+  std::filesystem::create_directories(programa);
+  std::error_code ec;
+  std::filesystem::copy_file(LURMA_IDIOMA_DEF, programa + "/idioma.def", ec);
+  plat::set_program_folder(programa);
+  if (!IdiomaDefGPS_Global.Inicializa(0, error)) std::fprintf(stderr, "language: %s\n", error.Cadena());
   Lista_Datums.Lee_Fichero(LURMA_DATUMS, error);
   Lista_Proyecciones.Carga();
   Pon_Indice_Datum_Configurado(0);

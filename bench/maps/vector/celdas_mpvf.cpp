@@ -1,8 +1,8 @@
 // Fast vector map cells: reading and decoding a compressed version-23 cell
 // of 1000 objects (object and point bit streams, compressed names) through
-// the map, beside zlib's uncompress of the same block alone in the same run.
-// "ratio_vs_inflate" is our time over the inflate's (goal: at most 3); a
-// cache hit costs the lookup and the pin.
+// the map, beside zlib's uncompress of the same block alone in the same
+// iterations. "ratio_vs_inflate" is our time over the inflate's (goal: at
+// most 3); a cache hit costs the lookup and the pin.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -62,18 +62,6 @@ Banco& El_Banco() {
   return banco;
 }
 
-double Nanos_Inflate(const Banco& b) {
-  std::vector<uint8_t> salida(b.contenido.size());
-  const int n = 2000;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; ++i) {
-    uLongf tamanyo = salida.size();
-    uncompress(salida.data(), &tamanyo, reinterpret_cast<const Bytef*>(b.comprimido.data()), b.comprimido.size());
-    benchmark::DoNotOptimize(salida.data());
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
-}
-
 void BM_Celda_v23_1000_Objetos(benchmark::State& estado) {
   Banco& b = El_Banco();
   if (!b.abierto) {
@@ -82,23 +70,35 @@ void BM_Celda_v23_1000_Objetos(benchmark::State& estado) {
   }
   TCapaVectorialFast& nivel = *b.mapa.Niveles.Puntero(0);
   TDibVect dib;
-  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<uint8_t> salida(b.contenido.size());
+  // Each iteration reads the cell, then inflates its block alone, so that
+  // the ratio holds whatever the machine's load does meanwhile.
+  double nuestro = 0, inflate = 0;
   for (auto _ : estado) {
-    if (!b.mapa.Lee_Celda(b.mapa.Fichero, nivel, 0, 0, dib)) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool leida = b.mapa.Lee_Celda(b.mapa.Fichero, nivel, 0, 0, dib);
+    benchmark::DoNotOptimize(dib.objetos.data());
+    const auto t1 = std::chrono::steady_clock::now();
+    uLongf tamanyo = salida.size();
+    uncompress(salida.data(), &tamanyo, reinterpret_cast<const Bytef*>(b.comprimido.data()), b.comprimido.size());
+    benchmark::DoNotOptimize(salida.data());
+    benchmark::ClobberMemory();
+    const auto t2 = std::chrono::steady_clock::now();
+    if (!leida) {
       estado.SkipWithError("cell not read");
       return;
     }
-    benchmark::DoNotOptimize(dib.objetos.data());
+    nuestro += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    inflate += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    estado.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  const double nanos =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / estado.iterations();
-  const double inflate = Nanos_Inflate(b);
+  const double n = static_cast<double>(estado.iterations());
   estado.counters["objects"] = static_cast<double>(dib.objetos.size());
   estado.counters["points"] = dib.num_puntos;
-  estado.counters["inflate_ns"] = inflate;
-  estado.counters["ratio_vs_inflate"] = nanos / inflate;
+  estado.counters["inflate_ns"] = n > 0 ? inflate / n : 0;
+  estado.counters["ratio_vs_inflate"] = inflate > 0 ? nuestro / inflate : 0;
 }
-BENCHMARK(BM_Celda_v23_1000_Objetos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Celda_v23_1000_Objetos)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same content decoded from memory, without the file and the inflate.
 void BM_Decodifica_Contenido(benchmark::State& estado) {

@@ -88,7 +88,9 @@ uint32_t Ms_Desde(std::chrono::steady_clock::time_point inicio) {
 
 }  // namespace
 
-void Pon_Funcion_Nombre_Track(TFuncionNombreTrack funcion) { Funcion_Nombre_Track.store(funcion); }
+TFuncionNombreTrack Pon_Funcion_Nombre_Track(TFuncionNombreTrack funcion) {
+  return Funcion_Nombre_Track.exchange(funcion);
+}
 
 TProtocoloGarmin::TProtocoloGarmin() : TProtocolo("Garmin", "GAR") {}
 

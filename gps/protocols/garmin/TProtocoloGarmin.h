@@ -2,6 +2,11 @@
 // capability table, waypoint, route and track transfers both ways (track
 // headers, laps and course headers included), the current position as a
 // position/velocity/time stream or by single requests, the clock and power off.
+//
+// Accuracy: waypoints, routes and tracks downloaded from the emulated
+// receiver equal gpsbabel's download of it, names and times included and
+// positions within 2e-9 degrees, and gpsbabel's uploads read back as sent
+// (tests GarminGpsbabel.DownloadsEqualTheirs and UploadsReadBackAsSent).
 #pragma once
 #include <cstdint>
 
@@ -15,7 +20,7 @@ class TVolGPS;
 // user-interface thread; false to send nothing. The transfer dialogs'
 // `Pide_Nombre_Track` by default; null sends the track's file name.
 typedef bool (*TFuncionNombreTrack)(TVolGPS& track, DString& nombre);
-void Pon_Funcion_Nombre_Track(TFuncionNombreTrack funcion);
+TFuncionNombreTrack Pon_Funcion_Nombre_Track(TFuncionNombreTrack funcion);
 
 // Packet ids of the application layer.
 enum : uint16_t {

@@ -242,8 +242,11 @@ void TProtocoloMagellan::Envia_Lista(TEventoGPS* notificador, const TBalizasBase
 void TProtocoloMagellan::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto,
                                      volatile uint8_t* cancela) {
   Envia_Lista(notificador, ruta, puerto, cancela);
-  TMensajeNMEA m;
-  m.Escribe_PMGNRTE(ruta, 1, 1);
-  Envia_Sentencia(puerto, m);
-  Pausa_Puerto(500);
+  // The route in as many sentences as its names take whole: one sentence
+  // of 82 characters holds a few names, and a name cut short there would
+  // name no waypoint the receiver has.
+  for (const DString& texto : TMensajeNMEA::Sentencias_PMGNRTE(ruta)) {
+    puerto.Envia(texto.Cadena(), texto.Longitud(), true);
+    Pausa_Puerto(500);
+  }
 }

@@ -5,7 +5,11 @@
 //
 // Cost (bench/gps/magellan.cpp, release build): 100,000 track-log lines
 // read into a track in about 220 ms (450,000 lines a second), 13 times
-// gpsbabel's rate on the same lines.
+// gpsbabel's rate on the same lines. Accuracy: waypoints and track points
+// downloaded from the emulated receiver agree with gpsbabel's download of it
+// within 1e-6 degrees, and gpsbabel reads what the uploads sent within the
+// lines' 0.0005 minutes (tests MagellanGpsbabel.DownloadsTheSameAsWeDo and
+// ReadsWhatOurUploadsSent).
 #pragma once
 #include "gps/protocols/nmea/TProtocolo_Terminal.h"
 

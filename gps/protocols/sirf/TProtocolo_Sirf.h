@@ -10,7 +10,8 @@
 //
 // Accuracy: the earth-centred conversion equals PROJ's cct (+proj=cart
 // +ellps=WGS84, inverse) within 1e-9 degrees; a real capture's fixes lie
-// within 2 m and 1 s of gpsd's. Cost (bench/gps/sirf.cpp, release build):
+// within 2 m and 1 s of gpsd's (tests Sirf.EarthCentredConversionEqualsTheReference
+// and Sirf.CaptureAgainstItsExpectedValues). Cost (bench/gps/sirf.cpp, release build):
 // 1.3 to 1.4 million frames a second from memory (about 90 MB/s, checksums
 // checked, messages 2 and 4 read into a fix), 5.5 to 7.3 times gpsdecode on
 // the same bytes.

@@ -6,6 +6,7 @@
 
 #include "base/ajustes/TConfig.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "elements/TGeoCode.h"
@@ -493,6 +494,8 @@ int TCjtoCharts::Mueve_Hijo(TElementoGPS* hijo, int paso) { return Mueve_Mapa_En
 int TCjtoCharts::Contiene(TElementoGPS* elemento) { return Busca_Mapa(elemento) ? 1 : 0; }
 
 int TCjtoCharts::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
-  for (int32_t c : {151, 301, 302, 305, 303, 338}) lista.Anyade_Comando(c);
+  for (int32_t c : {Command_Popup_Propiedades, Command_Mapas_Abre, Command_Mapas_Cierra_Todos,
+                    Command_Mapas_Informacion, Command_Mapas_Lista, Command_Mapas_338})
+    lista.Anyade_Comando(c);
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/ficheros/TFicheroJVQ.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TMonitorProc.h"
 #include "base/utiles/TVectorComandas.h"
 #include "geodesy/TListaDatums.h"
@@ -189,9 +190,9 @@ int TChartIndex::Comandos_Menu(TVectorComandas& lista, int, int, int64_t) {
   titulo += ": \"";
   titulo += ::Nombre_Fichero(Ruta);
   titulo += "\"";
-  lista.Anyade_Comando(361, true, titulo.Cadena());
-  lista.Anyade_Comando(367);
-  lista.Anyade_Comando(329);
+  lista.Anyade_Comando(Command_Mapas_Abre_Entrada_Indice, true, titulo.Cadena());
+  lista.Anyade_Comando(Command_Mapas_367);
+  lista.Anyade_Comando(Command_Mapas_Pinta_Recuadros);
   return 1;
 }
 

@@ -9,9 +9,10 @@
 // independent scales for geographic maps), three an exact affine, four or
 // more a least-squares affine.
 //
-// Accuracy (tests against GDAL's transformer on the same calibrations):
-// geographic maps of 4 and 3 points agree within 1e-9 degrees on a 400 x 300
-// picture; a UTM map within 1 mm in metres and 1e-8 degrees.
+// Accuracy (test Tablas/CalibracionGDAL.CadaPixelDeLaRejilla, against GDAL's
+// transformer on the same calibrations): geographic maps of 4 and 3 points
+// agree within 1e-9 degrees on a 400 x 300 picture; a UTM map within 1 mm in
+// metres and 1e-8 degrees.
 //
 // Cost (bench/maps/raster/calibracion.cpp, release build): reading a .MAP
 // file and converting 10,000 pixels to coordinates takes about 0.36 ms,
@@ -19,9 +20,9 @@
 // through its generic image-projection transformer.
 //
 // Loading (bench/maps/raster/carga_mapas.cpp, release build): Lee of 1,000
-// IMP and .MAP files runs at about 11,000 maps a second, 4.1 times the time
-// of a bare open-and-read of the same files (most of it in the file
-// class's line reading). Drawing (pinta_mapa.cpp): a 1000 x 1000 picture
+// IMP and .MAP files takes 2.57 times the time of a bare open-and-read of
+// the same files (lee/bruto). An IMP outline of 100,000 points takes 106
+// times the time of 1,000 (imp_escala.cpp). Drawing (pinta_mapa.cpp): a 1000 x 1000 picture
 // into a 480 x 640 window takes 0.03 ms north up and 0.6 ms turned by
 // 0.3 rad through the rasteriser.
 //
@@ -95,6 +96,11 @@ constexpr int kProfundidadMaximaMapas = 8;
 constexpr uint32_t kMaximoPuntosBinario = 1000;
 
 // One calibration point.
+//
+// Its members are defined by theme in:
+//   TMapa_Binario.cpp  the binary IMP record
+//   TMapa_IMP.cpp      the IMP calibration text
+//   TMapa_Ozi.cpp      .MAP calibration lines
 class TPuntoUnion {
  public:
   vector2D Pixel{-1, -1};          // image position
@@ -173,6 +179,13 @@ class TChartBase : public TElementoGPS {
   uint8_t Mundo = 0;
 };
 
+// Its members are defined by theme in:
+//   TMapa.cpp           record, conversions, calibration, scale, extents, memory
+//   TMapa_Carga.cpp     reading the description, opening the data
+//   TMapa_Elemento.cpp  the element: names, icons, fields, menu, children
+//   TMapa_IMP.cpp       the IMP calibration text
+//   TMapa_Ozi.cpp       .MAP calibration files (read only)
+//   TMapa_Pinta.cpp     drawing into a map view
 class TMapa : public TChartBase {
  public:
   explicit TMapa(TElementoGPS* padre = nullptr);

@@ -128,6 +128,9 @@ bool Lee_Record(TMapa& mapa, TFicheroJVQ& f, DString& error, int profundidad) {
     l >> estilo >> n;
     const int64_t bytes = tipo != COORDS_UTM ? kBytesPoligonoGeo : kBytesPoligonoUTM;
     if (l.Fallo() || n < 0 || !l.Hay(int64_t(n) * bytes)) return false;
+    // Slots for the n points the record holds (checked against its bytes
+    // above), rather than the growth step's thousand.
+    mapa.Poligono_Coords.Puntos.Prepara(n, false);
     for (int32_t i = 0; i < n; ++i) {
       TPuntoCoord p;
       p.Lee(f, tipo != COORDS_UTM);

@@ -4,6 +4,7 @@
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
 #include "geodesy/TListaDatums.h"
@@ -262,30 +263,30 @@ int TMapa::Comandos_Menu(TVectorComandas& lista, int a, int b, int64_t /*indice*
   Nombre_Fichero(nombre);
   const bool hay_nombre =
       !nombre.Es_Vacia() && nombre.Compara(Texto_Mapa_Vacio()) != 0 && !(Padre && Padre->Tipo == ELEMENTO_MAPA);
-  lista.Anyade_Comando(354);
+  lista.Anyade_Comando(Command_Mapas_Propiedades_Mapa);
   if (hay_nombre) {
     DString titulo = Idioma_Menu.Texto(52);
     titulo += "  (";
     titulo += nombre;
     titulo += ")";
-    lista.Anyade_Comando(353, false, titulo.Cadena());
-    if (Tipo_Remoto() == 3) lista.Anyade_Comando(368);
+    lista.Anyade_Comando(Command_Mapas_Cierra_Mapa, false, titulo.Cadena());
+    if (Tipo_Remoto() == 3) lista.Anyade_Comando(Command_Mapas_Reabre);
   }
-  lista.Anyade_Comando(10);
-  if (!a) lista.Anyade_Comando(329);
-  if (b) lista.Anyade_Comando(123);
-  lista.Anyade_Comando(10);
+  lista.Anyade_Comando(kComandoSeparador);
+  if (!a) lista.Anyade_Comando(Command_Mapas_Pinta_Recuadros);
+  if (b) lista.Anyade_Comando(Command_Popup_Zoom_A_Elemento);
+  lista.Anyade_Comando(kComandoSeparador);
   if (!a) {
     if (!Vectorial) {
       auto* ventanas = new TVectorComandas;
-      ventanas->Anyade_Comando(365);
+      ventanas->Anyade_Comando(Command_Mapas_Desplaza);
       lista.Anyade_Submenu(Idioma_Windows.Texto(23).Cadena(), ventanas);
     }
     auto* mapas = new TVectorComandas;
-    mapas->Anyade_Comando(358);
-    mapas->Anyade_Comando(357);
-    mapas->Anyade_Comando(10);
-    if (!b) mapas->Anyade_Comando(303);
+    mapas->Anyade_Comando(Command_Mapas_Al_Principio);
+    mapas->Anyade_Comando(Command_Mapas_Al_Final);
+    mapas->Anyade_Comando(kComandoSeparador);
+    if (!b) mapas->Anyade_Comando(Command_Mapas_Lista);
     lista.Anyade_Submenu(Idioma_Mapas.Texto(91).Cadena(), mapas);
   }
   return 1;

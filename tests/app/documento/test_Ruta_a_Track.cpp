@@ -50,12 +50,12 @@ class RutaATrackTest : public EntornoApp {
  protected:
   void SetUp() override {
     EntornoApp::SetUp();
-    Pon_Caminos_Ruta(Tramo_De, Camino_De);
+    Pon_Caminos_Ruta({Tramo_De, Camino_De});
     ruta.Ruta = "\\rutas\\vuelta.rte";
     ruta.Palabras[0] = 0x00FF00;
   }
   void TearDown() override {
-    Pon_Caminos_Ruta(nullptr, nullptr);
+    Pon_Caminos_Ruta({});
     EntornoApp::TearDown();
   }
   double Segundos(int i) { return track.Puntos[i].Hora.Segundos_Desde_1970(); }

@@ -49,7 +49,7 @@ class ArchivosTest : public ::testing::Test {
     fs::create_directory(salida_);
   }
   void TearDown() override {
-    Instala_Existe_DLL_Zlib(nullptr);
+    Pon_Existe_DLL_Zlib(nullptr);
     fs::remove_all(raiz_);
   }
 
@@ -401,7 +401,7 @@ TEST(Descomprime, WithoutTheLibraryEveryBlockFails) {
 TEST_F(ArchivosTest, EveryOperationFailsWhenTheLibraryCheckSaysNo) {
   static int preguntas;
   preguntas = 0;
-  Instala_Existe_DLL_Zlib([](const char* libreria, const char* formato, DString&) {
+  Pon_Existe_DLL_Zlib([](const char* libreria, const char* formato, DString&) {
     EXPECT_STREQ(libreria, "zlibce.dll");
     EXPECT_STREQ(formato, "Error: DLL not found %s");
     ++preguntas;

@@ -129,6 +129,47 @@ TEST_P(CeldasVariantes, ReadBackWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, CeldasVariantes, ::testing::ValuesIn(Casos_Variante()));
 
+// A large point-stream cell read back whole, in every variant and storage
+// of point streams: points of every delta width (zero, small, up to the
+// coordinate's own width), objects without an absolute start, and types
+// whose styles share the decoder's lookup slots (3000, 3064 and 3128 apart
+// by its table's size, only 3000 a style).
+class CeldaGrandeMPVF : public EntornoMPVF {};
+
+TEST_F(CeldaGrandeMPVF, ReadsBackWholeInEveryStreamVariant) {
+  for (const CasoVariante& caso : Casos_Variante()) {
+    if (!caso.flujo) continue;
+    SCOPED_TRACE("variant " + std::to_string(caso.variante) + " storage " + std::to_string(caso.almacen));
+    TCeldaEscrita escrita = Celda_Grande(600);
+    const int32_t tipos[] = {3000, 3064, 3001, 3128, 9000, 3000, 3000, 7};
+    for (size_t i = 0; i < escrita.objetos.size(); ++i) {
+      TObjetoEscrito& o = escrita.objetos[i];
+      o.tipo = tipos[i % 8];
+      if (caso.variante < 12) o.absoluto = true;
+      if (i % 11 == 3)  // repeated points: widths of zero
+        for (auto& g : o.grid) g = o.grid[0];
+      if (i % 13 == 5)  // steps of one in x only
+        for (size_t k = 0; k < o.grid.size(); ++k) o.grid[k] = {100 + int(k), 200};
+      o.plano.clear();
+      for (auto [x, y] : o.grid) o.plano.push_back({static_cast<float>(x), static_cast<float>(y)});
+    }
+    for (int32_t t : {3000, 3064, 9000, 3128}) escrita.etiquetas.push_back({1.5f, 2.5f, "label", t});
+    TMapaEscrito m = Mapa_Con(caso.version, {escrita}, 1, caso.almacen);
+    m.capas = &capas;
+    TMapaVectorialFast mapa;
+    std::string error;
+    ASSERT_TRUE(Abre(mapa, Escribe_MPVF(m), &error)) << error;
+    TDibVect d;
+    ASSERT_TRUE(mapa.Lee_Celda(mapa.Fichero, *mapa.Niveles.Puntero(0), 0, 0, d));
+    Compara_Celda(escrita, caso.variante, d, capas);
+    for (int i = 0; i < d.etiquetas.Numero(); ++i) {
+      const TLabelFast& e = *d.etiquetas.Puntero(i);
+      const TCapaPolilineas* estilo = capas.Busca_Id(e.Tipo);
+      EXPECT_EQ(e.Estilo ? e.Estilo->Id : -1, estilo ? estilo->Id : -1) << i;
+    }
+  }
+}
+
 class MuestrasMPVF : public EntornoMPVF {};
 
 // The committed sample maps (tools/make-mpvf-fixtures) read as the cells

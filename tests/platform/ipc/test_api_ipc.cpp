@@ -185,6 +185,28 @@ TEST_F(ApiIpcTest, QueueOfLongerMessagesIsRefused) {
   EXPECT_EQ(a.open("grande", plat::ApiQueue::Access::read), EINVAL);
 }
 
+// An open queue is current while opening it again would find it and accept
+// it: a queue removed (even when one of its name was made since) or opened
+// to others is not.
+TEST_F(ApiIpcTest, AnOpenQueueIsCurrentWhileItsNameStillOpensIt) {
+  entorno.colas.push_back("vigente");
+  plat::ApiQueue q, otra;
+  EXPECT_FALSE(q.current());
+  ASSERT_EQ(q.open("vigente", plat::ApiQueue::Access::read), 0);
+  EXPECT_TRUE(q.current());
+  ASSERT_EQ(fchmod(q.descriptor(), 0660), 0);
+  EXPECT_FALSE(q.current());
+  ASSERT_EQ(fchmod(q.descriptor(), 0600), 0);
+  EXPECT_TRUE(q.current());
+  ASSERT_TRUE(plat::api_unlink_queue("vigente"));
+  EXPECT_FALSE(q.current());
+  ASSERT_EQ(otra.open("vigente", plat::ApiQueue::Access::write), 0);
+  EXPECT_TRUE(otra.current());
+  EXPECT_FALSE(q.current());
+  q.close();
+  EXPECT_FALSE(q.current());
+}
+
 TEST_F(ApiIpcTest, EventIsPostedOnlyWhileItIsZero) {
   plat::ApiEvent e;
   ASSERT_EQ(e.open("EventLurmaAPI"), 0);

@@ -106,7 +106,7 @@ TEST_F(TransporteTest, OverlongMessageFailsBothReadsAndLeavesNoReply) {
   EXPECT_STREQ(error.Cadena(), "Err ReadMsgQueue 110");
 }
 
-TEST_F(TransporteTest, VersionChoosesThePairAndEveryRequestReopensIt) {
+TEST_F(TransporteTest, VersionChoosesThePairAtEveryRequest) {
   const struct {
     int version;
     int par;
@@ -123,6 +123,41 @@ TEST_F(TransporteTest, VersionChoosesThePairAndEveryRequestReopensIt) {
   Cliente(2);
   EXPECT_TRUE(transporte.Responde_Texto(DString("x"), 5));
   EXPECT_EQ(Respuesta(), "G|x");
+}
+
+// Between two requests the pair is kept only while opening it again would
+// find the same queues: a client that removed its pair and made it anew is
+// read from the new one and answered there, and a queue opened to others
+// is refused at the next request.
+TEST_F(TransporteTest, APairRemovedAndMadeAnewIsFollowedAtTheNextRequest) {
+  Cliente(1);
+  DString codigo, parametro, error;
+  Envia_Cliente("F|0");
+  ASSERT_TRUE(transporte.Lee_Peticion(4, codigo, parametro, error)) << error.Cadena();
+  ASSERT_TRUE(transporte.Responde_OK(4));
+  EXPECT_EQ(Respuesta(), "A|");
+
+  // The client goes, removing the queues it made, and a new one comes.
+  cliente.tx.close();
+  cliente.rx.close();
+  ASSERT_TRUE(plat::api_unlink_queue("LurmaApiMsgQ1_tx"));
+  ASSERT_TRUE(plat::api_unlink_queue("LurmaApiMsgQ1_rx"));
+  Cliente(1);
+  Envia_Cliente("F|1");
+  ASSERT_TRUE(transporte.Lee_Peticion(4, codigo, parametro, error)) << error.Cadena();
+  EXPECT_STREQ(parametro.Cadena(), "1");
+  ASSERT_TRUE(transporte.Responde_OK(4));
+  EXPECT_EQ(Respuesta(), "A|");
+
+  // The same pair, still under its names: read again, as before.
+  Envia_Cliente("F|2");
+  ASSERT_TRUE(transporte.Lee_Peticion(4, codigo, parametro, error)) << error.Cadena();
+  EXPECT_STREQ(parametro.Cadena(), "2");
+
+  ASSERT_EQ(fchmod(cliente.tx.descriptor(), 0666), 0);
+  Envia_Cliente("F|3");
+  EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
+  EXPECT_STREQ(error.Cadena(), "Error CreateMsgQueue 13");
 }
 
 TEST_F(TransporteTest, ThreeReplyFormsWithoutTerminatingZero) {

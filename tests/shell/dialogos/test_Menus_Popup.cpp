@@ -11,6 +11,7 @@
 #include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/utiles/Comandos.h"
 #include "platform/dialogs/command_bar.h"
 #include "platform/dialogs/ui_script.h"
 #include "platform/ventanas_prueba.h"
@@ -216,7 +217,7 @@ TEST_F(MenusPopup, ChosenItemGivesItsCommandAndParameter) {
 }
 
 TEST_F(MenusPopup, RecentFilesSubmenu) {
-  const auto l = Lista({1, kComandoFicherosRecientes});
+  const auto l = Lista({1, Command_Archivo_Recientes});
   EXPECT_EQ(Describe(Crea(*l, true)), "Label 1 #1 | Recent files {-- #510}");
   config.Ficheros_Recientes.Anyade_Fichero("\\data\\a.trk");
   config.Ficheros_Recientes.Anyade_Fichero("\\data\\b.wpt");

@@ -22,7 +22,7 @@ class AlarmaDesdeFrame : public PruebaFicheros {
   }
   ~AlarmaDesdeFrame() override {
     TUnidades::Pon_Unidad_Usuario(MAGNITUD_VELOCIDAD, UNIDAD_M_S);
-    Catalogo_Campos_Global.store(nullptr);
+    Pon_Catalogo_Campos(nullptr);
   }
   DocumentoPrueba doc;
 };

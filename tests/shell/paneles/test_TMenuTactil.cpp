@@ -277,6 +277,71 @@ TEST_F(MenuConPieles, OneMissingSkinMeansNone) {
   EXPECT_EQ(Pixel(2, 60), En565(kFondoMenu));
 }
 
+// Skins of shaded pictures whose sizes do not divide the buttons', then the
+// shipped ones: the kept stretched copies draw the page pixel for pixel as a
+// stretch at every paint does, through size, depth, selection and skin
+// changes.
+TEST_F(MenuConPieles, KeptSkinCopiesDrawWhatTheStretchDraws) {
+  auto escribe_pieles = [&](uint32_t base) {
+    for (int i = 0; i < TMenuTactil::kNumeroPieles; ++i)
+      Escribe_Fichero(entorno.programa.en(std::string("symbols/internal/") + TMenuTactil::Nombres_Pieles[i]),
+                      Bmp24(37 + i, 23 - i, [base, i](int x, int y) {
+                        return (base * static_cast<uint32_t>(i + 1) + static_cast<uint32_t>(x * 5 + y * 0x0300 + x * y)) &
+                               0xFFFFFF;
+                      }));
+  };
+  escribe_pieles(0x102030);
+  Pagina("one", {101, 102, 103, 107, 111});
+  Pagina("two", {113, 114});
+  Pantalla(480, 640, 192);
+  menu.Paginas = &paginas;
+  menu.Inicializa();
+  struct Caso {
+    int w, h, bits, seleccionado, pagina;
+  };
+  const Caso casos[] = {{480, 640, 16, TMenuTactil::kTitulo, 0}, {480, 640, 32, TMenuTactil::kFlechaIzquierda, 0},
+                        {333, 421, 16, 0, 1}, {333, 421, 32, TMenuTactil::kFlechaDerecha, 0},
+                        {480, 640, 16, 3, 0}};
+  int diferentes_de_fondo = 0;
+  for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    // New pictures loaded again: nothing of the old ones may be drawn.
+    if (vuelta == 1) escribe_pieles(0x3A0F05);
+    if (vuelta == 2)
+      for (const char* piel : TMenuTactil::Nombres_Pieles)
+        std::filesystem::copy_file(std::string(LURMA_PROGRAM_FOLDER) + "/symbols/internal/" + piel,
+                                   entorno.programa.en(std::string("symbols/internal/") + piel),
+                                   std::filesystem::copy_options::overwrite_existing);
+    if (vuelta > 0) menu.Estado_Pieles = 0;
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::to_string(vuelta) + ": " + std::to_string(c.w) + "x" + std::to_string(c.h) + "x" +
+                   std::to_string(c.bits) + " selected " + std::to_string(c.seleccionado));
+      menu.Area = TRectIG(0, 0, c.w, c.h);
+      menu.Seleccionado = c.seleccionado;
+      menu.Pagina = c.pagina;
+      VentanaMemoria guardadas(c.w, c.h, c.bits), estiradas(c.w, c.h, c.bits);
+      IDCdir a, b;
+      a.Empuja_DC(guardadas.dc());
+      b.Empuja_DC(estiradas.dc());
+      menu.Guarda_Pieles_Escaladas = true;
+      menu.Pinta(a);
+      ASSERT_EQ(menu.Estado_Pieles, 1);
+      menu.Guarda_Pieles_Escaladas = false;
+      menu.Pinta(b);
+      menu.Guarda_Pieles_Escaladas = true;
+      a.Recupera_DC();
+      b.Recupera_DC();
+      int distintos = 0;
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+          distintos += guardadas.pixel(x, y) != estiradas.pixel(x, y);
+          diferentes_de_fondo += guardadas.pixel(x, y) != estiradas.pixel(0, c.h - 1);
+        }
+      EXPECT_EQ(distintos, 0);
+    }
+  }
+  EXPECT_GT(diferentes_de_fondo, 100000);  // the skins were drawn
+}
+
 }  // namespace
 
 namespace {

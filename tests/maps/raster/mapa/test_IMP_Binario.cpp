@@ -136,6 +136,40 @@ TEST_F(BinarioTest, BytesExactos) {
   EXPECT_EQ(leido.Capas->Mapas[1].Puntos[0].Coordenada.x, 430000);
 }
 
+// The outline's storage is sized by the record's point count: every point
+// comes back, whatever the count (past the growth step too), into a map read
+// before, and points added afterwards are kept after them.
+TEST_F(BinarioTest, OutlinesOfEveryLengthComeBackWhole) {
+  TMapa leido;
+  for (int n : {1, 4, 999, 1000, 1001, 2500}) {
+    SCOPED_TRACE(n);
+    TMapa mapa;
+    mapa.Proyeccion.Crea_Proyeccion(1);
+    mapa.Ancho = 400;
+    mapa.Alto = 300;
+    mapa.Nombre_Imagen = "a.bmp";
+    mapa.Puntos.Vacia();
+    mapa.Puntos.Punto(0).Coordenada.x = 2.5;
+    mapa.Puntos[0].Coordenada.y = 41.25;
+    for (int i = 0; i < n; ++i) mapa.Poligono_Coords.Anyade_Punto(TPuntoCoord(2.0 + 1e-4 * i, 41.0 + 1e-5 * i, i));
+    ASSERT_TRUE(Lee(Bytes_De(mapa), leido, error)) << error.Cadena();
+    ASSERT_EQ(leido.Poligono_Coords.Num_Puntos(), n);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(leido.Poligono_Coords.Puntos[i].x, mapa.Poligono_Coords.Puntos[i].x) << i;
+      ASSERT_EQ(leido.Poligono_Coords.Puntos[i].y, mapa.Poligono_Coords.Puntos[i].y) << i;
+    }
+  }
+  for (int i = 0; i < 5; ++i) leido.Poligono_Coords.Anyade_Punto(TPuntoCoord(3.0, 42.0 + i));
+  ASSERT_EQ(leido.Poligono_Coords.Num_Puntos(), 2505);
+  EXPECT_EQ(leido.Poligono_Coords.Puntos[2499].y, 41.0 + 1e-5 * 2499);
+  EXPECT_EQ(leido.Poligono_Coords.Puntos[2504].y, 46.0);
+  // A count beyond the record's bytes is refused before any room is made.
+  Bytes b = Cabeza(9, 0, 1);
+  b.i32(6).i32(2000000000).f64(2.0).f64(41.5).f64(10);
+  TMapa corto;
+  EXPECT_FALSE(Lee(b.datos, corto, error));
+}
+
 TEST_F(BinarioTest, IdaYVuelta) {
   TMapa mapa;
   Mapa_UTM(mapa);

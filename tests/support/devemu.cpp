@@ -233,7 +233,8 @@ std::string PacedNmeaReceiver::cycle(double lat, double lon, double speed, int64
   const time_t when = static_cast<time_t>(t);
   tm u{};
   gmtime_r(&when, &u);
-  char hms[16], dmy[16], body[160];
+  // Room for any int in each field, not only those of a valid date.
+  char hms[40], dmy[40], body[160];
   std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", u.tm_hour, u.tm_min, u.tm_sec);
   std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", u.tm_mday, u.tm_mon + 1, u.tm_year % 100);
   const std::string la = angle(lat, 2, 'N', 'S'), lo = angle(lon, 3, 'E', 'W');

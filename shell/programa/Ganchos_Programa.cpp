@@ -240,7 +240,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Caminos_Ruta", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Caminos_Ruta>},
     {"Pon_Conversor_Track_Ruta", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Conversor_Track_Ruta>},
     {"Pon_Textos_Dispositivo", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Textos_Dispositivo>},
-    {"Pon_Pintor_Relieves", "lurma_app", "none: DEMs drawn as a grid draw nothing", P, Puesto<Pon_Pintor_Relieves>},
+    {"Pon_Pintor_Relieves", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Pintor_Relieves>},
     {"Pon_Lector_Memoria", "lurma_app", "default: sysinfo (tests replace it)", D, Puesto<Pon_Lector_Memoria>},
     {"Pon_Creador_Lector", "lurma_app", "Instala_Lector_Tiempo_Real (Instala_Piezas_Documento)", I,
      Puesto<Pon_Creador_Lector>},

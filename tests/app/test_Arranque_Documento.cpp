@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "../graphics/vista_memoria.h"
 #include "app/Arranque_Documento.h"
 #include "app/Servicios_Documento.h"
 #include "app/TThreadPitidos.h"
@@ -149,6 +150,37 @@ TEST_F(ArranqueTest, ElevationGridsOpenIntoTheDemList) {
   EXPECT_EQ(doc.Abre_Relieve(falta, nullptr, true, DString("/nothread")), nullptr);
   EXPECT_EQ(doc.Relieves.Num_Relieves(), 1);
   EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
+}
+
+// With DEMs not shown as maps and the grid drawing on (its default), the
+// document draws the DEM list itself: an opened DEM shows its altitude
+// colours over the view it fills, and with the grid drawing off only the
+// map background is left.
+TEST_F(ArranqueTest, DemsDrawnAsAGridShowTheirAltitudeColours) {
+  config.Mapa_Dems_as_Maps.Asigna(false);
+  config.Mapa_Pintar_mapas_halftone.Asigna(false);
+  const DString ruta((std::string(LURMA_TEST_DATA) + "/journeys/relief.hdr").c_str());
+  ASSERT_NE(doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread")), nullptr);
+  // 64 x 48 cells of 90 m from (431045, 4581955): a view of 2 km around its centre.
+  VistaMemoria vista(100, 100, kZona);
+  vista.Centra(vista.Punto_UTM(431045 + 32 * 90, 4581955 - 24 * 90), 20.0);
+  for (bool rejilla : {true, false}) {
+    SCOPED_TRACE(rejilla);
+    config.DEM_Pintar_Grid_Todo__DEM.Asigna(rejilla);
+    vista.Borra(TColorIG::Blanco());
+    doc.Pinta_Documento(&vista, false);
+    int coloreados = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const plat::ColorRef c = vista.ventana.pixel(x, y);
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        coloreados += (r != g || g != b) && !(r > 240 && g > 240 && b > 240);
+      }
+    if (rejilla)
+      EXPECT_GT(coloreados, 9000);
+    else
+      EXPECT_EQ(coloreados, 0);
+  }
 }
 
 // Files of other programs, when present, go through the document into its

@@ -231,7 +231,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Dialogo_Proceso_Lento", "lurma_app", "Instala_Procesos_Lentos", I, Puesto<Pon_Dialogo_Proceso_Lento>},
     {"Pon_Servicios_Documento", "lurma_app", "Instala_Servicios_Shell", I, Puesto<Pon_Servicios_Documento>},
     {"Pon_Reproductor_Sonidos", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Reproductor_Sonidos>},
-    {"Pon_Perfil_Terreno", "lurma_app", "none: no terrain profile ahead of a moving object", P,
+    {"Pon_Perfil_Terreno", "lurma_app", "the document's constructor (TDatos_LurmaGPS)", I,
      Puesto_Perfil_Terreno},
     {"Pon_Pintor_Estado", "lurma_app", "Instala_Celdas_Seguimiento", I, Puesto<Pon_Pintor_Estado>},
     {"Pon_Servicios_Movil", "lurma_app", "default: the moving object's own work (tests replace it)", D,

@@ -7,6 +7,7 @@
 #include "../graphics/vista_memoria.h"
 #include "app/Arranque_Documento.h"
 #include "app/Servicios_Documento.h"
+#include "app/Servicios_Navegacion.h"
 #include "app/TThreadPitidos.h"
 #include "app/TThreadTiempoReal.h"
 #include "geodesy/TRectCoord.h"
@@ -181,6 +182,34 @@ TEST_F(ArranqueTest, DemsDrawnAsAGridShowTheirAltitudeColours) {
     else
       EXPECT_EQ(coloreados, 0);
   }
+}
+
+// The terrain profile that the moving objects look ahead on is the latest
+// document's: across its DEM, samples every 240 m (the grid's plane unit)
+// within the DEM's altitudes; with that document gone, none is made.
+TEST_F(ArranqueTest, TheProfileAheadIsTheDocumentsDems) {
+  const DString ruta((std::string(LURMA_TEST_DATA) + "/journeys/relief.hdr").c_str());
+  // West to east along the middle row of the 64 x 48 cells of 90 m.
+  const TPuntoCoord desde = Punto(431045 + 2 * 90, 4581955 - 24 * 90);
+  const TPuntoCoord hasta = Punto(431045 + 62 * 90, 4581955 - 24 * 90);
+  {
+    DocumentoPrueba otro;
+    TRelieve* r = otro.Abre_Relieve(ruta, nullptr, true, DString("/nothread"));
+    ASSERT_NE(r, nullptr);
+    double minimo = 0, maximo = 0;
+    r->Max_Min(minimo, maximo);
+    ASSERT_LT(minimo, maximo);
+    VectorP<TPuntoCoord> puntos(0, 64, true);
+    ASSERT_TRUE(Perfil_Terreno(desde, hasta, puntos, 240));
+    EXPECT_GE(puntos.Numero(), 20);
+    for (int i = 0; i < puntos.Numero(); ++i) {
+      EXPECT_GE(puntos[i].altitud, minimo - 1) << i;
+      EXPECT_LE(puntos[i].altitud, maximo + 1) << i;
+    }
+  }
+  VectorP<TPuntoCoord> puntos(0, 64, true);
+  EXPECT_FALSE(Perfil_Terreno(desde, hasta, puntos, 240));
+  EXPECT_EQ(puntos.Numero(), 0);
 }
 
 // Files of other programs, when present, go through the document into its

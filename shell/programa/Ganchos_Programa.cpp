@@ -188,7 +188,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Catalogo_Campos", "lurma_graphics", "Instala_Catalogo_Campos", I, Puesto<Pon_Catalogo_Campos>},
     {"Pon_Lector_Balizas_PlugIn", "lurma_elements", "Instala_Lector_Balizas_PlugIn (Instala_Piezas_Documento)", I,
      Puesto<Pon_Lector_Balizas_PlugIn>},
-    {"Pon_Escalas_Vista", "lurma_elements", "none: scale fields offer no scales of the view", P,
+    {"Pon_Escalas_Vista", "lurma_elements", "the application's constructor (TVisor_LurmaGPS_Comun)", I,
      Puesto<Pon_Escalas_Vista>},
     {"Pon_Busca_Simbolo_Campo", "lurma_elements", "Instala_Biblioteca_Simbolos", I, Puesto<Pon_Busca_Simbolo_Campo>},
     {"Pon_Piezas_GPX_Tracks", "lurma_elements", "Instala_GPX_Tracks (Instala_Piezas_Documento)", I,

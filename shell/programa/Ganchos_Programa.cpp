@@ -207,7 +207,7 @@ const std::vector<TGanchoPrograma> kTabla = {
      Puesto<Pon_Ejecutor_Trabajos>},
     {"Pon_Carpetas_Recordadas", "lurma_plugins", "the document's constructor (TDatos_LurmaGPS)", I,
      Puesto<Pon_Carpetas_Recordadas>},
-    {"Pon_Estilo_De_Capa", "lurma_tracks", "none: layer elements give no style to their polylines", P,
+    {"Pon_Estilo_De_Capa", "lurma_tracks", "Instala_Piezas_Vectoriales (Instala_Piezas_Documento)", I,
      Puesto<Pon_Estilo_De_Capa>},
     {"Pon_Texto_Tramo", "lurma_tracks", "Instala_Piezas_Documento", I, Puesto<Pon_Texto_Tramo>},
     {"Pon_Vista_Transferencia", "lurma_gps", "none: the transfer dialog runs on its headless view", P,

@@ -252,7 +252,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Elector_Color", "lurma_shell", "Instala_Dialogo_Color", I, Puesto<Pon_Elector_Color>},
     {"Pon_Guarda_Carpeta_Tipo", "lurma_shell", "Instala_Servicios_Shell", I, Puesto<Pon_Guarda_Carpeta_Tipo>},
     {"Pon_Abre_Fichero_Asociado", "lurma_shell", "Instala_Ganchos_Programa", I, Puesto<Pon_Abre_Fichero_Asociado>},
-    {"Pon_Menu_Ficheros", "lurma_shell", "none: the linked-files list shows no popup menu", P,
+    {"Pon_Menu_Ficheros", "lurma_shell", "Instala_Menu_Ficheros (Registra_Recursos_Shell)", I,
      Puesto<Pon_Menu_Ficheros>},
     {"Pon_Funcion_Estado_Comando_Menu", "lurma_shell", "Instala_Catalogo_Comandos", I,
      Puesto<Pon_Funcion_Estado_Comando_Menu>},

@@ -260,7 +260,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Elige_Campos", "lurma_paneles", "TVentanaPrincipal::Pon_Aplicacion", I, Puesto<Pon_Elige_Campos>},
     {"Pon_Dialogo_Alarma_Campo", "lurma_paneles", "default: the program's alarm dialog (tests replace it)", D,
      Puesto<Pon_Dialogo_Alarma_Campo>},
-    {"Pon_Pintor_Movil_Circulo", "lurma_paneles", "none: the thermals frame draws a filled circle", P,
+    {"Pon_Pintor_Movil_Circulo", "lurma_paneles", "Instala_Pintor_Movil_Circulo (Instala_Celdas_Seguimiento)", I,
      Puesto<Pon_Pintor_Movil_Circulo>},
     {"Pon_Origen_Iconos_Menu_Tactil", "lurma_paneles", "default: bitmap 139 (tests replace it)", D,
      Puesto<Pon_Origen_Iconos_Menu_Tactil>},

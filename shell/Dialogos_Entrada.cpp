@@ -197,13 +197,8 @@ bool Dialogo_Nombre_Track(TPreguntaNombreTrack& pregunta) {
 TVistaTransferenciaVentana::TVistaTransferenciaVentana() : dueno_(Ventana_Dialogo_Actual) {
   plat::WindowSystem* ws = plat::window_system();
   if (!ws) return;
-  ventana_ = plat::create_dialog(108, dueno_, [this](plat::Hwnd, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
-    if (m != plat::kWmCommand) return 0;
-    const int32_t id = static_cast<int32_t>(w & 0xFFFF);
-    if (id != kControlOK && id != kControlCancelar && id != kControlSatelites) return 0;
-    pulsados_.push_back(id);
-    return 1;
-  }, 0);
+  ventana_ = plat::create_dialog(
+      108, dueno_, [this](plat::Hwnd, uint32_t m, uintptr_t w, intptr_t) { return Procedimiento(m, w); }, 0);
   if (!ventana_) return;
   // Centred in the owner's area, never left of or above it.
   plat::Rect r, area;
@@ -223,6 +218,39 @@ TVistaTransferenciaVentana::~TVistaTransferenciaVentana() {
   plat::WindowSystem* ws = plat::window_system();
   if (ws && dueno_habilitado_ && ws->is_window(dueno_)) ws->enable_window(dueno_, true);
   if (ventana_) plat::end_dialog(ventana_, plat::kIdCancel);
+}
+
+intptr_t TVistaTransferenciaVentana::Procedimiento(uint32_t mensaje, uintptr_t w) {
+  if (mensaje == plat::kWmTimer && w == 1) {
+    Toma_Mensajes();
+    return 1;
+  }
+  if (mensaje != plat::kWmCommand) return 0;
+  const int32_t id = static_cast<int32_t>(w & 0xFFFF);
+  if (id != kControlOK && id != kControlCancelar && id != kControlSatelites) return 0;
+  Pulsa(id);
+  return 1;
+}
+
+void TVistaTransferenciaVentana::Pulsa(int32_t control) {
+  if (!dialogo_) {
+    pulsados_.push_back(control);
+    return;
+  }
+  dialogo_->Pulsa(control);
+  if (dialogo_->Terminado()) plat::window_system()->end_modal(ventana_, dialogo_->Resultado());
+}
+
+// The transfer's messages that came; the modal loop ends with the transfer.
+// A message box of a message runs a loop of its own, whose timer turns are
+// not taken here.
+void TVistaTransferenciaVentana::Toma_Mensajes() {
+  if (!dialogo_ || tomando_) return;
+  tomando_ = true;
+  plat::UiMessage m;
+  while (!dialogo_->Terminado() && dialogo_->Cola().take(m)) dialogo_->Procesa(m.number, m.wparam, m.lparam);
+  tomando_ = false;
+  if (dialogo_->Terminado()) plat::window_system()->end_modal(ventana_, dialogo_->Resultado());
 }
 
 void TVistaTransferenciaVentana::Pon_Titulo(const DString& titulo) {
@@ -247,10 +275,19 @@ int TVistaTransferenciaVentana::Mensaje(const DString& texto, const DString& tit
 }
 
 void TVistaTransferenciaVentana::Atiende(TDialogoTransferencia& dialogo) {
-  if (plat::WindowSystem* ws = plat::window_system()) ws->pump_until_idle();
+  plat::WindowSystem* ws = plat::window_system();
+  // Inside the modal loop (a message taken there) or without a window: nothing to run.
+  if (dialogo_ || !ws || !ventana_ || !ws->is_window(ventana_) || dialogo.Terminado()) return;
+  dialogo_ = &dialogo;
   std::vector<int32_t> pulsados;
   pulsados.swap(pulsados_);
   for (int32_t id : pulsados) dialogo.Pulsa(id);
+  if (!dialogo.Terminado()) {
+    ws->set_timer(ventana_, 1, Periodo_ms);
+    ws->run_modal(ventana_);
+    ws->kill_timer(ventana_, 1);
+  }
+  dialogo_ = nullptr;
 }
 
 void Instala_Dialogos_GPS() {

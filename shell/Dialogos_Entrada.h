@@ -46,14 +46,17 @@ bool Dialogo_Tramo_Track(TVolGPS* track, int32_t punto);
 // On OK `pregunta.Activo` holds the choice and true is returned.
 bool Dialogo_Nombre_Track(TPreguntaNombreTrack& pregunta);
 
-// The transfer dialog's view as a window: template 108, made modeless under
-// the current dialog window (which it becomes while it is open, so the
-// transfer's message boxes stand over it), its owner disabled meanwhile.
-// The transfer's own loop runs the window system at each turn (after each
-// message and each idle wait); OK, Cancel and the satellites button pressed
-// there go to the transfer dialog.
+// The transfer dialog's view as a window: template 108, made under the
+// current dialog window (which it becomes while it is open, so the
+// transfer's message boxes stand over it). At the transfer loop's first turn
+// the window runs modally in the window system's loop (its owner disabled,
+// input and the screen served as in every dialog), taking the transfer's
+// messages every 20 ms, until the transfer has ended. OK, Cancel and the
+// satellites button go to the transfer dialog.
 class TVistaTransferenciaVentana : public TVistaTransferencia {
  public:
+  static constexpr uint32_t Periodo_ms = 20;
+
   TVistaTransferenciaVentana();
   ~TVistaTransferenciaVentana() override;
   TVistaTransferenciaVentana(const TVistaTransferenciaVentana&) = delete;
@@ -73,13 +76,18 @@ class TVistaTransferenciaVentana : public TVistaTransferencia {
   plat::Hwnd Ventana() const { return ventana_; }
 
  private:
+  intptr_t Procedimiento(uint32_t mensaje, uintptr_t w);
   void Atiende(TDialogoTransferencia& dialogo);
+  void Pulsa(int32_t control);
+  void Toma_Mensajes();
 
   TGuardaDialogoActual guarda_;
   plat::Hwnd dueno_ = 0;
   bool dueno_habilitado_ = false;
   plat::Hwnd ventana_ = 0;
-  std::vector<int32_t> pulsados_;
+  TDialogoTransferencia* dialogo_ = nullptr;  // while the window runs modally
+  bool tomando_ = false;
+  std::vector<int32_t> pulsados_;  // pressed before the modal loop
 };
 
 // Installs the GPS transfers' window, track-name question and position dialog.

@@ -184,13 +184,31 @@ TEST_F(DialogosGPS, TransferShowsItsWindowAndPassesItsCancelOn) {
   EXPECT_EQ(plat::item_text(h, kControlOperacion), u"Download tracks");
   EXPECT_EQ(plat::progress_position(h, kControlBarra), 4);
 
-  // Cancel reaches the transfer at the loop's next turn: it asks the thread
-  // to stop and disables the button until the thread's end comes.
+  // Cancel pressed before the loop's first turn reaches the transfer then:
+  // it asks the thread to stop and disables the button. The window then runs
+  // modally, taking the transfer's messages, until the end comes.
   TDialogoTransferencia dialogo(nullptr, 9, nullptr, 0, *vista);
   ASSERT_TRUE(plat::click_item(h, kControlCancelar));
   EXPECT_TRUE(ws.is_enabled(plat::dialog_item(h, kControlCancelar)));
+  int turnos = 0;
+  bool cancelar_habilitado = true;
+  ws.set_idle_hook([&] {
+    fake_clock.advance_ms(5);
+    if (++turnos == 10) {
+      cancelar_habilitado = ws.is_enabled(plat::dialog_item(h, kControlCancelar));
+      plat::UiMessage fin;
+      fin.number = kMensajeFin;
+      fin.wparam = 1;
+      fin.lparam = reinterpret_cast<intptr_t>(new DString());
+      dialogo.Cola().post(std::move(fin));
+    }
+  });
   vista->En_Espera(dialogo);
-  EXPECT_FALSE(ws.is_enabled(plat::dialog_item(h, kControlCancelar)));
+  ws.set_idle_hook(nullptr);
+  EXPECT_FALSE(cancelar_habilitado);
+  EXPECT_TRUE(dialogo.Terminado());
+  EXPECT_EQ(dialogo.Resultado(), 1);
+  EXPECT_GE(turnos, 10);
   hecha.reset();
   EXPECT_FALSE(ws.is_window(h));
   EXPECT_TRUE(ws.is_enabled(main_window));

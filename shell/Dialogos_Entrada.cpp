@@ -225,6 +225,11 @@ intptr_t TVistaTransferenciaVentana::Procedimiento(uint32_t mensaje, uintptr_t w
     Toma_Mensajes();
     return 1;
   }
+  // Closing the window is its Cancel: the transfer ends first.
+  if (mensaje == plat::kWmClose) {
+    Pulsa(kControlCancelar);
+    return 1;
+  }
   if (mensaje != plat::kWmCommand) return 0;
   const int32_t id = static_cast<int32_t>(w & 0xFFFF);
   if (id != kControlOK && id != kControlCancelar && id != kControlSatelites) return 0;
@@ -271,13 +276,21 @@ void TVistaTransferenciaVentana::Progreso(int32_t total, int32_t posicion) {
 }
 
 int TVistaTransferenciaVentana::Mensaje(const DString& texto, const DString& titulo, uint32_t estilo) {
-  return Ansi_MessageBox(ventana_ ? plat::window_pointer(ventana_) : nullptr, texto.Cadena(), titulo.Cadena(), estilo);
+  plat::WindowSystem* ws = plat::window_system();
+  const bool ventana = ventana_ && ws && ws->is_window(ventana_);
+  return Ansi_MessageBox(ventana ? plat::window_pointer(ventana_) : nullptr, texto.Cadena(), titulo.Cadena(), estilo);
 }
 
 void TVistaTransferenciaVentana::Atiende(TDialogoTransferencia& dialogo) {
   plat::WindowSystem* ws = plat::window_system();
   // Inside the modal loop (a message taken there) or without a window: nothing to run.
-  if (dialogo_ || !ws || !ventana_ || !ws->is_window(ventana_) || dialogo.Terminado()) return;
+  if (dialogo_ || !ws || !ventana_ || dialogo.Terminado()) return;
+  if (!ws->is_window(ventana_)) {
+    // The window went with its owner (the program closing): the transfer is cancelled once.
+    ventana_ = 0;
+    dialogo.Pulsa(kControlCancelar);
+    return;
+  }
   dialogo_ = &dialogo;
   std::vector<int32_t> pulsados;
   pulsados.swap(pulsados_);
@@ -285,7 +298,7 @@ void TVistaTransferenciaVentana::Atiende(TDialogoTransferencia& dialogo) {
   if (!dialogo.Terminado()) {
     ws->set_timer(ventana_, 1, Periodo_ms);
     ws->run_modal(ventana_);
-    ws->kill_timer(ventana_, 1);
+    if (ws->is_window(ventana_)) ws->kill_timer(ventana_, 1);
   }
   dialogo_ = nullptr;
 }

@@ -54,6 +54,7 @@
 #include "plugins/host/Ganchos_PlugIns.h"
 #include "shell/Dialogo_Color.h"
 #include "shell/Dialogo_Fichero.h"
+#include "shell/Dialogos_Entrada.h"
 #include "shell/Dialogo_Ficheros_Elemento.h"
 #include "shell/Menus_Popup.h"
 #include "shell/TAhorroPantalla.h"
@@ -89,6 +90,8 @@ void Instala_Ganchos_Programa() {
   Instala_Servicios_Shell();
   Pon_Abre_Fichero_Asociado(&Abre_Fichero_Asociado_Aplicacion);
   Instala_Dialogo_Color();
+  // The GPS transfers' window, track-name question and position dialog.
+  Instala_Dialogos_GPS();
   Instala_Enviador_MLP();
   Instala_Celdas_Seguimiento();
   // The sound output's fall-back to silence goes into the program's log.
@@ -203,18 +206,18 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Creador_Relieve_Mapa", "lurma_maps", "Instala_Piezas_Relieve (Instala_Piezas_Documento)", I,
      Puesto<Pon_Creador_Relieve_Mapa>},
     {"Pon_Lector_Imagenes", "lurma_plugins", "Instala_Lector_Imagenes_Raster", I, Puesto<Pon_Lector_Imagenes>},
-    {"Pon_Ejecutor_Trabajos", "lurma_plugins", "none: plug-in work runs at once, without a progress dialog", P,
+    {"Pon_Ejecutor_Trabajos", "lurma_plugins", "Instala_Procesos_Lentos", I,
      Puesto<Pon_Ejecutor_Trabajos>},
     {"Pon_Carpetas_Recordadas", "lurma_plugins", "the document's constructor (TDatos_LurmaGPS)", I,
      Puesto<Pon_Carpetas_Recordadas>},
     {"Pon_Estilo_De_Capa", "lurma_tracks", "Instala_Piezas_Vectoriales (Instala_Piezas_Documento)", I,
      Puesto<Pon_Estilo_De_Capa>},
     {"Pon_Texto_Tramo", "lurma_tracks", "Instala_Piezas_Documento", I, Puesto<Pon_Texto_Tramo>},
-    {"Pon_Vista_Transferencia", "lurma_gps", "none: the transfer dialog runs on its headless view", P,
+    {"Pon_Vista_Transferencia", "lurma_gps", "Instala_Dialogos_GPS", I,
      Puesto<Pon_Vista_Transferencia>},
-    {"Pon_Pregunta_Nombre_Track", "lurma_gps", "none: the track-name question answers OK as it stands", P,
+    {"Pon_Pregunta_Nombre_Track", "lurma_gps", "Instala_Dialogos_GPS", I,
      Puesto<Pon_Pregunta_Nombre_Track>},
-    {"Pon_Edita_Posicion", "lurma_gps", "none: the position dialog keeps the position as it is", P,
+    {"Pon_Edita_Posicion", "lurma_gps", "Instala_Dialogos_GPS", I,
      Puesto<Pon_Edita_Posicion>},
     {"Pon_Espera_Puerto", "lurma_gps", "default: plat::sleep_ms (tests watch the pauses)", D,
      Puesto<Pon_Espera_Puerto>},

@@ -11,6 +11,7 @@
 #include "maps/vector/Arranque_Vectorial.h"
 #include "plugins/host/Lector_Balizas_PlugIn.h"
 #include "terrain/Arranque_Relieve.h"
+#include "terrain/TRelieve.h"
 #include "tracks/Piezas_GPX_Tracks.h"
 #include "tracks/TPolilineaCoords.h"
 #include "tracks/TRuta.h"
@@ -47,6 +48,11 @@ DString Texto_Dispositivo(int cual) {
   return cual == 0 ? texto1 : texto2;
 }
 
+// One DEM of the document's list drawn as a grid: its picture, when shown.
+void Pinta_Relieve_Rejilla(TElementoGPS* relieve, IDC_LurmaGPS* vista, int) {
+  if (auto* r = dynamic_cast<TRelieve*>(relieve)) r->Pinta_Relieve(vista);
+}
+
 }  // namespace
 
 void Instala_Piezas_Documento() {
@@ -59,6 +65,7 @@ void Instala_Piezas_Documento() {
   Instala_Lector_Balizas_PlugIn();
   Instala_Piezas_Vectoriales();
   Instala_Piezas_Relieve();
+  Pon_Pintor_Relieves(Pinta_Relieve_Rejilla);
   Pon_Textos_Dispositivo(Texto_Dispositivo);
   Instala_Lector_Tiempo_Real();
   Pon_Reproductor_Sonidos(&Pitidos());
@@ -68,6 +75,7 @@ void Quita_Piezas_Documento() {
   Pon_Reproductor_Sonidos(nullptr);
   Pon_Creador_Lector(nullptr);
   Pon_Textos_Dispositivo(nullptr);
+  Pon_Pintor_Relieves(nullptr);
   Quita_Piezas_Relieve();
   Quita_Piezas_Vectoriales();
   Quita_Lector_Balizas_PlugIn();

@@ -2,7 +2,8 @@
 // by extension, the elevation grids behind the DEM list, the route class
 // behind the document's route hooks (creation, leg paths and path, track to
 // route), the leg text of route lists, the fast vector maps that calibrated
-// maps carry, and the pictures and maps of elevation grids.
+// maps carry, the pictures and maps of elevation grids, and the drawing of
+// the document's DEMs as a grid.
 #pragma once
 
 // The turning points a track keeps when it becomes a route.

@@ -7,6 +7,7 @@
 #include "base/core/Registro.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/utiles/TCursorEspera.h"
+#include "plugins/host/Ganchos_PlugIns.h"
 #include "shell/dialogos/Dialogo_Proceso_Lento.h"
 
 namespace {
@@ -151,6 +152,28 @@ bool Ejecutor_Mapas(TFuncionLenta funcion, void* contexto, DString& error, const
   return Ejecuta_Proceso_Lento_Ajeno(funcion, contexto, error, texto, titulo);
 }
 
+// The plug-in host's slow work: its title is the job's text, its caption
+// the dialog's; the work's own result comes back.
+struct TTrabajoPlugIn {
+  TFuncionTrabajo trabajo;
+  void* datos;
+  int resultado = 0;
+};
+
+bool Corre_Trabajo_PlugIn(void* contexto, DString&, TMonitorProc& monitor) {
+  auto* t = static_cast<TTrabajoPlugIn*>(contexto);
+  t->resultado = t->trabajo(t->datos, &monitor);
+  return true;
+}
+
+int Ejecutor_PlugIns(const char* titulo, const DString& rotulo, TFuncionTrabajo trabajo, void* datos) {
+  TTrabajoPlugIn t{trabajo, datos};
+  DString error;
+  if (!Ejecuta_Proceso_Lento_Ajeno(&Corre_Trabajo_PlugIn, &t, error, DString(titulo ? titulo : ""), rotulo))
+    return 0;
+  return t.resultado;
+}
+
 }  // namespace
 
 TTareaProcesosLentos::TTareaProcesosLentos(TFuncionLenta funcion, std::shared_ptr<void> contexto,
@@ -231,4 +254,5 @@ size_t Recoge_Procesos_Abandonados(uint32_t espera_ms) {
 void Instala_Procesos_Lentos() {
   Pon_Ejecutor_Proceso_Lento(&Ejecutor_Mapas);
   Pon_Dialogo_Proceso_Lento(&Dialogo_Proceso_Lento);
+  Pon_Ejecutor_Trabajos(&Ejecutor_PlugIns);
 }

@@ -94,5 +94,6 @@ size_t Recoge_Procesos_Abandonados(uint32_t espera_ms = 0);
 
 // Installs the worker in place of the calling-thread runner of the maps'
 // slow-job hook (their jobs run with a thread in an own slot, with the
-// caller's context) and dialog 113 as the progress dialog.
+// caller's context), the same for the plug-in host's slow work, and dialog
+// 113 as the progress dialog.
 void Instala_Procesos_Lentos();

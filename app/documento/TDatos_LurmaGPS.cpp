@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "app/documento/Servicios_Documento.h"
+#include "app/movil/Servicios_Navegacion.h"
 #include "app/visor/Utilidades_Mapa.h"
 #include "base/core/Lanza_Error.h"
 #include "base/ficheros/Nombres_Fichero.h"
@@ -53,6 +54,12 @@ bool Mismo_Fichero(const DString& a, const DString& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The terrain profile ahead of the moving objects: the document's DEM list.
+void Perfil_Relieves(void* contexto, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                     VectorP<TPuntoCoord>& puntos, double paso, bool techo) {
+  if (contexto) static_cast<const TRelieves*>(contexto)->Perfil(desde, hasta, puntos, paso, techo);
+}
+
 }  // namespace
 
 TCreaRuta Pon_Creador_Rutas(TCreaRuta creador) { return creador_rutas.exchange(creador); }
@@ -86,9 +93,11 @@ TDatos_LurmaGPS::TDatos_LurmaGPS(TElementoGPS* aplicacion) : Flota(this), Indice
   // A map that gives way to a new one is offered for saving first.
   Cjto_Mapas.Pregunta_Guardar = [](TMapa* mapa) { return Servicios_Documento().Pregunta_Guardar_Elemento(mapa, 0); };
   Pon_Carpetas_Recordadas(Directorio_Tipo);
+  Pon_Perfil_Terreno(Perfil_Relieves, &Relieves);
 }
 
 TDatos_LurmaGPS::~TDatos_LurmaGPS() {
+  Quita_Perfil_Terreno(&Relieves);
   // The maps go while the DEM list they registered their layers in still
   // stands (it is destroyed before the map set).
   Cjto_Mapas.Vacia();

@@ -27,6 +27,13 @@ TPerfilTerreno Pon_Perfil_Terreno(TPerfilTerreno nuevo, void* contexto) {
   return antes;
 }
 
+void Quita_Perfil_Terreno(void* contexto) {
+  std::lock_guard<std::mutex> l(cerrojo_perfil);
+  if (contexto_perfil != contexto) return;
+  perfil_terreno = nullptr;
+  contexto_perfil = nullptr;
+}
+
 bool Perfil_Terreno(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
                     bool techo) {
   TPerfilTerreno f;

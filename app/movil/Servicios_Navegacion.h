@@ -1,7 +1,8 @@
 // What the moving object's navigation asks of its neighbours: the sound
 // player that speaks waypoint announcements, and the terrain profile that the
-// clearance check walks. Both are installed at start-up by the parts that
-// build them; until then announcements are dropped and no profile is made.
+// clearance check walks. The player is installed at start-up, the profile by
+// the document over its DEM list when the document is built; until then
+// announcements are dropped and no profile is made.
 //
 // Threads: installation swaps an atomic pointer; the installed objects must
 // outlive every caller (they are program-wide and never removed while
@@ -37,6 +38,9 @@ using TPerfilTerreno = void (*)(void* contexto, const TPuntoCoord& desde, const 
                                 VectorP<TPuntoCoord>& puntos, double paso, bool techo);
 // Installs the profile with its context (null removes it); returns the previous one.
 TPerfilTerreno Pon_Perfil_Terreno(TPerfilTerreno perfil, void* contexto = nullptr);
+// Removes the profile when it was installed with this context (the document
+// that installed its DEM list goes); another one stays.
+void Quita_Perfil_Terreno(void* contexto);
 // Asks the installed profile; false (nothing added) without one.
 bool Perfil_Terreno(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
                     bool techo = false);

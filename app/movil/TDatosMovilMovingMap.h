@@ -44,6 +44,7 @@ class TSimboloIG;
 class TTrackRutaBase;
 class TEstimaViento;
 class TGeoCode;
+class IDC;
 class IDC_LurmaGPS;
 class TDatosMovilMovingMap;
 
@@ -227,6 +228,10 @@ class TDatosMovilMovingMap : public TElementoGPS {
 
   // ---- drawing (TDatosMovilMovingMap_Pinta.cpp)
   bool Pinta(IDC_LurmaGPS* vista, bool seleccionado, bool varios);
+  // The object's icon centred at the point, turned by the heading (radians
+  // clockwise from north), its sides multiplied by the scale; false when it
+  // has no icon.
+  bool Pinta_Simbolo(IDC& idc, const TPuntoIG& punto, double rumbo, double escala);
   void Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion = -1) override;
   void Pinta_Nuevo_Punto(IDC_LurmaGPS* vista, bool seleccionado, bool varios);
   void Carga_Icono();

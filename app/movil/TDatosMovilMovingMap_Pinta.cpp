@@ -52,7 +52,7 @@ void Cruces(IDC_LurmaGPS* vista, const TPuntoIG& p, TColorIG color) {
 }
 
 // The symbol drawn centred at the point, its sides multiplied by the factor.
-void Pinta_Centrado(IDC_LurmaGPS* vista, TSimboloIG& simbolo, const TPuntoIG& p, double factor) {
+void Pinta_Centrado(IDC* vista, TSimboloIG& simbolo, const TPuntoIG& p, double factor) {
   const int w0 = simbolo.Retorna_Ancho(), h0 = simbolo.Retorna_Alto();
   const int w = std::max(1, static_cast<int>(w0 * factor)), h = std::max(1, static_cast<int>(h0 * factor));
   vista->Pinta_Simbolo(TRectIG(p.x - w / 2, p.y - h / 2, p.x - w / 2 + w, p.y - h / 2 + h), TRectIG(0, 0, w0, h0),
@@ -82,6 +82,14 @@ void TDatosMovilMovingMap::Carga_Icono() {
   Simbolo_Icono = Busca_o_Carga_Simbolo(ruta);
   Simbolo_Colision = Busca_o_Carga_Simbolo(Ruta_Interna("colision.bmp"));
   Icono_Cargado = true;
+}
+
+bool TDatosMovilMovingMap::Pinta_Simbolo(IDC& idc, const TPuntoIG& punto, double rumbo, double escala) {
+  if (!Icono_Cargado) Carga_Icono();
+  if (!Simbolo_Icono) return false;
+  Calcula_Bitmap_Girado(rumbo);
+  Pinta_Centrado(&idc, *Simbolo_Icono, punto, escala);
+  return true;
 }
 
 void TDatosMovilMovingMap::Calcula_Bitmap_Girado(double rumbo_pantalla) {

@@ -1,21 +1,46 @@
 #include "app/visor/TVisor_LurmaGPS_Comun.h"
 
+#include <atomic>
+
 #include "app/documento/TDatos_LurmaGPS.h"
+#include "app/documento/Tipos_Fichero.h"
 #include "app/visor/Utilidades_Mapa.h"
 #include "base/ajustes/TConfig.h"
 #include "base/utiles/Comandos.h"
+#include "elements/Campos.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "tracks/TVolGPS.h"
 
 const TPeticionRepintado Opciones_Repintado{};
 
+namespace {
+
+// The controller whose map view offers its scales to scale fields: the
+// latest built (interface thread).
+std::atomic<TVisor_LurmaGPS_Comun*> visor_escalas{nullptr};
+
+// A scale field's choices: none, its current value, the view's resolution
+// and the fixed scales (only those without a controller).
+int Escalas_De_Vista(TElementoGPS*, double escala, VectorP<TValCampo>& valores) {
+  TVisor_LurmaGPS_Comun* visor = visor_escalas.load();
+  bool listado = false;
+  Lista_Escalas(visor ? visor->Interfaz_Vista : nullptr, valores, listado, escala, false);
+  return valores.Numero() > 0 ? 1 : 0;
+}
+
+}  // namespace
+
 TVisor_LurmaGPS_Comun::TVisor_LurmaGPS_Comun(IDC_LurmaGPS* vista) : Interfaz_Vista(vista) {
   Cursor = new TCursorMapa;
   const int32_t campo = Config_Global ? Config_Global->Campos_Colorear.Valor() : -1;
   Rango_Color.Lee_Config(campo);
+  visor_escalas.store(this);
+  Pon_Escalas_Vista(Escalas_De_Vista);
 }
 
 TVisor_LurmaGPS_Comun::~TVisor_LurmaGPS_Comun() {
+  TVisor_LurmaGPS_Comun* yo = this;
+  visor_escalas.compare_exchange_strong(yo, nullptr);
   delete Cursor;
   Cursor = nullptr;
   // The members go in reverse order: the stack, the texts, the range, and

@@ -1,13 +1,16 @@
 #include "shell/dialogos/Dialogos_Entrada.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/texto/TCadenaW.h"
 #include "shell/dialogos/Dialogo_Color.h"
+#include "shell/dialogos/TForm_DialogUTM.h"
 #include "shell/dialogos/TLibreriasShell.h"
 #include "shell/dialogos/TRecursosShell.h"
 #include "tracks/TDatosTramoTrack.h"
@@ -158,4 +161,150 @@ bool Dialogo_Tramo_Track(TVolGPS* track, int32_t punto) {
     }
   });
   return fin == plat::kIdOk;
+}
+
+bool Dialogo_Nombre_Track(TPreguntaNombreTrack& pregunta) {
+  bool activo = pregunta.Activo;
+  const intptr_t fin = Ejecuta_Dialogo(160, [&](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    if (m == plat::kWmInitDialog) {
+      Dialogo_Boton_Done(h, SHDB_SHOW);
+      plat::window_system()->set_text(h, A_UTF16(pregunta.Titulo.Cadena()));
+      plat::set_item_text(h, ID_NOMBRE_TRACK_PREGUNTA, A_UTF16(pregunta.Pregunta.Cadena()));
+      plat::set_item_text(h, ID_NOMBRE_TRACK_ACTIVO, A_UTF16(pregunta.Texto_Activo.Cadena()));
+      plat::set_item_text(h, ID_NOMBRE_TRACK_PROPIO, A_UTF16(pregunta.Texto_Propio.Cadena()));
+      plat::check_button(h, ID_NOMBRE_TRACK_ACTIVO, 0);
+      plat::check_button(h, ID_NOMBRE_TRACK_PROPIO, 1);
+      return 0;
+    }
+    if (m != plat::kWmCommand) return 0;
+    switch (w & 0xFFFF) {
+      case plat::kIdOk:
+        activo = plat::button_state(h, ID_NOMBRE_TRACK_ACTIVO) != 0;
+        plat::end_dialog(h, plat::kIdOk);
+        return 1;
+      case plat::kIdCancel:
+        plat::end_dialog(h, plat::kIdCancel);
+        return 1;
+      default:
+        return 0;
+    }
+  });
+  if (fin != plat::kIdOk) return false;
+  pregunta.Activo = activo;
+  return true;
+}
+
+TVistaTransferenciaVentana::TVistaTransferenciaVentana() : dueno_(Ventana_Dialogo_Actual) {
+  plat::WindowSystem* ws = plat::window_system();
+  if (!ws) return;
+  ventana_ = plat::create_dialog(
+      108, dueno_, [this](plat::Hwnd, uint32_t m, uintptr_t w, intptr_t) { return Procedimiento(m, w); }, 0);
+  if (!ventana_) return;
+  // Centred in the owner's area, never left of or above it.
+  plat::Rect r, area;
+  ws->window_rect(ventana_, r);
+  if (dueno_ && ws->window_rect(dueno_, area)) {
+    const int32_t x = std::max(area.left, area.left + (area.right - area.left - (r.right - r.left)) / 2);
+    const int32_t y = std::max(area.top, area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2);
+    ws->move_window(ventana_, x, y, r.right - r.left, r.bottom - r.top);
+  }
+  ws->bring_to_top(ventana_);
+  dueno_habilitado_ = dueno_ && ws->is_enabled(dueno_);
+  if (dueno_habilitado_) ws->enable_window(dueno_, false);
+  Ventana_Dialogo_Actual = ventana_;
+}
+
+TVistaTransferenciaVentana::~TVistaTransferenciaVentana() {
+  plat::WindowSystem* ws = plat::window_system();
+  if (ws && dueno_habilitado_ && ws->is_window(dueno_)) ws->enable_window(dueno_, true);
+  if (ventana_) plat::end_dialog(ventana_, plat::kIdCancel);
+}
+
+intptr_t TVistaTransferenciaVentana::Procedimiento(uint32_t mensaje, uintptr_t w) {
+  if (mensaje == plat::kWmTimer && w == 1) {
+    Toma_Mensajes();
+    return 1;
+  }
+  // Closing the window is its Cancel: the transfer ends first.
+  if (mensaje == plat::kWmClose) {
+    Pulsa(kControlCancelar);
+    return 1;
+  }
+  if (mensaje != plat::kWmCommand) return 0;
+  const int32_t id = static_cast<int32_t>(w & 0xFFFF);
+  if (id != kControlOK && id != kControlCancelar && id != kControlSatelites) return 0;
+  Pulsa(id);
+  return 1;
+}
+
+void TVistaTransferenciaVentana::Pulsa(int32_t control) {
+  if (!dialogo_) {
+    pulsados_.push_back(control);
+    return;
+  }
+  dialogo_->Pulsa(control);
+  if (dialogo_->Terminado()) plat::window_system()->end_modal(ventana_, dialogo_->Resultado());
+}
+
+// The transfer's messages that came; the modal loop ends with the transfer.
+// A message box of a message runs a loop of its own, whose timer turns are
+// not taken here.
+void TVistaTransferenciaVentana::Toma_Mensajes() {
+  if (!dialogo_ || tomando_) return;
+  tomando_ = true;
+  plat::UiMessage m;
+  while (!dialogo_->Terminado() && dialogo_->Cola().take(m)) dialogo_->Procesa(m.number, m.wparam, m.lparam);
+  tomando_ = false;
+  if (dialogo_->Terminado()) plat::window_system()->end_modal(ventana_, dialogo_->Resultado());
+}
+
+void TVistaTransferenciaVentana::Pon_Titulo(const DString& titulo) {
+  if (plat::WindowSystem* ws = plat::window_system(); ws && ventana_) ws->set_text(ventana_, A_UTF16(titulo.Cadena()));
+}
+void TVistaTransferenciaVentana::Pon_Texto(int32_t control, const DString& texto) {
+  plat::set_item_text(ventana_, control, A_UTF16(texto.Cadena()));
+}
+void TVistaTransferenciaVentana::Muestra(int32_t control, bool visible) {
+  plat::show_item(ventana_, control, visible);
+}
+void TVistaTransferenciaVentana::Habilita(int32_t control, bool habilitado) {
+  if (plat::WindowSystem* ws = plat::window_system())
+    if (plat::Hwnd item = plat::dialog_item(ventana_, control)) ws->enable_window(item, habilitado);
+}
+void TVistaTransferenciaVentana::Progreso(int32_t total, int32_t posicion) {
+  plat::set_progress(ventana_, kControlBarra, 0, total > 0 ? total : 0, posicion);
+}
+
+int TVistaTransferenciaVentana::Mensaje(const DString& texto, const DString& titulo, uint32_t estilo) {
+  plat::WindowSystem* ws = plat::window_system();
+  const bool ventana = ventana_ && ws && ws->is_window(ventana_);
+  return Ansi_MessageBox(ventana ? plat::window_pointer(ventana_) : nullptr, texto.Cadena(), titulo.Cadena(), estilo);
+}
+
+void TVistaTransferenciaVentana::Atiende(TDialogoTransferencia& dialogo) {
+  plat::WindowSystem* ws = plat::window_system();
+  // Inside the modal loop (a message taken there) or without a window: nothing to run.
+  if (dialogo_ || !ws || !ventana_ || dialogo.Terminado()) return;
+  if (!ws->is_window(ventana_)) {
+    // The window went with its owner (the program closing): the transfer is cancelled once.
+    ventana_ = 0;
+    dialogo.Pulsa(kControlCancelar);
+    return;
+  }
+  dialogo_ = &dialogo;
+  std::vector<int32_t> pulsados;
+  pulsados.swap(pulsados_);
+  for (int32_t id : pulsados) dialogo.Pulsa(id);
+  if (!dialogo.Terminado()) {
+    ws->set_timer(ventana_, 1, Periodo_ms);
+    ws->run_modal(ventana_);
+    if (ws->is_window(ventana_)) ws->kill_timer(ventana_, 1);
+  }
+  dialogo_ = nullptr;
+}
+
+void Instala_Dialogos_GPS() {
+  Pon_Vista_Transferencia([] { return std::make_unique<TVistaTransferenciaVentana>(); });
+  Pon_Pregunta_Nombre_Track(&Dialogo_Nombre_Track);
+  Pon_Edita_Posicion(&Dialogo_Coordenadas);
 }

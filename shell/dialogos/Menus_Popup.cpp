@@ -8,6 +8,7 @@
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/utiles/Comandos.h"
 #include "platform/system/codepage.h"
+#include "shell/dialogos/Dialogo_Ficheros_Elemento.h"
 
 TRegistroMenus Registro_Menus;
 
@@ -172,3 +173,17 @@ void Actualiza_Estados_Menus(const TValoresAplicacion* aplicacion, TDatos_LurmaG
     }
   }
 }
+
+int32_t Menu_Comandos_Ficheros(plat::Hwnd dialogo, plat::Point pantalla, const int32_t* comandos,
+                               const DString* textos, int n) {
+  const plat::Hmenu menu = plat::create_popup_menu();
+  if (!menu) return 0;
+  for (int i = 0; i < n; ++i)
+    plat::append_menu(menu, plat::kMfString, static_cast<uintptr_t>(comandos[i]), Ancho(textos[i]));
+  const intptr_t elegido =
+      plat::track_popup_menu(menu, plat::kTpmReturnCmd | plat::kTpmNoNotify, pantalla.x, pantalla.y, dialogo);
+  plat::destroy_menu(menu);
+  return static_cast<int32_t>(elegido);
+}
+
+void Instala_Menu_Ficheros() { Pon_Menu_Ficheros(Menu_Comandos_Ficheros); }

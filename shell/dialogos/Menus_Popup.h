@@ -85,3 +85,10 @@ DString Texto_Item_Menu(const TItemComanda& item);
 // checks those whose command is checked (by command), as the main window's
 // state refresh does.
 void Actualiza_Estados_Menus(const TValoresAplicacion* aplicacion, TDatos_LurmaGPS* documento);
+
+// The popup menu of the linked-files list (dialog 169): the commands with
+// their captions at the screen point; the one chosen, 0 for none.
+int32_t Menu_Comandos_Ficheros(plat::Hwnd dialogo, plat::Point pantalla, const int32_t* comandos,
+                               const DString* textos, int n);
+// Installs it as the list's menu (Pon_Menu_Ficheros).
+void Instala_Menu_Ficheros();

@@ -4,12 +4,14 @@
 
 #include "base/core/Registro.h"
 #include "shell/dialogos/Dialogo_Color.h"
+#include "shell/dialogos/Menus_Popup.h"
 
 plat::Hwnd Ventana_Dialogo_Actual = 0;
 
 void Registra_Recursos_Shell() {
   plat::register_dialog_templates(Plantillas_Dialogos());
   Instala_Dialogo_Color();
+  Instala_Menu_Ficheros();
   plat::set_dialog_log([](std::string_view linea) { Registra_Global(std::string(linea).c_str()); });
 }
 

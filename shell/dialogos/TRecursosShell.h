@@ -62,8 +62,8 @@ std::vector<plat::DialogTemplate> Plantillas_Opciones();
 // The templates of the painted dialogs 130, 131, 163 and 173 (in the table above).
 std::vector<plat::DialogTemplate> Plantillas_Pintados();
 // Registers the templates with the dialog layer, installs the palette colour
-// chooser, and sends the dialog layer's log lines to
-// the program log.
+// chooser and the popup menu of the linked-files list, and sends the dialog
+// layer's log lines to the program log.
 void Registra_Recursos_Shell();
 
 // Runs template `numero` modally under the current dialog window, which is

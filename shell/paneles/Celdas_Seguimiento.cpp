@@ -6,6 +6,7 @@
 #include "graphics/IDC.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "platform/windows/draw.h"
+#include "shell/paneles/TFrameCenterThermals.h"
 
 namespace {
 
@@ -81,4 +82,5 @@ void Instala_Celdas_Seguimiento() {
   pintor.Pinta_Estado_GPS = Pinta_Estado_GPS;
   pintor.Pinta_Texto_Estado = Pinta_Texto_Estado;
   Pon_Pintor_Estado(pintor);
+  Instala_Pintor_Movil_Circulo();
 }

@@ -36,5 +36,6 @@ TEstadoCanal Estado_Canal_De(const TDatosGPSActual& fix);
 
 // Installs the cells as the fleet's status drawing: the own receiver (style
 // 0) in row 0, the live-tracking channels (style 1) in row 1, the sender in
-// row 2. Start-up calls it once.
+// row 2; and the moving object's icon on the thermals frame's circle.
+// Start-up calls it once.
 void Instala_Celdas_Seguimiento();

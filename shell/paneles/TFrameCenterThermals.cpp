@@ -38,6 +38,12 @@ TPintorMovilCirculo pintor_movil = nullptr;
 
 }  // namespace
 
+void Instala_Pintor_Movil_Circulo() {
+  Pon_Pintor_Movil_Circulo([](TDatosMovilMovingMap& movil, IDC& idc, const TPuntoIG& punto, double rumbo) {
+    return movil.Pinta_Simbolo(idc, punto, rumbo, 1.0);
+  });
+}
+
 TPintorMovilCirculo Pon_Pintor_Movil_Circulo(TPintorMovilCirculo pintor) {
   TPintorMovilCirculo anterior = pintor_movil;
   pintor_movil = pintor;

@@ -25,6 +25,8 @@ class TDatosMovilMovingMap;
 // it; until then the frame draws a filled circle.
 using TPintorMovilCirculo = bool (*)(TDatosMovilMovingMap& movil, IDC& idc, const TPuntoIG& punto, double rumbo);
 TPintorMovilCirculo Pon_Pintor_Movil_Circulo(TPintorMovilCirculo pintor);
+// Installs the moving object's own icon (TDatosMovilMovingMap::Pinta_Simbolo).
+void Instala_Pintor_Movil_Circulo();
 
 struct TDatoSectorCirculo {
   double Valor = 0;

@@ -55,6 +55,7 @@
 #include "shell/dialogos/Dialogo_Color.h"
 #include "shell/dialogos/Dialogo_Fichero.h"
 #include "shell/dialogos/Dialogo_Ficheros_Elemento.h"
+#include "shell/dialogos/Dialogos_Entrada.h"
 #include "shell/dialogos/Menus_Popup.h"
 #include "shell/dialogos/TAhorroPantalla.h"
 #include "shell/paneles/Celdas_Seguimiento.h"
@@ -89,6 +90,8 @@ void Instala_Ganchos_Programa() {
   Instala_Servicios_Shell();
   Pon_Abre_Fichero_Asociado(&Abre_Fichero_Asociado_Aplicacion);
   Instala_Dialogo_Color();
+  // The GPS transfers' window, track-name question and position dialog.
+  Instala_Dialogos_GPS();
   Instala_Enviador_MLP();
   Instala_Celdas_Seguimiento();
   // The sound output's fall-back to silence goes into the program's log.
@@ -188,7 +191,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Catalogo_Campos", "lurma_graphics", "Instala_Catalogo_Campos", I, Puesto<Pon_Catalogo_Campos>},
     {"Pon_Lector_Balizas_PlugIn", "lurma_elements", "Instala_Lector_Balizas_PlugIn (Instala_Piezas_Documento)", I,
      Puesto<Pon_Lector_Balizas_PlugIn>},
-    {"Pon_Escalas_Vista", "lurma_elements", "none: scale fields offer no scales of the view", P,
+    {"Pon_Escalas_Vista", "lurma_elements", "the application's constructor (TVisor_LurmaGPS_Comun)", I,
      Puesto<Pon_Escalas_Vista>},
     {"Pon_Busca_Simbolo_Campo", "lurma_elements", "Instala_Biblioteca_Simbolos", I, Puesto<Pon_Busca_Simbolo_Campo>},
     {"Pon_Piezas_GPX_Tracks", "lurma_elements", "Instala_GPX_Tracks (Instala_Piezas_Documento)", I,
@@ -203,18 +206,18 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Creador_Relieve_Mapa", "lurma_maps", "Instala_Piezas_Relieve (Instala_Piezas_Documento)", I,
      Puesto<Pon_Creador_Relieve_Mapa>},
     {"Pon_Lector_Imagenes", "lurma_plugins", "Instala_Lector_Imagenes_Raster", I, Puesto<Pon_Lector_Imagenes>},
-    {"Pon_Ejecutor_Trabajos", "lurma_plugins", "none: plug-in work runs at once, without a progress dialog", P,
+    {"Pon_Ejecutor_Trabajos", "lurma_plugins", "Instala_Procesos_Lentos", I,
      Puesto<Pon_Ejecutor_Trabajos>},
     {"Pon_Carpetas_Recordadas", "lurma_plugins", "the document's constructor (TDatos_LurmaGPS)", I,
      Puesto<Pon_Carpetas_Recordadas>},
-    {"Pon_Estilo_De_Capa", "lurma_tracks", "none: layer elements give no style to their polylines", P,
+    {"Pon_Estilo_De_Capa", "lurma_tracks", "Instala_Piezas_Vectoriales (Instala_Piezas_Documento)", I,
      Puesto<Pon_Estilo_De_Capa>},
     {"Pon_Texto_Tramo", "lurma_tracks", "Instala_Piezas_Documento", I, Puesto<Pon_Texto_Tramo>},
-    {"Pon_Vista_Transferencia", "lurma_gps", "none: the transfer dialog runs on its headless view", P,
+    {"Pon_Vista_Transferencia", "lurma_gps", "Instala_Dialogos_GPS", I,
      Puesto<Pon_Vista_Transferencia>},
-    {"Pon_Pregunta_Nombre_Track", "lurma_gps", "none: the track-name question answers OK as it stands", P,
+    {"Pon_Pregunta_Nombre_Track", "lurma_gps", "Instala_Dialogos_GPS", I,
      Puesto<Pon_Pregunta_Nombre_Track>},
-    {"Pon_Edita_Posicion", "lurma_gps", "none: the position dialog keeps the position as it is", P,
+    {"Pon_Edita_Posicion", "lurma_gps", "Instala_Dialogos_GPS", I,
      Puesto<Pon_Edita_Posicion>},
     {"Pon_Espera_Puerto", "lurma_gps", "default: plat::sleep_ms (tests watch the pauses)", D,
      Puesto<Pon_Espera_Puerto>},
@@ -231,7 +234,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Dialogo_Proceso_Lento", "lurma_app", "Instala_Procesos_Lentos", I, Puesto<Pon_Dialogo_Proceso_Lento>},
     {"Pon_Servicios_Documento", "lurma_app", "Instala_Servicios_Shell", I, Puesto<Pon_Servicios_Documento>},
     {"Pon_Reproductor_Sonidos", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Reproductor_Sonidos>},
-    {"Pon_Perfil_Terreno", "lurma_app", "none: no terrain profile ahead of a moving object", P,
+    {"Pon_Perfil_Terreno", "lurma_app", "the document's constructor (TDatos_LurmaGPS)", I,
      Puesto_Perfil_Terreno},
     {"Pon_Pintor_Estado", "lurma_app", "Instala_Celdas_Seguimiento", I, Puesto<Pon_Pintor_Estado>},
     {"Pon_Servicios_Movil", "lurma_app", "default: the moving object's own work (tests replace it)", D,
@@ -240,7 +243,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Caminos_Ruta", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Caminos_Ruta>},
     {"Pon_Conversor_Track_Ruta", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Conversor_Track_Ruta>},
     {"Pon_Textos_Dispositivo", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Textos_Dispositivo>},
-    {"Pon_Pintor_Relieves", "lurma_app", "none: DEMs drawn as a grid draw nothing", P, Puesto<Pon_Pintor_Relieves>},
+    {"Pon_Pintor_Relieves", "lurma_app", "Instala_Piezas_Documento", I, Puesto<Pon_Pintor_Relieves>},
     {"Pon_Lector_Memoria", "lurma_app", "default: sysinfo (tests replace it)", D, Puesto<Pon_Lector_Memoria>},
     {"Pon_Creador_Lector", "lurma_app", "Instala_Lector_Tiempo_Real (Instala_Piezas_Documento)", I,
      Puesto<Pon_Creador_Lector>},
@@ -252,7 +255,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Elector_Color", "lurma_shell", "Instala_Dialogo_Color", I, Puesto<Pon_Elector_Color>},
     {"Pon_Guarda_Carpeta_Tipo", "lurma_shell", "Instala_Servicios_Shell", I, Puesto<Pon_Guarda_Carpeta_Tipo>},
     {"Pon_Abre_Fichero_Asociado", "lurma_shell", "Instala_Ganchos_Programa", I, Puesto<Pon_Abre_Fichero_Asociado>},
-    {"Pon_Menu_Ficheros", "lurma_shell", "none: the linked-files list shows no popup menu", P,
+    {"Pon_Menu_Ficheros", "lurma_shell", "Instala_Menu_Ficheros (Registra_Recursos_Shell)", I,
      Puesto<Pon_Menu_Ficheros>},
     {"Pon_Funcion_Estado_Comando_Menu", "lurma_shell", "Instala_Catalogo_Comandos", I,
      Puesto<Pon_Funcion_Estado_Comando_Menu>},
@@ -260,7 +263,7 @@ const std::vector<TGanchoPrograma> kTabla = {
     {"Pon_Elige_Campos", "lurma_paneles", "TVentanaPrincipal::Pon_Aplicacion", I, Puesto<Pon_Elige_Campos>},
     {"Pon_Dialogo_Alarma_Campo", "lurma_paneles", "default: the program's alarm dialog (tests replace it)", D,
      Puesto<Pon_Dialogo_Alarma_Campo>},
-    {"Pon_Pintor_Movil_Circulo", "lurma_paneles", "none: the thermals frame draws a filled circle", P,
+    {"Pon_Pintor_Movil_Circulo", "lurma_paneles", "Instala_Pintor_Movil_Circulo (Instala_Celdas_Seguimiento)", I,
      Puesto<Pon_Pintor_Movil_Circulo>},
     {"Pon_Origen_Iconos_Menu_Tactil", "lurma_paneles", "default: bitmap 139 (tests replace it)", D,
      Puesto<Pon_Origen_Iconos_Menu_Tactil>},

@@ -462,6 +462,10 @@ const std::vector<Journey>& journeys() {
       // Zoomed out to a value of five characters (over 1000 %), the zoom
       // box shows it whole.
       {"ZoomBoxShowsLongValuesWhole", Session::Screen::headless, {"demo.cjt"}, {"8* api I|102"}, {zoom_box_whole()}},
+      // GPS > download tracks (command 1001) from the demo's receiver: the
+      // transfer window comes up over the view with its texts.
+      {"DownloadingTracksShowsTheTransferWindow", Session::Screen::headless, {"demo.cjt"},
+       {"api I|1001", "top GPS transfer"}, {dark_text(Area{0.05, 0.2, 0.95, 0.6}, 60)}},
       // The track list in the VGA window fills it as it filled the small
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "../graphics/vista_memoria.h"
 #include "app/documento/Arranque_Documento.h"
 #include "app/documento/Servicios_Documento.h"
 #include "app/documento/Tipos_Fichero.h"
 #include "app/documento_prueba.h"
 #include "app/entorno_app.h"
+#include "app/movil/Servicios_Navegacion.h"
 #include "app/movil/TThreadPitidos.h"
 #include "app/movil/TThreadTiempoReal.h"
 #include "elements/TBaliza.h"
@@ -149,6 +151,65 @@ TEST_F(ArranqueTest, ElevationGridsOpenIntoTheDemList) {
   EXPECT_EQ(doc.Abre_Relieve(falta, nullptr, true, DString("/nothread")), nullptr);
   EXPECT_EQ(doc.Relieves.Num_Relieves(), 1);
   EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
+}
+
+// With DEMs not shown as maps and the grid drawing on (its default), the
+// document draws the DEM list itself: an opened DEM shows its altitude
+// colours over the view it fills, and with the grid drawing off only the
+// map background is left.
+TEST_F(ArranqueTest, DemsDrawnAsAGridShowTheirAltitudeColours) {
+  config.Mapa_Dems_as_Maps.Asigna(false);
+  config.Mapa_Pintar_mapas_halftone.Asigna(false);
+  const DString ruta((std::string(LURMA_TEST_DATA) + "/journeys/relief.hdr").c_str());
+  ASSERT_NE(doc.Abre_Relieve(ruta, nullptr, true, DString("/nothread")), nullptr);
+  // 64 x 48 cells of 90 m from (431045, 4581955): a view of 2 km around its centre.
+  VistaMemoria vista(100, 100, kZona);
+  vista.Centra(vista.Punto_UTM(431045 + 32 * 90, 4581955 - 24 * 90), 20.0);
+  for (bool rejilla : {true, false}) {
+    SCOPED_TRACE(rejilla);
+    config.DEM_Pintar_Grid_Todo__DEM.Asigna(rejilla);
+    vista.Borra(TColorIG::Blanco());
+    doc.Pinta_Documento(&vista, false);
+    int coloreados = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const plat::ColorRef c = vista.ventana.pixel(x, y);
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        coloreados += (r != g || g != b) && !(r > 240 && g > 240 && b > 240);
+      }
+    if (rejilla)
+      EXPECT_GT(coloreados, 9000);
+    else
+      EXPECT_EQ(coloreados, 0);
+  }
+}
+
+// The terrain profile that the moving objects look ahead on is the latest
+// document's: across its DEM, samples every 240 m (the grid's plane unit)
+// within the DEM's altitudes; with that document gone, none is made.
+TEST_F(ArranqueTest, TheProfileAheadIsTheDocumentsDems) {
+  const DString ruta((std::string(LURMA_TEST_DATA) + "/journeys/relief.hdr").c_str());
+  // West to east along the middle row of the 64 x 48 cells of 90 m.
+  const TPuntoCoord desde = Punto(431045 + 2 * 90, 4581955 - 24 * 90);
+  const TPuntoCoord hasta = Punto(431045 + 62 * 90, 4581955 - 24 * 90);
+  {
+    DocumentoPrueba otro;
+    TRelieve* r = otro.Abre_Relieve(ruta, nullptr, true, DString("/nothread"));
+    ASSERT_NE(r, nullptr);
+    double minimo = 0, maximo = 0;
+    r->Max_Min(minimo, maximo);
+    ASSERT_LT(minimo, maximo);
+    VectorP<TPuntoCoord> puntos(0, 64, true);
+    ASSERT_TRUE(Perfil_Terreno(desde, hasta, puntos, 240));
+    EXPECT_GE(puntos.Numero(), 20);
+    for (int i = 0; i < puntos.Numero(); ++i) {
+      EXPECT_GE(puntos[i].altitud, minimo - 1) << i;
+      EXPECT_LE(puntos[i].altitud, maximo + 1) << i;
+    }
+  }
+  VectorP<TPuntoCoord> puntos(0, 64, true);
+  EXPECT_FALSE(Perfil_Terreno(desde, hasta, puntos, 240));
+  EXPECT_EQ(puntos.Numero(), 0);
 }
 
 // Files of other programs, when present, go through the document into its

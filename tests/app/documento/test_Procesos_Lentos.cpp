@@ -18,6 +18,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/system/thread.h"
 #include "platform/ventanas_prueba.h"
+#include "plugins/host/Ganchos_PlugIns.h"
 #include "shell/dialogos/Dialogo_Proceso_Lento.h"
 #include "shell/dialogos/TRecursosShell.h"
 
@@ -362,6 +363,41 @@ TEST_F(ProcesoLentoRace, MapsHookRunsOnTheWorkerOnceInstalled) {
   EXPECT_NE(hilo, std::this_thread::get_id());
   EXPECT_NE(hilo, std::thread::id());
   Pon_Ejecutor_Proceso_Lento(antes);
+}
+
+// The plug-in host's slow work (a plug-in download) runs on the worker
+// under dialog 113 with its title and caption, and its own result comes back.
+TEST_F(ProcesoLentoRace, PlugInWorkShowsTheProgressDialogOnceInstalled) {
+  const TEjecutaTrabajoLento antes = Pon_Ejecutor_Trabajos(nullptr);
+  Instala_Procesos_Lentos();
+  static std::atomic<bool> visto;
+  visto = false;
+  std::u16string texto, titulo;
+  al_esperar = [&] {
+    const plat::Hwnd d = dialogo();
+    if (!d || visto) return;
+    texto = plat::item_text(d, ID_PROCESO_TEXTO);
+    titulo = ws.text(d);
+    visto = true;
+  };
+  struct TDatos {
+    std::thread::id hilo;
+    bool con_monitor = false;
+  } datos;
+  auto trabajo = [](void* d, TMonitorProc* monitor) {
+    auto* t = static_cast<TDatos*>(d);
+    t->hilo = std::this_thread::get_id();
+    t->con_monitor = monitor != nullptr;
+    for (int i = 0; i < 500 && !visto; ++i) Duerme(10);
+    return 7;
+  };
+  EXPECT_EQ(Ejecuta_Trabajo_Lento("Downloading PlugIn", DString("LurmaGPS"), trabajo, &datos), 7);
+  EXPECT_TRUE(visto);
+  EXPECT_EQ(texto, u"Downloading PlugIn");
+  EXPECT_EQ(titulo, u"LurmaGPS");
+  EXPECT_NE(datos.hilo, std::this_thread::get_id());
+  EXPECT_TRUE(datos.con_monitor);
+  Pon_Ejecutor_Trabajos(antes);
 }
 
 // The dialog's reading of the monitor, tick by tick.

@@ -152,6 +152,22 @@ TEST_F(VisorTest, ConstructionGivesTheStatedStartingState) {
   EXPECT_EQ(visor->Estado_Simulacion(), 0);
 }
 
+// A scale field (706) offers the scales of the controller's view: none, the
+// view's resolution (2 m per pixel) and the twelve fixed scales; with the
+// controller gone only the fixed ones are left.
+TEST_F(VisorTest, ScaleFieldsOfferTheScalesOfTheView) {
+  TVolGPS track;
+  VectorP<TValCampo> valores(10, 10, true);
+  ASSERT_EQ(track.Valores_Campo(nullptr, 706, valores), 1);
+  ASSERT_EQ(valores.Numero(), 14);
+  EXPECT_NEAR(valores[1].valor, 2.0, 1e-6);
+  EXPECT_EQ(valores[13].valor, 1000);
+  visor.reset();
+  VectorP<TValCampo> sin_vista(10, 10, true);
+  ASSERT_EQ(track.Valores_Campo(nullptr, 706, sin_vista), 1);
+  EXPECT_EQ(sin_vista.Numero(), 13);
+}
+
 TEST_F(VisorTest, ColouringRangeComesFromTheEntryOfTheColouringField) {
   entorno.pon_registro("Colorv", "-1", "1,1,120.5,0,3");
   VisorPrueba otro(&vista);

@@ -12,6 +12,7 @@
 #include "plugins/host/Ganchos_PlugIns.h"
 #include "shell/dialogos/Dialogo_Ficheros_Elemento.h"
 #include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/dialogos/TRecursosShell.h"
 
 namespace {
 
@@ -155,6 +156,43 @@ TEST_F(DialogoFicheros, OpenRemoveMenuAndEndCodes) {
   EXPECT_EQ(menus, std::vector<std::string>{"2000:c2000 2002:c2002 2001:c2001 "});
   ASSERT_EQ(baliza.Lista_Fitx()->Numero(), 1);
   EXPECT_STREQ(Nombre_Fichero(baliza.Lista_Fitx()->Puntero(0)->Ruta).Cadena(), "b.wav");
+}
+
+// The shell's start-up gives the list its popup menu: a tap and hold on a
+// file shows the three commands, and the one tapped runs on that file.
+TEST_F(DialogoFicheros, TheShellsMenuShowsOnTheListAndItsChoiceRuns) {
+  Pon_Menu_Ficheros(nullptr);
+  Registra_Recursos_Shell();
+  TBaliza baliza;
+  baliza.Crea_Lista_Fitx();
+  for (const char* r : {"\\f\\a.jpg", "\\f\\b.wav"}) baliza.Lista_Fitx()->Anyade(DString(r), DString(), 0);
+  std::vector<std::string> tras_quitar;
+  std::vector<plat::MenuItem> items;
+  script.on_popup().run([&](Hwnd) {
+    const plat::Hmenu m = script.popups().back().menu;
+    for (int i = 0; i < plat::menu_item_count(m); ++i) {
+      plat::MenuItem it;
+      if (plat::menu_item(m, i, it)) items.push_back(it);
+    }
+  }).choose(ID_FICHEROS_QUITA);
+  script.on_popup().choose(ID_FICHEROS_ABRE);
+  script.on_dialog(169)
+      .run([&](Hwnd h) {
+        Notifica_Lista(h, plat::kGnContextMenu, 0);  // removes a.jpg
+        tras_quitar = Filas(h);
+        Notifica_Lista(h, plat::kGnContextMenu, 0);  // opens b.wav
+      })
+      .click(plat::kIdOk);
+  EXPECT_TRUE(Dialogo_Ficheros_Elemento(&baliza, &aplicacion));
+  EXPECT_EQ(script.popups().size(), 2u);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, ID_FICHEROS_ABRE);
+  EXPECT_EQ(A8(items[1].text), "c2002");
+  EXPECT_EQ(items[2].id, ID_FICHEROS_QUITA);
+  EXPECT_EQ(tras_quitar, std::vector<std::string>{"b.wav/7"});
+  ASSERT_EQ(aperturas.size(), 1u);
+  EXPECT_EQ(aperturas[0].indice, 0);
+  EXPECT_TRUE(menus.empty());  // the test's stand-in menu was not used
 }
 
 TEST_F(DialogoFicheros, WithoutAnOpenerTheStandInRefuses) {

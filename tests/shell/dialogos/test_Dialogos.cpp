@@ -8,7 +8,10 @@
 #include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCadenaW.h"
 #include "base/utiles/TEnumUnidades.h"
+#include "geodesy/TPuntoCoord.h"
+#include "gps/TDialogoTransferencia.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/ui_script.h"
 #include "platform/ventanas_prueba.h"
@@ -95,6 +98,122 @@ TEST_F(Dialogos, TextPromptKeepsOpenOnEmptyOkAndCancelReturnsFalse) {
   script.on_dialog(125).set_text(ID_PIDE_TEXTO_EDIT, std::string(150, 'k').c_str()).click(1);
   EXPECT_TRUE(Dialogo_Pide_Texto("Name?", "Waypoint", otro));
   EXPECT_EQ(otro.Longitud(), 99);
+}
+
+// The GPS transfers' dialogs once installed: the hooks are put back after.
+class DialogosGPS : public Dialogos {
+ protected:
+  DialogosGPS()
+      : vista(Pon_Vista_Transferencia(nullptr)),
+        pregunta(Pon_Pregunta_Nombre_Track(nullptr)),
+        posicion(Pon_Edita_Posicion(nullptr)) {
+    Instala_Dialogos_GPS();
+  }
+  ~DialogosGPS() override {
+    Pon_Vista_Transferencia(vista);
+    Pon_Pregunta_Nombre_Track(pregunta);
+    Pon_Edita_Posicion(posicion);
+  }
+  TFabricaVistaTransferencia vista;
+  TFuncionPreguntaNombreTrack pregunta;
+  TFuncionEditaPosicion posicion;
+};
+
+TEST_F(DialogosGPS, TrackNameQuestionAsksAndTakesTheChoice) {
+  TVolGPS track;
+  track.Ruta = "\\tracks\\Monday flight.trk";
+  struct Caso {
+    std::vector<int32_t> pulsa;
+    bool sigue;
+    const char* nombre;
+  };
+  const Caso casos[] = {
+      {{1}, true, "Monday flight"},                            // own name, checked at start
+      {{ID_NOMBRE_TRACK_ACTIVO, 1}, true, "ACTIVE LOG"},       // the active log
+      {{ID_NOMBRE_TRACK_ACTIVO, 2}, false, "unchanged"},       // Cancel
+  };
+  for (const Caso& c : casos) {
+    int propio = -1, activo = -1;
+    std::u16string pregunta;
+    auto& e = script.on_dialog(160).run([&](Hwnd h) {
+      propio = plat::button_state(h, ID_NOMBRE_TRACK_PROPIO);
+      activo = plat::button_state(h, ID_NOMBRE_TRACK_ACTIVO);
+      pregunta = plat::item_text(h, ID_NOMBRE_TRACK_PREGUNTA);
+    });
+    for (int32_t id : c.pulsa) e.click(id);
+    DString nombre("unchanged");
+    EXPECT_EQ(Pide_Nombre_Track(track, nombre), c.sigue) << c.nombre;
+    EXPECT_STREQ(nombre.Cadena(), c.nombre);
+    EXPECT_EQ(propio, 1);
+    EXPECT_EQ(activo, 0);
+    EXPECT_EQ(pregunta, std::u16string(TCadenaW(Idioma_Vuelos.Texto(218).Cadena()).Cadena()));
+  }
+  EXPECT_EQ(script.opened().size(), 3u);
+}
+
+TEST_F(DialogosGPS, PositionDialogRunsOnTheSameTemplateAsTheCoordinateEntry) {
+  script.on_dialog(145).click(2);
+  TPuntoCoord p(2.5, 41.25);
+  const TPuntoCoord antes = p;
+  EXPECT_FALSE(Edita_Posicion(p));
+  EXPECT_EQ(p.x, antes.x);
+  EXPECT_EQ(p.y, antes.y);
+  ASSERT_EQ(script.opened().size(), 1u);
+  EXPECT_EQ(script.opened()[0].number, 145);
+}
+
+// A transfer shows window 108 over the current window (disabled meanwhile),
+// and passes the window's Cancel on to the transfer.
+TEST_F(DialogosGPS, TransferShowsItsWindowAndPassesItsCancelOn) {
+  // The script answers modal dialogs; this one stays open under the transfer's own loop.
+  const plat::DialogOpenHook guion = plat::set_dialog_open_hook(nullptr);
+  std::unique_ptr<TVistaTransferencia> hecha = Pon_Vista_Transferencia(nullptr)();
+  Instala_Dialogos_GPS();
+  auto* vista = dynamic_cast<TVistaTransferenciaVentana*>(hecha.get());
+  ASSERT_NE(vista, nullptr);
+  const Hwnd h = vista->Ventana();
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(plat::dialog_number(h), 108);
+  EXPECT_TRUE(ws.is_visible(h));
+  EXPECT_FALSE(ws.is_enabled(main_window));
+  EXPECT_EQ(Ventana_Dialogo_Actual, h);
+  vista->Pon_Titulo(DString("GPS transfer"));
+  vista->Pon_Texto(kControlOperacion, DString("Download tracks"));
+  vista->Progreso(10, 4);
+  EXPECT_EQ(ws.text(h), u"GPS transfer");
+  EXPECT_EQ(plat::item_text(h, kControlOperacion), u"Download tracks");
+  EXPECT_EQ(plat::progress_position(h, kControlBarra), 4);
+
+  // Cancel pressed before the loop's first turn reaches the transfer then:
+  // it asks the thread to stop and disables the button. The window then runs
+  // modally, taking the transfer's messages, until the end comes.
+  TDialogoTransferencia dialogo(nullptr, 9, nullptr, 0, *vista);
+  ASSERT_TRUE(plat::click_item(h, kControlCancelar));
+  EXPECT_TRUE(ws.is_enabled(plat::dialog_item(h, kControlCancelar)));
+  int turnos = 0;
+  bool cancelar_habilitado = true;
+  ws.set_idle_hook([&] {
+    fake_clock.advance_ms(5);
+    if (++turnos == 10) {
+      cancelar_habilitado = ws.is_enabled(plat::dialog_item(h, kControlCancelar));
+      plat::UiMessage fin;
+      fin.number = kMensajeFin;
+      fin.wparam = 1;
+      fin.lparam = reinterpret_cast<intptr_t>(new DString());
+      dialogo.Cola().post(std::move(fin));
+    }
+  });
+  vista->En_Espera(dialogo);
+  ws.set_idle_hook(nullptr);
+  EXPECT_FALSE(cancelar_habilitado);
+  EXPECT_TRUE(dialogo.Terminado());
+  EXPECT_EQ(dialogo.Resultado(), 1);
+  EXPECT_GE(turnos, 10);
+  hecha.reset();
+  EXPECT_FALSE(ws.is_window(h));
+  EXPECT_TRUE(ws.is_enabled(main_window));
+  EXPECT_EQ(Ventana_Dialogo_Actual, main_window);
+  plat::set_dialog_open_hook(guion);
 }
 
 TEST_F(Dialogos, MessageBoxStylesButtonsAndAnswers) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "paneles_prueba.h"
+#include "shell/paneles/Celdas_Seguimiento.h"
 #include "shell/paneles/TFrameCenterThermals.h"
 
 namespace {
@@ -173,6 +174,26 @@ TEST_F(FrameTermicas, TurnArrowOnlyWithBothPictures) {
   for (int y = 34; y < 66; ++y)
     for (int x = 124; x < 156; ++x) distintos += (con.pixel(x, y) == En565(azul)) != (otra.pixel(x, y) == En565(azul));
   EXPECT_GT(distintos, 10);
+}
+
+// Start-up's panel painters put the followed object's own icon (a red arrow
+// on a transparent ground) at the mark in place of the filled circle.
+TEST_F(FrameTermicas, TheMarkIsTheObjectsIconOnceStartUpInstalledIt) {
+  std::filesystem::copy(std::filesystem::path(LURMA_TEST_DATA) / "app" / "symbols",
+                        std::filesystem::path(entorno.programa.ruta()) / "symbols",
+                        std::filesystem::copy_options::recursive);
+  Refresco(0, 1);
+  Pon_Pintor_Movil_Circulo(nullptr);  // whatever an earlier test installed
+  const uint32_t rojo = 0x0000FF, magenta = 0xFF00FF;
+  Lienzo sin(200, 100);
+  f.Pinta(sin.idc, TRectIG(0, 0, 200, 100), 1);
+  Instala_Celdas_Seguimiento();
+  Lienzo con(200, 100);
+  f.Pinta(con.idc, TRectIG(0, 0, 200, 100), 1);
+  Pon_Pintor_Movil_Circulo(nullptr);
+  Pon_Pintor_Estado(TPintorEstado{});
+  EXPECT_GT(con.cuenta(rojo, 80, 0, 200, 100), sin.cuenta(rojo, 80, 0, 200, 100) + 30);
+  EXPECT_EQ(con.cuenta(magenta, 0, 0, 200, 100), 0);
 }
 
 TEST_F(FrameTermicas, CommandAndHeights) {

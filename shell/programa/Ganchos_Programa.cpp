@@ -160,7 +160,6 @@ bool Puesto_Nombre_Track() {
 
 constexpr TModoGancho I = TModoGancho::Instalado;
 constexpr TModoGancho D = TModoGancho::Defecto;
-constexpr TModoGancho P = TModoGancho::Pendiente;
 
 // By library, from the bottom up.
 const std::vector<TGanchoPrograma> kTabla = {

@@ -103,7 +103,9 @@ TEST_F(ArranqueVectorialTest, PolylineOfALayerTakesTheLayerStyle) {
     linea.Crea_Estilo().Color = c.propio;
     dibuja();
     EXPECT_GE(v.Cuenta(c.color), c.minimo) << c.nombre;
-    if (c.color != rojo) EXPECT_EQ(v.Cuenta(rojo), 0) << c.nombre;
+    if (c.color != rojo) {
+      EXPECT_EQ(v.Cuenta(rojo), 0) << c.nombre;
+    }
   }
   // The name switch and a hollow brush pass on as the label switch and
   // the outline-only fill mode.

@@ -60,6 +60,7 @@ class TRelieve : public TMapa {
   double Retorna_Altura(const TPuntoCoord& posicion, double defecto);
   bool Cubre(const TPuntoCoord& posicion, bool ampliar, bool con_datos);
   void Max_Min(double& minimo, double& maximo);
+  // The grid's profile, the step in its plane units (Tdem::Perfil).
   void Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
               bool techo);
   void Pon_Alturas(VectorP<TPuntoCoord>& puntos);

@@ -136,7 +136,9 @@ double TRelieves::Retorna_Altura(const TPuntoCoord& posicion, double defecto) co
 void TRelieves::Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos,
                        double paso, bool techo) const {
   std::shared_lock guarda(cerrojo_);
-  if (TRelieve* r = En_Uso().Puntero(0)) r->Perfil(desde, hasta, puntos, paso, techo);
+  // The list's step is metres of ground; the grid samples in its plane units.
+  if (TRelieve* r = En_Uso().Puntero(0))
+    r->Perfil(desde, hasta, puntos, r->Dem ? r->Dem->Paso_Plano(desde, hasta, paso) : paso, techo);
 }
 
 void TRelieves::Pon_Alturas(VectorP<TPuntoCoord>& puntos) const {

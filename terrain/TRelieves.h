@@ -54,8 +54,10 @@ class TRelieves : public TElementoGPS, public TInterfazRelieves {
   int Busca_Relieve_Cubre(const TPuntoCoord& posicion, bool incluir_ocultos) const;
   // The altitude at the position (metres); `defecto` where no DEM answers.
   double Retorna_Altura(const TPuntoCoord& posicion, double defecto) const;
-  // The first DEM's profile from A towards B and altitudes of a point list;
-  // nothing without DEMs. Safe from any thread.
+  // The first DEM's profile from A towards B, a sample about every `paso`
+  // metres of ground (converted to the grid's plane units: degrees for a
+  // Lat/Lon grid), and altitudes of a point list; nothing without DEMs.
+  // Safe from any thread.
   void Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
               bool techo) const;
   void Pon_Alturas(VectorP<TPuntoCoord>& puntos) const;

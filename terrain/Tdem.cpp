@@ -267,6 +267,19 @@ void Tdem::Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TP
   Perfil_Plano(vector3D(pa.x, pa.y, desde.altitud), vector3D(pb.x, pb.y, hasta.altitud), puntos, opciones);
 }
 
+double Tdem::Paso_Plano(const TPuntoCoord& desde, const TPuntoCoord& hasta, double metros) const {
+  if (Proyeccion_Dem.Es_Metros() && Proyeccion_Dem.unidad_x == 10 && Proyeccion_Dem.unidad_y == 10) return metros;
+  TPuntoCoord a(desde), b(hasta);
+  a.Cambia_Datum(-1, Datum);
+  b.Cambia_Datum(-1, Datum);
+  vector2D pa(0, 0), pb(0, 0);
+  if (!Proyeccion_Dem.Coord_a_XY(a, pa, Datum) || !Proyeccion_Dem.Coord_a_XY(b, pb, Datum)) return metros;
+  const double plano = std::hypot(pb.x - pa.x, pb.y - pa.y);
+  const double suelo = desde.Distancia(hasta, 1);
+  if (!(plano > 0) || !(suelo > 0)) return metros;
+  return metros * plano / suelo;
+}
+
 void Tdem::Calcula_Max_Min() {
   if (!datos_ || Altura_Max > 0) return;
   Altura_Max = -9999;

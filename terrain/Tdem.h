@@ -89,11 +89,19 @@ class Tdem : public TElementoGPS {
   void Pon_Alturas(VectorP<TPuntoCoord>& puntos, int modo) const;
   bool Cubre(const TPuntoCoord& punto, bool ampliar, bool con_datos) const;
   bool Cubre_Plano(const vector2D& plano, bool ampliar, bool con_datos) const;
-  // Appends profile points from A towards B (B itself not sampled).
+  // Appends profile points from A towards B (B itself not sampled); the
+  // step is in plane units (degrees for a Lat/Lon grid).
   void Perfil(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& puntos, double paso,
               bool techo) const;
   void Perfil_Plano(const vector3D& a, const vector3D& b, VectorP<TPuntoCoord>& puntos,
                     const TOpcionesPerfil& opciones) const;
+  // The plane step that samples about every `metros` metres of ground
+  // along the segment from A to B: `metros` itself on a plane in metres;
+  // otherwise (a Lat/Lon grid in degrees, other plane units) `metros` times
+  // the segment's plane length over its great-circle length, so a 12 km
+  // segment at 240 m gives 50 samples whatever its latitude and bearing.
+  // `metros` unchanged when the ends do not convert or coincide.
+  double Paso_Plano(const TPuntoCoord& desde, const TPuntoCoord& hasta, double metros) const;
   // Maximum and minimum of the samples in -499 ... 9999, once.
   void Calcula_Max_Min();
   double Resolucion() const { return Tamanyo_Celda_Medio > 0.0001 ? 1.0 / Tamanyo_Celda_Medio : 0; }

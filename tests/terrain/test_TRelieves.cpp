@@ -200,6 +200,48 @@ TEST_F(RelievesTest, AddingAndRemovingInTheMainList) {
   EXPECT_EQ(lista.Retorna_Altura(TPuntoCoord(0.5, 40.5), -3), -3);
 }
 
+// The list's profile step is metres of ground. Over a Lat/Lon grid of
+// 0.001 degree cells (about 111 x 85 m at 40 N) a 12 km segment at 240 m
+// gives a sample about every 240 m whatever its bearing, each the height of
+// the cell it falls in; a grid whose plane is in metres keeps the step.
+TEST_F(RelievesTest, TheProfileStepIsMetresOverADegreeGrid) {
+  constexpr int32_t kLado = 201;
+  std::vector<int16_t> muestras;
+  for (int32_t r = 0; r < kLado; ++r)
+    for (int32_t c = 0; c < kLado; ++c) muestras.push_back(static_cast<int16_t>(1000 + 2 * c - 3 * r));
+  auto* r = new TRelieve();
+  r->Dem = new Tdem(r, r);
+  Rejilla_Geografica(*r->Dem, 0, 40.2, 0.001, 0.001, kLado, kLado, muestras, 100);
+  ASSERT_TRUE(lista.Anyade_Relieve(r));
+  const TPuntoCoord desde(0.05, 40.05);
+  struct Caso {
+    const char* que;
+    double rumbo;
+  } casos[] = {{"north", 0}, {"east", 1.5707963267948966}, {"north-east", 0.7853981633974483}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.que);
+    TPuntoCoord hasta;
+    desde.Desplaza_Rumbo(hasta, k.rumbo, 12000);
+    VectorP<TPuntoCoord> puntos;
+    lista.Perfil(desde, hasta, puntos, 240, false);
+    const double largo = desde.Distancia(hasta, 1);
+    EXPECT_GE(puntos.Numero(), static_cast<int>(largo / 240) - 1);
+    EXPECT_LE(puntos.Numero(), static_cast<int>(largo / 240) + 1);
+    for (int i = 0; i < puntos.Numero(); ++i) {
+      if (i > 0) EXPECT_NEAR(puntos[i - 1].Distancia(puntos[i], 1), 240, 6) << i;
+      const int32_t c = static_cast<int32_t>(puntos[i].x / 0.001), f = static_cast<int32_t>((40.2 - puntos[i].y) / 0.001);
+      EXPECT_NEAR(puntos[i].altitud, 1000 + 2 * c - 3 * f, 3.5) << i;
+    }
+  }
+  // On a plane in metres the step goes to the grid as it is.
+  Tdem utm;
+  ASSERT_TRUE(utm.Proyeccion_Dem.Crea_Proyeccion(PROY_UTM));
+  TPuntoCoord hasta;
+  desde.Desplaza_Rumbo(hasta, 0.5, 12000);
+  EXPECT_EQ(utm.Paso_Plano(desde, hasta, 240), 240);
+  EXPECT_NEAR(r->Dem->Paso_Plano(desde, hasta, 240) * 111195, 240, 80);
+}
+
 TEST_F(RelievesTest, TheListAsAnElement) {
   EXPECT_EQ(lista.Tipo, ELEMENTO_RELIEVES);
   EXPECT_EQ(std::string(lista.Ruta.Cadena()), "Relleus");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "app/movil/Servicios_Navegacion.h"
 #include "app/movil/TThreadPitidos.h"
 #include "app/movil/TThreadTiempoReal.h"
+#include "app/navegacion_prueba.h"
+#include "elements/Campos_Vuelo.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TPuntoUTM.h"
@@ -210,6 +213,68 @@ TEST_F(ArranqueTest, TheProfileAheadIsTheDocumentsDems) {
   VectorP<TPuntoCoord> puntos(0, 64, true);
   EXPECT_FALSE(Perfil_Terreno(desde, hasta, puntos, 240));
   EXPECT_EQ(puntos.Numero(), 0);
+}
+
+// A moving object flying north at 800 m over a Lat/Lon DEM of the document
+// (0.001 degree cells rising 10 m a cell northwards, 100 m at its start):
+// the profile it looks ahead on has a sample about every 240 m of the 12 km
+// with the grid's heights, and the clearance warns where the slope meets
+// the level flight: below 300 m clearance at about 4 km, ground contact at
+// about 7 km (the field the user sees).
+TEST_F(ArranqueTest, TheProfileAheadOverADegreeDemWarnsOfTheSlope) {
+  config.TiempoReal_GravarTrack_MovingMap.Asigna(false);
+  constexpr int kFilas = 141, kColumnas = 21;  // 45.13 .. 44.99 N, 4.99 .. 5.01 E
+  const std::string base = entorno.programa.en("ladera");
+  {
+    std::ofstream(base + ".hdr") << "BYTEORDER I\nLAYOUT BIL\nNROWS " << kFilas << "\nNCOLS " << kColumnas
+                                 << "\nNBANDS 1\nNBITS 16\nPIXELTYPE SIGNEDINT\nULXMAP 4.99\nULYMAP 45.13\n"
+                                    "XDIM 0.001\nYDIM 0.001\nNODATA -9999\n";
+    std::ofstream(base + ".prj") << "Projection GEOGRAPHIC\nDatum WGS84\nUnits DD\n";
+    std::ofstream bil(base + ".bil", std::ios::binary);
+    for (int f = 0; f < kFilas; ++f)
+      for (int c = 0; c < kColumnas; ++c) {
+        const int h = 10 * (kFilas - 1 - f);
+        bil.put(static_cast<char>(h & 0xFF)).put(static_cast<char>(h >> 8));
+      }
+  }
+  // The grid's height at a latitude: 10 m a cell from 0 at 44.99 N.
+  auto altura = [](double latitud) { return 10000 * (latitud - 44.99); };
+  const TRelieve* r = doc.Abre_Relieve(DString(entorno.programa.sistema("ladera.hdr").c_str()), nullptr, true, DString("/nothread"));
+  const auto avisos = plat::headless_ui().message_boxes();
+  ASSERT_NE(r, nullptr) << (avisos.empty() ? std::string() : std::string(avisos[0].text.begin(), avisos[0].text.end()));
+
+  plat::FakeClock reloj{kInicio};
+  plat::ScopedClock reloj_activo{reloj};
+  TDatosMovilMovingMap& m = *doc.Flota.Movil_Propio();
+  Vuelo vuelo{m, reloj};
+  m.Colision_Pedida = true;
+  vuelo.Recta(-200, 0, 20, 0, 800);
+  m.Actualiza_Perfil_Delante();
+  ASSERT_TRUE(m.Ruta_Perfil);
+  // Without a leg path (2 samples or fewer) the profile has nothing to check.
+  const TPolilineaCoords* perfil = m.Ruta_Perfil->Tramo(0);
+  EXPECT_NE(perfil, nullptr);
+  const int muestras = perfil ? perfil->Num_Puntos() : 0;
+  EXPECT_GE(muestras, 48);
+  EXPECT_LE(muestras, 51);
+  for (int i = 0; i < muestras; ++i) {
+    const TPuntoCoord& p = perfil->Puntos[i];
+    if (i > 0) EXPECT_NEAR(perfil->Puntos[i - 1].Distancia(p, 1), 240, 6) << i;
+    // The sample of the cell the point falls in: up to one cell above the slope.
+    EXPECT_NEAR(p.altitud, altura(p.y) + 5, 5.5) << i;
+  }
+  // The check after 10 s and one more fix, 20 m further.
+  reloj.advance_ms(11000);
+  vuelo.t += 11;
+  vuelo.Fix(20, 0, 800, 20);
+  double planeo = 0, bajo = 0, aviso = 0;
+  EXPECT_TRUE(m.Retorna_Colision(planeo, bajo, aviso));
+  EXPECT_EQ(planeo, 100);  // level flight
+  EXPECT_NEAR(bajo, 4000, 300);
+  TValCampo v;
+  m.Retorna_Val_Campo_Global(CAMPOVOL_Distancia_Contacto_Suelo, v, 1, 0);
+  EXPECT_NEAR(v.valor, 7000, 300);
+  EXPECT_NEAR(aviso, v.valor, 1e-9);
 }
 
 // Files of other programs, when present, go through the document into its

@@ -188,7 +188,7 @@ TEST_F(ArranqueTest, DemsDrawnAsAGridShowTheirAltitudeColours) {
 }
 
 // The terrain profile that the moving objects look ahead on is the latest
-// document's: across its DEM, samples every 240 m (the grid's plane unit)
+// document's: across its DEM, samples every 240 m (a UTM grid: metres)
 // within the DEM's altitudes; with that document gone, none is made.
 TEST_F(ArranqueTest, TheProfileAheadIsTheDocumentsDems) {
   const DString ruta((std::string(LURMA_TEST_DATA) + "/journeys/relief.hdr").c_str());

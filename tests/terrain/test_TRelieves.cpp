@@ -228,8 +228,11 @@ TEST_F(RelievesTest, TheProfileStepIsMetresOverADegreeGrid) {
     EXPECT_GE(puntos.Numero(), static_cast<int>(largo / 240) - 1);
     EXPECT_LE(puntos.Numero(), static_cast<int>(largo / 240) + 1);
     for (int i = 0; i < puntos.Numero(); ++i) {
-      if (i > 0) EXPECT_NEAR(puntos[i - 1].Distancia(puntos[i], 1), 240, 6) << i;
-      const int32_t c = static_cast<int32_t>(puntos[i].x / 0.001), f = static_cast<int32_t>((40.2 - puntos[i].y) / 0.001);
+      if (i > 0) {
+        EXPECT_NEAR(puntos[i - 1].Distancia(puntos[i], 1), 240, 6) << i;
+      }
+      const int32_t c = static_cast<int32_t>(puntos[i].x / 0.001);
+      const int32_t f = static_cast<int32_t>((40.2 - puntos[i].y) / 0.001);
       EXPECT_NEAR(puntos[i].altitud, 1000 + 2 * c - 3 * f, 3.5) << i;
     }
   }

@@ -259,7 +259,9 @@ TEST_F(ArranqueTest, TheProfileAheadOverADegreeDemWarnsOfTheSlope) {
   EXPECT_LE(muestras, 51);
   for (int i = 0; i < muestras; ++i) {
     const TPuntoCoord& p = perfil->Puntos[i];
-    if (i > 0) EXPECT_NEAR(perfil->Puntos[i - 1].Distancia(p, 1), 240, 6) << i;
+    if (i > 0) {
+      EXPECT_NEAR(perfil->Puntos[i - 1].Distancia(p, 1), 240, 6) << i;
+    }
     // The sample of the cell the point falls in: up to one cell above the slope.
     EXPECT_NEAR(p.altitud, altura(p.y) + 5, 5.5) << i;
   }

@@ -41,6 +41,11 @@ class TListaProtocolos : public VectorP<TProtocolo> {
   // Appends an entry: the object answering for it and the maker of its
   // connection instances. Its index.
   int Anyade_Entrada(TProtocolo* protocolo, TFabricaProtocolo fabrica);
+  // Empties the list; the broadcast entry goes with the entries.
+  void Vacia() {
+    Broadcast = nullptr;
+    VectorP<TProtocolo>::Vacia();
+  }
 
   // The index of the first entry named so, letter case ignored; -1 when none.
   int Busca_Protocolo(const char* nombre) const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
@@ -19,6 +20,11 @@
 namespace {
 
 std::u16string A_UTF16(const char* texto) { return std::u16string(TCadenaW(texto ? texto : "").Cadena()); }
+
+TSatelitesTransferencia& Satelites_Transferencia() {
+  static TSatelitesTransferencia satelites;
+  return satelites;
+}
 
 // The control's text, its first `maximo` characters, in the program's code page.
 DString Texto_Control(plat::Hwnd h, int32_t id, size_t maximo) {
@@ -279,6 +285,27 @@ int TVistaTransferenciaVentana::Mensaje(const DString& texto, const DString& tit
   plat::WindowSystem* ws = plat::window_system();
   const bool ventana = ventana_ && ws && ws->is_window(ventana_);
   return Ansi_MessageBox(ventana ? plat::window_pointer(ventana_) : nullptr, texto.Cadena(), titulo.Cadena(), estilo);
+}
+
+void TVistaTransferenciaVentana::Abre_Satelites(TDialogoTransferencia& dialogo) {
+  // A copy: the dialog's own loop may see the hook replaced.
+  const std::function<void(plat::Hwnd*)> abre = Satelites_Transferencia().Abre;
+  if (abre) abre(&satelites_);
+  satelites_ = 0;
+  dialogo.Satelites_Cerrado();
+}
+
+void TVistaTransferenciaVentana::Texto_Satelites(const DString& texto, intptr_t bits) {
+  const TSatelitesTransferencia& s = Satelites_Transferencia();
+  if (satelites_ && s.Envia) s.Envia(satelites_, texto, bits);
+}
+
+void TVistaTransferenciaVentana::Cierra_Satelites(TDialogoTransferencia&) {
+  if (satelites_) plat::end_dialog(satelites_, plat::kIdCancel);
+}
+
+TSatelitesTransferencia Pon_Satelites_Transferencia(TSatelitesTransferencia satelites) {
+  return std::exchange(Satelites_Transferencia(), std::move(satelites));
 }
 
 void TVistaTransferenciaVentana::Atiende(TDialogoTransferencia& dialogo) {

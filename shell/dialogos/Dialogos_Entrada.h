@@ -4,6 +4,7 @@
 // with a receiver (108).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/core/DString.h"
@@ -52,7 +53,9 @@ bool Dialogo_Nombre_Track(TPreguntaNombreTrack& pregunta);
 // the window runs modally in the window system's loop (its owner disabled,
 // input and the screen served as in every dialog), taking the transfer's
 // messages every 20 ms, until the transfer has ended. OK, Cancel and the
-// satellites button go to the transfer dialog.
+// satellites button go to the transfer dialog; the satellites button opens
+// the installed satellite status (below) nested over the window, which the
+// transfer's satellite texts then reach and its end closes.
 class TVistaTransferenciaVentana : public TVistaTransferencia {
  public:
   static constexpr uint32_t Periodo_ms = 20;
@@ -69,6 +72,11 @@ class TVistaTransferenciaVentana : public TVistaTransferencia {
   void Progreso(int32_t total, int32_t posicion) override;
   // Over the dialog window.
   int Mensaje(const DString& texto, const DString& titulo, uint32_t estilo) override;
+  // Runs the satellite status until it closes, then tells the transfer.
+  void Abre_Satelites(TDialogoTransferencia& dialogo) override;
+  void Texto_Satelites(const DString& texto, intptr_t bits) override;
+  // Ends the open satellite status with Cancel (its run then tells the transfer).
+  void Cierra_Satelites(TDialogoTransferencia& dialogo) override;
   void Tras_Mensaje(TDialogoTransferencia& dialogo, uint32_t) override { Atiende(dialogo); }
   void En_Espera(TDialogoTransferencia& dialogo) override { Atiende(dialogo); }
 
@@ -86,9 +94,21 @@ class TVistaTransferenciaVentana : public TVistaTransferencia {
   bool dueno_habilitado_ = false;
   plat::Hwnd ventana_ = 0;
   TDialogoTransferencia* dialogo_ = nullptr;  // while the window runs modally
+  plat::Hwnd satelites_ = 0;                   // the satellite status while open
   bool tomando_ = false;
   std::vector<int32_t> pulsados_;  // pressed before the modal loop
 };
+
+// The satellite status dialog of the transfer window, from the panels above
+// the shell: `Abre` runs it under the current dialog window and returns once
+// it has closed, `*celda` holding its window while it is open; `Envia` hands
+// the open dialog a satellite text (bits: 0 the fix, 1 receiving).
+struct TSatelitesTransferencia {
+  std::function<void(plat::Hwnd* celda)> Abre;
+  std::function<void(plat::Hwnd dialogo, const DString& texto, intptr_t bits)> Envia;
+};
+// Installs it (empty: the satellites button opens nothing); returns the previous one.
+TSatelitesTransferencia Pon_Satelites_Transferencia(TSatelitesTransferencia satelites);
 
 // Installs the GPS transfers' window, track-name question and position dialog.
 void Instala_Dialogos_GPS();

@@ -10,6 +10,7 @@
 #include "graphics/TElementoGrafica.h"
 #include "platform/dialogs/dialogs.h"
 #include "shell/dialogos/Dialogo_Mensaje.h"
+#include "shell/dialogos/Dialogos_Entrada.h"
 #include "shell/dialogos/TRecursosShell.h"
 #include "shell/dialogos/Textos_Ventana.h"
 #include "shell/paneles/Dialogos_Pintados.h"
@@ -103,4 +104,13 @@ void Dialogo_Satelites(TDatos_LurmaGPS* documento, plat::Hwnd* celda) {
   e.celda = celda;
   Ejecuta_Dialogo(131, [&e](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) { return Proc_Satelites(e, h, m, w, l); });
   if (celda) *celda = 0;
+}
+
+void Instala_Satelites_Transferencia(TDatos_LurmaGPS* documento) {
+  TSatelitesTransferencia satelites;
+  satelites.Abre = [documento](plat::Hwnd* celda) { Dialogo_Satelites(documento, celda); };
+  satelites.Envia = [](plat::Hwnd dialogo, const DString& texto, intptr_t bits) {
+    Envia_Texto_Satelites(dialogo, texto, (bits & 1) != 0, (bits & 2) != 0);
+  };
+  Pon_Satelites_Transferencia(satelites);
 }

@@ -31,6 +31,9 @@ void Dialogo_Satelites(TDatos_LurmaGPS* documento, plat::Hwnd* celda);
 // Posts message 5701 to an open satellite dialog from any thread: the text
 // travels as the message's own copy; lParam bit 0 the fix, bit 1 receiving.
 bool Envia_Texto_Satelites(plat::Hwnd dialogo, const DString& texto, bool fix, bool recibiendo);
+// Makes this dialog, with a cell, the one the GPS transfer window's
+// satellites button opens, for the document (which outlives the hook).
+void Instala_Satelites_Transferencia(TDatos_LurmaGPS* documento);
 
 // Shows a picture file, scaled to at most 230 px a side (small pictures
 // grow by at most 4 %); a picture that cannot be read shows its error text.

@@ -59,6 +59,7 @@
 #include "shell/dialogos/Menus_Popup.h"
 #include "shell/dialogos/TAhorroPantalla.h"
 #include "shell/paneles/Celdas_Seguimiento.h"
+#include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
 #include "shell/paneles/TFrameCenterThermals.h"
 #include "shell/paneles/TMenuTactil.h"
@@ -102,9 +103,11 @@ void Instala_Ganchos_Ventanas(TVentanaPrincipal& ventana) {
   if (!ventana.Aplicacion) return;
   Instala_Visor_Fotos(*ventana.Aplicacion);
   Instala_Formularios_Lista(*ventana.Aplicacion);
+  Instala_Satelites_Transferencia(ventana.Aplicacion->Datos);
 }
 
-void Quita_Ganchos_Ventanas() {}
+// The hooks that hold the window's document go with it.
+void Quita_Ganchos_Ventanas() { Pon_Satelites_Transferencia(TSatelitesTransferencia()); }
 
 namespace {
 
@@ -117,6 +120,7 @@ bool Lleno(const TGanchosShell& g) {
 }
 bool Lleno(const TPintorEstado& p) { return p.Pinta_Estado_GPS && p.Pinta_Texto_Estado; }
 bool Lleno(const TCaminosRuta& c) { return c.Tramo && c.Camino; }
+bool Lleno(const TSatelitesTransferencia& s) { return s.Abre && s.Envia; }
 bool Lleno(const TServiciosMovil& s) {
   return s.Calcula_Navegacion || s.Aplica_Comando_Campo || s.Marca_Casa || s.Retorna_Val_Campo || s.Pinta;
 }
@@ -258,6 +262,8 @@ const std::vector<TGanchoPrograma> kTabla = {
      Puesto<Pon_Menu_Ficheros>},
     {"Pon_Funcion_Estado_Comando_Menu", "lurma_shell", "Instala_Catalogo_Comandos", I,
      Puesto<Pon_Funcion_Estado_Comando_Menu>},
+    {"Pon_Satelites_Transferencia", "lurma_shell", "Instala_Satelites_Transferencia (Instala_Ganchos_Ventanas)", I,
+     Puesto<Pon_Satelites_Transferencia>},
     {"Pon_Funcion_Bateria", "lurma_shell", "default: the platform's power status", D, Puesto<Pon_Funcion_Bateria>},
     {"Pon_Elige_Campos", "lurma_paneles", "TVentanaPrincipal::Pon_Aplicacion", I, Puesto<Pon_Elige_Campos>},
     {"Pon_Dialogo_Alarma_Campo", "lurma_paneles", "default: the program's alarm dialog (tests replace it)", D,

@@ -16,6 +16,7 @@
 #include "devemu.h"
 #include "elements/Listas_Documentos.h"
 #include "elements/TBalizas.h"
+#include "gps/Catalogo_Protocolos.h"
 #include "gps/TListaProtocolos.h"
 #include "gps/protocols/nmea/TProtocolo_Terminal.h"
 #include "platform/comms/serial.h"
@@ -202,6 +203,19 @@ TEST(CatalogoProtocolos, BuiltOnceAndNamesInstalledForTheProfiles) {
   EXPECT_EQ(Lista_Protocolos.Busca_Protocolo("kenwood NMEA"), 18);
   EXPECT_EQ(Lista_Protocolos.Busca_Protocolo("Kenwood"), -1);
   EXPECT_TRUE(Lista_Protocolos.Existe_Protocolo("aprs"));
+}
+
+// Emptied, the catalogue keeps no broadcast entry (a maker reads it for the
+// channel); built again, it has its new one.
+TEST(CatalogoProtocolos, EmptiedItHoldsNoBroadcastEntry) {
+  Lista_Protocolos.Crea_Lista_Protocolos();
+  ASSERT_NE(Lista_Protocolos.Broadcast, nullptr);
+  Lista_Protocolos.Vacia();
+  EXPECT_EQ(Lista_Protocolos.Broadcast, nullptr);
+  std::unique_ptr<TProtocolo> instancia(Crea_Protocolo_ZRK_Broadcast());
+  EXPECT_NE(instancia, nullptr);
+  Lista_Protocolos.Crea_Lista_Protocolos();
+  EXPECT_EQ(Lista_Protocolos.Broadcast, Lista_Protocolos.Puntero(20));
 }
 
 // Settings in memory and a catalogue, with profile 0 given for each case.

@@ -477,10 +477,20 @@ TEST_F(TiempoRealRace, TheSimulatedPort) {
 // The fleet starts the installed reader for a channel and stops it.
 TEST_F(TiempoRealRace, TheFleetRunsTheReader) {
   Guion::Reinicia({Lectura({Fix_Tiempo(1)})});
-  // The fleet's readers use the program's catalogue.
+  // The fleet's readers use the program's catalogue: the scripted entry
+  // goes in for this test only, and the reader's maker is put back, so
+  // that later tests of this process find the catalogue as it was.
+  struct Deshace {
+    int anyadido = -1;
+    TCreaLector previo = nullptr;
+    ~Deshace() {
+      Pon_Creador_Lector(previo);
+      if (anyadido >= 0) Lista_Protocolos.Borra_Elem(anyadido);
+    }
+  } deshace;
   if (!Lista_Protocolos.Existe_Protocolo("Guion"))
-    Lista_Protocolos.Anyade_Entrada(new ProtocoloGuion(), &ProtocoloGuion::Crea);
-  const TCreaLector previo = Pon_Creador_Lector(nullptr);
+    deshace.anyadido = Lista_Protocolos.Anyade_Entrada(new ProtocoloGuion(), &ProtocoloGuion::Crea);
+  deshace.previo = Pon_Creador_Lector(nullptr);
   Instala_Lector_Tiempo_Real();
   NotificadorCola notificador;
   doc.Flota.Inicia_Tiempo_Real(0, &notificador);
@@ -489,5 +499,4 @@ TEST_F(TiempoRealRace, TheFleetRunsTheReader) {
   doc.Flota.Para_Tiempo_Real(0);
   EXPECT_FALSE(doc.Flota.Canal_Activo(0));
   EXPECT_GE(notificador.Cuenta(4), 2);
-  Pon_Creador_Lector(previo);
 }

@@ -35,6 +35,9 @@ class ReceptorDesenchufado : public EntornoLector {
     previo = Pon_Creador_Lector(nullptr);
     Instala_Lector_Tiempo_Real();
     Perfil("NMEA", kPuerto, 4800);
+    // A catalogue left with other entries by an earlier test is not built
+    // and has no NMEA: the reader would wait for fixes that never come.
+    ASSERT_TRUE(Lista_Protocolos.Existe_Protocolo("NMEA")) << Lista_Protocolos.Numero() << " entries";
   }
   void TearDown() override {
     doc.Flota.Para_Canal(-1);

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ajustes/TConfig.h"
 #include "base/entorno_config.h"
@@ -213,6 +215,97 @@ TEST_F(DialogosGPS, TransferShowsItsWindowAndPassesItsCancelOn) {
   EXPECT_FALSE(ws.is_window(h));
   EXPECT_TRUE(ws.is_enabled(main_window));
   EXPECT_EQ(Ventana_Dialogo_Actual, main_window);
+  plat::set_dialog_open_hook(guion);
+}
+
+// The satellites button, shown by the transfer's first satellite text,
+// opens the installed satellite status over the window; the texts that
+// come while it is open reach it, and the transfer's end closes it with
+// Cancel before the transfer ends with its own result. Without a satellite
+// status installed the button opens nothing and the transfer carries on.
+TEST_F(DialogosGPS, SatellitesButtonOpensTheSatelliteStatusUntilTheTransferEnds) {
+  const plat::DialogOpenHook guion = plat::set_dialog_open_hook(nullptr);
+  for (const bool instalado : {true, false}) {
+    SCOPED_TRACE(instalado ? "installed" : "not installed");
+    Hwnd satelites = 0, dueno = 0;
+    intptr_t fin_satelites = -1;
+    std::vector<std::string> textos;
+    TSatelitesTransferencia gancho;
+    if (instalado) {
+      gancho.Abre = [&](Hwnd* celda) {
+        fin_satelites = Ejecuta_Dialogo(131, [&, celda](Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+          if (m == plat::kWmInitDialog) {
+            *celda = satelites = h;
+            dueno = ws.owner(h);
+            return 1;
+          }
+          if (m != plat::kWmCommand) return 0;
+          plat::end_dialog(h, static_cast<intptr_t>(w & 0xFFFF));
+          return 1;
+        });
+      };
+      gancho.Envia = [&](Hwnd h, const DString& texto, intptr_t bits) {
+        textos.push_back(std::string(texto.Cadena()) + (h == satelites ? "" : " (elsewhere)") + " " +
+                         std::to_string(bits));
+      };
+    }
+    const TSatelitesTransferencia antes = Pon_Satelites_Transferencia(gancho);
+    std::unique_ptr<TVistaTransferencia> hecha = Pon_Vista_Transferencia(nullptr)();
+    Instala_Dialogos_GPS();
+    auto* vista = dynamic_cast<TVistaTransferenciaVentana*>(hecha.get());
+    ASSERT_NE(vista, nullptr);
+    const Hwnd h = vista->Ventana();
+    TDialogoTransferencia dialogo(nullptr, 9, nullptr, 0, *vista);
+    auto manda = [&dialogo](uint32_t numero, uintptr_t w, intptr_t l) {
+      plat::UiMessage m;
+      m.number = numero;
+      m.wparam = w;
+      m.lparam = l;
+      dialogo.Cola().post(std::move(m));
+    };
+    int turnos = 0;
+    bool boton_visible = false, abierto_al_final = false;
+    ws.set_idle_hook([&] {
+      fake_clock.advance_ms(5);
+      switch (++turnos) {
+        case 1:
+          manda(kMensajeSatelites, reinterpret_cast<uintptr_t>(new DString("first")), 0);
+          break;
+        case 10:
+          boton_visible = ws.is_visible(plat::dialog_item(h, kControlSatelites));
+          // Runs the satellite status (when there is one) from here on.
+          plat::click_item(h, kControlSatelites);
+          break;
+        case 11:
+          manda(kMensajeSatelites, reinterpret_cast<uintptr_t>(new DString("second")), 2);
+          break;
+        case 20:
+          abierto_al_final = satelites && ws.is_window(satelites);
+          manda(kMensajeFin, 1, reinterpret_cast<intptr_t>(new DString()));
+          break;
+        default:
+          break;
+      }
+    });
+    vista->En_Espera(dialogo);
+    ws.set_idle_hook(nullptr);
+    EXPECT_TRUE(boton_visible);
+    EXPECT_TRUE(dialogo.Terminado());
+    EXPECT_EQ(dialogo.Resultado(), 1);
+    EXPECT_GE(turnos, 20);
+    if (instalado) {
+      EXPECT_NE(satelites, 0u);
+      EXPECT_EQ(dueno, h);
+      EXPECT_TRUE(abierto_al_final);
+      EXPECT_EQ(fin_satelites, plat::kIdCancel);
+      EXPECT_FALSE(ws.is_window(satelites));
+      EXPECT_EQ(textos, std::vector<std::string>{"second 2"});
+    } else {
+      EXPECT_EQ(satelites, 0u);
+    }
+    hecha.reset();
+    Pon_Satelites_Transferencia(antes);
+  }
   plat::set_dialog_open_hook(guion);
 }
 

@@ -6,9 +6,12 @@
 
 #include <string>
 
+#include "base/idioma/TIdiomaDefGPS.h"
+#include "base/texto/TCadenaW.h"
 #include "gps/TEstadoSatelites.h"
 #include "pintados_prueba.h"
 #include "platform/dialogs/ui_script.h"
+#include "shell/dialogos/Dialogos_Entrada.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/TMenuTactil.h"
 #include "tracks/TVolGPS.h"
@@ -234,6 +237,33 @@ TEST_F(DialogosPintados, SatelliteInfoButtonShowsField49) {
   Dialogo_Satelites(&doc, &celda);
   EXPECT_EQ(texto, u"");  // the box has no caption
   EXPECT_EQ(script->unused(), 0u);
+}
+
+// The satellite status the transfer window's satellites button opens: this
+// dialog with the window's cell, under its caption, taking the texts the
+// window hands it.
+TEST_F(DialogosPintados, TransferWindowsSatelliteStatusIsThisDialogWithACell) {
+  const TSatelitesTransferencia antes = Pon_Satelites_Transferencia(TSatelitesTransferencia());
+  Instala_Satelites_Transferencia(&doc);
+  const TSatelitesTransferencia satelites = Pon_Satelites_Transferencia(antes);
+  ASSERT_TRUE(satelites.Abre && satelites.Envia);
+  Hwnd celda = 0, abierta = 0;
+  std::u16string titulo;
+  int tras_texto = -1;
+  script->on_dialog(131).run([&](Hwnd h) {
+    abierta = celda;
+    titulo = ws->text(h);
+    satelites.Envia(h, DString("$GPGSV,1,1,01,07,40,083,46*75\r\n"), 2);
+    ws->pump_until_idle();
+    tras_texto = Estado_Satelites.Satelites.Numero();
+    Cierra(h);
+  });
+  satelites.Abre(&celda);
+  EXPECT_NE(abierta, 0u);
+  EXPECT_EQ(celda, 0u);
+  // The program's caption ("GPS status" in the English texts).
+  EXPECT_EQ(titulo, std::u16string(TCadenaW(Idioma_Movingmap.Texto(46).Cadena()).Cadena()));
+  EXPECT_EQ(tras_texto, 1);
 }
 
 class MenuDialogo : public DialogosPintados {

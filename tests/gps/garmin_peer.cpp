@@ -196,10 +196,14 @@ int GarminPeer::count_from_host(uint16_t id) const {
   return n;
 }
 
-void GarminPeer::send(const Packet& p) {
-  last_sent_ = p;
+void GarminPeer::send(const Packet& p) { send_together({p}); }
+
+void GarminPeer::send_together(const std::vector<Packet>& packets) {
+  std::string bytes;
+  for (const Packet& p : packets) bytes += frame(p);
+  last_sent_ = packets.back();
   std::lock_guard<std::mutex> lock(write_mutex);
-  pty_.write(frame(p));
+  pty_.write(bytes);
 }
 
 void GarminPeer::start_transfer(uint16_t command, const std::vector<Packet>& items) {
@@ -235,10 +239,6 @@ void GarminPeer::stream() {
 
 void GarminPeer::handle(const Packet& p) {
   from_host_.push_back(p);
-  if (!stale_sent_) {
-    stale_sent_ = true;
-    for (const Packet& s : stale) send(s);
-  }
   switch (p.id) {
     case 6:
       if (!queue_.empty()) {
@@ -251,7 +251,14 @@ void GarminPeer::handle(const Packet& p) {
       if (last_sent_.id != 6) send(last_sent_);
       return;
     case 254: {
-      send(u16(6, 254));
+      // The ACK, the first time the stale packet, and the product data go
+      // out back to back, as one write: the program has them all once it
+      // has read the ACK.
+      std::vector<Packet> answer{u16(6, 254)};
+      if (!stale_sent_) {
+        stale_sent_ = true;
+        answer.insert(answer.end(), stale.begin(), stale.end());
+      }
       // Product id, software version 3.60, then the texts.
       Packet data{255, {static_cast<uint8_t>(product), static_cast<uint8_t>(product >> 8), 0x68, 0x01}};
       data.data.insert(data.data.end(), description.begin(), description.end());
@@ -261,7 +268,8 @@ void GarminPeer::handle(const Packet& p) {
         data.data.push_back(0);
       }
       queue_.clear();
-      send(data);
+      answer.push_back(data);
+      send_together(answer);
       if (!protocols.empty()) {
         Packet array{253, {}};
         for (auto [tag, n] : protocols) {

@@ -71,8 +71,9 @@ class GarminPeer : public devemu::ScriptedPeer {
   // byte, in pieces of 8; 0: at once). A real receiver: 1000 ms at 9600.
   int stream_period_ms = 100;
   uint32_t stream_rate = 0;
-  // A packet written once before the first answer (a stale packet of an
-  // earlier conversation).
+  // Packets of an earlier conversation, written once between the ACK of
+  // the first product request and its product data: where the program
+  // expects the product data.
   std::vector<Packet> stale;
 
   // Every packet the program sent, in order, and those of uploads.
@@ -86,6 +87,8 @@ class GarminPeer : public devemu::ScriptedPeer {
  private:
   void handle(const Packet& p);
   void send(const Packet& p);
+  // Several packets back to back, in one write.
+  void send_together(const std::vector<Packet>& packets);
   void start_transfer(uint16_t command, const std::vector<Packet>& items);
   void stream();
 

@@ -227,7 +227,17 @@ TEST_F(GarminPty, StalePacketIsAborted) {
   DString modelo;
   EXPECT_EQ(Identifica(modelo), "");
   EXPECT_EQ(garmin.Caps.Baliza, 108);
-  EXPECT_GE(peer.count_from_host(10), 1);
+  // It is aborted once (command 0), the product asked for again, and it is
+  // never acknowledged.
+  int aborts = 0, requests = 0, stale_acks = 0;
+  for (const Packet& p : peer.from_host()) {
+    if (p.id == 10 && p.data == std::vector<uint8_t>{0, 0}) ++aborts;
+    if (p.id == 254) ++requests;
+    if (p.id == 6 && p.data == std::vector<uint8_t>{27, 0}) ++stale_acks;
+  }
+  EXPECT_EQ(aborts, 1);
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(stale_acks, 0);
 }
 
 TEST_F(GarminPty, DownloadsWaypointsRoutesTracks) {

@@ -576,6 +576,9 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
   int64_t firmados = -1, fin_firmable = 0, pos = 0;
   int corto = 1 << 30, largo = 0;
   bool ruta_nueva = true;
+  // The first point of the segment in progress: another maker's L records
+  // between fixes are comments and join its text rather than start a segment.
+  int32_t inicio_tramo = Inicio_Tramo(Puntos.Numero() - 1);
   // The points are taken into one array sized by the B records the text
   // holds (the lines that start with "B"), so none is allocated on its own.
   if (!cabecera && Puntos.Numero() == 0) {
@@ -733,8 +736,9 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
           } else if (Empieza(t, "LXLG     TTA")) {
             p.Lee_Adjunto_IGC(con_fin(), this, true);
           } else {
-            p.Crea_Datos_Tramo().Nombre += con_fin().Cadena() + 1;
+            Puntos[inicio_tramo].Crea_Datos_Tramo().Nombre += con_fin().Cadena() + 1;
           }
+          if (p.Datos_Tramo) inicio_tramo = Puntos.Numero() - 1;
         }
         break;
       case 'H': {

@@ -433,6 +433,45 @@ TEST_F(IGCTest, PerPointRecordsRoundTrip) {
   EXPECT_NE(s.find("B100002" "4100000N00100000WA0010000200\r\nLXLG     TRX0\r\n"), std::string::npos) << s;
 }
 
+// L records of other makers between fixes are comments, not segment
+// breaks: written as GPX and KML the track keeps one trkseg and one
+// LineString per run of joined points (the fixture's one break is its
+// "LXLG     TRX0"), and so does its IGC copy read back.
+TEST_F(IGCTest, CommentsBetweenFixesStartNoSegment) {
+  const struct Caso {
+    std::string ruta;
+    int trazos;
+  } casos[] = {{std::string(LURMA_TEST_DATA) + "/../golden/track/comentarios.igc", 2},
+               {Fixture("92GV66G1.igc"), 1},
+               {Fixture("igc2.igc"), 1}};
+  auto cuenta = [](const std::string& texto, const char* marca) {
+    int n = 0;
+    for (size_t p = texto.find(marca); p != std::string::npos; p = texto.find(marca, p + 1)) ++n;
+    return n;
+  };
+  auto trazos = [](TVolGPS& t) {
+    int n = t.Puntos.Numero() > 0 ? 1 : 0;
+    for (int32_t i = 0; i < t.Puntos.Numero(); ++i) n += t.Empieza_Trazo(i) ? 1 : 0;
+    return n;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ruta);
+    if (Lee_Fichero(c.ruta).empty()) continue;  // a shared fixture that is absent
+    TVolGPS t;
+    DString error;
+    ASSERT_TRUE(t.Abre_IGC(DString(plat::system_path(c.ruta).c_str()), error, nullptr, 0)) << error.Cadena();
+    EXPECT_EQ(trazos(t), c.trazos);
+    ASSERT_TRUE(t.Guarda_GPX_KML(Ruta("comentarios.gpx").c_str(), error)) << error.Cadena();
+    EXPECT_EQ(cuenta(Lee_Fichero(carpeta.en("comentarios.gpx")), "<trkseg>"), c.trazos);
+    ASSERT_TRUE(t.Guarda_GPX_KML(Ruta("comentarios.kml").c_str(), error)) << error.Cadena();
+    EXPECT_EQ(cuenta(Lee_Fichero(carpeta.en("comentarios.kml")), "<LineString>"), c.trazos);
+    const std::string copia = Guarda(t, "comentarios.igc", 0);
+    TVolGPS l;
+    ASSERT_TRUE(l.Lee_IGC_Texto(DString(copia.c_str()), error));
+    EXPECT_EQ(trazos(l), c.trazos);
+  }
+}
+
 // ---------------------------------------------------------------- the security record
 
 TEST_F(IGCTest, SecurityRecordStates) {

@@ -123,6 +123,13 @@ bool Lee_Hora_GPX(const DString& texto, TTempsUTC& hora) {
   return true;
 }
 
+double Longitud_GPX(double lon) {
+  if (!std::isfinite(lon)) return lon;
+  if (std::nearbyint(lon * 1e6) >= 180e6) return lon - 360.0;
+  if (std::nearbyint(lon * 1e6) < -180e6) return lon + 360.0;
+  return lon;
+}
+
 // ---------------------------------------------------------------- GPX root
 
 void Pon_Atributos_GPX(TItemXML& raiz) {
@@ -150,7 +157,7 @@ void Pon_Cabecera_GPX(TItemXML& raiz, const TTemps& hora, const TRectCoord& rect
   if (rect.valido) rect.Retorna_Rect_Grados(lon_min, lon_max, lat_max, lat_min);
   TItemXML* limites = meta->Nuevo_Hijo("bounds");
   limites->tipo = 0;
-  const double valores[4] = {lat_max, lon_max, lat_min, lon_min};
+  const double valores[4] = {lat_max, Longitud_GPX(lon_max), lat_min, Longitud_GPX(lon_min)};
   const char* nombres[4] = {"maxlat", "maxlon", "minlat", "minlon"};
   // The schema wants min before max only in its attribute types, not order;
   // the values stay as the rectangle gave them.

@@ -117,6 +117,10 @@ void Pon_Cabecera_GPX(TItemXML& raiz, const TTemps& hora, const TRectCoord& rect
 // A GPX document's root for one element: the attributes and the metadata
 // with the current universal time and the element's extent.
 void Cabecera_Documento_GPX(TItemXML& raiz, TElementoGPS& elemento);
+// A longitude as GPX writes it with six decimals: the schema's range is
+// -180 <= lon < 180, so a value that rounds to 180 (or beyond) is taken
+// round the antimeridian (180 is -180).
+double Longitud_GPX(double lon);
 // The GPX time text of a universal time (YYYY-MM-DDTHH:MM:SSZ, whole seconds).
 void Texto_Hora_GPX(const TTemps& hora, DString& texto);
 // A GPX time text to a universal time; false when it is not one. A fraction

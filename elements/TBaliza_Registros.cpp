@@ -10,6 +10,7 @@
 #include "base/texto/TCamposTexto.h"
 #include "base/texto/TItemXML.h"
 #include "base/utiles/TMonitorProc.h"
+#include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBaliza.h"
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"
@@ -352,7 +353,7 @@ int TRegistrosBaliza::Escribe_GPX(const TBaliza& b, TItemXML& padre, const char*
   lat.Pon_Decimales(6);
   lon.Pon_Decimales(6);
   lat += p.y;
-  lon += p.x;
+  lon += Longitud_GPX(p.x);
   item->Anyade_Hijo("lat", lat.Cadena(), 1);
   item->Anyade_Hijo("lon", lon.Cadena(), 1);
   if (b.Posicion_Baliza.altitud > -999.0f) {

@@ -176,6 +176,15 @@ int TListaDatums::Busca_Datum(const char* nombre) const {
   return -1;
 }
 
+int TListaDatums::Busca_Datum_OziExplorer(const char* nombre) const {
+  if (!nombre || !*nombre) return -1;
+  DString propio(nombre);
+  propio.Quita_Blancos();
+  propio += " (OziExplorer)";
+  const int i = Busca_Datum(propio);
+  return i >= 0 ? i : Busca_Datum(nombre);
+}
+
 int TListaDatums::Busca_Nombre_ESRI(const char* nombre) const {
   if (!nombre) return -1;
   DString texto(nombre);

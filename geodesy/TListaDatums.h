@@ -61,6 +61,11 @@ class TListaDatums {
   // names, then short names); -1 when not found.
   int Busca_Datum(const char* nombre) const;
   int Busca_Datum(const DString& nombre) const { return Busca_Datum(nombre.Cadena()); }
+  // The datum that OziExplorer means by a name (line 5 of a .MAP file): the
+  // table's "<name> (OziExplorer)" when it has one (that program's own
+  // solution where it differs from the table's datum of that name), else
+  // Busca_Datum.
+  int Busca_Datum_OziExplorer(const char* nombre) const;
   // The same for names in ESRI style ("GCS_", "Datum_", "D_" prefixes).
   int Busca_Nombre_ESRI(const char* nombre) const;
   // First index with that code; -1 when none.

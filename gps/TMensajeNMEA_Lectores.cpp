@@ -6,7 +6,6 @@
 #include "base/ajustes/TConfig.h"
 #include "base/ajustes/TConfigPuerto.h"
 #include "base/utiles/TEnumUnidades.h"
-#include "geodesy/TListaDatums.h"
 #include "gps/TDatosGPSActual.h"
 #include "gps/TMensajeNMEA.h"
 
@@ -69,18 +68,11 @@ bool TMensajeNMEA::Lee_GGA(TDatosGPSActual& fix, const TConfigPuerto& puerto) co
       fix.HDOP = static_cast<float>(Real(8));
       double a = Real(9);
       if (std::fabs(a) >= 0.001) {
-        double s = Real(11);
-        if (Es_Pies(Campo(10))) {
-          a = Pies_A_Metros(a);
-          s = Pies_A_Metros(s);
-        }
-        double altitud = puerto.Valor_Real + a;
-        // Field 9 is already the height above mean sea level: a separation
-        // that is given is not subtracted. A missing one means a receiver
-        // that may send ellipsoidal heights, corrected by the geoid table
-        // when the profile asks for it.
-        if (puerto.Interruptor && std::fabs(s) < 0.001) altitud -= Calcula_Ondulacion_Geoide(fix.Posicion);
-        fix.Posicion.altitud = static_cast<float>(altitud);
+        if (Es_Pies(Campo(10))) a = Pies_A_Metros(a);
+        // Field 9 is the height above mean sea level whether the geoid
+        // separation (field 11, which only relates it to the ellipsoid) is
+        // given or not: nothing is subtracted from it.
+        fix.Posicion.altitud = static_cast<float>(puerto.Valor_Real + a);
       }
     }
     fix.Posicion_Valida = 1;

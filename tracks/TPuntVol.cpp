@@ -384,7 +384,7 @@ void TPuntVol::Escribe_GPX(TItemXML& padre) const {
   DString texto;
   texto.Formatea("%.6f", p.y);
   item->Anyade_Hijo("lat", texto.Cadena());
-  texto.Formatea("%.6f", p.x);
+  texto.Formatea("%.6f", Longitud_GPX(p.x));
   item->Anyade_Hijo("lon", texto.Cadena());
   const float altitud = Altitud();
   if (altitud > kSinAltitud) {
@@ -411,7 +411,7 @@ void TPuntVol::Escribe_Texto_GPX(TLectorXML& escritor, int profundidad, DString&
   anyade("<trkpt lat=\"");
   numero(p.y);
   anyade("\" lon=\"");
-  numero(p.x);
+  numero(Longitud_GPX(p.x));
   *q++ = '"';
   escritor.Escribe_Sangria(profundidad);
   escritor.Escribe_Texto(numeros, static_cast<size_t>(q - numeros));

@@ -87,9 +87,13 @@ class TPuntVol {
   void A_Registro_PlugIn(TPuntoPlugIn& registro) const;
 
   // ---- IGC records (TVolGPS_IGC.cpp)
-  // The B record with its per-point L records (and an "HFDTE" line first on
-  // a new day or 12 h after `fecha`, which takes the point's time).
-  bool Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas, TTemps& fecha, DString& error);
+  // The B record with its per-point L records, with an "HFDTE" line first
+  // where a reader would not date the point right from `fecha` (the point
+  // before, or midnight of the last "HFDTE" line; it takes the point's
+  // time) or from `llana` (the time that a reader rolling to the next day
+  // at every step back gave the point before; updated).
+  bool Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas, TTemps& fecha, DString& error,
+                  TTemps* llana = nullptr);
   // A B record; `fecha` is the date of the fixes, updated.
   bool Lee_IGC(const DString& linea, TTemps& fecha, const Vector<TCampoPuntVol>& columnas);
   void Lee_Linea_TRX(const DString& linea);

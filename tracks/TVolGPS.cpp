@@ -129,6 +129,13 @@ int32_t TVolGPS::Fin_Tramo(int32_t i) {
   return n;
 }
 
+int32_t TVolGPS::Fin_Trazo(int32_t s) const {
+  const int32_t n = Puntos.Numero();
+  for (int32_t k = (s < 0 ? 0 : s) + 1; k < n; ++k)
+    if (Empieza_Trazo(k)) return k - 1;
+  return n - 1;
+}
+
 void TVolGPS::Proyecta_Puntos(const TProyeccion& proyeccion) {
   if (!Proyeccion.Esta_Vacia() && Proyeccion.Es_Igual(proyeccion)) return;
   for (int i = 0; i < Puntos.Numero(); ++i) {

@@ -184,6 +184,11 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   bool Fusiona_Ultimo_Punto(const TPuntVol& p);
   int32_t Inicio_Tramo(int32_t i);
   int32_t Fin_Tramo(int32_t i);
+  // The last point of the run of joined points from s: the point before the
+  // next one that starts a segment or is not joined to the one before it, or
+  // the last point. A GPX trkseg and a KML LineString each hold one run.
+  int32_t Fin_Trazo(int32_t s) const;
+  bool Empieza_Trazo(int32_t k) const { return k > 0 && (Puntos[k].Datos_Tramo || !Puntos[k].Unido); }
   void Proyecta_Puntos(const TProyeccion& proyeccion);
   // The point's plane position in the projection the points were last
   // projected into (nothing while there is none): every point that joins the

@@ -155,8 +155,7 @@ void Placemark_Track_KML(TElementoGPS* e, TItemXML& documento) {
     return static_cast<const TVolGPS*>(f)->Puntos[i].Posicion;
   };
   const int32_t n = t->Puntos.Numero();
-  const int32_t fin = t->Fin_Tramo(0);
-  if (fin >= n - 1) {
+  if (t->Fin_Trazo(0) >= n - 1) {
     // One segment: one LineString.
     Linea_KML(*marca, t->Color.Valor(), Coordenadas_Linea(n, posicion, t));
     return;
@@ -166,7 +165,7 @@ void Placemark_Track_KML(TElementoGPS* e, TItemXML& documento) {
   TItemXML* multiple = marca->Nuevo_Hijo("MultiGeometry");
   multiple->tipo = 0;
   for (int32_t s = 0; s < n;) {
-    const int32_t e = t->Fin_Tramo(s) < n ? t->Fin_Tramo(s) : n - 1;
+    const int32_t e = t->Fin_Trazo(s);
     struct Tramo {
       const TVolGPS* t;
       int32_t s;
@@ -228,15 +227,16 @@ TItemXML& Nuevo_Trkseg(TItemXML& trk) {
 
 }  // namespace
 
-// One trkseg per segment of the track (a point after the first that carries
-// segment data starts one), so that a reader gets the segments back; a
-// track without points has one empty trkseg.
+// One trkseg per run of joined points (a point after the first that carries
+// segment data or is not joined to the one before starts one), so that a
+// reader gets the segments and breaks back; a track without points has one
+// empty trkseg.
 void TVolGPS::Escribe_GPX(TItemXML& trk) {
   Hijos_Trk(*this, trk);
   const int32_t n = Puntos.Numero();
   if (n == 0) Nuevo_Trkseg(trk);
   for (int32_t s = 0; s < n;) {
-    const int32_t e = Fin_Tramo(s) < n ? Fin_Tramo(s) : n - 1;
+    const int32_t e = Fin_Trazo(s);
     Escribe_Puntos_GPX(Nuevo_Trkseg(trk), s, e);
     s = e + 1;
   }
@@ -256,7 +256,7 @@ void TVolGPS::Escribe_Tramo_GPX(void*, intptr_t track, TLectorXML& escritor, int
   DString texto;
   const int32_t n = t->Puntos.Numero();
   for (int32_t i = 0; i < n; ++i) {
-    if (i == 0 || t->Puntos[i].Datos_Tramo) {
+    if (i == 0 || t->Empieza_Trazo(i)) {
       if (i > 0) {
         escritor.Escribe_Sangria(profundidad);
         escritor.Escribe_Texto("</trkseg>\r\n", 11);

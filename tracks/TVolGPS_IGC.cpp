@@ -41,6 +41,36 @@ int64_t Segundo_Del_Dia(const TTemps& t) {
   return static_cast<int64_t>(s - std::floor(s / 86400.0) * 86400.0);
 }
 
+// Whether a fix at `hora` needs an "HFDTE" line of its own. Past midnight
+// the times roll on, as IGC readers expect: the program's reader dates a
+// fix on the day of `fecha` (the fix before, or midnight of the last
+// "HFDTE" line), a day later when its time of day is more than an hour
+// before that; a fix that this does not date right (a day or more later, or
+// a time that steps back within a day) gets the line. Readers that roll
+// whenever the time of day goes back even by a second (gpsbabel's) keep the
+// date they gave the fix before in `llana` (updated): the line also goes
+// before a fix they would misdate and that it sets right, one whose time of
+// day is not before theirs (a fix that goes back the file cannot date for
+// them without misleading the program's reader).
+bool Linea_Fecha_IGC(const TTemps& hora, const TTemps& fecha, TTemps* llana) {
+  if (!hora.Es_Valido() || hora.Es_Nulo()) return false;
+  bool linea = false;
+  if (fecha.Es_Valido() && !fecha.Es_Nulo()) {
+    const int64_t antes = static_cast<int64_t>(std::floor(fecha.Segundos_Desde_1970()));
+    int64_t leido = Dia_Desde_1970(fecha) * 86400 + Segundo_Del_Dia(hora);
+    if (leido < antes - kRetrocesoIGC) leido += 86400;
+    linea = leido != static_cast<int64_t>(std::floor(hora.Segundos_Desde_1970()));
+  }
+  if (llana && llana->Es_Valido() && !llana->Es_Nulo()) {
+    const int64_t segundo = Segundo_Del_Dia(hora), dia = Dia_Desde_1970(hora);
+    const bool vuelve = segundo < Segundo_Del_Dia(*llana);
+    if (!vuelve && Dia_Desde_1970(*llana) != dia) linea = true;
+    const int64_t dado = (linea ? dia : Dia_Desde_1970(*llana)) + (vuelve ? 1 : 0);
+    llana->Fija_Segundos_Desde_1970(static_cast<double>(dado * 86400 + segundo));
+  }
+  return linea;
+}
+
 bool Empieza(const char* linea, const char* prefijo) { return std::strncmp(linea, prefijo, std::strlen(prefijo)) == 0; }
 
 // The digits of columns [desde, desde + n) (0-based); false when one is not a digit.
@@ -192,14 +222,10 @@ int Busca_Campo(const Vector<TCampoPuntVol>& columnas, int32_t campo) {
 
 // ---------------------------------------------------------------- points
 
-bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas, TTemps& fecha, DString& error) {
+bool TPuntVol::Guarda_IGC(DString& linea, const Vector<TCampoPuntVol>& columnas, TTemps& fecha, DString& error,
+                          TTemps* llana) {
   linea.Vacia();
-  // Past midnight the times roll on, as IGC readers expect (a fix whose
-  // time of day goes back is on the next day). Only a fix that rolling
-  // cannot date gets an "HFDTE" line of its own: one two days or more
-  // later, or on the next day at a time of day not an hour before.
-  if (fecha.Es_Valido() && !fecha.Es_Nulo() && Dia_Desde_1970(Hora) > Dia_Desde_1970(fecha) &&
-      !(Dia_Desde_1970(Hora) == Dia_Desde_1970(fecha) + 1 && Segundo_Del_Dia(Hora) + kRetrocesoIGC < Segundo_Del_Dia(fecha))) {
+  if (Linea_Fecha_IGC(Hora, fecha, llana)) {
     DString d;
     d.Formatea("HFDTE%02d%02d%02d\r\n", Hora.dia, Hora.mes, Hora.anyo % 100);
     linea += d;
@@ -510,12 +536,13 @@ int TVolGPS::Guarda_IGC_2(TFicheroJVQ& f, DString& error) {
   }
   t += "\r\n";
   f << t;
-  TTemps fecha = inicio;
+  // What the readers have after the header's "HFDTE": midnight of that date.
+  TTemps fecha(inicio.anyo, inicio.mes, inicio.dia), llana = fecha;
   DString bloque;
   bloque.Reserva(65536);
   for (int32_t i = 0; i < Puntos.Numero(); ++i) {
     if (!Puntos.Existe(i)) continue;
-    if (!Puntos[i].Guarda_IGC(parte, Campos_Extra, fecha, error)) {
+    if (!Puntos[i].Guarda_IGC(parte, Campos_Extra, fecha, error, &llana)) {
       parte.Formatea(" >>np=%d", i);
       error += parte;
       return 0;
@@ -576,6 +603,9 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
   int64_t firmados = -1, fin_firmable = 0, pos = 0;
   int corto = 1 << 30, largo = 0;
   bool ruta_nueva = true;
+  // The first point of the segment in progress: another maker's L records
+  // between fixes are comments and join its text rather than start a segment.
+  int32_t inicio_tramo = Inicio_Tramo(Puntos.Numero() - 1);
   // The points are taken into one array sized by the B records the text
   // holds (the lines that start with "B"), so none is allocated on its own.
   if (!cabecera && Puntos.Numero() == 0) {
@@ -733,8 +763,9 @@ int TVolGPS::Lee_IGC(TFicheroJVQ& f, DString& error, TMonitorProc* monitor, int 
           } else if (Empieza(t, "LXLG     TTA")) {
             p.Lee_Adjunto_IGC(con_fin(), this, true);
           } else {
-            p.Crea_Datos_Tramo().Nombre += con_fin().Cadena() + 1;
+            Puntos[inicio_tramo].Crea_Datos_Tramo().Nombre += con_fin().Cadena() + 1;
           }
+          if (p.Datos_Tramo) inicio_tramo = Puntos.Numero() - 1;
         }
         break;
       case 'H': {
@@ -937,10 +968,10 @@ int TVolGPS::Anyade_IGC(DString& error) {
       Firma_Grabacion->Anyade(datos.data(), Longitud_Firmada);
     }
     DString texto, linea;
-    TTemps fecha = Hora_Ultimo_Escrito;
+    TTemps fecha = Hora_Ultimo_Escrito, llana = fecha;
     for (int32_t i = primero; i < n; ++i) {
       if (!Puntos.Existe(i)) continue;
-      if (!Puntos[i].Guarda_IGC(linea, Campos_Extra, fecha, error)) {
+      if (!Puntos[i].Guarda_IGC(linea, Campos_Extra, fecha, error, &llana)) {
         linea.Formatea(" >>np=%d", i);
         error += linea;
         return 0;

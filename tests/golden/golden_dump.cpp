@@ -232,13 +232,15 @@ int Dump_Garmin(const std::string& ruta) {
 
 // point N DATE TIME LAT LON gps ALT [pressure P] [break]: ALT is the GPS
 // altitude (below -9000: none), P the pressure altitude when there is one;
-// "break" starts a new segment. A point without a time has 0000-00-00.
-void Imprime_Punto(int i, const TPuntVol& p) {
+// "break" starts a new segment (the point carries segment data or is not
+// joined to the one before). A point without a time has 0000-00-00.
+void Imprime_Punto(const TVolGPS& t, int i) {
+  const TPuntVol& p = t.Puntos[i];
   std::printf("point %d ", i);
   Imprime_Hora(p.Hora);
   std::printf(" %.7f %.7f gps %.2f", p.Posicion.y, p.Posicion.x, p.Altitud_GPS);
   if (p.Altitud_Presion > -1000) std::printf(" pressure %.2f", p.Altitud_Presion);
-  if (i > 0 && !p.Unido) std::printf(" break");
+  if (t.Empieza_Trazo(i)) std::printf(" break");
   std::printf("\n");
 }
 
@@ -259,7 +261,7 @@ void Imprime_Balizas(const TBalizasBase& lista, const char* clave) {
 void Imprime_Track(TVolGPS& t, const std::string& carpeta) {
   std::printf("description %s\n", Sin_Carpeta(t.Descripcion.Cadena(), carpeta).c_str());
   std::printf("points %d\n", t.Num_Puntos());
-  for (int i = 0; i < t.Num_Puntos(); ++i) Imprime_Punto(i, t.Puntos[i]);
+  for (int i = 0; i < t.Num_Puntos(); ++i) Imprime_Punto(t, i);
   if (auto* tarea = dynamic_cast<TRuta*>(t.Tarea)) {
     std::printf("task %s|%s\n", tarea->Numero_Tarea.Cadena(), tarea->Ruta.Cadena());
     Imprime_Balizas(*tarea, "taskpt");

@@ -66,7 +66,7 @@ std::vector<SateliteSKY> Satelites_SKY(const std::string& json) {
 }
 
 struct Resumen {
-  int posiciones = 0, satelites = 0, usados = 0;
+  int posiciones = 0, satelites = 0, usados = 0, altitudes = 0;
 };
 
 class Capturas : public ::testing::TestWithParam<const char*> {};
@@ -155,9 +155,11 @@ TEST_P(Capturas, IgualQueGpsd) {
           EXPECT_EQ(fix.Tiempo.dia, std::atoi(tiempo.substr(8, 2).c_str()));
         }
       }
-      // Field 9 is above sea level; a given separation is not subtracted.
-      if (tipo == "GGA" && Numero(tpv, "altMSL", v) && m.Campo(11)[0] && std::fabs(std::atof(m.Campo(11))) >= 0.001) {
+      // Field 9 is above sea level, with the geoid separation given or not
+      // (an altitude of 0 is none).
+      if (tipo == "GGA" && fix.Posicion_Valida && Numero(tpv, "altMSL", v) && std::fabs(std::atof(m.Campo(9))) >= 0.001) {
         EXPECT_NEAR(fix.Posicion.altitud, v, 1e-3);
+        ++r.altitudes;
       }
     }
 
@@ -198,6 +200,7 @@ TEST_P(Capturas, IgualQueGpsd) {
   RecordProperty("posiciones", r.posiciones);
   RecordProperty("satelites", r.satelites);
   RecordProperty("usados", r.usados);
+  RecordProperty("altitudes", r.altitudes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gpsd, Capturas,

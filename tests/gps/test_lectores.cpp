@@ -48,28 +48,28 @@ struct CasoAltitud {
   const char* texto;
   bool geoide;
   double desplazamiento;
-  bool restar_ondulacion;
   double altitud;
 };
 
 const CasoAltitud kAltitudes[] = {
     // A separation that is given is not subtracted: field 9 is above sea level.
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", true, 0, false, 545.4},
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,47.0,M,,", false, 0, false, 545.4},
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,-31.4,M,,", true, 0, false, 545.4},
-    // Separation 0 or missing: the geoid table when the profile asks for it.
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,0.0,M,,", true, 0, true, 545.4},
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,", true, 0, true, 545.4},
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,0.0,M,,", false, 0, false, 545.4},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", true, 0, 545.4},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,47.0,M,,", false, 0, 545.4},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,-31.4,M,,", true, 0, 545.4},
+    // Separation 0 or missing: field 9 is above sea level all the same, with
+    // the profile's geoid correction on or off.
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,0.0,M,,", true, 0, 545.4},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,", true, 0, 545.4},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,0.0,M,,", false, 0, 545.4},
     // Altitude 0.0 is no altitude.
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,0.0,M,0.0,M,,", true, 0, false, -9999},
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,0.0,M,46.9,M,,", false, 100, false, -9999},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,0.0,M,0.0,M,,", true, 0, -9999},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,0.0,M,46.9,M,,", false, 100, -9999},
     // Feet, and the profile's altitude offset.
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,1000,F,0,F,,", false, 0, false, 304.8},
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,1000,f,10,f,,", true, 0, false, 304.8},
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false, 10, false, 555.4},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,1000,F,0,F,,", false, 0, 304.8},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,1000,f,10,f,,", true, 0, 304.8},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false, 10, 555.4},
     // Ten fields: no altitude fields are read.
-    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4", true, 0, false, -9999},
+    {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4", true, 0, -9999},
 };
 
 class AltitudGGA : public ::testing::TestWithParam<CasoAltitud> {};
@@ -82,8 +82,7 @@ TEST_P(AltitudGGA, CasosDeLaTabla) {
   EXPECT_EQ(fix.Posicion_Valida, 1);
   EXPECT_NEAR(fix.Posicion.y, kLat, 1e-12);
   EXPECT_NEAR(fix.Posicion.x, kLon, 1e-12);
-  const double esperada = c.altitud - (c.restar_ondulacion ? Ondulacion() : 0);
-  EXPECT_NEAR(fix.Posicion.altitud, esperada, 1e-3) << c.texto;
+  EXPECT_NEAR(fix.Posicion.altitud, c.altitud, 1e-3) << c.texto;
 }
 
 INSTANTIATE_TEST_SUITE_P(NMEA, AltitudGGA, ::testing::ValuesIn(kAltitudes));

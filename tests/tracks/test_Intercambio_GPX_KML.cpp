@@ -9,6 +9,7 @@
 
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
+#include "platform/files/paths.h"
 #include "support/unicsv.h"
 #include "support/xmllint.h"
 #include "tracks/Piezas_GPX_Tracks.h"
@@ -360,3 +361,37 @@ TEST_F(IntercambioTest, MixedListsExportToValidFiles) {
 }
 
 }  // namespace
+
+// Longitude 180 (read from a GPX or IGC file) is written as -180, the
+// schema's range being -180 <= lon < 180: waypoints, route and track points
+// and the bounds.
+TEST_F(IntercambioTest, Longitude180WrittenAsTheSchemaAllows) {
+  const DString fuente(plat::system_path(std::string(LURMA_TEST_DATA) + "/../golden/exchange/antimeridiano.gpx").c_str());
+  ASSERT_EQ(Lee_GPX_KML(opciones, fuente, docs, error), 1) << error.Cadena();
+  ASSERT_EQ(Exporta_GPX_KML(opciones, Ruta("antimeridiano.gpx"), docs, error), 1) << error.Cadena();
+  TVolGPS t;
+  ASSERT_TRUE(t.Lee_IGC_Texto("AXXX\r\nHFDTE150324\r\nB1000001630000S17959999EA0010000120\r\n"
+                              "B1000041630060S18000000EA0010500125\r\n",
+                              error));
+  ASSERT_EQ(t.Guarda_GPX_KML(Ruta("igc.gpx"), error), 1) << error.Cadena();
+  auto cuenta = [](const std::string& texto, const std::string& marca) {
+    size_t n = 0;
+    for (size_t p = texto.find(marca); p != std::string::npos; p = texto.find(marca, p + 1)) ++n;
+    return n;
+  };
+  const struct Caso {
+    const char* fichero;
+    size_t menos_180;
+  } casos[] = {{"antimeridiano.gpx", 5}, {"igc.gpx", 2}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fichero);
+    const std::string gpx = Contenido(c.fichero);
+    EXPECT_EQ(cuenta(gpx, "\"180.0"), 0u) << gpx;
+    // EAST, WEST, B and two track points (a list's export has no bounds);
+    // the IGC's second fix and the track's bounds.
+    EXPECT_EQ(cuenta(gpx, "lon=\"-180.000000\""), c.menos_180) << gpx;
+    if (Hay_Xmllint(kGpx11)) {
+      EXPECT_TRUE(Valida_Con_Esquema(entorno.programa.en(c.fichero), kGpx11));
+    }
+  }
+}

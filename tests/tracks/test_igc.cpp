@@ -259,6 +259,59 @@ TEST_F(IGCTest, AcrossMidnight) {
   EXPECT_EQ(fechas, esperadas);
 }
 
+// Times that step back (within a day by hours, a fix out of order by a
+// second), roll past midnight, jump days ahead or back to an earlier day:
+// the file written dates every fix as the track has it when read back.
+TEST_F(IGCTest, DatesReadBackAsWritten) {
+  TVolGPS t;
+  DString error;
+  const std::string fuente = std::string(LURMA_TEST_DATA) + "/../golden/track/vuelta_atras.gpx";
+  ASSERT_TRUE(t.Lee_GPX_KML(DString(plat::system_path(fuente).c_str()), error, nullptr)) << error.Cadena();
+  ASSERT_EQ(t.Puntos.Numero(), 11);
+  const std::string s = Guarda(t, "vuelta_atras.igc", 0);
+  TVolGPS l;
+  ASSERT_TRUE(l.Lee_IGC_Texto(DString(s.c_str()), error));
+  ASSERT_EQ(l.Puntos.Numero(), 11);
+  auto texto = [](const TTemps& h) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", h.anyo, h.mes, h.dia, h.hora, h.minuto,
+                  static_cast<int>(h.segundos));
+    return std::string(b);
+  };
+  int movidos = 0;
+  for (int k = 0; k < 11; ++k) {
+    EXPECT_EQ(texto(l.Puntos[k].Hora), texto(t.Puntos[k].Hora)) << k;
+    movidos += l.Puntos[k].Hora == t.Puntos[k].Hora ? 0 : 1;
+  }
+  EXPECT_EQ(movidos, 0) << s;
+  // A reader that rolls to the next day whenever the time of day goes back
+  // dates every fix as the track does but those the file cannot date for it:
+  // a time of day before the fix before's, other than on the next day.
+  if (!Hay_Gpsbabel()) GTEST_SKIP() << "gpsbabel absent: its dating not checked";
+  const std::string csv = carpeta.en("vuelta_atras.csv");
+  ASSERT_EQ(std::system(("gpsbabel -t -i igc -f '" + carpeta.en("vuelta_atras.igc") + "' -o unicsv,utc=0 -F '" + csv +
+                         "'").c_str()),
+            0);
+  std::ifstream f(csv);
+  std::string linea;
+  std::getline(f, linea);
+  int comparados = 0;
+  for (int k = 0; k < 11 && std::getline(f, linea); ++k) {
+    const TTemps& h = t.Puntos[k].Hora;
+    if (k > 0) {
+      const TTemps& a = t.Puntos[k - 1].Hora;
+      const bool vuelve = h.hora * 3600 + h.minuto * 60 + h.segundos < a.hora * 3600 + a.minuto * 60 + a.segundos;
+      if (vuelve && TTemps(h.anyo, h.mes, h.dia) != TTemps(a.anyo, a.mes, a.dia) + TDifTemps(86400)) continue;
+    }
+    std::string esperada = texto(h);
+    esperada[4] = esperada[7] = '/';
+    esperada[10] = ',';
+    EXPECT_NE(linea.find(esperada), std::string::npos) << k << ": " << linea;
+    ++comparados;
+  }
+  EXPECT_EQ(comparados, 8);
+}
+
 TEST_F(IGCTest, ShortAndLongNames) {
   TVolGPS t;
   t.Hora_Inicio_Guardada = TTempsUTC(TTemps(2008, 11, 23, 12, 0, 0));
@@ -431,6 +484,45 @@ TEST_F(IGCTest, PerPointRecordsRoundTrip) {
   EXPECT_NE(s.find("WA0010000200\r\nLXLG     TRCXYZ a foreign note\r\nB"), std::string::npos) << s;
   EXPECT_NE(s.find("LXLG     TRX1,255,4,2,12.5\r\n"), std::string::npos) << s;
   EXPECT_NE(s.find("B100002" "4100000N00100000WA0010000200\r\nLXLG     TRX0\r\n"), std::string::npos) << s;
+}
+
+// L records of other makers between fixes are comments, not segment
+// breaks: written as GPX and KML the track keeps one trkseg and one
+// LineString per run of joined points (the fixture's one break is its
+// "LXLG     TRX0"), and so does its IGC copy read back.
+TEST_F(IGCTest, CommentsBetweenFixesStartNoSegment) {
+  const struct Caso {
+    std::string ruta;
+    int trazos;
+  } casos[] = {{std::string(LURMA_TEST_DATA) + "/../golden/track/comentarios.igc", 2},
+               {Fixture("92GV66G1.igc"), 1},
+               {Fixture("igc2.igc"), 1}};
+  auto cuenta = [](const std::string& texto, const char* marca) {
+    int n = 0;
+    for (size_t p = texto.find(marca); p != std::string::npos; p = texto.find(marca, p + 1)) ++n;
+    return n;
+  };
+  auto trazos = [](TVolGPS& t) {
+    int n = t.Puntos.Numero() > 0 ? 1 : 0;
+    for (int32_t i = 0; i < t.Puntos.Numero(); ++i) n += t.Empieza_Trazo(i) ? 1 : 0;
+    return n;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ruta);
+    if (Lee_Fichero(c.ruta).empty()) continue;  // a shared fixture that is absent
+    TVolGPS t;
+    DString error;
+    ASSERT_TRUE(t.Abre_IGC(DString(plat::system_path(c.ruta).c_str()), error, nullptr, 0)) << error.Cadena();
+    EXPECT_EQ(trazos(t), c.trazos);
+    ASSERT_TRUE(t.Guarda_GPX_KML(Ruta("comentarios.gpx").c_str(), error)) << error.Cadena();
+    EXPECT_EQ(cuenta(Lee_Fichero(carpeta.en("comentarios.gpx")), "<trkseg>"), c.trazos);
+    ASSERT_TRUE(t.Guarda_GPX_KML(Ruta("comentarios.kml").c_str(), error)) << error.Cadena();
+    EXPECT_EQ(cuenta(Lee_Fichero(carpeta.en("comentarios.kml")), "<LineString>"), c.trazos);
+    const std::string copia = Guarda(t, "comentarios.igc", 0);
+    TVolGPS l;
+    ASSERT_TRUE(l.Lee_IGC_Texto(DString(copia.c_str()), error));
+    EXPECT_EQ(trazos(l), c.trazos);
+  }
 }
 
 // ---------------------------------------------------------------- the security record

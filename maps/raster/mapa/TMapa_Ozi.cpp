@@ -209,7 +209,8 @@ bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
   VectorI<DString> c(0, 20, true);
   Campos(cabecera[4], c);
   const DString nombre_datum = Campo(c, 0);
-  const int datum = Lista_Datums.Busca_Datum(nombre_datum);
+  // By OziExplorer's own list: the map lies where that program puts it.
+  const int datum = Lista_Datums.Busca_Datum_OziExplorer(nombre_datum.Cadena());
   if (datum < 0) {
     error = Texto_Datum_No_Encontrado(nombre_datum);
     return false;

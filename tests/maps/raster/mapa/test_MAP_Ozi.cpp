@@ -2,9 +2,10 @@
 // UTM retry of geographic maps, image names from other machines, outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -214,14 +215,18 @@ TEST_F(MAPTest, LineasPorSuPrimerCampo) {
 
 // Every datum name OziExplorer writes on line 5 (its list, kept beside the
 // fixtures by tools/make-ozi-datum-names) is known: the map reads, on a
-// datum of the same ellipsoid whose shift lies within 30 m of OziExplorer's
-// (regional solutions of one datum differ by that much).
+// datum that puts every point within 1 m of where OziExplorer's ellipsoid
+// and shift put it. The table's own datum of the name keeps its meaning.
 TEST_F(MAPTest, EveryOziExplorerDatumName) {
-  // OziExplorer gives Timbalai 1948 the Everest 1830 ellipsoid; the table
-  // has the Everest (Sabah Sarawak) one of the NIMA tables.
-  const std::set<std::string> otro_elipsoide = {"Timbalai 1948"};
   std::ifstream lista(kCalibracion + "ozi_datum_names.txt");
   ASSERT_TRUE(lista) << "missing fixture";
+  // Earth-centred position on WGS 84 of a latitude and longitude on a datum.
+  auto geocentrico = [](double lat, double lon, double a, double inv_f, double dx, double dy, double dz) {
+    const double f = 1 / inv_f, e2 = 2 * f - f * f, p = lat * M_PI / 180, l = lon * M_PI / 180;
+    const double n = a / std::sqrt(1 - e2 * std::sin(p) * std::sin(p));
+    return std::vector<double>{n * std::cos(p) * std::cos(l) + dx, n * std::cos(p) * std::sin(l) + dy,
+                               n * (1 - e2) * std::sin(p) + dz};
+  };
   std::string linea;
   int nombres = 0;
   while (std::getline(lista, linea)) {
@@ -242,13 +247,23 @@ TEST_F(MAPTest, EveryOziExplorerDatumName) {
     TMapa mapa;
     ASSERT_TRUE(Lee(texto, mapa)) << error.Cadena();
     const TDatum& d = Lista_Datums.Retorna_Datum(mapa.Datum_Mapa);
-    if (!otro_elipsoide.count(nombre)) {
-      EXPECT_NEAR(d.a, std::stod(campos[1]), 1.0) << d.nombre.Cadena();
-      EXPECT_NEAR(d.inverso_aplanamiento, std::stod(campos[2]), 0.01) << d.nombre.Cadena();
-    }
-    EXPECT_NEAR(d.dx, std::stod(campos[3]), 30) << d.nombre.Cadena();
-    EXPECT_NEAR(d.dy, std::stod(campos[4]), 30) << d.nombre.Cadena();
-    EXPECT_NEAR(d.dz, std::stod(campos[5]), 30) << d.nombre.Cadena();
+    double peor = 0;
+    for (int lat = -80; lat <= 80; lat += 20)
+      for (int lon = -180; lon < 180; lon += 30) {
+        const auto nuestro = geocentrico(lat, lon, d.a, d.inverso_aplanamiento, d.dx, d.dy, d.dz);
+        const auto suyo = geocentrico(lat, lon, std::stod(campos[1]), std::stod(campos[2]), std::stod(campos[3]),
+                                      std::stod(campos[4]), std::stod(campos[5]));
+        peor = std::max(peor, std::hypot(nuestro[0] - suyo[0], nuestro[1] - suyo[1], nuestro[2] - suyo[2]));
+      }
+    EXPECT_LE(peor, 1.0) << d.nombre.Cadena();
+    // Elsewhere the name means the table's datum of that name, as before.
+    const int propio = Lista_Datums.Busca_Datum(nombre.c_str());
+    ASSERT_GE(propio, 0);
+    EXPECT_EQ(std::string(Lista_Datums.Retorna_Datum(propio).nombre.Cadena()).find("(OziExplorer)"), std::string::npos);
   }
   EXPECT_EQ(nombres, 123);
+  // "S42" is the short name of Pulkovo 1942, with its own shift, outside a .MAP file.
+  const TDatum& pulkovo = Lista_Datums.Retorna_Datum(Lista_Datums.Busca_Datum("S42"));
+  EXPECT_STREQ(pulkovo.nombre.Cadena(), "Pulkovo 1942");
+  EXPECT_EQ(pulkovo.dy, -130);
 }

@@ -77,17 +77,9 @@ bool TTransporteApi::Lee_Cola(int version, std::string& texto, DString& error) {
     Cierra();
     if (!Abre(version - 3, error)) return false;
   }
-  // The queue's messages may be up to 1024 bytes; one over 200 does not fit
-  // the request and counts as a failed read.
+  // A whole queue message (at most 1024 bytes) is one request.
   char buffer[plat::kApiQueueMessageSize];
-  auto lee = [&](int& fallo) {
-    const long n = Cola_Lectura.receive(buffer, sizeof buffer, kEsperaMs, fallo);
-    if (n > kMaximoPeticion) {
-      fallo = EMSGSIZE;
-      return -1L;
-    }
-    return n;
-  };
+  auto lee = [&](int& fallo) { return Cola_Lectura.receive(buffer, sizeof buffer, kEsperaMs, fallo); };
   int fallo = 0;
   long n = lee(fallo);
   if (n < 0) {

@@ -12,7 +12,7 @@
 // one that removed its queues and made them anew is followed at once.
 // Version 3 opens pair 0.
 //
-// A request is the code, "|", then the parameter: at most 200 bytes, cut at
+// A request is the code, "|", then the parameter: at most 1024 bytes, cut at
 // the first line feed, split at the first "|" only. Replies: "G|" + text,
 // "A|", "B|" + decimal code, without a terminating zero.
 //
@@ -39,8 +39,9 @@
 
 class TTransporteApi {
  public:
-  // The longest request read, and the waits on the queues.
-  static constexpr int kMaximoPeticion = 200;
+  // The longest request read (a whole queue message: an open request
+  // carries a long path), and the waits on the queues.
+  static constexpr int kMaximoPeticion = static_cast<int>(plat::kApiQueueMessageSize);
   static constexpr uint32_t kEsperaMs = 50;
 
   TTransporteApi() = default;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/dialogs/ui.h"
 #include "platform/dialogs/views.h"
 #include "platform/files/dir.h"
+#include "platform/files/files.h"
 #include "platform/files/paths.h"
 #include "platform/system/shell_services.h"
 #include "plugins/host/TVecDatosSubtipo.h"
@@ -105,10 +108,24 @@ bool Nombre_Elegido(plat::Hwnd h, DString& nombre, bool& carpeta, bool de_la_lis
   return true;
 }
 
+// The chosen path goes back whole: one the request's buffer or the system
+// cannot hold is refused with the system's words and the dialog stays open
+// (a cut path would name another file, in another folder).
 void Acepta_Ruta(plat::Hwnd h, const DString& ruta) {
   TOpenFileName& p = *estado.peticion;
+  const size_t n = static_cast<size_t>(ruta.Longitud());
+  int fallo = plat::path_fits(ruta.Cadena());
+  if (fallo == 0 && p.lpstrFile && n >= p.nMaxFile) fallo = ENAMETOOLONG;
+  if (fallo != 0) {
+    DString texto("Cannot use ");
+    texto += ruta;
+    texto += ": ";
+    texto += plat::error_text(fallo).c_str();
+    plat::ui().message_box(nullptr, TCadenaW(texto.Cadena()).Cadena(), TCadenaW(Idioma_GPS.Texto(1).Cadena()).Cadena(),
+                           plat::kMbOk | plat::kMbIconStop);
+    return;
+  }
   if (p.lpstrFile && p.nMaxFile > 0) {
-    const size_t n = std::min<size_t>(static_cast<size_t>(ruta.Longitud()), p.nMaxFile - 1);
     std::copy(ruta.Cadena(), ruta.Cadena() + n, p.lpstrFile);
     p.lpstrFile[n] = 0;
   }
@@ -128,7 +145,7 @@ void Acepta(plat::Hwnd h, const DString& nombre) {
 // dialog open. False when there is no typed path.
 bool Ruta_Tecleada(plat::Hwnd h) {
   std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
-  if (texto.empty() || texto.size() > 300) return false;
+  if (texto.empty() || texto.size() >= plat::kPathMax) return false;
   if (plat::ListView* vista = Vista(h); vista && vista->selection() >= 0 && vista->item_text(vista->selection()) == texto)
     return false;
   DString escrito(texto.c_str());

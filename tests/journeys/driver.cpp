@@ -186,8 +186,9 @@ bool Session::prepare(std::string& why) {
   return true;
 }
 
-fs::path Session::place(const fs::path& source) {
-  const fs::path target = run_ / source.filename();
+fs::path Session::place(const fs::path& source, const fs::path& folder) {
+  if (!folder.empty()) fs::create_directories(run_ / folder);
+  const fs::path target = run_ / folder / source.filename();
   fs::copy_file(source, target, fs::copy_options::overwrite_existing);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   return target;

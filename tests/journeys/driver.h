@@ -78,8 +78,9 @@ class Session {
   bool prepare(std::string& why);
   // A copy of a file in the run folder (the program's working folder, where
   // its file dialog opens), its path: the program opens and saves the copy,
-  // never the source.
-  fs::path place(const fs::path& source);
+  // never the source. `folder`: a folder under the run folder instead
+  // (made when missing).
+  fs::path place(const fs::path& source, const fs::path& folder = {});
   // An entry "NAME=VALUE" added to the program's environment (before start).
   void add_environment(const std::string& entry) { environment_.push_back(entry); }
   // Starts the program with these arguments (the working folder is the run

@@ -419,6 +419,10 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
+      // The same, and through the interface, at a path of over 300 characters.
+      {"LongPathOnTheCommandLineIsOpened", Session::Screen::headless, {"@long/walk.gpx"}, {}, {track_across(0.6)}},
+      {"LongPathThroughTheInterfaceIsOpened", Session::Screen::headless, {}, {"api D|@long/walk.gpx"},
+       {track_across(0.6)}},
       // A course-up replay of the demo (221 turns course up on): the turned
       // view shows the map's bands over most of the map area.
       {"CourseUpReplayShowsTheMap", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
@@ -481,21 +485,26 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 // Words "@NAME" of the command line and steps name fixtures: a copy of
 // tests/data/journeys/NAME (or, for "@gpsbabel/NAME", of the shared
 // fixtures' file) is placed in the run folder and the word becomes its path;
-// "@/NAME" places it the same way and stands for the bare name. An elevation
+// "@/NAME" places it the same way and stands for the bare name; "@long/NAME"
+// places it in a folder of a path over 300 characters. An elevation
 // grid's header brings the files of its name beside it (samples,
 // projection). False with the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
     const bool bare = text.compare(at, 2, "@/") == 0;
-    const std::string name = text.substr(at + (bare ? 2 : 1), end - at - (bare ? 2 : 1));
+    const bool deep = text.compare(at, 6, "@long/") == 0;
+    const size_t skip = bare ? 2 : deep ? 6 : 1;
+    const std::string name = text.substr(at + skip, end - at - skip);
     const fs::path source = name.rfind("gpsbabel/", 0) == 0 ? fs::path(LURMA_SHARED_FIXTURES) / name
                                                            : fs::path(LURMA_TEST_DATA) / "journeys" / name;
     if (!fs::exists(source)) {
       missing = source.string();
       return false;
     }
-    const fs::path placed = s.place(source);
+    fs::path folder;
+    while (deep && (s.run() / folder).string().size() < 320) folder /= std::string(40, 'l');
+    const fs::path placed = s.place(source, folder);
     text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
     if (source.extension() == ".hdr")
       for (const char* beside : {".bil", ".prj", ".blw"})

@@ -453,6 +453,20 @@ TEST_F(AbreFichero, ExchangeFixturesOpenByExtension) {
   EXPECT_EQ(despues - antes, leidos.Numero());
 }
 
+// A path the system cannot take is refused in words, not tried cut.
+TEST_F(AbreFichero, PathsTooLongForTheSystemAreRefusedInWords) {
+  const DString larga = En((std::string(4100, 'x') + ".gpx").c_str());
+  visor->Abre_Fichero(larga, true);
+  ASSERT_EQ(doc.mensajes.size(), 1u);
+  EXPECT_EQ(doc.mensajes[0], std::string("Cannot open ") + larga.Cadena() + ": File name too long");
+  const DString nombre_largo = En((std::string(256, 'n') + ".gpx").c_str());
+  visor->Abre_Fichero(nombre_largo, true, 0, true);  // silent
+  EXPECT_EQ(doc.mensajes.size(), 1u);
+  visor->Abre_Fichero(nombre_largo, true);
+  ASSERT_EQ(doc.mensajes.size(), 2u);
+  EXPECT_NE(doc.mensajes[1].find(": File name too long"), std::string::npos);
+}
+
 TEST_F(AbreFichero, UnknownExtensionsAreReported) {
   visor->Abre_Fichero(En("x.qqq"), true);
   ASSERT_EQ(doc.mensajes.size(), 1u);

@@ -73,7 +73,8 @@ TEST_F(TransporteTest, RequestsAreFramedAtTheFirstBarAndLineFeed) {
       {"|x", true, "", "x", ""},
       {"F|3,7", true, "F", "3,7", ""},
       {doscientos, true, "A", std::string(198, 'p'), ""},
-      {doscientos + "q", false, "", "", "Err ReadMsgQueue 110"},
+      // A whole queue message: an open request with a long path.
+      {"D|" + std::string(1022, 'q'), true, "D", std::string(1022, 'q'), ""},
   };
   for (const Caso& c : casos) {
     Envia_Cliente(c.mensaje);
@@ -84,26 +85,21 @@ TEST_F(TransporteTest, RequestsAreFramedAtTheFirstBarAndLineFeed) {
     EXPECT_STREQ(codigo.Cadena(), c.codigo) << c.mensaje;
     EXPECT_EQ(std::string(parametro.Cadena()), c.parametro) << c.mensaje;
   }
-  // Only the queue read failure is logged by the transport.
-  const auto entradas = registro.Entradas();
-  ASSERT_EQ(entradas.size(), 1u);
-  EXPECT_EQ(entradas[0].texto, "Err ReadMsgQueue 110");
+  // Nothing was logged by the transport: every read succeeded.
+  EXPECT_TRUE(registro.Entradas().empty());
 }
 
-TEST_F(TransporteTest, OverlongMessageFailsBothReadsAndLeavesNoReply) {
+TEST_F(TransporteTest, NoMessageFailsBothReadsAndLeavesNoReply) {
   Cliente(1);
-  Envia_Cliente("A|" + std::string(199, 'x'));
   DString codigo, parametro, error;
   const auto t = Reloj::now();
+  // Nothing waiting at all: the error after two waits, logged.
   EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
-  // The first read takes the message, the second waits its 50 ms.
-  EXPECT_GE(Ms_Desde(t), 45);
-  EXPECT_LT(Ms_Desde(t), 1000);
-  EXPECT_TRUE(registro.Contiene("Err ReadMsgQueue"));
-  EXPECT_EQ(Respuesta(), "<none>");
-  // Nothing waiting at all: the same error after two waits.
-  EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
+  EXPECT_GE(Ms_Desde(t), 90);
+  EXPECT_LT(Ms_Desde(t), 2000);
   EXPECT_STREQ(error.Cadena(), "Err ReadMsgQueue 110");
+  EXPECT_TRUE(registro.Contiene("Err ReadMsgQueue 110"));
+  EXPECT_EQ(Respuesta(), "<none>");
 }
 
 TEST_F(TransporteTest, VersionChoosesThePairAtEveryRequest) {
@@ -261,10 +257,10 @@ TEST_F(TransporteTest, PacketFilesBelowVersionThree) {
   // Read again: the file is left as it is.
   EXPECT_TRUE(transporte.Lee_Peticion(1, codigo, parametro, error));
   EXPECT_EQ(api.carpeta.lee("PACKETTX.DAT"), "F|0\r\nrest");
-  // Only the first 200 bytes count.
-  api.carpeta.escribe("PACKETTX.DAT", "T|" + std::string(250, 'z'));
+  // Only the first 1024 bytes count.
+  api.carpeta.escribe("PACKETTX.DAT", "T|" + std::string(1100, 'z'));
   ASSERT_TRUE(transporte.Lee_Peticion(2, codigo, parametro, error));
-  EXPECT_EQ(parametro.Longitud(), 198);
+  EXPECT_EQ(parametro.Longitud(), 1022);
 
   plat::ApiEvent evento;
   ASSERT_EQ(evento.open(TTransporteApi::kNombreEvento), 0);

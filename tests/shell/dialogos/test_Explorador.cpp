@@ -10,6 +10,7 @@
 #include "ficheros_prueba.h"
 #include "platform/carpeta_temporal.h"
 #include "plugins/host/TVecDatosSubtipo.h"
+#include "platform/dialogs/ui.h"
 #include "shell/dialogos/TLibreriasShell.h"
 
 namespace {
@@ -306,13 +307,21 @@ TEST_F(Explorador, OpenModeTakesATypedPath) {
   EXPECT_EQ(filas, "inner.trk");
 }
 
-TEST_F(Explorador, LongPathIsCutToTheBuffer) {
+// A path the request's buffer cannot hold is never cut (a cut path names
+// another file, in another folder): it is refused in words and the chooser
+// stays open.
+TEST_F(Explorador, PathLongerThanTheBufferIsRefusedNotCut) {
   char corto[8] = {};
   peticion.lpstrFile = corto;
   peticion.nMaxFile = sizeof corto;
-  script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"a.trk")); });
-  ASSERT_TRUE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));
-  EXPECT_EQ(std::string(corto), inicial.substr(0, 7));
+  plat::headless_ui().clear();
+  script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"a.trk")); }).click(plat::kIdCancel);
+  EXPECT_FALSE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));
+  EXPECT_STREQ(corto, "");
+  const auto cajas = plat::headless_ui().message_boxes();
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_NE(cajas[0].text.find(u"a.trk: File name too long"), std::u16string::npos);
+  plat::headless_ui().clear();
 }
 
 TEST_F(Explorador, ScreenshotShowsThreeColumns) {

@@ -52,7 +52,7 @@ bool TTransporteApi::Lee_Paquete(int version, std::string& texto, DString& error
   const std::string ruta = Ruta_Paquete("PACKETTX.DAT");
   if (!plat::file_exists(ruta)) return false;
   FILE* f = plat::open_stream(ruta, "rb");
-  char buffer[kMaximoPeticion];
+  char buffer[kMaximoPaquete];
   const size_t n = f ? std::fread(buffer, 1, sizeof buffer, f) : 0;
   const bool fallo = !f || std::ferror(f);
   if (f) std::fclose(f);

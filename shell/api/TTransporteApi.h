@@ -12,7 +12,8 @@
 // one that removed its queues and made them anew is followed at once.
 // Version 3 opens pair 0.
 //
-// A request is the code, "|", then the parameter: at most 1024 bytes, cut at
+// A request is the code, "|", then the parameter: at most 1024 bytes (a
+// packet file: 4098, an open request with the longest path), cut at
 // the first line feed, split at the first "|" only. Replies: "G|" + text,
 // "A|", "B|" + decimal code, without a terminating zero.
 //
@@ -35,13 +36,16 @@
 #include <vector>
 
 #include "base/core/DString.h"
+#include "platform/files/paths.h"
 #include "platform/ipc/api_ipc.h"
 
 class TTransporteApi {
  public:
-  // The longest request read (a whole queue message: an open request
-  // carries a long path), and the waits on the queues.
+  // The longest request read: a whole queue message, or from a packet file
+  // an open request with a path of the system's longest; and the waits on
+  // the queues.
   static constexpr int kMaximoPeticion = static_cast<int>(plat::kApiQueueMessageSize);
+  static constexpr int kMaximoPaquete = static_cast<int>(plat::kPathMax) + 2;
   static constexpr uint32_t kEsperaMs = 50;
 
   TTransporteApi() = default;

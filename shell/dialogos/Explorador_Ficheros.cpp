@@ -88,8 +88,9 @@ void Rellena(plat::Hwnd h) {
 bool Nombre_Elegido(plat::Hwnd h, DString& nombre, bool& carpeta, bool de_la_lista) {
   carpeta = false;
   if (estado.guardar && !de_la_lista) {
-    std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
-    if (texto.size() > 250) texto.resize(250);
+    // Taken whole: a cut name is another file (one too long for the system
+    // is refused when it is accepted).
+    const std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
     // A typed name is a bare file name: one with a folder separator, or a
     // folder reference, would land outside the folder shown; such a name
     // is not usable and the dialog stays open.

@@ -130,7 +130,11 @@ int main(int argc, char** argv) {
   }
   if (version < 0 || !peticion) return Uso();
   const std::string texto = peticion;
-  if (texto.size() > static_cast<size_t>(plat::kApiQueueMessageSize)) return Falla("request", EMSGSIZE);
+  // A queue message holds at most 1024 bytes; a packet file the program
+  // reads up to its own limit.
+  const size_t limite = version >= 3 ? static_cast<size_t>(plat::kApiQueueMessageSize)
+                                     : static_cast<size_t>(TTransporteApi::kMaximoPaquete);
+  if (texto.size() > limite) return Falla("request", EMSGSIZE);
   return version >= 3 ? Por_Colas(version, texto, static_cast<uint32_t>(espera))
                       : Por_Ficheros(version, carpeta, texto, static_cast<uint32_t>(espera));
 }

@@ -257,10 +257,10 @@ TEST_F(TransporteTest, PacketFilesBelowVersionThree) {
   // Read again: the file is left as it is.
   EXPECT_TRUE(transporte.Lee_Peticion(1, codigo, parametro, error));
   EXPECT_EQ(api.carpeta.lee("PACKETTX.DAT"), "F|0\r\nrest");
-  // Only the first 1024 bytes count.
-  api.carpeta.escribe("PACKETTX.DAT", "T|" + std::string(1100, 'z'));
+  // Only the first 4098 bytes count: an open request with the longest path.
+  api.carpeta.escribe("PACKETTX.DAT", "D|" + std::string(4200, 'z'));
   ASSERT_TRUE(transporte.Lee_Peticion(2, codigo, parametro, error));
-  EXPECT_EQ(parametro.Longitud(), 1022);
+  EXPECT_EQ(parametro.Longitud(), 4096);
 
   plat::ApiEvent evento;
   ASSERT_EQ(evento.open(TTransporteApi::kNombreEvento), 0);

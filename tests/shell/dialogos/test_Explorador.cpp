@@ -261,6 +261,18 @@ TEST_F(Explorador, SaveModeTakesATypedNameAndColumnClicksSort) {
   EXPECT_EQ(por_nombre, "a.trk b.igc otra sub");
   EXPECT_EQ(std::string(fichero), inicial + "\\new.trk");
 
+  // A long typed name is taken whole; one longer than the system's names is
+  // refused in words.
+  const std::string largo = std::string(251, 'n') + ".trk";
+  script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, largo.c_str()).click(plat::kIdOk);
+  ASSERT_TRUE(Explorador_Guardar(peticion, nullptr, nullptr, nullptr));
+  EXPECT_EQ(std::string(fichero), inicial + "\\" + largo);
+  plat::headless_ui().clear();
+  script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, ("x" + largo).c_str()).click(plat::kIdOk).expect_open().click(plat::kIdCancel);
+  EXPECT_FALSE(Explorador_Guardar(peticion, nullptr, nullptr, nullptr));
+  EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
+  plat::headless_ui().clear();
+
   // A typed name with a folder separator or a folder reference is refused.
   for (const char* nombre : {"..\\up.trk", "a/b.trk", "..", "\\root.trk"}) {
     script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, nombre).click(plat::kIdOk).expect_open().click(plat::kIdCancel);

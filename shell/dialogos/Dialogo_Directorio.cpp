@@ -14,10 +14,10 @@
 #include "platform/dialogs/ui.h"
 #include "platform/dialogs/views.h"
 #include "platform/files/dir.h"
-#include "platform/files/files.h"
 #include "platform/files/paths.h"
 #include "platform/system/shell_services.h"
 #include "shell/dialogos/Dialogo_Fichero.h"
+#include "shell/dialogos/Dialogo_Mensaje.h"
 #include "shell/dialogos/TLibreriasShell.h"
 #include "shell/dialogos/TRecursosShell.h"
 
@@ -191,12 +191,7 @@ void Aplica_Pagina(plat::Hwnd h) {
   for (int i = 0; i < nuevo.Longitud(); ++i)
     if (nuevo[i] == '/') nuevo[i] = '\\';
   if (const int fallo = plat::path_fits(nuevo.Cadena()); fallo != 0) {
-    DString aviso("Cannot use ");
-    aviso += nuevo;
-    aviso += ": ";
-    aviso += plat::error_text(fallo).c_str();
-    plat::ui().message_box(nullptr, TCadenaW(aviso.Cadena()).Cadena(), TCadenaW(Idioma_GPS.Texto(1).Cadena()).Cadena(),
-                           plat::kMbOk | plat::kMbIconStop);
+    Avisa_Ruta_Rechazada(nuevo, fallo);
   } else if (!Config().Directorios_Vuelos.Es_Igual(nuevo.Cadena())) {
     Config().Directorios_Vuelos.Asigna(nuevo);
   }

@@ -14,11 +14,11 @@
 #include "platform/dialogs/ui.h"
 #include "platform/dialogs/views.h"
 #include "platform/files/dir.h"
-#include "platform/files/files.h"
 #include "platform/files/paths.h"
 #include "platform/system/shell_services.h"
 #include "plugins/host/TVecDatosSubtipo.h"
 #include "shell/dialogos/Dialogo_Directorio.h"
+#include "shell/dialogos/Dialogo_Mensaje.h"
 #include "shell/dialogos/TLibreriasShell.h"
 #include "shell/dialogos/TRecursosShell.h"
 
@@ -118,12 +118,7 @@ void Acepta_Ruta(plat::Hwnd h, const DString& ruta) {
   int fallo = plat::path_fits(ruta.Cadena());
   if (fallo == 0 && p.lpstrFile && n >= p.nMaxFile) fallo = ENAMETOOLONG;
   if (fallo != 0) {
-    DString texto("Cannot use ");
-    texto += ruta;
-    texto += ": ";
-    texto += plat::error_text(fallo).c_str();
-    plat::ui().message_box(nullptr, TCadenaW(texto.Cadena()).Cadena(), TCadenaW(Idioma_GPS.Texto(1).Cadena()).Cadena(),
-                           plat::kMbOk | plat::kMbIconStop);
+    Avisa_Ruta_Rechazada(ruta, fallo);
     return;
   }
   if (p.lpstrFile && p.nMaxFile > 0) {

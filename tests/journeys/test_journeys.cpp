@@ -17,6 +17,7 @@
 // in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
+#include <mqueue.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "devemu.h"
 #include "driver.h"
 #include "platform/ipc/api_ipc.h"
+#include "platform/otro_usuario.h"
 
 namespace fs = std::filesystem;
 
@@ -654,6 +656,52 @@ TEST(Requests, AReplayAnswersWhetherItStarted) {
   ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
   EXPECT_EQ(answer(s, "I|706"), "A|");
   EXPECT_TRUE(logged(s, "MovingMap thread starts")) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// Another local user took the program's runtime folder before it started
+// (his, open to all) and made its request and reply queues under their
+// names once he saw them: the interface still answers its owner.
+TEST(Requests, AnotherUserCannotLockTheOwnerOut) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  Session s("OwnerNotLockedOut");
+  const fs::path taken = s.runtime() / "lurmagps";
+  s.before_start([&] {
+    fs::create_directory(taken);
+    ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+    fs::permissions(taken, fs::perms::all);
+  });
+  std::string why;
+  ASSERT_TRUE(s.start({}, why)) << why;
+  ASSERT_EQ(answer(s, "F|0"), "G|hello world!") << program_log(s);
+  // The folder of its own beside the taken one, published in the private folder.
+  std::ifstream published(s.home() / ".config/lurmagps/run/runtime");
+  std::string own;
+  std::getline(published, own);
+  ASSERT_EQ(own.rfind(taken.string() + "-", 0), 0u) << own;
+  EXPECT_TRUE(fs::exists(fs::path(own) / "doorbell"));
+  EXPECT_FALSE(fs::exists(taken / "doorbell"));
+  // Both queues under the key in use, made again by the other user.
+  std::ifstream key_file(fs::path(own) / "key");
+  std::string key;
+  std::getline(key_file, key);
+  ASSERT_EQ(key.size(), 16u);
+  std::vector<std::string> names;
+  for (const char* q : {"LurmaApiMsgQ0_tx", "LurmaApiMsgQ0_rx"}) names.push_back("/" + s.prefix() + q + ".0." + key);
+  // The client made them for its request and removed them when it went.
+  for (const std::string& n : names) EXPECT_NE(mq_unlink(n.c_str()), 0) << n;
+  struct Remove {
+    std::vector<std::string> names;
+    ~Remove() {
+      for (const std::string& n : names) mq_unlink(n.c_str());
+    }
+  } remove{names};
+  ASSERT_TRUE(Colas_De_Otro_Usuario({{names[0], 0666}, {names[1], 0666}}));
+  EXPECT_EQ(answer(s, "F|0"), "G|hello world!") << program_log(s);
+  std::ifstream renewed(fs::path(own) / "key");
+  std::string new_key;
+  std::getline(renewed, new_key);
+  EXPECT_NE(new_key, key);
   EXPECT_TRUE(quit_taking_first_buttons(s));
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/entorno_api.h"
 #include "platform/ipc/api_ipc.h"
+#include "platform/otro_usuario.h"
 
 namespace {
 
@@ -174,20 +175,6 @@ TEST_F(ApiIpcTest, APairWithANameRefusedMovesToANewKey) {
   EXPECT_EQ(plat::api_renew_name_key(nueva, e), ultima);
   for (const std::string& h : hechas) plat::api_remove_queue(h);
   mq_unlink(abierta.c_str());
-}
-
-// Runs `hijo` in a child process as another user (nobody); its exit status.
-template <class F>
-int Como_Otro_Usuario(F hijo) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
-    _exit(hijo());
-  }
-  int estado = 0;
-  if (waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado)) return -1;
-  return WEXITSTATUS(estado);
 }
 
 // Another local user runs first and makes the queues and the semaphore:

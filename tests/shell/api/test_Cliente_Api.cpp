@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "anfitrion_prueba.h"
+#include "platform/otro_usuario.h"
 #include "platform/files/paths.h"
 #include "platform/windows/ui_queue.h"
 #include "shell/api/Timbre_Api.h"
@@ -218,32 +219,18 @@ TEST_F(ClienteApiTest, AnotherUserCannotLockTheOwnerOut) {
   if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   const std::string tx = plat::api_system_name("LurmaApiMsgQ1_tx");
   const std::string rx = plat::api_system_name("LurmaApiMsgQ1_rx");
-  const pid_t hijo = fork();
-  ASSERT_GE(hijo, 0);
-  if (hijo == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
-    umask(0);
-    mq_attr attr{};
-    attr.mq_maxmsg = 2;
-    attr.mq_msgsize = plat::kApiQueueMessageSize;
-    const mqd_t t = mq_open(tx.c_str(), O_CREAT | O_RDWR, 0666, &attr);
-    const mqd_t r = mq_open(rx.c_str(), O_CREAT | O_RDWR, 0600, &attr);
-    _exit(t == static_cast<mqd_t>(-1) || r == static_cast<mqd_t>(-1) ? 5 : 0);
-  }
-  int estado = 0;
-  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
   struct Limpia {
     std::string tx, rx;
     ~Limpia() { mq_unlink(tx.c_str()), mq_unlink(rx.c_str()); }
   } limpia{tx, rx};
-  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  ASSERT_TRUE(Colas_De_Otro_Usuario({{tx, 0666}, {rx, 0600}}));
   EXPECT_EQ(Cliente({"-v", "4", "-t", "1000", "F|0"}).salida, "G|hello world!\n");
 
   // The runtime folder, as another user's (0777) before the program starts.
   timbre.Para();
   const std::string tomada = api.carpeta.en("tomada");
   ASSERT_EQ(mkdir(tomada.c_str(), 0700), 0);
-  ASSERT_EQ(chown(tomada.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(tomada.c_str(), kOtroUsuario, kOtroUsuario), 0);
   ASSERT_EQ(chmod(tomada.c_str(), 0777), 0);
   plat::set_api_runtime_folder(tomada);
   ASSERT_EQ(timbre.Inicia([this](uint32_t m, uintptr_t w, intptr_t l) { cola.post({0, m, w, l, nullptr, 0}); }), 0);

@@ -26,6 +26,13 @@ struct Names {
   std::string private_folder;
   // The runtime folder found last, for the predictable folder it was found for.
   std::string found_for, found;
+  // The key read last, with the identity of its file (a new key is a new
+  // file renamed into place: another inode, or the same one used again at
+  // another change time).
+  std::string key_path, key;
+  dev_t key_device = 0;
+  ino_t key_inode = 0;
+  timespec key_changed{};
 };
 Names& names() {
   static Names* n = new Names;
@@ -145,9 +152,27 @@ bool valid_key(const std::string& key) {
   return true;
 }
 
+// The key of the folder: the one read last while its file is the same
+// (one lstat), otherwise read again.
 std::string read_key(const std::string& folder) {
+  const std::string path = folder + "/key";
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return {};
+  {
+    std::lock_guard<std::mutex> lock(names().mutex);
+    const Names& n = names();
+    if (n.key_path == path && n.key_device == st.st_dev && n.key_inode == st.st_ino &&
+        n.key_changed.tv_sec == st.st_ctim.tv_sec && n.key_changed.tv_nsec == st.st_ctim.tv_nsec)
+      return n.key;
+  }
   std::string key;
-  if (read_private_file(folder + "/key", key) != 0 || !valid_key(key)) return {};
+  if (read_private_file(path, key) != 0 || !valid_key(key)) return {};
+  std::lock_guard<std::mutex> lock(names().mutex);
+  names().key_path = path;
+  names().key = key;
+  names().key_device = st.st_dev;
+  names().key_inode = st.st_ino;
+  names().key_changed = st.st_ctim;
   return key;
 }
 

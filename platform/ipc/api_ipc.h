@@ -25,8 +25,10 @@
 // runs never meet.
 //
 // Cost (release build, 8 busy cores): opening a queue with its checks
-// takes 7 to 20 us, checking an open one (current) about 1 us; a request
-// with its reply through the queues and the doorbell 45 to 65 us
+// takes 7 to 20 us; checking an open one (current) is its fstat and, for
+// the key, an lstat of the runtime folder and one of the key file; a
+// request with its reply through the queues and the doorbell 33 to 80 us,
+// the same as before the key within the noise of a loaded machine
 // (bench/shell/api_peticion.cpp).
 #pragma once
 #include <atomic>

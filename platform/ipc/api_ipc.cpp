@@ -115,16 +115,22 @@ int open_api_queue_pair(const ApiQueueSide (&sides)[2], std::vector<std::string>
   for (int attempt = 0; attempt < 2 && !key.empty(); ++attempt) {
     error = 0;
     bool refused = false;
+    std::vector<std::string> made_now;
     for (const ApiQueueSide& side : sides) {
       bool created = false;
       const int e = side.queue.open_under(side.name, key, side.access, &created);
-      if (created && made) made->push_back(side.queue.system_name());
+      if (created) made_now.push_back(side.queue.system_name());
       if (e != 0 && error == 0) error = e;
       refused = refused || api_refused(e);
     }
-    if (!refused) return error;
-    // Another user made a name of this key (or opened one to others): a
-    // new key, and the pair opened again under it.
+    if (!refused || attempt == 1) {
+      if (made) made->insert(made->end(), made_now.begin(), made_now.end());
+      return error;
+    }
+    // Another user made a name of this key (or opened one to others): what
+    // was made under it goes, and the pair is opened again under a new key.
+    for (const ApiQueueSide& side : sides) side.queue.close();
+    for (const std::string& n : made_now) api_remove_queue(n);
     key = api_renew_name_key(key, error);
   }
   return error;

@@ -101,10 +101,10 @@ struct ApiQueueSide {
   ApiQueue::Access access;
 };
 // Opens both queues of a pair under one key. When one is refused
-// (api_refused), the key is renewed and both are opened again under the
-// new one, once. 0 or the first errno value; a queue that could be opened
-// stays open. `made` receives the system names of the queues this call
-// created.
+// (api_refused), what this call made under that key is removed, the key is
+// renewed and both are opened again under the new one, once. 0 or the
+// first errno value; a queue that could be opened stays open. `made`
+// receives the system names of the queues this call created and left.
 int open_api_queue_pair(const ApiQueueSide (&sides)[2], std::vector<std::string>* made);
 
 // Removes a queue or semaphore by name (with the prefix, under the current

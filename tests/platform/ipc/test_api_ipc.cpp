@@ -156,13 +156,15 @@ TEST_F(ApiIpcTest, APairWithANameRefusedMovesToANewKey) {
   EXPECT_EQ(tx.system_name(), plat::api_system_name("par_tx", nueva));
   EXPECT_EQ(rx.system_name(), plat::api_system_name("par_rx", nueva));
   EXPECT_TRUE(tx.current());
-  // Made under the old key too (before the refusal), and both under the new.
-  EXPECT_EQ(hechas.size(), 3u);
+  // Made under the old key before the refusal, and removed again: both
+  // under the new one are left.
+  EXPECT_EQ(hechas.size(), 2u);
+  EXPECT_FALSE(plat::api_remove_queue(plat::api_system_name("par_tx", clave)));
   ASSERT_EQ(plat::open_api_queue_pair({{otra_tx, "par_tx", plat::ApiQueue::Access::write},
                                        {otra_rx, "par_rx", plat::ApiQueue::Access::read}},
                                       &hechas),
             0);
-  EXPECT_EQ(hechas.size(), 3u);
+  EXPECT_EQ(hechas.size(), 2u);
   int e = 0;
   ASSERT_TRUE(otra_tx.send("A|", 2, 50, e));
   char b[plat::kApiQueueMessageSize];

@@ -29,6 +29,7 @@
 #include "graphics/IDC_LurmaGPS.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "platform/dialogs/ui.h"
+#include "platform/files/files.h"
 #include "platform/files/library.h"
 #include "platform/files/paths.h"
 #include "platform/files/process.h"
@@ -101,6 +102,17 @@ TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool
     }
   }
 
+  // A path the system cannot take is refused in its words, never cut.
+  if (const int fallo = plat::path_fits(Texto_A_UTF8(ruta.Cadena())); fallo != 0) {
+    if (Datos && !silencioso) {
+      DString texto = "Cannot open ";
+      texto += ruta;
+      texto += ": ";
+      texto += plat::error_text(fallo).c_str();
+      Datos->Muestra_Mensaje(texto.Cadena(), Titulo_Error().Cadena(), plat::kMbIconStop);
+    }
+    return nullptr;
+  }
   if (Extension_Es(ruta, "EXE")) {
     const std::string argumento = argumentos.Cadena();
     // As the shell's execute service, a program that cannot start says nothing.

@@ -1,5 +1,7 @@
 #include "platform/files/paths.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +100,19 @@ std::string system_path(std::string_view native) {
   for (char& c : out)
     if (c == '/') c = '\\';
   return out;
+}
+
+int path_fits(std::string_view path) {
+  const std::string native = native_path(path);
+  if (native.size() >= kPathMax) return ENAMETOOLONG;
+  size_t start = 0;
+  while (start <= native.size()) {
+    size_t end = native.find('/', start);
+    if (end == std::string::npos) end = native.size();
+    if (end - start > kNameMax) return ENAMETOOLONG;
+    start = end + 1;
+  }
+  return 0;
 }
 
 std::string resolve_path(std::string_view path) {

@@ -5,6 +5,7 @@
 // case, so a component that does not exist as written is looked up again
 // without regard to case. Texts here are UTF-8.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,14 @@ std::string system_path(std::string_view native);
 // (the first by name when several are), otherwise the component stays as
 // written (so a file about to be created keeps its name).
 std::string resolve_path(std::string_view path);
+
+// The longest path the system takes (bytes, with its terminating zero) and
+// the longest name of one of its components.
+constexpr size_t kPathMax = 4096;
+constexpr size_t kNameMax = 255;
+// 0 when the system can take the path (either syntax, native form) as it
+// stands; ENAMETOOLONG when it or one of its components is too long.
+int path_fits(std::string_view path);
 
 // Equality and order of two UTF-8 names without regard to case (ASCII and
 // the Latin-1 letters).

@@ -21,31 +21,6 @@ namespace plat {
 
 namespace {
 
-// Never destroyed: the transport's static destructor removes its queues by
-// name at exit, after any ordinary global here might be gone.
-struct Names {
-  std::mutex mutex;
-  std::string prefix;
-  std::string folder;
-};
-Names& names() {
-  static Names* n = new Names;
-  return *n;
-}
-
-}  // namespace
-
-// The user's numeric id ends every name: each user has queues and a
-// semaphore of his own, so that whoever comes first cannot lock another
-// user out of his.
-std::string api_system_name(const std::string& name) {
-  return "/" + api_name_prefix() + name + "." + std::to_string(geteuid());
-}
-
-namespace {
-
-std::string full_name(const std::string& name) { return api_system_name(name); }
-
 // Ours alone: owned by the effective user, nothing for group or others.
 int check_private(const struct stat& st) {
   if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) return EACCES;
@@ -84,58 +59,22 @@ long api_queue_depth() {
   return limit < kApiQueueDepthWanted ? limit : kApiQueueDepthWanted;
 }
 
-void set_api_name_prefix(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(names().mutex);
-  names().prefix = prefix;
-}
-
-std::string api_name_prefix() {
-  std::lock_guard<std::mutex> lock(names().mutex);
-  return names().prefix;
-}
-
-void set_api_runtime_folder(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(names().mutex);
-  names().folder = folder;
-}
-
-std::string api_runtime_folder(int& error) {
-  std::string folder;
-  {
-    std::lock_guard<std::mutex> lock(names().mutex);
-    folder = names().folder;
-  }
-  if (folder.empty()) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime)
-      folder = std::string(runtime) + "/lurmagps";
-    else
-      folder = "/tmp/lurmagps-" + std::to_string(geteuid());
-  }
-  error = 0;
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = errno;
-    return {};
-  }
-  struct stat st {};
-  if (lstat(folder.c_str(), &st) != 0) {
-    error = errno;
-    return {};
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    error = ENOTDIR;
-    return {};
-  }
-  if ((error = check_private(st)) != 0) return {};
-  return folder;
-}
-
 // ---- queues
+
+bool api_refused(int error) { return error == EACCES || error == EINVAL; }
 
 int ApiQueue::open(const std::string& name, Access access, bool* created) {
   close();
   if (created) *created = false;
-  const std::string n = full_name(name);
+  int error = 0;
+  const std::string key = api_name_key(error);
+  return key.empty() ? error : open_under(name, key, access, created);
+}
+
+int ApiQueue::open_under(const std::string& name, const std::string& key, Access access, bool* created) {
+  close();
+  if (created) *created = false;
+  const std::string n = api_system_name(name, key);
   const int mode = (access == Access::read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
   // The queue usually exists (made by the other side): open first, create
   // only when it is missing (and only then read the system's limit).
@@ -165,17 +104,49 @@ int ApiQueue::open(const std::string& name, Access access, bool* created) {
     return error;
   }
   fd_ = q;
+  name_ = name;
+  system_name_ = n;
   return 0;
+}
+
+int open_api_queue_pair(const ApiQueueSide (&sides)[2], std::vector<std::string>* made) {
+  int error = 0;
+  std::string key = api_name_key(error);
+  for (int attempt = 0; attempt < 2 && !key.empty(); ++attempt) {
+    error = 0;
+    bool refused = false;
+    std::vector<std::string> made_now;
+    for (const ApiQueueSide& side : sides) {
+      bool created = false;
+      const int e = side.queue.open_under(side.name, key, side.access, &created);
+      if (created) made_now.push_back(side.queue.system_name());
+      if (e != 0 && error == 0) error = e;
+      refused = refused || api_refused(e);
+    }
+    if (!refused || attempt == 1) {
+      if (made) made->insert(made->end(), made_now.begin(), made_now.end());
+      return error;
+    }
+    // Another user made a name of this key (or opened one to others): what
+    // was made under it goes, and the pair is opened again under a new key.
+    for (const ApiQueueSide& side : sides) side.queue.close();
+    for (const std::string& n : made_now) api_remove_queue(n);
+    key = api_renew_name_key(key, error);
+  }
+  return error;
 }
 
 bool ApiQueue::current() const {
   struct stat st {};
-  return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_nlink > 0 && check_private(st) == 0;
+  return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_nlink > 0 && check_private(st) == 0 &&
+         api_system_name(name_) == system_name_;
 }
 
 void ApiQueue::close() {
   if (fd_ >= 0) mq_close(fd_);
   fd_ = -1;
+  name_.clear();
+  system_name_.clear();
 }
 
 long ApiQueue::receive(char* buffer, size_t size, uint32_t timeout_ms, int& error) {
@@ -219,14 +190,30 @@ long ApiQueue::waiting() const {
   return attr.mq_curmsgs;
 }
 
-bool api_unlink_queue(const std::string& name) { return mq_unlink(full_name(name).c_str()) == 0; }
-bool api_unlink_event(const std::string& name) { return sem_unlink(full_name(name).c_str()) == 0; }
+bool api_unlink_queue(const std::string& name) { return api_remove_queue(api_system_name(name)); }
+bool api_remove_queue(const std::string& system_name) {
+  return !system_name.empty() && mq_unlink(system_name.c_str()) == 0;
+}
+bool api_unlink_event(const std::string& name) {
+  const std::string n = api_system_name(name);
+  return !n.empty() && sem_unlink(n.c_str()) == 0;
+}
 
 // ---- event
 
 int ApiEvent::open(const std::string& name) {
   close();
-  const std::string n = full_name(name);
+  int error = 0;
+  std::string key = api_name_key(error);
+  for (int attempt = 0; attempt < 2 && !key.empty(); ++attempt) {
+    if ((error = open_under(name, key)) == 0 || !api_refused(error)) return error;
+    key = api_renew_name_key(key, error);
+  }
+  return error;
+}
+
+int ApiEvent::open_under(const std::string& name, const std::string& key) {
+  const std::string n = api_system_name(name, key);
   sem_t* s = sem_open(n.c_str(), O_CREAT, 0600, 0);
   if (s == SEM_FAILED) return errno;
   // glibc keeps named semaphores as "sem.<name>" files under /dev/shm.
@@ -238,12 +225,18 @@ int ApiEvent::open(const std::string& name) {
     return error;
   }
   sem_ = s;
+  name_ = name;
+  system_name_ = n;
   return 0;
 }
+
+bool ApiEvent::current() const { return sem_ && api_system_name(name_) == system_name_; }
 
 void ApiEvent::close() {
   if (sem_) sem_close(static_cast<sem_t*>(sem_));
   sem_ = nullptr;
+  name_.clear();
+  system_name_.clear();
 }
 
 bool ApiEvent::signal() {

@@ -2,14 +2,18 @@
 // device had point-to-point message queues, a named event and a window
 // message from the client program:
 //
-// - ApiQueue: a POSIX message queue "/<prefix><name>.<uid>" (mode 0600,
-//   messages of at most 1024 bytes, at most min(20, fs.mqueue.msg_max) of
-//   them), with 50 ms-style timed sends and receives. A queue that exists already is
-//   used only when it belongs to this user and is closed to group and
-//   others (fstat on the queue descriptor); otherwise EACCES.
-// - ApiEvent: the named semaphore "/<prefix><name>.<uid>" (0600) standing
-//   for an auto-reset event: signalling posts it only while its value is
-//   0. The same ownership rule, checked on its file under /dev/shm.
+// - ApiQueue: a POSIX message queue "/<prefix><name>.<uid>.<key>" (mode
+//   0600, messages of at most 1024 bytes, at most min(20, fs.mqueue.msg_max)
+//   of them), with 50 ms-style timed sends and receives. A queue that exists
+//   already is used only when it belongs to this user and is closed to group
+//   and others (fstat on the queue descriptor); otherwise EACCES. The key
+//   and the runtime folder are those of platform/ipc/api_runtime.h; a pair
+//   opened with open_api_queue_pair moves to a new key when one of its
+//   names is refused.
+// - ApiEvent: the named semaphore "/<prefix><name>.<uid>.<key>" (0600)
+//   standing for an auto-reset event: signalling posts it only while its
+//   value is 0. The same ownership rule, checked on its file under
+//   /dev/shm, and the same move to a new key.
 // - ApiDoorbell: a datagram socket in the interface's runtime folder that
 //   carries {message, wParam, lParam} (20 bytes, little-endian) with the
 //   sender's credentials. Its thread hands on only datagrams of this user
@@ -17,14 +21,14 @@
 // - InstanceLock: an flock on a file of the runtime folder, held by the
 //   running copy of the program for its life.
 //
-// The runtime folder is $XDG_RUNTIME_DIR/lurmagps (or /tmp/lurmagps-<uid>
-// without it), created 0700 and refused when another user owns it or it is
-// open to others. Tests move the folder and give every name a prefix so
-// that parallel runs never meet.
+// Tests move the folders and give every name a prefix so that parallel
+// runs never meet.
 //
 // Cost (release build, 8 busy cores): opening a queue with its checks
-// takes 7 to 20 us, checking an open one (current) about 1 us; a request
-// with its reply through the queues and the doorbell 45 to 65 us
+// takes 7 to 20 us; checking an open one (current) is its fstat and, for
+// the key, an lstat of the runtime folder and one of the key file; a
+// request with its reply through the queues and the doorbell 33 to 80 us,
+// the same as before the key within the noise of a loaded machine
 // (bench/shell/api_peticion.cpp).
 #pragma once
 #include <atomic>
@@ -33,6 +37,9 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/ipc/api_runtime.h"
 
 namespace plat {
 
@@ -42,18 +49,9 @@ constexpr long kApiQueueDepthWanted = 20;
 // min(kApiQueueDepthWanted, fs.mqueue.msg_max); 10 when the limit cannot be read.
 long api_queue_depth();
 
-// Prefix of every queue and semaphore name ("" in the program). Tests only.
-void set_api_name_prefix(const std::string& prefix);
-std::string api_name_prefix();
-// The system's name of a queue or semaphore: "/" + prefix + name + "." and
-// the effective user's numeric id (the per-user part both sides add).
-std::string api_system_name(const std::string& name);
-
-// The runtime folder: created when missing (0700); "" with `error` set
-// (an errno value) when it cannot be made or is not ours alone.
-std::string api_runtime_folder(int& error);
-// Replaces the folder ("" goes back to the default). Tests only.
-void set_api_runtime_folder(const std::string& folder);
+// Whether an open failed on a name that is not ours alone (another user's,
+// open to others, or a queue of longer messages).
+bool api_refused(int error);
 
 class ApiQueue {
  public:
@@ -63,17 +61,22 @@ class ApiQueue {
   ApiQueue(const ApiQueue&) = delete;
   ApiQueue& operator=(const ApiQueue&) = delete;
 
-  // Creates or opens the queue; 0, or an errno value (EACCES for a queue
-  // that another user owns or that group or others may open). `created`
-  // tells whether this call made it.
+  // Creates or opens the queue under the current key; 0, or an errno value
+  // (EACCES for a queue that another user owns or that group or others may
+  // open). `created` tells whether this call made it.
   int open(const std::string& name, Access access, bool* created = nullptr);
+  // The same under the given key.
+  int open_under(const std::string& name, const std::string& key, Access access, bool* created = nullptr);
   void close();
   bool is_open() const { return fd_ >= 0; }
   int descriptor() const { return fd_; }
+  // The system's name it was opened under ("" when closed).
+  const std::string& system_name() const { return system_name_; }
   // Whether the open queue is still the one its name opens and still ours
   // alone, i.e. what opening it again would find and accept: not removed
   // (a removed queue has no link left, even when one of the same name was
-  // made since), owned by this user, closed to group and others. One fstat.
+  // made since), owned by this user, closed to group and others, and its
+  // name still under the current key. One fstat and one read of the key.
   bool current() const;
 
   // One message into `buffer` (which must hold kApiQueueMessageSize bytes),
@@ -88,11 +91,28 @@ class ApiQueue {
 
  private:
   int fd_ = -1;
+  std::string name_, system_name_;
 };
 
-// Removes a queue or semaphore by name (with the prefix); false when absent.
+// One side of a queue pair.
+struct ApiQueueSide {
+  ApiQueue& queue;
+  std::string name;
+  ApiQueue::Access access;
+};
+// Opens both queues of a pair under one key. When one is refused
+// (api_refused), what this call made under that key is removed, the key is
+// renewed and both are opened again under the new one, once. 0 or the
+// first errno value; a queue that could be opened stays open. `made`
+// receives the system names of the queues this call created and left.
+int open_api_queue_pair(const ApiQueueSide (&sides)[2], std::vector<std::string>* made);
+
+// Removes a queue or semaphore by name (with the prefix, under the current
+// key); false when absent.
 bool api_unlink_queue(const std::string& name);
 bool api_unlink_event(const std::string& name);
+// Removes a queue by its system name.
+bool api_remove_queue(const std::string& system_name);
 
 class ApiEvent {
  public:
@@ -101,10 +121,13 @@ class ApiEvent {
   ApiEvent(const ApiEvent&) = delete;
   ApiEvent& operator=(const ApiEvent&) = delete;
 
-  // Creates or opens; 0 or an errno value (EACCES as for the queues).
+  // Creates or opens under the current key, moving to a new key when the
+  // name is refused; 0 or an errno value (EACCES as for the queues).
   int open(const std::string& name);
   void close();
   bool is_open() const { return sem_ != nullptr; }
+  // Whether it is open under the current key.
+  bool current() const;
   // Posts only while the value is 0 (an auto-reset event signalled twice
   // stays signalled once); false when closed.
   bool signal();
@@ -113,7 +136,9 @@ class ApiEvent {
   int value() const;
 
  private:
+  int open_under(const std::string& name, const std::string& key);
   void* sem_ = nullptr;
+  std::string name_, system_name_;
 };
 
 // A doorbell datagram.

@@ -17,7 +17,7 @@ static TTrazaGlobal Traza_Transporte LURMA_ORDEN_GLOBAL(LURMA_FILA_TRANSPORTE)("
 TTransporteApi::~TTransporteApi() {
   Cierra();
   evento_.close();
-  for (const std::string& nombre : creadas_) plat::api_unlink_queue(nombre);
+  for (const std::string& nombre : creadas_) plat::api_remove_queue(nombre);
 }
 
 std::string TTransporteApi::Nombre_Cola(int n, const char* sufijo) {
@@ -52,7 +52,7 @@ bool TTransporteApi::Lee_Paquete(int version, std::string& texto, DString& error
   const std::string ruta = Ruta_Paquete("PACKETTX.DAT");
   if (!plat::file_exists(ruta)) return false;
   FILE* f = plat::open_stream(ruta, "rb");
-  char buffer[kMaximoPeticion];
+  char buffer[kMaximoPaquete];
   const size_t n = f ? std::fread(buffer, 1, sizeof buffer, f) : 0;
   const bool fallo = !f || std::ferror(f);
   if (f) std::fclose(f);
@@ -77,17 +77,9 @@ bool TTransporteApi::Lee_Cola(int version, std::string& texto, DString& error) {
     Cierra();
     if (!Abre(version - 3, error)) return false;
   }
-  // The queue's messages may be up to 1024 bytes; one over 200 does not fit
-  // the request and counts as a failed read.
+  // A whole queue message (at most 1024 bytes) is one request.
   char buffer[plat::kApiQueueMessageSize];
-  auto lee = [&](int& fallo) {
-    const long n = Cola_Lectura.receive(buffer, sizeof buffer, kEsperaMs, fallo);
-    if (n > kMaximoPeticion) {
-      fallo = EMSGSIZE;
-      return -1L;
-    }
-    return n;
-  };
+  auto lee = [&](int& fallo) { return Cola_Lectura.receive(buffer, sizeof buffer, kEsperaMs, fallo); };
   int fallo = 0;
   long n = lee(fallo);
   if (n < 0) {
@@ -110,21 +102,10 @@ bool TTransporteApi::Lee_Cola(int version, std::string& texto, DString& error) {
 bool TTransporteApi::Abre(int n, DString& error) {
   if (Cola_Lectura.is_open()) return true;
   par_ = n;
-  int fallo = 0;
-  const struct {
-    plat::ApiQueue& cola;
-    const char* sufijo;
-    plat::ApiQueue::Access acceso;
-  } colas[] = {{Cola_Lectura, "_tx", plat::ApiQueue::Access::read},
-               {Cola_Escritura, "_rx", plat::ApiQueue::Access::write}};
-  for (const auto& c : colas) {
-    if (c.cola.is_open()) continue;
-    const std::string nombre = Nombre_Cola(n, c.sufijo);
-    bool creada = false;
-    const int e = c.cola.open(nombre, c.acceso, &creada);
-    if (creada) creadas_.push_back(nombre);
-    if (e != 0 && fallo == 0) fallo = e;
-  }
+  const int fallo = plat::open_api_queue_pair(
+      {{Cola_Lectura, Nombre_Cola(n, "_tx"), plat::ApiQueue::Access::read},
+       {Cola_Escritura, Nombre_Cola(n, "_rx"), plat::ApiQueue::Access::write}},
+      &creadas_);
   if (Cola_Lectura.is_open() && Cola_Escritura.is_open()) return true;
   error = "Error CreateMsgQueue";
   error += " ";
@@ -162,7 +143,8 @@ bool TTransporteApi::Envia_Paquete(const DString& texto) {
     plat::ui().message_box(nullptr, TCadenaW(ruta.c_str()).Cadena(), u"Falla abriendo...", plat::kMbOk);
     return false;
   }
-  if (!evento_.is_open() && evento_.open(kNombreEvento) != 0) {
+  // The event follows the names' key when a client moved it.
+  if (!evento_.current() && evento_.open(kNombreEvento) != 0) {
     Registra_Global("API: event EventLurmaAPI refused");
     return true;
   }

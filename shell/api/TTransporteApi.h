@@ -12,15 +12,18 @@
 // one that removed its queues and made them anew is followed at once.
 // Version 3 opens pair 0.
 //
-// A request is the code, "|", then the parameter: at most 200 bytes, cut at
+// A request is the code, "|", then the parameter: at most 1024 bytes (a
+// packet file: 4098, an open request with the longest path), cut at
 // the first line feed, split at the first "|" only. Replies: "G|" + text,
 // "A|", "B|" + decimal code, without a terminating zero.
 //
-// Every queue and event name gets the user's numeric id on the system
-// (".<uid>", added by platform/ipc/api_ipc.h on both sides, this program and
-// the client), so each user has his own; one that exists but belongs to
-// another user is refused. The queues this program created are removed
-// when the transport goes.
+// Every queue and event name gets the user's numeric id and a key only this
+// user can read on the system (".<uid>.<key>", added by
+// platform/ipc/api_ipc.h on both sides, this program and the client), so
+// each user has his own and no other can make them first; one that exists
+// but belongs to another user is refused, and the pair (or the event) moves
+// to a new key, which the other side follows at its next open. The queues
+// this program created are removed when the transport goes.
 //
 // Cost (release build, 8 to 16 busy cores): a request and its reply through
 // the version-4 queues and the doorbell take 45 to 65 us, 2.1 to 3.4 times
@@ -33,12 +36,16 @@
 #include <vector>
 
 #include "base/core/DString.h"
+#include "platform/files/paths.h"
 #include "platform/ipc/api_ipc.h"
 
 class TTransporteApi {
  public:
-  // The longest request read, and the waits on the queues.
-  static constexpr int kMaximoPeticion = 200;
+  // The longest request read: a whole queue message, or from a packet file
+  // an open request with a path of the system's longest; and the waits on
+  // the queues.
+  static constexpr int kMaximoPeticion = static_cast<int>(plat::kApiQueueMessageSize);
+  static constexpr int kMaximoPaquete = static_cast<int>(plat::kPathMax) + 2;
   static constexpr uint32_t kEsperaMs = 50;
 
   TTransporteApi() = default;
@@ -81,10 +88,12 @@ class TTransporteApi {
   bool Lee_Cola(int version, std::string& texto, DString& error);
   bool Envia_Paquete(const DString& texto);
   // Whether the open pair is pair n and both its queues are still the ones
-  // their names open, and ours alone (ApiQueue::current).
+  // their names open under the current key, and ours alone
+  // (ApiQueue::current).
   bool Par_Vigente(int n) const;
 
   plat::ApiEvent evento_;
+  // System names of the queues this transport made.
   std::vector<std::string> creadas_;
   // The pair the queues were opened for; -1 when closed.
   int par_ = -1;

@@ -14,8 +14,10 @@
 #include "platform/dialogs/ui.h"
 #include "platform/dialogs/views.h"
 #include "platform/files/dir.h"
+#include "platform/files/paths.h"
 #include "platform/system/shell_services.h"
 #include "shell/dialogos/Dialogo_Fichero.h"
+#include "shell/dialogos/Dialogo_Mensaje.h"
 #include "shell/dialogos/TLibreriasShell.h"
 #include "shell/dialogos/TRecursosShell.h"
 
@@ -182,13 +184,17 @@ bool Trabajo_Refresco(void*, DString&, TMonitorProc& monitor) {
 }
 
 void Aplica_Pagina(plat::Hwnd h) {
-  std::u16string texto = plat::item_text(h, ID_DIRECTORIOS_VUELOS);
-  if (texto.size() > 99) texto.resize(99);
-  // Shown as the user's system writes paths: stored in the program's form.
-  DString nuevo(texto.c_str());
+  // Shown as the user's system writes paths: stored in the program's form,
+  // whole (a cut folder is another folder); one the system cannot take is
+  // refused in its words and the stored folder kept.
+  DString nuevo(plat::item_text(h, ID_DIRECTORIOS_VUELOS).c_str());
   for (int i = 0; i < nuevo.Longitud(); ++i)
     if (nuevo[i] == '/') nuevo[i] = '\\';
-  if (!Config().Directorios_Vuelos.Es_Igual(nuevo.Cadena())) Config().Directorios_Vuelos.Asigna(nuevo);
+  if (const int fallo = plat::path_fits(nuevo.Cadena()); fallo != 0) {
+    Avisa_Ruta_Rechazada(nuevo, fallo);
+  } else if (!Config().Directorios_Vuelos.Es_Igual(nuevo.Cadena())) {
+    Config().Directorios_Vuelos.Asigna(nuevo);
+  }
   if (!pagina.cambiado) return;
   pagina.cambiado = false;
   DString error;

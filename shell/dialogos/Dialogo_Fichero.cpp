@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
+#include "platform/files/paths.h"
 #include "plugins/host/Datos_Dialogo_Fichero.h"
 #include "plugins/host/TVecDatosSubtipo.h"
 #include "shell/dialogos/TRecursosShell.h"
@@ -73,25 +75,26 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
   for (char& c : filtro_ceros)
     if (c == '|') c = '\0';
   filtro_ceros.append(2, '\0');
-  char fichero[300] = {};
-  char titulo_fichero[300] = {};
-  nombre.copy(fichero, sizeof fichero - 1);
+  // Room for the longest path the system takes: a chosen path is never cut.
+  std::vector<char> fichero(plat::kPathMax, 0);
+  std::vector<char> titulo_fichero(plat::kNameMax + 1, 0);
+  nombre.copy(fichero.data(), fichero.size() - 1);
   const DString titulo_limpio = Sin_Ampersand(DString(titulo ? titulo : ""));
   TOpenFileName peticion;
   peticion.hwndOwner = Ventana_Dialogo_Actual;
   peticion.lpstrFilter = filtro_ceros.c_str();
   peticion.nFilterIndex = static_cast<uint32_t>(indice);
-  peticion.lpstrFile = fichero;
-  peticion.nMaxFile = sizeof fichero;
-  peticion.lpstrFileTitle = titulo_fichero;
-  peticion.nMaxFileTitle = sizeof titulo_fichero;
+  peticion.lpstrFile = fichero.data();
+  peticion.nMaxFile = static_cast<uint32_t>(fichero.size());
+  peticion.lpstrFileTitle = titulo_fichero.data();
+  peticion.nMaxFileTitle = static_cast<uint32_t>(titulo_fichero.size());
   peticion.lpstrInitialDir = carpeta.Cadena();
   peticion.lpstrTitle = titulo_limpio.Cadena();
   const bool elegido = modo == 3 ? Explorador_Guardar(peticion, &tipos, filtro, contexto)
                                  : Explorador_Abrir(peticion, &tipos, filtro, contexto);
   if (!elegido) return false;
 
-  ruta = fichero;
+  ruta = fichero.data();
   indice = static_cast<int32_t>(peticion.nFilterIndex);
   if (const TDatosSubtipo* k = tipos.Puntero(indice - 1)) {
     if (k->Extensiones.Numero() > 0) {

@@ -5,6 +5,7 @@
 #include "base/core/DString.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/texto/TCadenaW.h"
+#include "platform/files/files.h"
 #include "platform/windows/fonts.h"
 #include "shell/dialogos/TLibreriasShell.h"
 #include "shell/dialogos/TRecursosShell.h"
@@ -168,6 +169,15 @@ int Dialogo_Mensaje(const char* texto, const char* titulo, uint32_t estilo) {
       167, [&e](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l) { return Proc_Mensaje(e, h, m, w, l); }, 0,
       &aviso);
   return static_cast<int>(fin);
+}
+
+void Avisa_Ruta_Rechazada(const DString& ruta, int error) {
+  DString texto("Cannot use ");
+  texto += ruta;
+  texto += ": ";
+  texto += plat::error_text(error).c_str();
+  plat::ui().message_box(nullptr, TCadenaW(texto.Cadena()).Cadena(), TCadenaW(Idioma_GPS.Texto(1).Cadena()).Cadena(),
+                         plat::kMbOk | plat::kMbIconStop);
 }
 
 int TInterfazShell::message_box(void* window, std::u16string_view text, std::u16string_view caption, uint32_t style) {

@@ -18,6 +18,12 @@ constexpr int32_t ID_BOTON_MENSAJE_1 = 1012, ID_BOTON_MENSAJE_2 = 1013, ID_BOTON
 // button closes the box with 2.
 int Dialogo_Mensaje(const char* texto, const char* titulo, uint32_t estilo);
 
+class DString;
+
+// A path a dialog cannot use, refused in the system's words through the
+// platform's seam: "Cannot use <path>: <reason>" under the error caption.
+void Avisa_Ruta_Rechazada(const DString& ruta, int error);
+
 // The platform's message-box seam over Dialogo_Mensaje (texts converted to
 // the program's code page); cursors as the headless interface keeps them.
 class TInterfazShell : public plat::UserInterface {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/system/shell_services.h"
 #include "plugins/host/TVecDatosSubtipo.h"
 #include "shell/dialogos/Dialogo_Directorio.h"
+#include "shell/dialogos/Dialogo_Mensaje.h"
 #include "shell/dialogos/TLibreriasShell.h"
 #include "shell/dialogos/TRecursosShell.h"
 
@@ -85,8 +88,9 @@ void Rellena(plat::Hwnd h) {
 bool Nombre_Elegido(plat::Hwnd h, DString& nombre, bool& carpeta, bool de_la_lista) {
   carpeta = false;
   if (estado.guardar && !de_la_lista) {
-    std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
-    if (texto.size() > 250) texto.resize(250);
+    // Taken whole: a cut name is another file (one too long for the system
+    // is refused when it is accepted).
+    const std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
     // A typed name is a bare file name: one with a folder separator, or a
     // folder reference, would land outside the folder shown; such a name
     // is not usable and the dialog stays open.
@@ -105,10 +109,19 @@ bool Nombre_Elegido(plat::Hwnd h, DString& nombre, bool& carpeta, bool de_la_lis
   return true;
 }
 
+// The chosen path goes back whole: one the request's buffer or the system
+// cannot hold is refused with the system's words and the dialog stays open
+// (a cut path would name another file, in another folder).
 void Acepta_Ruta(plat::Hwnd h, const DString& ruta) {
   TOpenFileName& p = *estado.peticion;
+  const size_t n = static_cast<size_t>(ruta.Longitud());
+  int fallo = plat::path_fits(ruta.Cadena());
+  if (fallo == 0 && p.lpstrFile && n >= p.nMaxFile) fallo = ENAMETOOLONG;
+  if (fallo != 0) {
+    Avisa_Ruta_Rechazada(ruta, fallo);
+    return;
+  }
   if (p.lpstrFile && p.nMaxFile > 0) {
-    const size_t n = std::min<size_t>(static_cast<size_t>(ruta.Longitud()), p.nMaxFile - 1);
     std::copy(ruta.Cadena(), ruta.Cadena() + n, p.lpstrFile);
     p.lpstrFile[n] = 0;
   }
@@ -128,7 +141,7 @@ void Acepta(plat::Hwnd h, const DString& nombre) {
 // dialog open. False when there is no typed path.
 bool Ruta_Tecleada(plat::Hwnd h) {
   std::u16string texto = plat::item_text(h, ID_EXPLORADOR_NOMBRE);
-  if (texto.empty() || texto.size() > 300) return false;
+  if (texto.empty() || texto.size() >= plat::kPathMax) return false;
   if (plat::ListView* vista = Vista(h); vista && vista->selection() >= 0 && vista->item_text(vista->selection()) == texto)
     return false;
   DString escrito(texto.c_str());

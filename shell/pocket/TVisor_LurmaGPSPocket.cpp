@@ -12,6 +12,7 @@
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/utiles/TCursorEspera.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
+#include "platform/files/paths.h"
 #include "platform/system/clock.h"
 #include "shell/dialogos/Dialogo_Directorio.h"
 #include "shell/dialogos/Dialogo_Ficheros_Elemento.h"
@@ -140,9 +141,12 @@ void TVisor_LurmaGPSPocket::Marca_Actividad() {
 void TVisor_LurmaGPSPocket::Inicio_Diferido(const char16_t* linea) {
   bool abierto = false;
   // A command line beginning with '/' is one of the program's options, unless
-  // it names an existing file: here every absolute path begins with '/'.
+  // it names an existing file, or a path too long for the system (opening
+  // then refuses it in words): here every absolute path begins with '/'.
   const DString texto(linea ? linea : u"");
-  if (!texto.Es_Vacia() && (texto[0] != '/' || Existe_Fichero(texto))) {
+  const bool ruta = !texto.Es_Vacia() && texto[0] == '/' &&
+                    (Existe_Fichero(texto) || plat::path_fits(Texto_A_UTF8(texto.Cadena())) != 0);
+  if (!texto.Es_Vacia() && (texto[0] != '/' || ruta)) {
     Abre_Fichero(texto, false);
     abierto = true;
     Refresca_Ventana();

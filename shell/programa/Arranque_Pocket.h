@@ -20,8 +20,10 @@
 class TArranquePocket;
 class TVentanaPrincipal;
 
-// The longest command line kept (in characters); a longer one is cut.
-constexpr size_t kLongitudMaximaLinea = 260;
+// The longest command line kept (in characters): room for a path of the
+// system's longest with quotes and options; a longer one is cut (and the
+// path it held is then refused as too long when it is opened).
+constexpr size_t kLongitudMaximaLinea = 8192;
 // The port library of a second copy and its two entries.
 constexpr const char* kLibreriaPuerto = "LurmaPORT.so";
 using TPuertoInit = void (*)();

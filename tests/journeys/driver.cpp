@@ -186,8 +186,9 @@ bool Session::prepare(std::string& why) {
   return true;
 }
 
-fs::path Session::place(const fs::path& source) {
-  const fs::path target = run_ / source.filename();
+fs::path Session::place(const fs::path& source, const fs::path& folder) {
+  if (!folder.empty()) fs::create_directories(run_ / folder);
+  const fs::path target = run_ / folder / source.filename();
   fs::copy_file(source, target, fs::copy_options::overwrite_existing);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   return target;
@@ -202,6 +203,7 @@ bool Session::launch(const std::vector<std::string>& arguments, std::string& why
   fs::remove_all(runtime_);
   fs::create_directories(runtime_);
   fs::permissions(runtime_, fs::perms::owner_all);
+  if (before_start_) before_start_();
   std::vector<std::string> env = {"HOME=" + home_.string(),
                                   "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
                                   "XDG_DATA_HOME=" + (home_ / ".local/share").string(),
@@ -347,7 +349,9 @@ void Session::stop() {
 std::string Session::api(const std::string& request, int timeout_ms) {
   std::string out;
   const int status = run_command({LURMA_API_CLIENT, "-v", "3", "-t", std::to_string(timeout_ms), "-p", prefix_, request},
-                                 {"XDG_RUNTIME_DIR=" + runtime_.string()}, run_, out);
+                                 {"XDG_RUNTIME_DIR=" + runtime_.string(), "HOME=" + home_.string(),
+                                  "XDG_CONFIG_HOME=" + (home_ / ".config").string()},
+                                 run_, out);
   return status == 0 ? out : std::string();
 }
 

@@ -78,10 +78,14 @@ class Session {
   bool prepare(std::string& why);
   // A copy of a file in the run folder (the program's working folder, where
   // its file dialog opens), its path: the program opens and saves the copy,
-  // never the source.
-  fs::path place(const fs::path& source);
+  // never the source. `folder`: a folder under the run folder instead
+  // (made when missing).
+  fs::path place(const fs::path& source, const fs::path& folder = {});
   // An entry "NAME=VALUE" added to the program's environment (before start).
   void add_environment(const std::string& entry) { environment_.push_back(entry); }
+  // Called at each start once the runtime folder is laid out, before the
+  // program runs.
+  void before_start(std::function<void()> step) { before_start_ = std::move(step); }
   // Starts the program with these arguments (the working folder is the run
   // folder); false with a reason when it does not come up.
   bool start(const std::vector<std::string>& arguments, std::string& why);
@@ -114,6 +118,7 @@ class Session {
   fs::path run_, home_, runtime_, socket_;
   std::string prefix_;
   std::vector<std::string> environment_;
+  std::function<void()> before_start_;
   pid_t pid_ = -1;
   pid_t xvfb_ = -1;
   int xvfb_ready_ = -1;  // the read end of the server's display-number pipe

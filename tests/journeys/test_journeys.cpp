@@ -17,6 +17,7 @@
 // in the build's journeys/<name>/ folder.
 #include <gtest/gtest.h>
 
+#include <mqueue.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "devemu.h"
 #include "driver.h"
 #include "platform/ipc/api_ipc.h"
+#include "platform/otro_usuario.h"
 
 namespace fs = std::filesystem;
 
@@ -419,6 +421,10 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6)}},
       // A file given by its absolute path on the command line is opened.
       {"AbsolutePathOnTheCommandLineIsOpened", Session::Screen::headless, {"@walk.gpx"}, {}, {track_across(0.6)}},
+      // The same, and through the interface, at a path of over 300 characters.
+      {"LongPathOnTheCommandLineIsOpened", Session::Screen::headless, {"@long/walk.gpx"}, {}, {track_across(0.6)}},
+      {"LongPathThroughTheInterfaceIsOpened", Session::Screen::headless, {}, {"api D|@long/walk.gpx"},
+       {track_across(0.6)}},
       // A course-up replay of the demo (221 turns course up on): the turned
       // view shows the map's bands over most of the map area.
       {"CourseUpReplayShowsTheMap", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
@@ -481,21 +487,26 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 // Words "@NAME" of the command line and steps name fixtures: a copy of
 // tests/data/journeys/NAME (or, for "@gpsbabel/NAME", of the shared
 // fixtures' file) is placed in the run folder and the word becomes its path;
-// "@/NAME" places it the same way and stands for the bare name. An elevation
+// "@/NAME" places it the same way and stands for the bare name; "@long/NAME"
+// places it in a folder of a path over 300 characters. An elevation
 // grid's header brings the files of its name beside it (samples,
 // projection). False with the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
     const bool bare = text.compare(at, 2, "@/") == 0;
-    const std::string name = text.substr(at + (bare ? 2 : 1), end - at - (bare ? 2 : 1));
+    const bool deep = text.compare(at, 6, "@long/") == 0;
+    const size_t skip = bare ? 2 : deep ? 6 : 1;
+    const std::string name = text.substr(at + skip, end - at - skip);
     const fs::path source = name.rfind("gpsbabel/", 0) == 0 ? fs::path(LURMA_SHARED_FIXTURES) / name
                                                            : fs::path(LURMA_TEST_DATA) / "journeys" / name;
     if (!fs::exists(source)) {
       missing = source.string();
       return false;
     }
-    const fs::path placed = s.place(source);
+    fs::path folder;
+    while (deep && (s.run() / folder).string().size() < 320) folder /= std::string(40, 'l');
+    const fs::path placed = s.place(source, folder);
     text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
     if (source.extension() == ".hdr")
       for (const char* beside : {".bil", ".prj", ".blw"})
@@ -645,6 +656,52 @@ TEST(Requests, AReplayAnswersWhetherItStarted) {
   ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
   EXPECT_EQ(answer(s, "I|706"), "A|");
   EXPECT_TRUE(logged(s, "MovingMap thread starts")) << program_log(s);
+  EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// Another local user took the program's runtime folder before it started
+// (his, open to all) and made its request and reply queues under their
+// names once he saw them: the interface still answers its owner.
+TEST(Requests, AnotherUserCannotLockTheOwnerOut) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  Session s("OwnerNotLockedOut");
+  const fs::path taken = s.runtime() / "lurmagps";
+  s.before_start([&] {
+    fs::create_directory(taken);
+    ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+    fs::permissions(taken, fs::perms::all);
+  });
+  std::string why;
+  ASSERT_TRUE(s.start({}, why)) << why;
+  ASSERT_EQ(answer(s, "F|0"), "G|hello world!") << program_log(s);
+  // The folder of its own beside the taken one, published in the private folder.
+  std::ifstream published(s.home() / ".config/lurmagps/run/runtime");
+  std::string own;
+  std::getline(published, own);
+  ASSERT_EQ(own.rfind(taken.string() + "-", 0), 0u) << own;
+  EXPECT_TRUE(fs::exists(fs::path(own) / "doorbell"));
+  EXPECT_FALSE(fs::exists(taken / "doorbell"));
+  // Both queues under the key in use, made again by the other user.
+  std::ifstream key_file(fs::path(own) / "key");
+  std::string key;
+  std::getline(key_file, key);
+  ASSERT_EQ(key.size(), 16u);
+  std::vector<std::string> names;
+  for (const char* q : {"LurmaApiMsgQ0_tx", "LurmaApiMsgQ0_rx"}) names.push_back("/" + s.prefix() + q + ".0." + key);
+  // The client made them for its request and removed them when it went.
+  for (const std::string& n : names) EXPECT_NE(mq_unlink(n.c_str()), 0) << n;
+  struct Remove {
+    std::vector<std::string> names;
+    ~Remove() {
+      for (const std::string& n : names) mq_unlink(n.c_str());
+    }
+  } remove{names};
+  ASSERT_TRUE(Colas_De_Otro_Usuario({{names[0], 0666}, {names[1], 0666}}));
+  EXPECT_EQ(answer(s, "F|0"), "G|hello world!") << program_log(s);
+  std::ifstream renewed(fs::path(own) / "key");
+  std::string new_key;
+  std::getline(renewed, new_key);
+  EXPECT_NE(new_key, key);
   EXPECT_TRUE(quit_taking_first_buttons(s));
 }
 

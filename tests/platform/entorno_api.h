@@ -1,6 +1,6 @@
 // What the external-interface tests share: a name prefix of their own for
-// queues and semaphores (so parallel runs never meet) and a private runtime
-// folder, both put back afterwards; the queues and the event of the prefix
+// queues and semaphores (so parallel runs never meet), a runtime folder and
+// a private folder, all put back afterwards; the queues and the event of the prefix
 // are removed.
 #pragma once
 #include <unistd.h>
@@ -19,6 +19,7 @@ class EntornoApi {
     prefijo = "lurmatest" + std::to_string(getpid()) + "_" + std::to_string(cuenta++) + "_";
     plat::set_api_name_prefix(prefijo);
     plat::set_api_runtime_folder(carpeta.en("rt"));
+    plat::set_api_private_folder(carpeta.en("privada"));
   }
   ~EntornoApi() {
     for (int n = 0; n < 8; ++n)
@@ -27,11 +28,13 @@ class EntornoApi {
     plat::api_unlink_event("EventLurmaAPI");
     plat::set_api_name_prefix("");
     plat::set_api_runtime_folder("");
+    plat::set_api_private_folder("");
   }
   EntornoApi(const EntornoApi&) = delete;
   EntornoApi& operator=(const EntornoApi&) = delete;
 
   std::string runtime() const { return carpeta.en("rt"); }
+  std::string privada() const { return carpeta.en("privada"); }
 
   CarpetaTemporal carpeta;
   std::string prefijo;

@@ -1,10 +1,11 @@
 // lurma-api-client: a client of the program's external interface.
 //
 //   lurma-api-client -v VERSION [-t MILLISECONDS] [-d PROGRAM_FOLDER] 'CODE|PARAM'
-//                    [-p NAME_PREFIX] [-r RUNTIME_FOLDER]   (test runs)
+//                    [-p NAME_PREFIX] [-r RUNTIME_FOLDER] [-s PRIVATE_FOLDER]   (test runs)
 //
 // Writes the request (version 3 and above: into the queue "LurmaApiMsgQ<n>_tx",
-// n = VERSION - 3, with the user's id as the program names it, ".<uid>";
+// n = VERSION - 3, with the user's id and key as the program names it,
+// ".<uid>.<key>", found in the same runtime folder, platform/ipc/api_runtime.h;
 // below 3: into PACKETTX.DAT of the program folder), rings
 // the running program's doorbell with 0x4522 (wParam 15, lParam VERSION) and
 // prints the reply, waiting at most -t milliseconds (1000 by default).
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/ipc/api_ipc.h"
 #include "shell/api/TTransporteApi.h"
@@ -43,11 +45,14 @@ int Timbre(int version) {
 int Por_Colas(int version, const std::string& peticion, uint32_t espera) {
   const int n = version - 3;
   plat::ApiQueue tx, rx;
-  bool tx_creada = false, rx_creada = false;
-  if (const int e = tx.open(TTransporteApi::Nombre_Cola(n, "_tx"), plat::ApiQueue::Access::write, &tx_creada))
-    return Falla("request queue", e);
-  if (const int e = rx.open(TTransporteApi::Nombre_Cola(n, "_rx"), plat::ApiQueue::Access::read, &rx_creada))
-    return Falla("reply queue", e);
+  // The same names and the same move to a new key as the program's.
+  std::vector<std::string> creadas;
+  if (const int e = plat::open_api_queue_pair({{tx, TTransporteApi::Nombre_Cola(n, "_tx"), plat::ApiQueue::Access::write},
+                                               {rx, TTransporteApi::Nombre_Cola(n, "_rx"), plat::ApiQueue::Access::read}},
+                                              &creadas)) {
+    for (const std::string& c : creadas) plat::api_remove_queue(c);
+    return Falla(tx.is_open() ? "reply queue" : "request queue", e);
+  }
   char respuesta[plat::kApiQueueMessageSize];
   int fallo = 0;
   // A late reply to an earlier request would be taken for this one's.
@@ -64,8 +69,7 @@ int Por_Colas(int version, const std::string& peticion, uint32_t espera) {
       resultado = 2;
     }
   }
-  if (tx_creada) plat::api_unlink_queue(TTransporteApi::Nombre_Cola(n, "_tx"));
-  if (rx_creada) plat::api_unlink_queue(TTransporteApi::Nombre_Cola(n, "_rx"));
+  for (const std::string& c : creadas) plat::api_remove_queue(c);
   return resultado;
 }
 
@@ -100,16 +104,16 @@ int main(int argc, char** argv) {
   const char* peticion = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "-v" || a == "-t" || a == "-d" || a == "-p" || a == "-r") && i + 1 < argc) {
+    if ((a == "-v" || a == "-t" || a == "-d" || a == "-p" || a == "-r" || a == "-s") && i + 1 < argc) {
       const char* valor = argv[++i];
       char* fin = nullptr;
       if (a == "-d") {
         carpeta = valor;
         continue;
       }
-      // Test runs: a name prefix and a runtime folder of their own.
-      if (a == "-p" || a == "-r") {
-        (a == "-p" ? plat::set_api_name_prefix : plat::set_api_runtime_folder)(valor);
+      // Test runs: a name prefix, a runtime and a private folder of their own.
+      if (a == "-p" || a == "-r" || a == "-s") {
+        (a == "-p" ? plat::set_api_name_prefix : a == "-r" ? plat::set_api_runtime_folder : plat::set_api_private_folder)(valor);
         continue;
       }
       const long v = std::strtol(valor, &fin, 10);
@@ -126,7 +130,11 @@ int main(int argc, char** argv) {
   }
   if (version < 0 || !peticion) return Uso();
   const std::string texto = peticion;
-  if (texto.size() > static_cast<size_t>(plat::kApiQueueMessageSize)) return Falla("request", EMSGSIZE);
+  // A queue message holds at most 1024 bytes; a packet file the program
+  // reads up to its own limit.
+  const size_t limite = version >= 3 ? static_cast<size_t>(plat::kApiQueueMessageSize)
+                                     : static_cast<size_t>(TTransporteApi::kMaximoPaquete);
+  if (texto.size() > limite) return Falla("request", EMSGSIZE);
   return version >= 3 ? Por_Colas(version, texto, static_cast<uint32_t>(espera))
                       : Por_Ficheros(version, carpeta, texto, static_cast<uint32_t>(espera));
 }

@@ -179,6 +179,25 @@ TEST_F(Conjuntos, WritingDropsMissingFilesButKeepsAddresses) {
   EXPECT_EQ(Une(leido.Vuelos), Une(c.Vuelos));
 }
 
+// A set in a folder of a long path, naming files there: written and read
+// back whole.
+TEST_F(Conjuntos, LongPathsGoRoundWhole) {
+  CarpetaTemporal dir;
+  std::string larga = "d";
+  while (larga.size() < 600) larga += "/" + std::string(200, 'c');
+  for (const char* f : {"a.trk", "a.imp"}) dir.escribe(larga + "/" + f, "x");
+  auto ruta = [&](const char* f) { return DString(dir.sistema(larga + "/" + f).c_str()); };
+  TCjtoFicheros c;
+  c.Mapas.Anyade(new TFitxPerfil(ruta("a.imp")));
+  c.Vuelos.Anyade(new TStringNomFitx(ruta("a.trk")));
+  DString error;
+  ASSERT_TRUE(Guarda_Perfil(c, ruta("set.cjt").Cadena(), error)) << error.Cadena();
+  TCjtoFicheros leido;
+  ASSERT_TRUE(Lee_Perfil(leido, ruta("set.cjt").Cadena(), error)) << error.Cadena();
+  EXPECT_EQ(Une_Mapas(leido), ruta("a.imp").Cadena());
+  EXPECT_EQ(Une(leido.Vuelos), ruta("a.trk").Cadena());
+}
+
 TEST_F(Conjuntos, FailedWriteKeepsTheOldFile) {
   CarpetaTemporal dir;
   dir.escribe("set.cjt", "old");

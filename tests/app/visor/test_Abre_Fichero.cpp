@@ -453,6 +453,33 @@ TEST_F(AbreFichero, ExchangeFixturesOpenByExtension) {
   EXPECT_EQ(despues - antes, leidos.Numero());
 }
 
+// A GPX at a path close to the system's limit opens, its path kept whole.
+TEST_F(AbreFichero, GpxAtALongPathOpensWithItsWholePath) {
+  std::string larga = "d";
+  while (dir.ruta().size() + larga.size() < 3900) larga += "/" + std::string(250, 'c');
+  dir.escribe(larga + "/one.gpx", Gpx(1));
+  const DString ruta = En(larga + "/one.gpx");
+  ASSERT_GT(ruta.Longitud(), 3900);
+  visor->Abre_Fichero(ruta, true);
+  EXPECT_TRUE(doc.mensajes.empty());
+  ASSERT_EQ(doc.Vuelos.Tracks.Numero(), 1);
+  EXPECT_STREQ(doc.Vuelos.Tracks[0].Ruta.Cadena(), ruta.Cadena());
+}
+
+// A path the system cannot take is refused in words, not tried cut.
+TEST_F(AbreFichero, PathsTooLongForTheSystemAreRefusedInWords) {
+  const DString larga = En((std::string(4100, 'x') + ".gpx").c_str());
+  visor->Abre_Fichero(larga, true);
+  ASSERT_EQ(doc.mensajes.size(), 1u);
+  EXPECT_EQ(doc.mensajes[0], std::string("Cannot open ") + larga.Cadena() + ": File name too long");
+  const DString nombre_largo = En((std::string(256, 'n') + ".gpx").c_str());
+  visor->Abre_Fichero(nombre_largo, true, 0, true);  // silent
+  EXPECT_EQ(doc.mensajes.size(), 1u);
+  visor->Abre_Fichero(nombre_largo, true);
+  ASSERT_EQ(doc.mensajes.size(), 2u);
+  EXPECT_NE(doc.mensajes[1].find(": File name too long"), std::string::npos);
+}
+
 TEST_F(AbreFichero, UnknownExtensionsAreReported) {
   visor->Abre_Fichero(En("x.qqq"), true);
   ASSERT_EQ(doc.mensajes.size(), 1u);

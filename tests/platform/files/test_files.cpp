@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +40,28 @@ TEST(PlatPaths, ComponentsAreFoundWithoutRegardToCase) {
   EXPECT_TRUE(plat::is_directory(t.sistema("DATOS")));
   EXPECT_FALSE(plat::file_exists(t.en("datos")));
   EXPECT_EQ(plat::file_attributes(t.en("nada")), plat::kInvalidAttributes);
+}
+
+// Paths up to the system's limit fit, in either syntax; one at the limit or
+// with a component over the longest name does not.
+TEST(PlatPaths, PathsFitUpToTheSystemLimit) {
+  const std::string nombre(255, 'n');
+  std::string larga;
+  while (larga.size() + nombre.size() + 1 < plat::kPathMax) larga += "/" + nombre;
+  const struct {
+    std::string ruta;
+    int fallo;
+  } casos[] = {
+      {"/a/b.gpx", 0},
+      {"\\a\\b.gpx", 0},
+      {larga, 0},
+      {larga + std::string(plat::kPathMax - 1 - larga.size(), 'x'), ENAMETOOLONG},
+      {std::string(plat::kPathMax - 1, '/'), 0},
+      {std::string(plat::kPathMax, '/'), ENAMETOOLONG},
+      {"/a/" + nombre + "n/b", ENAMETOOLONG},
+      {"C:\\" + nombre, 0},
+  };
+  for (const auto& c : casos) EXPECT_EQ(plat::path_fits(c.ruta), c.fallo) << c.ruta.size();
 }
 
 TEST(PlatPaths, ProgramAndDocumentsFoldersCanBeSet) {

@@ -14,12 +14,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/entorno_api.h"
 #include "platform/ipc/api_ipc.h"
+#include "platform/otro_usuario.h"
 
 namespace {
 
@@ -117,59 +120,133 @@ TEST_F(ApiIpcTest, QueuesAndEventOpenToOthersAreRefused) {
   plat::ApiQueue a;
   EXPECT_EQ(a.open("abierta", plat::ApiQueue::Access::read), EACCES);
   EXPECT_FALSE(a.is_open());
+  // The event moves to a new key instead; the one open to others stays unused.
   plat::ApiEvent e;
-  EXPECT_EQ(e.open("EventLurmaAPI"), EACCES);
-  EXPECT_FALSE(e.is_open());
+  ASSERT_EQ(e.open("EventLurmaAPI"), 0);
+  EXPECT_TRUE(e.current());
+  EXPECT_NE(plat::api_system_name("EventLurmaAPI"), evento);
+  sem_unlink(evento.c_str());
+}
+
+// A pair with a name refused moves to a new key as a whole: both queues
+// under one key, the refused one left alone; the other side follows.
+TEST_F(ApiIpcTest, APairWithANameRefusedMovesToANewKey) {
+  int error = 0;
+  const std::string clave = plat::api_name_key(error);
+  ASSERT_EQ(clave.size(), 16u) << error;
+  EXPECT_EQ(plat::api_name_key(error), clave);
+  const std::string abierta = plat::api_system_name("par_rx");
+  EXPECT_EQ(abierta, "/" + entorno.prefijo + "par_rx." + std::to_string(geteuid()) + "." + clave);
+  const mode_t antes = umask(0);
+  mq_attr attr{};
+  attr.mq_maxmsg = 2;
+  attr.mq_msgsize = plat::kApiQueueMessageSize;
+  const mqd_t q = mq_open(abierta.c_str(), O_CREAT | O_RDWR, 0666, &attr);
+  umask(antes);
+  ASSERT_NE(q, static_cast<mqd_t>(-1));
+  mq_close(q);
+  plat::ApiQueue tx, rx, otra_tx, otra_rx;
+  std::vector<std::string> hechas;
+  ASSERT_EQ(plat::open_api_queue_pair({{tx, "par_tx", plat::ApiQueue::Access::read},
+                                       {rx, "par_rx", plat::ApiQueue::Access::write}},
+                                      &hechas),
+            0);
+  const std::string nueva = plat::api_name_key(error);
+  EXPECT_NE(nueva, clave);
+  EXPECT_EQ(tx.system_name(), plat::api_system_name("par_tx", nueva));
+  EXPECT_EQ(rx.system_name(), plat::api_system_name("par_rx", nueva));
+  EXPECT_TRUE(tx.current());
+  // Made under the old key before the refusal, and removed again: both
+  // under the new one are left.
+  EXPECT_EQ(hechas.size(), 2u);
+  EXPECT_FALSE(plat::api_remove_queue(plat::api_system_name("par_tx", clave)));
+  ASSERT_EQ(plat::open_api_queue_pair({{otra_tx, "par_tx", plat::ApiQueue::Access::write},
+                                       {otra_rx, "par_rx", plat::ApiQueue::Access::read}},
+                                      &hechas),
+            0);
+  EXPECT_EQ(hechas.size(), 2u);
+  int e = 0;
+  ASSERT_TRUE(otra_tx.send("A|", 2, 50, e));
+  char b[plat::kApiQueueMessageSize];
+  EXPECT_EQ(tx.receive(b, sizeof b, 50, e), 2);
+  // A key renewed elsewhere makes the open queues stale.
+  EXPECT_NE(plat::api_renew_name_key(nueva, e), nueva);
+  EXPECT_FALSE(tx.current());
+  // Renewing a key already renewed keeps the new one.
+  const std::string ultima = plat::api_name_key(e);
+  EXPECT_EQ(plat::api_renew_name_key(nueva, e), ultima);
+  for (const std::string& h : hechas) plat::api_remove_queue(h);
+  mq_unlink(abierta.c_str());
 }
 
 // Another local user runs first and makes the queues and the semaphore:
-// under the names every user shared, and under this user's own names.
+// under his own names, and under ours (names he saw once they existed).
 TEST_F(ApiIpcTest, AnotherUserCannotTakeOurNames) {
   if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
-  EXPECT_EQ(plat::api_system_name("LurmaApiMsgQ1_tx"), "/" + entorno.prefijo + "LurmaApiMsgQ1_tx.0");
-  const std::string nuestra_cola = plat::api_system_name("LurmaApiMsgQ2_tx");
+  int error = 0;
+  const std::string clave = plat::api_name_key(error);
+  EXPECT_EQ(plat::api_system_name("LurmaApiMsgQ1_tx"), "/" + entorno.prefijo + "LurmaApiMsgQ1_tx.0." + clave);
+  const std::string nuestra_tx = plat::api_system_name("LurmaApiMsgQ2_tx");
+  const std::string nuestra_rx = plat::api_system_name("LurmaApiMsgQ2_rx");
   const std::string nuestro_evento = plat::api_system_name("EventLurmaAPI2");
-  const pid_t hijo = fork();
-  ASSERT_GE(hijo, 0);
-  if (hijo == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
-    mq_attr attr{};
-    attr.mq_maxmsg = 2;
-    attr.mq_msgsize = plat::kApiQueueMessageSize;
-    // The other user's own pair, made by the same code under his uid.
-    plat::ApiQueue suya;
-    if (suya.open("LurmaApiMsgQ1_tx", plat::ApiQueue::Access::read) != 0) _exit(5);
-    plat::ApiEvent su_evento;
-    if (su_evento.open("EventLurmaAPI") != 0) _exit(6);
-    // And ours, made in our place by hand (his, mode 0600).
-    const mqd_t q = mq_open(nuestra_cola.c_str(), O_CREAT | O_RDWR, 0600, &attr);
-    sem_t* s = sem_open(nuestro_evento.c_str(), O_CREAT, 0600, 0);
-    _exit(q == static_cast<mqd_t>(-1) || s == SEM_FAILED ? 7 : 0);
-  }
-  int estado = 0;
-  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
-  ASSERT_TRUE(WIFEXITED(estado));
-  const std::string su_cola = "/" + entorno.prefijo + "LurmaApiMsgQ1_tx.65534";
-  const std::string su_evento = "/" + entorno.prefijo + "EventLurmaAPI.65534";
+  // His own runtime folder and private folder (ours are closed to him).
+  CarpetaTemporal suya;
+  ASSERT_EQ(chown(suya.ruta().c_str(), 65534, 65534), 0);
   struct Limpia {
     std::vector<std::string> colas, eventos;
     ~Limpia() {
       for (const auto& c : colas) mq_unlink(c.c_str());
       for (const auto& e : eventos) sem_unlink(e.c_str());
     }
-  } limpia{{su_cola, nuestra_cola}, {su_evento, nuestro_evento}};
-  ASSERT_EQ(WEXITSTATUS(estado), 0);
+  } limpia{{nuestra_tx, nuestra_rx}, {nuestro_evento}};
+  const int estado = Como_Otro_Usuario([&] {
+    plat::set_api_runtime_folder(suya.en("rt"));
+    plat::set_api_private_folder(suya.en("privada"));
+    mq_attr attr{};
+    attr.mq_maxmsg = 2;
+    attr.mq_msgsize = plat::kApiQueueMessageSize;
+    // The other user's own pair, made by the same code under his uid.
+    plat::ApiQueue propia;
+    if (propia.open("LurmaApiMsgQ1_tx", plat::ApiQueue::Access::read) != 0) return 5;
+    plat::ApiEvent su;
+    if (su.open("EventLurmaAPI") != 0) return 6;
+    // And ours, made in our place by hand (his, mode 0600 and 0666).
+    umask(0);
+    const mqd_t t = mq_open(nuestra_tx.c_str(), O_CREAT | O_RDWR, 0600, &attr);
+    const mqd_t r = mq_open(nuestra_rx.c_str(), O_CREAT | O_RDWR, 0666, &attr);
+    sem_t* s = sem_open(nuestro_evento.c_str(), O_CREAT, 0600, 0);
+    return t == static_cast<mqd_t>(-1) || r == static_cast<mqd_t>(-1) || s == SEM_FAILED ? 7 : 0;
+  });
+  ASSERT_EQ(estado, 0);
+  // His names carry his uid and a key of his own.
+  const std::string su_clave = suya.lee("rt/key");
+  EXPECT_EQ(su_clave.size(), 16u);
+  EXPECT_NE(su_clave, clave);
+  limpia.colas.push_back("/" + entorno.prefijo + "LurmaApiMsgQ1_tx.65534." + su_clave);
+  limpia.eventos.push_back("/" + entorno.prefijo + "EventLurmaAPI.65534." + su_clave);
 
   // Ours open beside his.
   plat::ApiQueue tx;
   EXPECT_EQ(tx.open("LurmaApiMsgQ1_tx", plat::ApiQueue::Access::read), 0);
   plat::ApiEvent e;
   EXPECT_EQ(e.open("EventLurmaAPI"), 0);
-  // His where ours should be: refused, never used.
+  // His where ours should be: refused, never used; a pair and an event of
+  // ours under a new key instead.
   plat::ApiQueue tomada;
   EXPECT_EQ(tomada.open("LurmaApiMsgQ2_tx", plat::ApiQueue::Access::read), EACCES);
-  plat::ApiEvent tomado;
-  EXPECT_EQ(tomado.open("EventLurmaAPI2"), EACCES);
+  plat::ApiQueue ptx, prx;
+  std::vector<std::string> hechas;
+  EXPECT_EQ(plat::open_api_queue_pair({{ptx, "LurmaApiMsgQ2_tx", plat::ApiQueue::Access::read},
+                                       {prx, "LurmaApiMsgQ2_rx", plat::ApiQueue::Access::write}},
+                                      &hechas),
+            0);
+  EXPECT_NE(ptx.system_name(), nuestra_tx);
+  EXPECT_NE(prx.system_name(), nuestra_rx);
+  plat::ApiEvent evento;
+  EXPECT_EQ(evento.open("EventLurmaAPI2"), 0);
+  EXPECT_NE(plat::api_system_name("EventLurmaAPI2"), nuestro_evento);
+  for (const std::string& h : hechas) plat::api_remove_queue(h);
+  plat::api_unlink_event("EventLurmaAPI2");
 }
 
 TEST_F(ApiIpcTest, QueueOfLongerMessagesIsRefused) {
@@ -344,11 +421,73 @@ TEST_F(DoorbellTest, RingingWithoutAProgramFails) {
   EXPECT_EQ(recibidos.back().lparam, 7);
 }
 
-TEST_F(ApiIpcTest, RuntimeFolderMustBeOursAlone) {
+// A runtime folder that is not ours alone is never used: a folder of our
+// own is made beside it with mkdtemp and published in the private folder,
+// where the other side finds it; the doorbell and the lock work there.
+TEST_F(ApiIpcTest, RuntimeFolderNotOursAloneGivesAFolderOfOurOwn) {
+  const bool root = geteuid() == 0;
+  const struct Caso {
+    const char* que;
+    std::function<bool(const std::string&)> toma;
+    bool necesita_root;
+  } casos[] = {
+      {"open to others", [](const std::string& c) { return mkdir(c.c_str(), 0700) == 0 && chmod(c.c_str(), 0777) == 0; },
+       false},
+      {"another user's",
+       [](const std::string& c) {
+         return mkdir(c.c_str(), 0700) == 0 && chown(c.c_str(), 65534, 65534) == 0 && chmod(c.c_str(), 0777) == 0;
+       },
+       true},
+      {"a link to a folder of ours",
+       [this](const std::string& c) {
+         return mkdir(entorno.carpeta.en("otra").c_str(), 0700) == 0 &&
+                symlink(entorno.carpeta.en("otra").c_str(), c.c_str()) == 0;
+       },
+       false},
+  };
+  int n = 0;
+  for (const Caso& caso : casos) {
+    if (caso.necesita_root && !root) continue;
+    SCOPED_TRACE(caso.que);
+    const std::string predecible = entorno.carpeta.en("tomada" + std::to_string(n++));
+    ASSERT_TRUE(caso.toma(predecible));
+    plat::set_api_runtime_folder(predecible);
+    int error = 0;
+    const std::string propia = plat::api_runtime_folder(error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(propia.rfind(predecible + "-", 0), 0u) << propia;
+    struct stat st {};
+    ASSERT_EQ(lstat(propia.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(entorno.carpeta.lee("privada/runtime"), propia);
+    ASSERT_EQ(stat(entorno.privada().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Found again (by another process too: through the published path).
+    plat::set_api_runtime_folder(predecible);
+    EXPECT_EQ(plat::api_runtime_folder(error), propia);
+    plat::ApiDoorbell timbre([](uint32_t) { return true; }, nullptr, nullptr);
+    ASSERT_EQ(timbre.start(), 0);
+    EXPECT_EQ(timbre.path(), propia + "/doorbell");
+    EXPECT_EQ(plat::ring_api_doorbell({0x4522, 15, 4}), 0);
+    plat::InstanceLock cerrojo;
+    EXPECT_EQ(cerrojo.acquire(), 0);
+    ASSERT_TRUE(Espera([&] { return timbre.handed() == 1; }));
+    // Nothing of ours went into the folder that was taken.
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(predecible + "/doorbell", ec));
+  }
+  if (!root) GTEST_SKIP() << "a folder of another user needs root (the other cases ran)";
+}
+
+// Without a private folder of ours, a taken runtime folder is refused.
+TEST_F(ApiIpcTest, RuntimeFolderTakenWithoutAPrivateFolderIsRefused) {
+  ASSERT_EQ(mkdir(entorno.privada().c_str(), 0755), 0);
   int error = 0;
   EXPECT_EQ(plat::api_runtime_folder(error), entorno.runtime());
-  EXPECT_EQ(error, 0);
   ASSERT_EQ(chmod(entorno.runtime().c_str(), 0755), 0);
+  plat::set_api_runtime_folder(entorno.runtime());
   EXPECT_EQ(plat::api_runtime_folder(error), "");
   EXPECT_EQ(error, EACCES);
   plat::InstanceLock cerrojo;

@@ -9,9 +9,12 @@
 #include "shell/api/TTransporteApi.h"
 
 struct ClientePrueba {
+  // The pair n, by the same rule as the client tool's.
   void Abre(int n) {
-    ASSERT_EQ(tx.open(TTransporteApi::Nombre_Cola(n, "_tx"), plat::ApiQueue::Access::write), 0);
-    ASSERT_EQ(rx.open(TTransporteApi::Nombre_Cola(n, "_rx"), plat::ApiQueue::Access::read), 0);
+    ASSERT_EQ(plat::open_api_queue_pair({{tx, TTransporteApi::Nombre_Cola(n, "_tx"), plat::ApiQueue::Access::write},
+                                         {rx, TTransporteApi::Nombre_Cola(n, "_rx"), plat::ApiQueue::Access::read}},
+                                        nullptr),
+              0);
   }
   void Pide(const std::string& peticion) {
     int e = 0;

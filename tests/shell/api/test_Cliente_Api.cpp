@@ -1,7 +1,9 @@
 // The client tool against the test host: the host holds the instance lock
 // and the doorbell, and its interface loop hands every 0x4522 to the
 // dispatcher, as the main window does; the client runs as its own process.
+#include <mqueue.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "anfitrion_prueba.h"
+#include "platform/otro_usuario.h"
 #include "platform/files/paths.h"
 #include "platform/windows/ui_queue.h"
 #include "shell/api/Timbre_Api.h"
@@ -42,7 +45,7 @@ class ClienteApiTest : public EntornoPeticiones {
   // Runs the client with the test's names and these arguments, serving the
   // doorbell on this thread until the client ends.
   Resultado Cliente(const std::vector<std::string>& argumentos) {
-    std::vector<std::string> a = {LURMA_API_CLIENT, "-p", api.prefijo, "-r", api.runtime()};
+    std::vector<std::string> a = {LURMA_API_CLIENT, "-p", api.prefijo, "-r", api.runtime(), "-s", api.privada()};
     a.insert(a.end(), argumentos.begin(), argumentos.end());
     std::vector<char*> argv;
     for (std::string& s : a) argv.push_back(s.data());
@@ -207,6 +210,33 @@ TEST_F(ClienteApiTest, SecondCopyFindsTheLockTakenAndNoProgramMeansFailure) {
   EXPECT_EQ(r.salida, "");
   EXPECT_EQ(Cliente({"-v", "x", "F|0"}).estado, 1);
   EXPECT_EQ(Cliente({"F|0"}).estado, 1);
+}
+
+// Another local user makes our pair first (open to all, and his alone) and
+// takes the runtime folder the program would use: the program and the
+// client still meet, in a folder of their own, under a new key.
+TEST_F(ClienteApiTest, AnotherUserCannotLockTheOwnerOut) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  const std::string tx = plat::api_system_name("LurmaApiMsgQ1_tx");
+  const std::string rx = plat::api_system_name("LurmaApiMsgQ1_rx");
+  struct Limpia {
+    std::string tx, rx;
+    ~Limpia() { mq_unlink(tx.c_str()), mq_unlink(rx.c_str()); }
+  } limpia{tx, rx};
+  ASSERT_TRUE(Colas_De_Otro_Usuario({{tx, 0666}, {rx, 0600}}));
+  EXPECT_EQ(Cliente({"-v", "4", "-t", "1000", "F|0"}).salida, "G|hello world!\n");
+
+  // The runtime folder, as another user's (0777) before the program starts.
+  timbre.Para();
+  const std::string tomada = api.carpeta.en("tomada");
+  ASSERT_EQ(mkdir(tomada.c_str(), 0700), 0);
+  ASSERT_EQ(chown(tomada.c_str(), kOtroUsuario, kOtroUsuario), 0);
+  ASSERT_EQ(chmod(tomada.c_str(), 0777), 0);
+  plat::set_api_runtime_folder(tomada);
+  ASSERT_EQ(timbre.Inicia([this](uint32_t m, uintptr_t w, intptr_t l) { cola.post({0, m, w, l, nullptr, 0}); }), 0);
+  EXPECT_EQ(timbre.Timbre()->path().rfind(tomada + "-", 0), 0u) << timbre.Timbre()->path();
+  std::vector<std::string> a = {"-r", tomada, "-v", "4", "-t", "1000", "F|0"};
+  EXPECT_EQ(Cliente(a).salida, "G|hello world!\n");
 }
 
 // The program's form of the hand-on: a post to the main window.

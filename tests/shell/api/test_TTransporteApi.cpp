@@ -73,7 +73,8 @@ TEST_F(TransporteTest, RequestsAreFramedAtTheFirstBarAndLineFeed) {
       {"|x", true, "", "x", ""},
       {"F|3,7", true, "F", "3,7", ""},
       {doscientos, true, "A", std::string(198, 'p'), ""},
-      {doscientos + "q", false, "", "", "Err ReadMsgQueue 110"},
+      // A whole queue message: an open request with a long path.
+      {"D|" + std::string(1022, 'q'), true, "D", std::string(1022, 'q'), ""},
   };
   for (const Caso& c : casos) {
     Envia_Cliente(c.mensaje);
@@ -84,26 +85,21 @@ TEST_F(TransporteTest, RequestsAreFramedAtTheFirstBarAndLineFeed) {
     EXPECT_STREQ(codigo.Cadena(), c.codigo) << c.mensaje;
     EXPECT_EQ(std::string(parametro.Cadena()), c.parametro) << c.mensaje;
   }
-  // Only the queue read failure is logged by the transport.
-  const auto entradas = registro.Entradas();
-  ASSERT_EQ(entradas.size(), 1u);
-  EXPECT_EQ(entradas[0].texto, "Err ReadMsgQueue 110");
+  // Nothing was logged by the transport: every read succeeded.
+  EXPECT_TRUE(registro.Entradas().empty());
 }
 
-TEST_F(TransporteTest, OverlongMessageFailsBothReadsAndLeavesNoReply) {
+TEST_F(TransporteTest, NoMessageFailsBothReadsAndLeavesNoReply) {
   Cliente(1);
-  Envia_Cliente("A|" + std::string(199, 'x'));
   DString codigo, parametro, error;
   const auto t = Reloj::now();
+  // Nothing waiting at all: the error after two waits, logged.
   EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
-  // The first read takes the message, the second waits its 50 ms.
-  EXPECT_GE(Ms_Desde(t), 45);
-  EXPECT_LT(Ms_Desde(t), 1000);
-  EXPECT_TRUE(registro.Contiene("Err ReadMsgQueue"));
-  EXPECT_EQ(Respuesta(), "<none>");
-  // Nothing waiting at all: the same error after two waits.
-  EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
+  EXPECT_GE(Ms_Desde(t), 90);
+  EXPECT_LT(Ms_Desde(t), 2000);
   EXPECT_STREQ(error.Cadena(), "Err ReadMsgQueue 110");
+  EXPECT_TRUE(registro.Contiene("Err ReadMsgQueue 110"));
+  EXPECT_EQ(Respuesta(), "<none>");
 }
 
 TEST_F(TransporteTest, VersionChoosesThePairAtEveryRequest) {
@@ -154,10 +150,20 @@ TEST_F(TransporteTest, APairRemovedAndMadeAnewIsFollowedAtTheNextRequest) {
   ASSERT_TRUE(transporte.Lee_Peticion(4, codigo, parametro, error)) << error.Cadena();
   EXPECT_STREQ(parametro.Cadena(), "2");
 
+  // Opened to others: never read again; the pair moves to a new key, where
+  // the client finds it at its next open.
   ASSERT_EQ(fchmod(cliente.tx.descriptor(), 0666), 0);
+  const std::string abierta = cliente.tx.system_name();
   Envia_Cliente("F|3");
   EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
-  EXPECT_STREQ(error.Cadena(), "Error CreateMsgQueue 13");
+  EXPECT_STREQ(error.Cadena(), "Err ReadMsgQueue 110");
+  EXPECT_NE(transporte.Cola_Lectura.system_name(), abierta);
+  Cliente(1);
+  EXPECT_EQ(cliente.tx.system_name(), transporte.Cola_Lectura.system_name());
+  Envia_Cliente("F|4");
+  ASSERT_TRUE(transporte.Lee_Peticion(4, codigo, parametro, error)) << error.Cadena();
+  EXPECT_STREQ(parametro.Cadena(), "4");
+  plat::api_remove_queue(abierta);
 }
 
 TEST_F(TransporteTest, ThreeReplyFormsWithoutTerminatingZero) {
@@ -188,23 +194,39 @@ TEST_F(TransporteTest, FullReplyQueueFailsInAboutFiftyMilliseconds) {
   EXPECT_LT(Ms_Desde(t), 1000);
 }
 
+// A queue of the pair's name open to others is never used: the pair moves
+// to a new key and the client, by the same rule, meets it there.
 TEST_F(TransporteTest, QueueOpenToOthersIsRefused) {
+  const std::string abierta = plat::api_system_name("LurmaApiMsgQ1_tx");
   const mode_t antes = umask(0);
   mq_attr attr{};
   attr.mq_maxmsg = plat::api_queue_depth();
   attr.mq_msgsize = plat::kApiQueueMessageSize;
-  const mqd_t q = mq_open(plat::api_system_name("LurmaApiMsgQ1_tx").c_str(), O_CREAT | O_RDWR, 0666, &attr);
+  const mqd_t q = mq_open(abierta.c_str(), O_CREAT | O_RDWR, 0666, &attr);
   umask(antes);
   ASSERT_NE(q, static_cast<mqd_t>(-1));
   mq_close(q);
   DString codigo, parametro, error;
   EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
+  EXPECT_STREQ(error.Cadena(), "Err ReadMsgQueue 110");
+  ASSERT_TRUE(transporte.Cola_Lectura.is_open());
+  EXPECT_NE(transporte.Cola_Lectura.system_name(), abierta);
+  Cliente(1);
+  Envia_Cliente("F|0");
+  ASSERT_TRUE(transporte.Lee_Peticion(4, codigo, parametro, error)) << error.Cadena();
+  ASSERT_TRUE(transporte.Responde_OK(4));
+  EXPECT_EQ(Respuesta(), "A|");
+  plat::api_remove_queue(abierta);
+  // Without a runtime folder there is no pair at all.
+  transporte.Cierra();
+  mkdir(api.privada().c_str(), 0700);
+  ASSERT_EQ(chmod(api.privada().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(api.runtime().c_str(), 0755), 0);
+  plat::set_api_runtime_folder(api.runtime());
+  EXPECT_FALSE(transporte.Lee_Peticion(4, codigo, parametro, error));
   EXPECT_STREQ(error.Cadena(), "Error CreateMsgQueue 13");
   EXPECT_FALSE(transporte.Cola_Lectura.is_open());
-  // The reply queue that could be made stays until the next close.
-  EXPECT_TRUE(transporte.Cola_Escritura.is_open());
-  transporte.Cierra();
-  EXPECT_FALSE(transporte.Cola_Escritura.is_open());
+  chmod(api.runtime().c_str(), 0700);
 }
 
 TEST_F(TransporteTest, QueuesMadeByTheTransportGoWithIt) {
@@ -235,10 +257,10 @@ TEST_F(TransporteTest, PacketFilesBelowVersionThree) {
   // Read again: the file is left as it is.
   EXPECT_TRUE(transporte.Lee_Peticion(1, codigo, parametro, error));
   EXPECT_EQ(api.carpeta.lee("PACKETTX.DAT"), "F|0\r\nrest");
-  // Only the first 200 bytes count.
-  api.carpeta.escribe("PACKETTX.DAT", "T|" + std::string(250, 'z'));
+  // Only the first 4098 bytes count: an open request with the longest path.
+  api.carpeta.escribe("PACKETTX.DAT", "D|" + std::string(4200, 'z'));
   ASSERT_TRUE(transporte.Lee_Peticion(2, codigo, parametro, error));
-  EXPECT_EQ(parametro.Longitud(), 198);
+  EXPECT_EQ(parametro.Longitud(), 4096);
 
   plat::ApiEvent evento;
   ASSERT_EQ(evento.open(TTransporteApi::kNombreEvento), 0);

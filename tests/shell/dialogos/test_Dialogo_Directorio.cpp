@@ -194,6 +194,30 @@ TEST_F(PaginaDirectorios, EditsThenLeavingRebuildsTheIndexOnce) {
   EXPECT_STREQ(config.Directorios_Vuelos.Valor().Cadena(), "\\flights");
 }
 
+// The tracks folder is stored whole however long; one the system cannot
+// take is refused in words and the stored one kept.
+TEST_F(PaginaDirectorios, TracksFolderIsStoredWhole) {
+  std::string larga;
+  while (larga.size() < 330) larga += "/" + std::string(40, 'v');
+  std::string sistema = larga;
+  for (char& c : sistema)
+    if (c == '/') c = '\\';
+  const std::string demasiado = "/" + std::string(300, 'x');
+  plat::headless_ui().clear();
+  script.on_dialog(151)
+      .set_text(ID_DIRECTORIOS_VUELOS, larga.c_str())
+      .run(Deja)
+      .set_text(ID_DIRECTORIOS_VUELOS, demasiado.c_str())
+      .run(Deja)
+      .run(Cierra);
+  Ejecuta();
+  EXPECT_EQ(std::string(config.Directorios_Vuelos.Valor().Cadena()), sistema);
+  const auto cajas = plat::headless_ui().message_boxes();
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_NE(cajas[0].text.find(u": File name too long"), std::u16string::npos);
+  plat::headless_ui().clear();
+}
+
 TEST_F(PaginaDirectorios, CardsInsideAConfiguredFolderOrTheFileStoreAreNotAdded) {
   Pon_Funcion_Tarjetas(Tarjetas);
   script.on_dialog(151).click(ID_DIRECTORIOS_TARJETAS).click(ID_DIRECTORIOS_TARJETAS).run(Deja).run(Cierra);

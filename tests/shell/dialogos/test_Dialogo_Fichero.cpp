@@ -108,6 +108,24 @@ TEST_F(DialogoFichero, OpenRecordsRecentAppendsInModeOneAndStoresTheFormatOfKind
   EXPECT_NE(codigo, -99);  // the kind code of the chosen filter comes back
 }
 
+// In a folder of a long path, the name accepted as it was offered and a file
+// opened there come back whole, in that folder.
+TEST_F(DialogoFichero, LongPathsComeBackWhole) {
+  std::string larga = "d";
+  while (larga.size() < 330) larga += "/" + std::string(40, 'c');
+  carpeta.escribe(larga + "/t.trk", "1");
+  const std::string inicial = carpeta.sistema(larga);
+  ASSERT_GT(inicial.size(), 336u);
+  script.on_dialog(156).click(plat::kIdOk);
+  DString ruta((inicial + "\\waypoints.wpt").c_str());
+  ASSERT_TRUE(Dialogo_Fichero(0, ruta, 3, "Save waypoints as", nullptr, inicial.c_str()));
+  EXPECT_EQ(std::string(ruta.Cadena()), inicial + "\\waypoints.wpt");
+  script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"t.trk")); });
+  DString abierta;
+  ASSERT_TRUE(Dialogo_Fichero(0, abierta, 1, "Open", nullptr, inicial.c_str()));
+  EXPECT_EQ(std::string(abierta.Cadena()), inicial + "\\t.trk");
+}
+
 TEST_F(DialogoFichero, UnknownKindAndCancel) {
   DString ruta("keep.trk");
   EXPECT_FALSE(Dialogo_Fichero(99, ruta, 0, "Open"));

@@ -10,6 +10,7 @@
 #include "ficheros_prueba.h"
 #include "platform/carpeta_temporal.h"
 #include "plugins/host/TVecDatosSubtipo.h"
+#include "platform/dialogs/ui.h"
 #include "shell/dialogos/TLibreriasShell.h"
 
 namespace {
@@ -260,6 +261,18 @@ TEST_F(Explorador, SaveModeTakesATypedNameAndColumnClicksSort) {
   EXPECT_EQ(por_nombre, "a.trk b.igc otra sub");
   EXPECT_EQ(std::string(fichero), inicial + "\\new.trk");
 
+  // A long typed name is taken whole; one longer than the system's names is
+  // refused in words.
+  const std::string largo = std::string(251, 'n') + ".trk";
+  script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, largo.c_str()).click(plat::kIdOk);
+  ASSERT_TRUE(Explorador_Guardar(peticion, nullptr, nullptr, nullptr));
+  EXPECT_EQ(std::string(fichero), inicial + "\\" + largo);
+  plat::headless_ui().clear();
+  script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, ("x" + largo).c_str()).click(plat::kIdOk).expect_open().click(plat::kIdCancel);
+  EXPECT_FALSE(Explorador_Guardar(peticion, nullptr, nullptr, nullptr));
+  EXPECT_EQ(plat::headless_ui().message_boxes().size(), 1u);
+  plat::headless_ui().clear();
+
   // A typed name with a folder separator or a folder reference is refused.
   for (const char* nombre : {"..\\up.trk", "a/b.trk", "..", "\\root.trk"}) {
     script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, nombre).click(plat::kIdOk).expect_open().click(plat::kIdCancel);
@@ -306,13 +319,21 @@ TEST_F(Explorador, OpenModeTakesATypedPath) {
   EXPECT_EQ(filas, "inner.trk");
 }
 
-TEST_F(Explorador, LongPathIsCutToTheBuffer) {
+// A path the request's buffer cannot hold is never cut (a cut path names
+// another file, in another folder): it is refused in words and the chooser
+// stays open.
+TEST_F(Explorador, PathLongerThanTheBufferIsRefusedNotCut) {
   char corto[8] = {};
   peticion.lpstrFile = corto;
   peticion.nMaxFile = sizeof corto;
-  script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"a.trk")); });
-  ASSERT_TRUE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));
-  EXPECT_EQ(std::string(corto), inicial.substr(0, 7));
+  plat::headless_ui().clear();
+  script.on_dialog(156).run([&](Hwnd h) { Notifica(h, plat::kNmDblClk, Fila(h, u"a.trk")); }).click(plat::kIdCancel);
+  EXPECT_FALSE(Explorador_Abrir(peticion, nullptr, nullptr, nullptr));
+  EXPECT_STREQ(corto, "");
+  const auto cajas = plat::headless_ui().message_boxes();
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_NE(cajas[0].text.find(u"a.trk: File name too long"), std::u16string::npos);
+  plat::headless_ui().clear();
 }
 
 TEST_F(Explorador, ScreenshotShowsThreeColumns) {

@@ -189,6 +189,18 @@ TEST_F(InicioDiferido, AnAbsolutePathOfAnExistingFileOpensAsAFile) {
   EXPECT_FALSE(Existe_Conjunto());
 }
 
+// A path too long for the system is still a path, not an option: it is
+// refused in words, and the default set stays for the next start.
+TEST_F(InicioDiferido, APathTooLongForTheSystemIsRefusedInWords) {
+  const std::string larga = entorno.documentos.en(std::string(300, 'x') + ".gpx");
+  const TCadenaW linea(larga.c_str());
+  visor->Inicio_Diferido(linea.Cadena());
+  EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 0);
+  EXPECT_TRUE(Existe_Conjunto());
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_EQ(cajas[0].texto, "Cannot open " + larga + ": File name too long");
+}
+
 TEST_F(InicioDiferido, TheSettingsDecideTheSetAndTheMovingMap) {
   config.Windows_Cargar_Ultimos_Objetos.Asigna(false);
   config.Puertos.Com_ActivateMovingMap_at_Start.Asigna(true);

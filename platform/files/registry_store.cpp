@@ -1,5 +1,7 @@
 #include "platform/files/registry_store.h"
 
+#include "platform/files/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,10 +58,11 @@ bool make_folder(const std::string& path) {
 }
 
 bool write_atomically(const std::string& path, const std::string& content, unsigned mode) {
-  std::string temp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  // A new file of a name no one can guess, never through a link; its mode
+  // set explicitly, whatever the umask.
+  std::string temp;
+  int fd = create_beside(path, mode, false, temp);
   if (fd < 0) return false;
-  // The mode of an existing temporary is not changed by open: set it explicitly.
   bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   const char* p = content.data();
   size_t left = content.size();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/carpeta_temporal.h"
+#include "platform/disco_prueba.h"
 #include "platform/files/registry_store.h"
 #include "platform/files/secret_store.h"
 
@@ -54,6 +55,25 @@ TEST(RegistryStore, FileStoreKeepsAnyTextAcrossInstances) {
   std::string valor;
   EXPECT_FALSE(store.read("SOFTWARE\\LurmaGPS\\A", "absent", valor));
   EXPECT_FALSE(carpeta.existe("lurmagps/registry.ini.tmp"));
+}
+
+// The store is saved through a new file no one can guess: a link planted
+// at the old fixed name ("registry.ini.tmp<pid>") is never written through.
+TEST(RegistryStore, ASaveNeverWritesThroughALinkAtItsTemporaryName) {
+  CarpetaTemporal carpeta;
+  const std::string ruta = carpeta.en("lurmagps/registry.ini");
+  carpeta.escribe("victima", "intacta");
+  carpeta.escribe("lurmagps/registry.ini", "");
+  const std::string fijo = ruta + ".tmp" + std::to_string(static_cast<long>(getpid()));
+  ASSERT_EQ(symlink(carpeta.en("victima").c_str(), fijo.c_str()), 0);
+  {
+    plat::FileRegistryStore store(ruta);
+    EXPECT_TRUE(store.write("SOFTWARE\\LurmaGPS\\A", "k", "v"));
+  }
+  EXPECT_EQ(carpeta.lee("victima"), "intacta");
+  EXPECT_NE(carpeta.lee("lurmagps/registry.ini").find("k=v"), std::string::npos);
+  EXPECT_EQ(Modo(ruta), 0600);
+  EXPECT_EQ(Temporales_De(carpeta.en("lurmagps"), "registry.ini").size(), 0u);
 }
 
 std::string Lee_Fichero(const std::string& ruta) {

@@ -447,6 +447,27 @@ TEST_F(ZRK, TheServiceLogIsTheOwnersOnly) {
   EXPECT_NE(log.find("gete: tx=/gete.php?sid=***&fecha="), std::string::npos);
 }
 
+// A link at the service log's name is not followed: neither written nor
+// made private through.
+TEST_F(ZRK, TheServiceLogIsNeverWrittenThroughALink) {
+  const std::string victima = entorno.programa.en("victima");
+  { std::ofstream(victima) << "intacta"; }
+  ASSERT_EQ(::chmod(victima.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(victima.c_str(), entorno.programa.en("regInterMLP.log").c_str()), 0);
+  const std::string b = Texto_B(kAhora2000 - 10, 41.5, 2.0, 100);
+  servidor.Responde("/gete.php", {"STATUS=OK&AJoe&B" + b + "&F=" + std::to_string(kAhora2000)});
+  auto p = Canal();
+  TErrorPr error;
+  ASSERT_TRUE(Conecta(*p, error));
+  VectorP<TDatosGPSActual> fixes;
+  ASSERT_TRUE(Sondea(*p, fixes, error));
+  std::ifstream f(victima, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "intacta");
+  struct stat st {};
+  ASSERT_EQ(::stat(victima.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 TEST(ServicioSeguimiento, HostsAndTexts) {
   EXPECT_STREQ(URL_Servicio("web.example", "/a?b").Cadena(), "https://web.example/a?b");
   EXPECT_STREQ(URL_Servicio("http://127.0.0.1:81/", "/a").Cadena(), "http://127.0.0.1:81/a");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/files/paths.h"
@@ -138,10 +139,16 @@ int create_beside(std::string_view target, unsigned mode, bool read_too, std::st
   }
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   const int flags = (read_too ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // A name near the longest a folder entry can be loses its end in the
+  // temporary's name, which must fit as well.
+  constexpr size_t kAdded = 13;  // ".", 8 letters, ".$$$"
+  const size_t slash = t.rfind('/');
+  const size_t name_length = t.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const std::string base = name_length + kAdded > NAME_MAX ? t.substr(0, t.size() - (name_length + kAdded - NAME_MAX)) : t;
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[8];
     if (!random_bytes(random, sizeof random)) return -1;
-    std::string name = t + '.';
+    std::string name = base + '.';
     for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     name += ".$$$";
     const int fd = ::open(name.c_str(), flags, static_cast<mode_t>(mode));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -154,6 +156,13 @@ TEST(PlatFiles, NewFilesBesideATargetAreExclusiveAndUnguessable) {
   std::string c;
   EXPECT_LT(plat::create_beside(t.en("no/such/doc.gpx"), 0666, false, c), 0);
   EXPECT_EQ(errno, ENOENT);
+  // A name of the longest length a folder entry takes still gets one.
+  const std::string largo(NAME_MAX, 'n');
+  const int fc = plat::create_beside(t.en(largo), 0666, false, c);
+  ASSERT_GE(fc, 0) << std::strerror(errno);
+  close(fc);
+  EXPECT_EQ(c.size(), t.en(largo).size());
+  EXPECT_EQ(c.rfind(t.en(largo.substr(0, NAME_MAX - 13)) + ".", 0), 0u) << c;
 }
 
 // A copy never writes through a link found at the target's name: the link

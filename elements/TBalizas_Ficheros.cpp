@@ -331,13 +331,17 @@ int TBalizas::Guarda_WPT(const DString& ruta, DString& error, TMonitorProc* moni
   TFicheroJVQ fichero;
   // The message names the path that could not be written.
   if (!fichero.Abre(ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
-    Error_Abrir(error, 51, ruta);
+    error = Texto_Fallo_Guardado(ruta, fichero);
     return 0;
   }
-  if (!Escribe_Texto(fichero, monitor)) return 0;
+  if (!Escribe_Texto(fichero, monitor)) {
+    // Cancelled: the old file stays as it was.
+    fichero.Abandona();
+    return 0;
+  }
   fichero.Cierra();
   if (fichero.Hay_Error()) {
-    Error_Abrir(error, 51, ruta);
+    error = Texto_Fallo_Guardado(ruta, fichero);
     return 0;
   }
   Ruta = ruta;

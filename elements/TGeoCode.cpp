@@ -299,7 +299,7 @@ int TListaGeoCodes::Guarda_Como(const DString& ruta, DString& error, TMonitorPro
   if (!Extension_Es(ruta, "gwpt")) return 0;
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(ruta).Cadena());
+    error = Texto_Fallo_Guardado(ruta, fichero);
     return 0;
   }
   fichero.Pon_Separador(0);
@@ -313,7 +313,7 @@ int TListaGeoCodes::Guarda_Como(const DString& ruta, DString& error, TMonitorPro
   }
   fichero.Cierra();
   if (fichero.Hay_Error()) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(ruta).Cadena());
+    error = Texto_Fallo_Guardado(ruta, fichero);
     return 0;
   }
   return 1;

@@ -144,12 +144,18 @@ int TRuta::Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monito
 int TRuta::Guarda_Fichero_Ruta(DString& error, TMonitorProc* monitor) {
   TFicheroJVQ fichero;
   if (!fichero.Abre(Ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
+    error = Texto_Fallo_Guardado(Ruta, fichero);
     return 0;
   }
-  if (!Guarda_Texto(fichero, monitor)) return 0;
+  if (!Guarda_Texto(fichero, monitor)) {
+    // Cancelled: the old file stays as it was.
+    fichero.Abandona();
+    return 0;
+  }
+  // A write that fails at the flush or the replacement is known only after closing.
+  fichero.Cierra();
   if (fichero.Hay_Error()) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
+    error = Texto_Fallo_Guardado(Ruta, fichero);
     return 0;
   }
   return 1;

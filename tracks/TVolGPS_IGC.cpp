@@ -1,5 +1,6 @@
 // IGC track files: the writer's record sequence, the reader, the security
 // record's check and the program's IGC file names.
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -406,27 +407,25 @@ int TVolGPS::Guarda_Fichero_IGC(DString& error, int con_firma) {
   // A name ending in ".igc" keeps it: on a file system that tells case
   // apart, "IGC" would name another file.
   if (!Extension_Es(Ruta, "IGC")) Cambia_Extension(Ruta, "IGC");
-  DString temporal(Ruta);
-  temporal += ".tmp";
+  // Written to a new file beside it (exclusively, under a name no one can
+  // guess) that replaces it by a rename: the old file stays whole until
+  // the new one takes its name. An IGC file keeps no .BAK.
   TFicheroJVQ f;
-  if (!f.Abre(temporal, FJVQ_ESCRITURA | FJVQ_TEXTO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
+  f.Pon_Copia_BAK(false);
+  if (!f.Abre(Ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
+    error = Texto_Fallo_Guardado(Ruta, f);
     return 0;
   }
-  int bien = Guarda_IGC(f, error, con_firma);
-  f.Vacia_Buffers();
+  const int bien = Guarda_IGC(f, error, con_firma);
+  if (!bien) {
+    f.Abandona();
+    if (error.Es_Vacia()) error = Texto_Fallo_Guardado(Ruta, f);
+    return 0;
+  }
   f.Cierra();
-  if (!bien || f.Hay_Error()) {
-    plat::delete_file(Texto_A_UTF8(temporal.Cadena()));
+  if (f.Hay_Error()) {
     // A write that failed (a full disk) says so, with the system's reason.
-    if (error.Es_Vacia()) error = Texto_Fallo_Guardado(Ruta, f.Error_Sistema());
-    return 0;
-  }
-  // Replaced by rename() over it: the old file stays whole until the new
-  // one takes its name.
-  if (!plat::replace_file(Texto_A_UTF8(temporal.Cadena()), Texto_A_UTF8(Ruta.Cadena()))) {
-    error = "Error renaming the tmp file to igc";
-    Registra_Global(error);
+    error = Texto_Fallo_Guardado(Ruta, f);
     return 0;
   }
   return 1;
@@ -952,7 +951,7 @@ int TVolGPS::Anyade_IGC(DString& error) {
     while (primero < n && (!Puntos.Existe(primero) || Puntos[primero].Hora <= Hora_Ultimo_Escrito)) ++primero;
     plat::File f;
     if (!f.open(nativa, plat::File::Access::read_write, plat::File::Creation::open_existing)) {
-      Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
+      error = Texto_Fallo_Guardado(Ruta, errno, Paso_Abrir);
       return 0;
     }
     const int64_t tamanyo = f.size();
@@ -960,7 +959,7 @@ int TVolGPS::Anyade_IGC(DString& error) {
       // No digest kept (another run wrote the file): hash its signed bytes again.
       std::string datos(static_cast<size_t>(tamanyo), '\0');
       if (f.read(datos.data(), tamanyo) != tamanyo) {
-        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
+        error = Texto_Fallo_Guardado(Ruta, errno, Paso_Leer);
         return 0;
       }
       Longitud_Firmada = Longitud_Firmable(datos);
@@ -989,8 +988,9 @@ int TVolGPS::Anyade_IGC(DString& error) {
                 f.write(texto.Cadena(), largo) == largo && f.sync() &&
                 f.write(registro.Cadena(), registro.Longitud()) == registro.Longitud() && f.sync();
     if (!bien) {
+      const int e = errno;
       Firma_Grabacion.reset();
-      Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Cannot create file %s", Ruta_Para_Usuario(Ruta).Cadena());
+      error = Texto_Fallo_Guardado(Ruta, e, Paso_Escribir);
       return 0;
     }
     Longitud_Firmada += largo;

@@ -121,7 +121,7 @@ int TVolGPS::Guarda_TRK(DString& error, TMonitorProc* monitor) {
   if (!Extension_Es(Ruta, "PLE") && !Extension_Es(Ruta, "TRK")) Cambia_Extension(Ruta, "TRK");
   TFicheroJVQ fichero;
   if (!fichero.Abre(Ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
-    Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
+    error = Texto_Fallo_Guardado(Ruta, fichero);
     return 0;
   }
   Escribe_TRK(fichero, monitor);
@@ -130,7 +130,7 @@ int TVolGPS::Guarda_TRK(DString& error, TMonitorProc* monitor) {
   // of that replacement is known only after closing.
   fichero.Cierra();
   if (fichero.Hay_Error()) {
-    error = Texto_Fallo_Guardado(Ruta, fichero.Error_Sistema());
+    error = Texto_Fallo_Guardado(Ruta, fichero);
     return 0;
   }
   return 1;
@@ -456,7 +456,7 @@ int TVolGPS::GravateAppendReduciendo(DString& error, int32_t limite, TMonitorPro
       const int32_t desde = Indice_Punto_Hora(Hora_Ultimo_Escrito, 1) + 1;
       TFicheroJVQ fichero;
       if (!fichero.Abre(Ruta, FJVQ_ANYADIR | FJVQ_TEXTO)) {
-        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
+        error = Texto_Fallo_Guardado(Ruta, fichero);
         return 0;
       }
       fichero.Pon_Separador(0);
@@ -470,7 +470,7 @@ int TVolGPS::GravateAppendReduciendo(DString& error, int32_t limite, TMonitorPro
       }
       fichero.Cierra();
       if (fichero.Hay_Error()) {
-        Formatea_Seguro(error, Idioma_GPS.Texto(51).Cadena(), "Error creating file %s", Ruta_Para_Usuario(Ruta).Cadena());
+        error = Texto_Fallo_Guardado(Ruta, fichero);
         return 0;
       }
     }

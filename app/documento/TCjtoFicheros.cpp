@@ -303,9 +303,12 @@ bool Guarda_Perfil(TCjtoFicheros& cjto, const DString& ruta, DString& error) {
   }
   const std::string texto = Texto_Perfil(cjto);
   TFicheroJVQ fichero;
-  if (!fichero.Abre(ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) return false;
-  fichero.Pon_Separador(0);
-  fichero.Escribe_Bloque(texto.data(), static_cast<int64_t>(texto.size()));
-  fichero.Cierra();
-  return !fichero.Hay_Error();
+  if (fichero.Abre(ruta, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) {
+    fichero.Pon_Separador(0);
+    fichero.Escribe_Bloque(texto.data(), static_cast<int64_t>(texto.size()));
+    fichero.Cierra();
+    if (!fichero.Hay_Error()) return true;
+  }
+  error = Texto_Fallo_Guardado(ruta, fichero);
+  return false;
 }

@@ -8,6 +8,7 @@
 #include "app/documento/TDatos_LurmaGPS.h"
 #include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "base/ajustes/TConfig.h"
+#include "base/core/Registro.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/utiles/TCursorEspera.h"
 #include "elements/TBalizas.h"
@@ -57,7 +58,8 @@ void TVisor_LurmaGPS_Comun::Cierra_Todo(bool escribe_conjunto) {
   Baliza_Alarma = nullptr;
   if (escribe_conjunto && (!Config_Global || Config_Global->Windows_Cargar_Ultimos_Objetos.Valor())) {
     DString error;
-    Guarda_Conjunto(Fichero_Conjunto, error);
+    // Nothing is left on the screen to tell it to: the log says why.
+    if (!Guarda_Conjunto(Fichero_Conjunto, error) && !error.Es_Vacia()) Registra_Global(error, true);
   }
   Interfaz_Vista->Borra_Proyeccion();
   Insercion_Activa = 0;

@@ -1,7 +1,9 @@
 #include "base/ajustes/TConfig.h"
 
 #include "base/core/Lanza_Error.h"
+#include "base/core/Registro.h"
 #include "base/ficheros/Nombres_Fichero.h"
+#include "platform/files/registry_store.h"
 
 // No such host resolves: live tracking stays off until a real service host
 // is configured.
@@ -23,6 +25,10 @@ TConfig::~TConfig() {
 }
 
 void TConfig::Inicializa() {
+  // The registry store saves in the background: a save that fails there is
+  // logged with its reason.
+  plat::registry().set_failure_report(
+      [](const std::string& palabras) { Registra_Global(Texto_De_UTF8(palabras), true); });
   Usa_Fichero_Ini();
   Servidor_Tracking_Web = kServidorTrackingPorDefecto;
   Servidor_Tracking_TCP = kServidorTrackingPorDefecto;

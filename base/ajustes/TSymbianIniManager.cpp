@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ficheros/Nombres_Fichero.h"
+#include "base/core/Registro.h"
 #include "base/ficheros/TFicheroJVQ.h"
 
 namespace {
@@ -189,17 +190,30 @@ void TSymbianIniManager::Marca_Cambio() {
 void TSymbianIniManager::Guarda() {
   if (!modificado_ || nombre_.Es_Vacia()) return;
   TFicheroJVQ fichero;
-  if (!fichero.Abre(nombre_, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO)) return;
-  bool bien = fichero.Escribe_Bloque(texto_.data(), static_cast<int64_t>(texto_.size())) && !fichero.Hay_Error();
-  fichero.Cierra();
-  // The old file is replaced only when the new one was written whole.
-  DString temporal(nombre_);
-  temporal += ".$$$";
-  if (!bien || fichero.Hay_Error() || Existe_Fichero(temporal) ||
-      Tamanyo_Fichero(nombre_) != static_cast<int64_t>(texto_.size())) {
-    Borra_Fichero(temporal);
+  // The settings hold positions and account names: the owner's only.
+  fichero.Pon_Privado(true);
+  bool bien = fichero.Abre(nombre_, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO);
+  if (bien) {
+    // The old file is replaced only when the new one was written whole.
+    bien = fichero.Escribe_Bloque(texto_.data(), static_cast<int64_t>(texto_.size())) && !fichero.Hay_Error();
+    if (bien) fichero.Cierra();
+    else fichero.Abandona();
+    bien = bien && !fichero.Hay_Error() && Tamanyo_Fichero(nombre_) == static_cast<int64_t>(texto_.size());
+  }
+  if (!bien) {
+    Registra_Fallo(fichero);
     return;
   }
+  ultimo_fallo_.Vacia();
   modificado_ = false;
   ultimo_guardado_.Ahora();
+}
+
+void TSymbianIniManager::Registra_Fallo(const TFicheroJVQ& fichero) {
+  DString texto = Texto_Fallo_Guardado(nombre_, fichero);
+  // Written whole but not found so afterwards: the file was not replaced.
+  if (fichero.Paso_Fallo() == Paso_Ninguno) texto += " (replacing the old file)";
+  if (texto.Compara(ultimo_fallo_) == 0) return;
+  ultimo_fallo_ = texto;
+  Registra_Global(texto, true);
 }

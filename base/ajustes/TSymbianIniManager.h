@@ -25,6 +25,8 @@ struct TSeccionIni {
   Vector<int32_t> lineas{10, 10};  // offsets of the key lines, in list order
 };
 
+class TFicheroJVQ;
+
 class TSymbianIniManager {
  public:
   TSymbianIniManager();
@@ -65,6 +67,9 @@ class TSymbianIniManager {
   // Text ends with a line end (appended when the last line has none).
   void Asegura_Fin_Linea();
   void Marca_Cambio();
+  // Logs a failed save (the file, the step, the system's reason), once
+  // until the text changes or a save succeeds.
+  void Registra_Fallo(const TFicheroJVQ& fichero);
   // Offset of the end of the line starting at `inicio`, line end excluded.
   int32_t Fin_Linea(int32_t inicio) const;
 
@@ -74,4 +79,5 @@ class TSymbianIniManager {
   DString nombre_;
   bool modificado_ = false;
   TTempsUTC ultimo_guardado_;
+  DString ultimo_fallo_;  // the last failed save logged
 };

@@ -7,12 +7,14 @@ bool TSalidaExtraida::Crea(const DString& ruta) {
   Abandona();
   final_ = plat::resolve_path(Texto_A_UTF8(ruta.Cadena()));
   if (final_.empty() || plat::is_directory(final_)) return false;
-  temporal_ = final_ + ".$$$";
   error_ = false;
-  if (!fichero_.open(temporal_, plat::File::Access::write, plat::File::Creation::create_always)) {
+  // A new file beside it, created exclusively under a name no one can guess.
+  const int fd = plat::create_beside(final_, 0666, false, temporal_);
+  if (fd < 0) {
     temporal_.clear();
     return false;
   }
+  fichero_.adopt(fd);
   return true;
 }
 

@@ -17,13 +17,6 @@ namespace {
 
 constexpr int64_t kTamVentana = 65536;
 
-// A copy written to the disk before it is used.
-bool Copia_Sincronizada(const DString& origen, const DString& destino) {
-  const std::string d = Texto_A_UTF8(destino.Cadena());
-  if (!plat::copy_file(Texto_A_UTF8(origen.Cadena()), d, false)) return false;
-  plat::File copia;
-  return copia.open(d, plat::File::Access::read, plat::File::Creation::open_existing) && copia.sync();
-}
 constexpr int32_t kTrozoDefecto = 32000;
 
 void Pon_LE(unsigned char* p, uint64_t v, int n) {
@@ -82,6 +75,7 @@ bool TFicheroJVQ::Abre(const DString& ruta, int32_t modo) {
   modo_ = modo;
   error_ = false;
   errno_sistema_ = 0;
+  paso_fallo_ = Paso_Ninguno;
   tam_lectura_ = -1;
 
   DString p(ruta);
@@ -119,7 +113,10 @@ bool TFicheroJVQ::Abre(const DString& ruta, int32_t modo) {
     Lanza_Error("Error en TFicheroJVQ::Abre");
 
   const bool escribe = acceso != FJVQ_LECTURA;
-  if (escribe && !(modo & FJVQ_SEGURO) && Existe_Fichero(p)) {
+  const std::string nativa = Texto_A_UTF8(p.Cadena());
+  // A link another user planted at the name is neither read for the copy
+  // nor written through.
+  if (escribe && !(modo & FJVQ_SEGURO) && Existe_Fichero(p) && !plat::is_foreign_link(nativa)) {
     if (modo & FJVQ_BAK_EXTENSION) {
       DString bak(p);
       Cambia_Extension(bak, "BAK");
@@ -133,18 +130,14 @@ bool TFicheroJVQ::Abre(const DString& ruta, int32_t modo) {
   }
 
   nombre_ = p;
-  DString fisico(p);
-  if (escribe && (modo & FJVQ_SEGURO)) {
-    fisico += ".$$$";
-    // Appending safely starts from the old contents.
-    if (acceso == FJVQ_ANYADIR && Existe_Fichero(p)) Ansi_CopyFile(p.Cadena(), fisico.Cadena(), false);
-  }
-
-  if (!Abre_Fisico(fisico)) {
+  const bool seguro = escribe && (modo & FJVQ_SEGURO);
+  if (!(seguro ? Abre_Temporal(nativa, acceso == FJVQ_ANYADIR) : Abre_Fisico(p))) {
+    errno_sistema_ = errno;
+    paso_fallo_ = Paso_Crear;
     modo_ = modo;
     return false;
   }
-  seguro_ = escribe && (modo & FJVQ_SEGURO);
+  seguro_ = seguro;
 
   if (busca_miembro) {
     Posiciona(0);
@@ -180,7 +173,7 @@ bool TFicheroJVQ::Abre_Fisico(const DString& ruta) {
                              : acceso == FJVQ_ESCRITURA ? plat::File::Creation::create_always
                                                         : plat::File::Creation::open_always;
     if (!handle_propio_) handle_propio_ = new plat::File;
-    if (!handle_propio_->open(nativa, a, c)) return false;
+    if (!handle_propio_->open(nativa, a, c, privado_ ? 0600 : 0666)) return false;
     handle_ = handle_propio_;
     longitud_miembro_ = handle_->size();
     if (acceso == FJVQ_ANYADIR) handle_->seek(longitud_miembro_);
@@ -191,11 +184,65 @@ bool TFicheroJVQ::Abre_Fisico(const DString& ruta) {
     if (actualiza) modo[n++] = '+';
     modo[n++] = 'b';
     modo[n] = 0;
-    stream_ = plat::open_stream(nativa, modo);
+    stream_ = plat::open_stream(nativa, modo, privado_ ? 0600 : 0666);
     if (!stream_) return false;
   }
   if (acceso == FJVQ_LECTURA && !actualiza) tam_lectura_ = Tamanyo_Fisico();
   return true;
+}
+
+bool TFicheroJVQ::Abre_Temporal(const std::string& destino, bool anyade) {
+  const unsigned permisos = privado_ ? 0600 : 0666;
+  const bool actualiza = (modo_ & FJVQ_ACTUALIZA) != 0;
+  temporal_.clear();
+  if (modo_ & (FJVQ_HANDLE_PAQUETE | FJVQ_HANDLE)) {
+    const int fd = plat::create_beside(destino, permisos, true, temporal_);
+    if (fd < 0) return false;
+    if (!handle_propio_) handle_propio_ = new plat::File;
+    handle_propio_->adopt(fd);
+    handle_ = handle_propio_;
+    longitud_miembro_ = 0;
+  } else {
+    stream_ = plat::create_stream_beside(destino, permisos, actualiza || anyade, temporal_);
+    if (!stream_) return false;
+  }
+  // Appending safely starts from the old contents (never read through a
+  // link another user planted).
+  if (anyade && plat::file_exists(destino) && !plat::is_foreign_link(destino)) {
+    plat::File viejo;
+    bool bien = viejo.open(destino, plat::File::Access::read, plat::File::Creation::open_existing);
+    unsigned char bloque[65536];
+    for (int64_t n; bien && (n = viejo.read(bloque, sizeof bloque)) != 0;)
+      bien = n > 0 && Escribe_Directo(bloque, n);
+    if (!bien) {
+      const int e = errno;
+      Cierra_Fisico_Sin_Cambio();
+      errno = e;
+      return false;
+    }
+  }
+  return true;
+}
+
+void TFicheroJVQ::Cierra_Fisico_Sin_Cambio() {
+  if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
+  if (handle_) handle_->close();
+  handle_ = nullptr;
+  if (!temporal_.empty()) plat::delete_file(temporal_);
+  temporal_.clear();
+  seguro_ = false;
+}
+
+void TFicheroJVQ::Abandona() {
+  if (es_miembro_ || !seguro_) {
+    Cierra();
+    return;
+  }
+  delete[] ventana_;
+  ventana_ = nullptr;
+  tam_lectura_ = -1;
+  Cierra_Fisico_Sin_Cambio();
 }
 
 void TFicheroJVQ::Cierra() {
@@ -218,14 +265,16 @@ void TFicheroJVQ::Cierra() {
   longitud_miembro_ = 0;
 }
 
-void TFicheroJVQ::Marca_Fallo_Escritura() {
-  if (!error_ || errno_sistema_ == 0) errno_sistema_ = errno;
+void TFicheroJVQ::Marca_Fallo_Escritura(TPasoFallo paso) {
+  if (!error_ || errno_sistema_ == 0) {
+    errno_sistema_ = errno;
+    paso_fallo_ = paso;
+  }
   error_ = true;
 }
 
 void TFicheroJVQ::Cierra_Fisico() {
   bool bien = !error_;
-  bool habia = stream_ || (handle_ && handle_->is_open());
   // A write that did not reach the disk is an error the caller sees after closing.
   if (stream_) {
     if (seguro_ && !plat::sync_stream(stream_)) {
@@ -248,40 +297,45 @@ void TFicheroJVQ::Cierra_Fisico() {
   handle_ = nullptr;
   if (!seguro_) return;
   seguro_ = false;
-  if (!habia) return;
-  DString temporal(nombre_);
-  temporal += ".$$$";
+  const std::string nuevo = temporal_;
+  temporal_.clear();
+  if (nuevo.empty()) return;
   if (!bien) {
     // The new contents are incomplete: the old file and its copy stay as they were.
-    Ansi_DeleteFile(temporal.Cadena());
+    plat::delete_file(nuevo);
     return;
   }
-  if (!Existe_Fichero(temporal)) return;
-  const std::string nuevo = Texto_A_UTF8(temporal.Cadena());
+  Reemplaza(nuevo);
+}
+
+void TFicheroJVQ::Reemplaza(const std::string& nuevo) {
   const std::string fichero = Texto_A_UTF8(nombre_.Cadena());
   DString bak(nombre_);
   bak += ".BAK";
   const std::string copia = Texto_A_UTF8(bak.Cadena());
-  if (Existe_Fichero(nombre_)) {
+  // Only names are moved: a link at the file's name (another user's too)
+  // is replaced itself, never written through.
+  if (plat::entry_exists(fichero) && !plat::is_directory(fichero)) {
     // The new contents take the name and the old ones the temporary in one
     // step; the temporary then becomes the .BAK. At every instant the file,
     // the .BAK and at most one temporary are whole.
     if (plat::exchange_files(nuevo, fichero)) {
-      plat::replace_file(nuevo, copia);
+      // A private file's old contents stay private in the copy.
+      if (privado_) plat::set_mode_nofollow(nuevo, 0600);
+      if (!copia_bak_ || !plat::replace_file(nuevo, copia)) plat::delete_file(nuevo);
       return;
     }
-    // File systems that cannot swap: the .BAK through a temporary of its own.
-    DString copia_temporal(bak);
-    copia_temporal += ".$$$";
-    if (Copia_Sincronizada(nombre_, copia_temporal))
-      plat::replace_file(Texto_A_UTF8(copia_temporal.Cadena()), copia);
-    else
-      Ansi_DeleteFile(copia_temporal.Cadena());
+    // File systems that cannot swap: the .BAK as a copy (of a file, not of
+    // what a link points to), made beside it and renamed.
+    if (copia_bak_) {
+      if (plat::copy_file(fichero, copia, false, false) && privado_) plat::set_mode_nofollow(copia, 0600);
+      plat::sync_folder_of(copia);
+    }
   }
   // One rename replaces the old file: there is no moment without either.
   if (!plat::replace_file(nuevo, fichero)) {
-    Marca_Fallo_Escritura();
-    Ansi_DeleteFile(temporal.Cadena());
+    Marca_Fallo_Escritura(Paso_Reemplazar);
+    plat::delete_file(nuevo);
   }
 }
 
@@ -1050,4 +1104,20 @@ DString Texto_Fallo_Guardado(const DString& ruta, int error) {
     texto += plat::error_text(error).c_str();
   }
   return texto;
+}
+
+DString Texto_Fallo_Guardado(const DString& ruta, int error, TPasoFallo paso) {
+  DString texto = Texto_Fallo_Guardado(ruta, error);
+  static const char* const kPasos[] = {nullptr,  "creating the file", "writing", "replacing the old file",
+                                       "opening", "reading"};
+  if (const char* nombre = kPasos[paso]) {
+    texto += " (";
+    texto += nombre;
+    texto += ")";
+  }
+  return texto;
+}
+
+DString Texto_Fallo_Guardado(const DString& ruta, const TFicheroJVQ& fichero) {
+  return Texto_Fallo_Guardado(ruta, fichero.Error_Sistema(), fichero.Paso_Fallo());
 }

@@ -3,8 +3,9 @@
 // One object reads or writes one file, either as text items (whitespace-
 // separated words, ";" comments, "VOID" for an empty item) or as typed
 // little-endian binary values. It also saves safely (the new content goes to
-// the name with ".$$$" appended and replaces the old file at close, the old
-// one kept as ".BAK"), reads members of packet files as if they were files,
+// a new file beside the old one, "<name>.<random>.$$$", created exclusively
+// under a name no one can guess, and replaces the old file by a rename at
+// close, the old one kept as ".BAK"), reads members of packet files as if they were files,
 // offers a read-ahead window for random access and reports long block
 // transfers to a progress monitor.
 //
@@ -34,11 +35,14 @@ enum : int32_t {
   FJVQ_BAK_EXTENSION = 32,  // before writing, copy the old file to its name with extension "BAK"
   FJVQ_VERSION = 64,        // after opening for reading, read a 32-bit version
   FJVQ_ACTUALIZA = 128,     // update: read and write
-  FJVQ_SEGURO = 256,        // safe save through name + ".$$$"
+  FJVQ_SEGURO = 256,        // safe save through a new "<name>.<random>.$$$"
   FJVQ_BAK_ANYADIDO = 512,  // before writing, copy the old file to name + ".BAK"
   FJVQ_HANDLE_PAQUETE = 1024,  // platform handle (set on the packet path)
   FJVQ_HANDLE = 4096,          // platform handle
 };
+
+// The step of a save that failed.
+enum TPasoFallo : int { Paso_Ninguno, Paso_Crear, Paso_Escribir, Paso_Reemplazar, Paso_Abrir, Paso_Leer };
 
 // Observer of every block written: (context, block, length).
 typedef void (*TGanchoEscritura)(void* contexto, const void* bloque, int64_t longitud);
@@ -60,6 +64,9 @@ class TFicheroJVQ {
   bool Abre(const DString& ruta, int32_t modo);
   // Closes; a safe save replaces the old file here.
   void Cierra();
+  // Closes without keeping what was written: a safe save leaves the old
+  // file as it was (a cancelled save); other files close as with Cierra.
+  void Abandona();
   bool Esta_Abierto() const;
   // Flushes the stream.
   void Vacia_Buffers();
@@ -70,6 +77,14 @@ class TFicheroJVQ {
   // The system's error number of the first failure of a write, a flush or
   // the closing since opening (ENOSPC on a full disk); 0 when none is known.
   int Error_Sistema() const { return errno_sistema_; }
+  // The step of that failure (creating the file when Abre failed).
+  TPasoFallo Paso_Fallo() const { return paso_fallo_; }
+
+  // Files this object creates are its owner's only (mode 0600): settings
+  // and logs. Documents keep the user's umask.
+  void Pon_Privado(bool privado) { privado_ = privado; }
+  // A safe save keeps the old file as ".BAK" (the default) or drops it.
+  void Pon_Copia_BAK(bool copia) { copia_bak_ = copia; }
 
   // ---- settings
   // Written after every text item; 0 writes nothing.
@@ -205,7 +220,10 @@ class TFicheroJVQ {
 
  private:
   bool Abre_Fisico(const DString& ruta);
+  bool Abre_Temporal(const std::string& destino, bool anyade);
   void Cierra_Fisico();
+  void Cierra_Fisico_Sin_Cambio();
+  void Reemplaza(const std::string& nuevo);
   bool Escribe_Directo(const void* bloque, int64_t longitud);
   bool Lee_Directo(void* bloque, int64_t longitud);
   bool Lee_Ventana(void* bloque, int64_t longitud);
@@ -246,10 +264,19 @@ class TFicheroJVQ {
   int64_t tam_lectura_ = -1;
   bool error_ = false;
   int errno_sistema_ = 0;
-  // A write, flush or close failed: the error and its system number.
-  void Marca_Fallo_Escritura();
+  TPasoFallo paso_fallo_ = Paso_Ninguno;
+  bool privado_ = false;
+  bool copia_bak_ = true;
+  std::string temporal_;  // the native path of a safe save's new file
+  // A write, flush or close failed (or the step given): the error and its system number.
+  void Marca_Fallo_Escritura(TPasoFallo paso = Paso_Escribir);
 };
 
 // "Cannot save " + the path, then ": " and the system's reason in words
 // when the error number is known ("...: No space left on device").
 DString Texto_Fallo_Guardado(const DString& ruta, int error);
+// The same with the step that failed:
+// "Cannot save /m/a.gpx: No space left on device (writing)".
+DString Texto_Fallo_Guardado(const DString& ruta, int error, TPasoFallo paso);
+// The same for the failure the file object met, with its step.
+DString Texto_Fallo_Guardado(const DString& ruta, const TFicheroJVQ& fichero);

@@ -28,7 +28,6 @@ constexpr int32_t kTrozoCabecera = 400;
 constexpr int32_t kTrozoCuerpo = 65535;
 constexpr size_t kMaximoCabecera = 64 * 1024;
 constexpr int kLineasContentLength = 40;
-constexpr const char* kSufijoTemporal = ".$dl";
 
 char Minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -95,30 +94,27 @@ class TDestino {
   int longitud_ = 0;
 };
 
-// A download goes to a temporary file beside the target, which replaces the
-// target only once the whole body arrived.
+// A download goes to a new file beside the target (created exclusively,
+// under a name no one can guess), which replaces the target only once the
+// whole body arrived.
 class TFicheroDescarga {
  public:
-  explicit TFicheroDescarga(const DString& ruta) : ruta_(ruta), temporal_(ruta + kSufijoTemporal) {}
+  explicit TFicheroDescarga(const DString& ruta) : ruta_(ruta) { fichero_.Pon_Copia_BAK(false); }
   ~TFicheroDescarga() { Descarta(); }
 
-  bool Crea() { return fichero_.Abre(temporal_, FJVQ_ESCRITURA | FJVQ_BINARIO); }
+  bool Crea() { return fichero_.Abre(ruta_, FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO); }
   TFicheroJVQ* Fichero() { return &fichero_; }
   bool Confirma() {
     fichero_.Cierra();
-    if (!plat::replace_file(Texto_A_UTF8(temporal_.Cadena()), Texto_A_UTF8(ruta_.Cadena()))) return false;
-    confirmado_ = true;
-    return true;
+    confirmado_ = !fichero_.Hay_Error();
+    return confirmado_;
   }
   void Descarta() {
-    if (confirmado_) return;
-    if (fichero_.Esta_Abierto()) fichero_.Cierra();
-    Borra_Fichero(temporal_);
+    if (!confirmado_) fichero_.Abandona();
   }
 
  private:
   DString ruta_;
-  DString temporal_;
   TFicheroJVQ fichero_;
   bool confirmado_ = false;
 };

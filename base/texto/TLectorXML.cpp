@@ -953,7 +953,7 @@ bool TLectorXML::Guarda_Fichero(TParamLecturaXML& opciones, const DString& ruta,
                                 DString& error) {
   TFicheroJVQ fichero;
   if (!fichero.Abre(ruta, FJVQ_SEGURO | FJVQ_TEXTO | FJVQ_ESCRITURA)) {
-    error = Texto_Error_Crear(ruta);
+    error = Texto_Fallo_Guardado(ruta, fichero);
     return false;
   }
   opciones_salida_ = &opciones;
@@ -965,9 +965,8 @@ bool TLectorXML::Guarda_Fichero(TParamLecturaXML& opciones, const DString& ruta,
   }
   opciones_salida_ = nullptr;
   fichero.Cierra();
-  bool escrito = !fichero.Hay_Error();
-  if (!escrito) {
-    error = Texto_Error_Crear(ruta);
+  if (fichero.Hay_Error()) {
+    error = Texto_Fallo_Guardado(ruta, fichero);
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/utiles/TTemps.h"
+#include "platform/files/files.h"
 
 std::atomic<TRegistraGPS*> Registro_GPS{nullptr};
 
@@ -18,6 +19,8 @@ DString Sello_Hora() {
 }  // namespace
 
 TRegistra::TRegistra(const DString& ruta) : ruta_(ruta) {
+  // The log holds positions, receiver names and account names: the owner's only.
+  fichero_.Pon_Privado(true);
   En_Directorio_Programa(ruta_);
   DString cabecera;
   cabecera.Rellena('*', 64);
@@ -47,6 +50,8 @@ bool TRegistra::Abre_Fichero() {
   if (!fichero_.Abre(ruta_, FJVQ_LECTURA | FJVQ_ACTUALIZA | FJVQ_TEXTO) &&
       !fichero_.Abre(ruta_, FJVQ_ESCRITURA | FJVQ_ACTUALIZA | FJVQ_TEXTO))
     return false;
+  // A log an earlier version made readable by all becomes private.
+  plat::set_mode_nofollow(Texto_A_UTF8(ruta_.Cadena()), 0600);
   fichero_.Pon_Separador(0);
   fichero_.Posiciona(0);
   fichero_ << "\r\n*****";
@@ -83,6 +88,7 @@ void TRegistra::Pasa_A_Antiguo() {
   // A new file that cannot be made is not fatal: the next entry tries again
   // (and is dropped if the file still cannot be opened).
   TFicheroJVQ nuevo;
+  nuevo.Pon_Privado(true);
   if (!nuevo.Abre(ruta_, FJVQ_ESCRITURA | FJVQ_TEXTO)) return;
   nuevo.Pon_Separador(0);
   nuevo << " ";

@@ -112,7 +112,8 @@ void Registra_Consulta(const char* titulo, const std::string& peticion, const st
                         Oculta_Sesion(respuesta) + "\r\n" + hora.Cadena() + "\r\n";
   std::string ruta = plat::program_folder() + "/regInterMLP.log";
   std::lock_guard<std::mutex> l(bloqueo);
-  int fd = ::open(ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a link at its name (the chmod below would follow it).
+  int fd = ::open(ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   // A file left by an older run may be wider open.
   ::fchmod(fd, 0600);

@@ -202,26 +202,22 @@ bool TMapaVectorialFast::Lee_Simbolos(TLectorFicheroMPVF& l) {
   Conjunto_Simbolos += ".zip";
   const int64_t fin = Fichero.Retorna_Posicion() + tamanyo;
   if (!Existe_Fichero(Conjunto_Simbolos)) {
-    // Written whole under a temporary name, then renamed: no half archive
-    // ever carries the real name.
-    DString temporal(Conjunto_Simbolos);
-    temporal += ".tmp";
-    bool bien = false;
-    {
-      TFicheroJVQ salida;
-      if (salida.Abre(temporal, FJVQ_ESCRITURA | FJVQ_BINARIO)) {
-        std::vector<char> trozo(65536);
-        bien = true;
-        for (int64_t quedan = tamanyo; quedan > 0 && bien;) {
-          const int64_t n = quedan < int64_t(trozo.size()) ? quedan : int64_t(trozo.size());
-          bien = Fichero.Lee_Bloque(trozo.data(), n) && salida.Escribe_Bloque(trozo.data(), n);
-          quedan -= n;
-        }
-        salida.Cierra();
-        bien = bien && !salida.Hay_Error();
+    // Written whole to a new file beside it (created exclusively under a
+    // name no one can guess), then renamed: no half archive ever carries
+    // the real name.
+    TFicheroJVQ salida;
+    salida.Pon_Copia_BAK(false);
+    if (salida.Abre(Conjunto_Simbolos, FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO)) {
+      std::vector<char> trozo(65536);
+      bool bien = true;
+      for (int64_t quedan = tamanyo; quedan > 0 && bien;) {
+        const int64_t n = quedan < int64_t(trozo.size()) ? quedan : int64_t(trozo.size());
+        bien = Fichero.Lee_Bloque(trozo.data(), n) && salida.Escribe_Bloque(trozo.data(), n);
+        quedan -= n;
       }
+      if (bien) salida.Cierra();
+      else salida.Abandona();
     }
-    if (!bien || !Ansi_MoveFile(temporal.Cadena(), Conjunto_Simbolos.Cadena())) Ansi_DeleteFile(temporal.Cadena());
   }
   return Fichero.Posiciona(fin);
 }

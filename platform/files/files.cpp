@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/files/paths.h"
@@ -14,6 +15,20 @@
 namespace plat {
 
 namespace {
+
+// Opens a name to write without following a link there, unless the link is
+// the user's own: another user who can write in the folder cannot make the
+// program write into a file the link points to.
+int open_for_writing(const std::string& p, int flags, mode_t mode) {
+  const int fd = ::open(p.c_str(), flags | O_NOFOLLOW, mode);
+  if (fd >= 0 || errno != ELOOP) return fd;
+  struct stat st;
+  if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || st.st_uid != geteuid()) {
+    errno = ELOOP;
+    return -1;
+  }
+  return ::open(p.c_str(), flags, mode);
+}
 
 bool write_all(int fd, const unsigned char* p, size_t n) {
   while (n > 0) {
@@ -63,18 +78,21 @@ bool is_directory(std::string_view path) {
   return a != kInvalidAttributes && (a & kAttrDirectory);
 }
 
-bool copy_file(std::string_view source, std::string_view target, bool fail_if_exists) {
+bool copy_file(std::string_view source, std::string_view target, bool fail_if_exists, bool follow_source) {
   std::string src = resolve_path(source);
   std::string dst = resolve_path(target);
-  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC | (follow_source ? 0 : O_NOFOLLOW));
   if (in < 0) return false;
   struct stat st;
   if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(in);
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fail_if_exists ? O_EXCL : O_TRUNC);
-  int out = ::open(dst.c_str(), flags, st.st_mode & 0777);
+  // Never through a link at the target's name: a new file, exclusively, at
+  // the name itself, or beside it and renamed over the old entry.
+  std::string written = dst;
+  int out = fail_if_exists ? ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777)
+                           : create_beside(dst, st.st_mode & 0777, false, written);
   if (out < 0) {
     ::close(in);
     return false;
@@ -96,7 +114,72 @@ bool copy_file(std::string_view source, std::string_view target, bool fail_if_ex
   }
   ::close(in);
   if (::close(out) != 0) ok = false;
-  if (!ok) ::unlink(dst.c_str());
+  if (ok && written != dst && ::rename(written.c_str(), dst.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(written.c_str());
+  return ok;
+}
+
+bool entry_exists(std::string_view path) {
+  std::string p = resolve_path(path);
+  struct stat st;
+  return !p.empty() && lstat(p.c_str(), &st) == 0;
+}
+
+bool is_foreign_link(std::string_view path) {
+  std::string p = resolve_path(path);
+  struct stat st;
+  return !p.empty() && lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != geteuid();
+}
+
+int create_beside(std::string_view target, unsigned mode, bool read_too, std::string& created) {
+  const std::string t = resolve_path(target);
+  if (t.empty() || t.back() == '/') {
+    errno = ENOENT;
+    return -1;
+  }
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const int flags = (read_too ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // A name near the longest a folder entry can be loses its end in the
+  // temporary's name, which must fit as well.
+  constexpr size_t kAdded = 13;  // ".", 8 letters, ".$$$"
+  const size_t slash = t.rfind('/');
+  const size_t name_length = t.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const std::string base = name_length + kAdded > NAME_MAX ? t.substr(0, t.size() - (name_length + kAdded - NAME_MAX)) : t;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[8];
+    if (!random_bytes(random, sizeof random)) return -1;
+    std::string name = base + '.';
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    name += ".$$$";
+    const int fd = ::open(name.c_str(), flags, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      created = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+FILE* create_stream_beside(std::string_view target, unsigned mode, bool read_too, std::string& created) {
+  const int fd = create_beside(target, mode, read_too, created);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, read_too ? "w+b" : "wb");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(created.c_str());
+    errno = e;
+  }
+  return f;
+}
+
+bool set_mode_nofollow(std::string_view path, unsigned mode) {
+  const std::string p = resolve_path(path);
+  const int fd = p.empty() ? -1 : ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  ::close(fd);
   return ok;
 }
 
@@ -160,18 +243,36 @@ bool create_directory(std::string_view path) {
   return !p.empty() && ::mkdir(p.c_str(), 0777) == 0;
 }
 
-FILE* open_stream(std::string_view path, const char* mode) {
+FILE* open_stream(std::string_view path, const char* mode, unsigned permissions) {
   std::string p = resolve_path(path);
   if (p.empty()) return nullptr;
-  FILE* f = std::fopen(p.c_str(), mode);
-  if (f && std::strchr(mode, 'r') && !std::strchr(mode, '+')) {
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  if (mode[0] == 'r' && !plus) {
+    FILE* f = std::fopen(p.c_str(), mode);
     // fopen takes a folder for reading; a folder is not a file here.
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
       std::fclose(f);
+      errno = EISDIR;
       return nullptr;
     }
+    return f;
   }
+  int flags = (plus ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+  if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+  if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+  if (mode[0] == 'r') flags = O_RDWR | O_CLOEXEC;
+  const int fd = open_for_writing(p, flags, static_cast<mode_t>(permissions));
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, mode);
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return nullptr;
+  }
+  // As fopen does: an appending stream starts at the end.
+  if (mode[0] == 'a') fseeko(f, 0, SEEK_END);
   return f;
 }
 
@@ -183,7 +284,14 @@ bool sync_stream(FILE* stream) {
 
 File::~File() { close(); }
 
-bool File::open(std::string_view path, Access access, Creation creation) {
+void File::adopt(int fd) {
+  close();
+  fd_ = fd;
+  position_ = 0;
+  drop_read_ahead();
+}
+
+bool File::open(std::string_view path, Access access, Creation creation, unsigned mode) {
   close();
   std::string p = resolve_path(path);
   if (p.empty()) return false;
@@ -198,11 +306,13 @@ bool File::open(std::string_view path, Access access, Creation creation) {
     case Creation::create_always: flags |= O_CREAT | O_TRUNC; break;
     case Creation::open_always: flags |= O_CREAT; break;
   }
-  int fd = ::open(p.c_str(), flags, 0666);
+  const int fd = access == Access::read ? ::open(p.c_str(), flags, static_cast<mode_t>(mode))
+                                        : open_for_writing(p, flags, static_cast<mode_t>(mode));
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
+    errno = EISDIR;
     return false;
   }
   fd_ = fd;

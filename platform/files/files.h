@@ -33,8 +33,32 @@ bool file_exists(std::string_view path);   // exists and is not a folder
 bool is_directory(std::string_view path);
 
 // Copies the contents; with fail_if_exists an existing target is an error.
-// A copy that fails half-way removes the partial target.
-bool copy_file(std::string_view source, std::string_view target, bool fail_if_exists);
+// A copy that fails half-way removes the partial target. The target is
+// never written through a link found at its name: a new file takes the name
+// (an existing target, or a link there, is replaced by a rename). With
+// follow_source false a source that is a link is refused.
+bool copy_file(std::string_view source, std::string_view target, bool fail_if_exists,
+               bool follow_source = true);
+// True when something (a file, a folder, a link, even a dangling one) has
+// this name.
+bool entry_exists(std::string_view path);
+// True when the name is a symbolic link that another user owns (one
+// planted in a folder others can write to).
+bool is_foreign_link(std::string_view path);
+
+// Creates a new, empty file in the folder of `target`, under a name made of
+// the target's name, random letters and ".$$$" that no one can guess
+// ("a.gpx.k3J9aQ2x.$$$"). The file is created exclusively and never through
+// a link; `mode` is masked by the umask (0666 for documents, 0600 for
+// private files). Returns the descriptor, open for writing (and reading
+// with read_too), and its native path in `created`; -1 with errno set when
+// it cannot be created.
+int create_beside(std::string_view target, unsigned mode, bool read_too, std::string& created);
+// The buffered form of create_beside ("wb", or "w+b" with read_too).
+FILE* create_stream_beside(std::string_view target, unsigned mode, bool read_too, std::string& created);
+// Sets a file's permission bits without following a link at its name (a
+// link is left as it is: false).
+bool set_mode_nofollow(std::string_view path, unsigned mode);
 // Renames; fails when the target exists (the system's move semantics).
 bool move_file(std::string_view source, std::string_view target);
 // Renames over an existing target in one step (no moment without either),
@@ -49,8 +73,10 @@ bool sync_folder_of(std::string_view path);
 bool delete_file(std::string_view path);
 bool create_directory(std::string_view path);
 
-// A buffered stream (fopen modes); nullptr on failure.
-FILE* open_stream(std::string_view path, const char* mode);
+// A buffered stream (fopen modes); nullptr on failure. A stream that writes
+// follows a link at the name only when the link is the user's own: a link
+// another user planted there is refused (ELOOP).
+FILE* open_stream(std::string_view path, const char* mode, unsigned permissions = 0666);
 // Flushes a stream and forces its data to the storage; false on any error.
 bool sync_stream(FILE* stream);
 
@@ -74,7 +100,10 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  bool open(std::string_view path, Access access, Creation creation);
+  // A new file that creates a file gets `mode` (masked by the umask).
+  bool open(std::string_view path, Access access, Creation creation, unsigned mode = 0666);
+  // Takes over an open descriptor (create_beside's).
+  void adopt(int fd);
   bool is_open() const { return fd_ >= 0; }
   void close();
 

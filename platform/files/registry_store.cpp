@@ -1,5 +1,7 @@
 #include "platform/files/registry_store.h"
 
+#include "platform/files/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,11 +57,16 @@ bool make_folder(const std::string& path) {
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool write_atomically(const std::string& path, const std::string& content, unsigned mode) {
-  std::string temp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (fd < 0) return false;
-  // The mode of an existing temporary is not changed by open: set it explicitly.
+bool write_atomically(const std::string& path, const std::string& content, unsigned mode, std::string* why) {
+  auto fails = [why](int error, const char* step) {
+    if (why) *why = error_text(error) + " (" + step + ")";
+    return false;
+  };
+  // A new file of a name no one can guess, never through a link; its mode
+  // set explicitly, whatever the umask.
+  std::string temp;
+  int fd = create_beside(path, mode, false, temp);
+  if (fd < 0) return fails(errno, "creating the file");
   bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   const char* p = content.data();
   size_t left = content.size();
@@ -74,10 +81,20 @@ bool write_atomically(const std::string& path, const std::string& content, unsig
     left -= static_cast<size_t>(n);
   }
   if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  const char* step = "writing";
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+    step = "replacing the old file";
+  }
+  if (ok) return true;
+  ::unlink(temp.c_str());
+  return fails(error, step);
 }
 
 bool read_all(const std::string& path, std::string& content) {
@@ -271,10 +288,22 @@ bool FileRegistryStore::save_locked() {
     for (const auto& [name, value] : values)
       content += store_files::escape(name, "=[;") + '=' + store_files::escape(value, nullptr) + '\n';
   }
-  if (!store_files::write_atomically(path_, content, 0600)) return false;
+  std::string why;
+  if (!store_files::write_atomically(path_, content, 0600, &why)) {
+    const std::string words = "Cannot save " + path_ + ": " + why;
+    if (report_ && words != last_failure_) report_(words);
+    last_failure_ = words;
+    return false;
+  }
+  last_failure_.clear();
   dirty_ = false;
   ++saves_;
   return true;
+}
+
+void FileRegistryStore::set_failure_report(std::function<void(const std::string&)> report) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  report_ = std::move(report);
 }
 
 bool FileRegistryStore::read(const std::string& key_path, const std::string& name, std::string& value) {

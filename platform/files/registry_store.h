@@ -4,6 +4,7 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +23,10 @@ class RegistryStore {
   virtual bool erase(const std::string& key_path, const std::string& name) = 0;
   // Writes pending changes to where the store keeps them; false when that failed.
   virtual bool flush() { return true; }
+  // Told the words of a failed save ("Cannot save <path>: <reason>
+  // (<step>)"), from whichever thread saved, once until they change or a
+  // save succeeds. It must not use the store. Stores kept in memory never fail.
+  virtual void set_failure_report(std::function<void(const std::string&)> report) { (void)report; }
 };
 
 // Values kept in memory only.
@@ -60,6 +65,7 @@ class FileRegistryStore : public RegistryStore {
   const std::string& path() const { return path_; }
   // Files written so far.
   int saves() const;
+  void set_failure_report(std::function<void(const std::string&)> report) override;
 
  private:
   void load_locked();
@@ -77,6 +83,8 @@ class FileRegistryStore : public RegistryStore {
   bool stopping_ = false;
   bool shut_down_ = false;
   int saves_ = 0;
+  std::function<void(const std::string&)> report_;
+  std::string last_failure_;  // the words last reported
   std::chrono::steady_clock::time_point last_change_;
   std::thread writer_;
   long owner_pid_;
@@ -93,8 +101,10 @@ namespace store_files {
 bool make_folder(const std::string& path);
 // Writes a whole file safely: a temporary beside it (created with `mode`),
 // flushed to disk, then renamed over the old one. False, with the old file
-// untouched, on any failure.
-bool write_atomically(const std::string& path, const std::string& content, unsigned mode);
+// untouched, on any failure; `why` (when given) then gets the system's
+// reason and the step: "No space left on device (writing)".
+bool write_atomically(const std::string& path, const std::string& content, unsigned mode,
+                      std::string* why = nullptr);
 // Reads a whole file; false when it cannot be read.
 bool read_all(const std::string& path, std::string& content);
 // '%', CR, LF and the characters of `extra` become %XX.

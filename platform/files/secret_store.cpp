@@ -1,5 +1,7 @@
 #include "platform/files/secret_store.h"
 
+#include "platform/files/files.h"
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -35,8 +37,8 @@ void FileSecretStore::load_locked() {
   if (loaded_) return;
   loaded_ = true;
   struct stat st;
-  if (::stat(path_.c_str(), &st) != 0) return;
-  if ((st.st_mode & 077) != 0) ::chmod(path_.c_str(), 0600);
+  if (::lstat(path_.c_str(), &st) != 0) return;
+  if ((st.st_mode & 077) != 0) set_mode_nofollow(path_, 0600);
   std::string content;
   if (!store_files::read_all(path_, content)) return;
   size_t pos = 0;

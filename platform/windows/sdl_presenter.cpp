@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/files/files.h"
 #include "platform/system/clock.h"
 #include "platform/system/codepage.h"
 #include "platform/system/sync.h"
@@ -387,8 +388,8 @@ bool write_frame_file(const std::string& path, int32_t width, int32_t height, ui
   put(header + 8, static_cast<uint32_t>(height), 4);
   put(header + 12, 16, 4);
   put(header + 16, frame, 8);
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  std::string temp;
+  std::FILE* f = create_stream_beside(path, 0666, false, temp);
   if (!f) return false;
   bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
   const size_t row_bytes = static_cast<size_t>(width) * 2;

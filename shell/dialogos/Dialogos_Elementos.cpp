@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/core/Registro.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/Formato_Seguro.h"
 #include "base/idioma/TIdiomaDefGPS.h"
@@ -183,7 +184,11 @@ bool Guarda_Elemento_En(TCanalPreguntas& canal, const DString& ruta, TElementoGP
     return true;
   }
   elemento->Flags &= ~static_cast<uint32_t>(FLAG_ELEM_GUARDA_SIN_PREGUNTAR);
-  if (!error.Es_Vacia()) Pregunta(canal, error.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbIconStop);
+  if (!error.Es_Vacia()) {
+    // The log keeps why, after the box is gone.
+    Registra_Global(error, true);
+    Pregunta(canal, error.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbIconStop);
+  }
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
+#include "platform/disco_prueba.h"
 #include "support/unicsv.h"
 #include "support/xmllint.h"
 #include "tracks/entorno_tracks.h"
@@ -38,6 +39,32 @@ class BalizasFicherosTest : public EntornoTracks {
 };
 
 const std::string kFixtures = std::string(LURMA_SHARED_FIXTURES) + "/gpsbabel/";
+
+// A waypoint file saved onto a full or a read-only disk: the save fails,
+// the old file stays, and the message names the file, the step that failed
+// and the system's reason (not a bare "Error creating file" when the file
+// was created and the write failed).
+TEST_F(BalizasFicherosTest, AFailedSaveSaysWhichFileWhichStepAndWhy) {
+  for (const DiscoQueFalla& d : kDiscosQueFallan) {
+    DiscoPrueba disco(entorno.programa.en("disco"));
+    if (!disco.Motivo().empty()) GTEST_SKIP() << disco.Motivo();
+    TBalizas f;
+    Nueva(f, "ONE", 2.25, 41.5);
+    DString error;
+    for (const char* nombre : {"disco/a.wpt", "disco/a.gpx"})
+      ASSERT_EQ(f.Guarda_Como(DString(entorno.programa.sistema(nombre).c_str()), error, nullptr), 1) << nombre;
+    ASSERT_TRUE(disco.Falla(d));
+    Nueva(f, "TWO", 2.5, 41.75);
+    for (const char* nombre : {"disco/a.wpt", "disco/a.gpx"}) {
+      SCOPED_TRACE(std::string(nombre) + d.por_que);
+      const std::string antes = Contenido(nombre);
+      DString fallo;
+      EXPECT_EQ(f.Guarda_Como(DString(entorno.programa.sistema(nombre).c_str()), fallo, nullptr), 0);
+      EXPECT_EQ(std::string(fallo.Cadena()), "Cannot save " + entorno.programa.en(nombre) + d.por_que);
+      EXPECT_EQ(Contenido(nombre), antes);
+    }
+  }
+}
 
 TEST_F(BalizasFicherosTest, OziExplorerFilesAreReadButNotWrittenBack) {
   const DString ruta = Escribe("o.wpt",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "elements/TGeoCode.h"
+#include "platform/disco_prueba.h"
 #include "entorno_elementos.h"
 
 namespace {
@@ -182,20 +183,24 @@ TEST_F(GeoCodeTest, FileRoundTripAndBadInput) {
   EXPECT_FALSE(error.Es_Vacia());
 
   // A second save keeps the first file as .BAK; a save that cannot write
-  // keeps both as they were.
-  ASSERT_EQ(leida.Guarda_Como(Ruta("a.gwpt"), error, nullptr), 1);
+  // (a read-only disk) keeps both as they were.
+  DiscoPrueba disco(entorno.programa.en("disco"));
+  if (!disco.Motivo().empty()) GTEST_SKIP() << disco.Motivo();
+  ASSERT_EQ(lista.Guarda_Como(Ruta("disco/a.gwpt"), error, nullptr), 1);
+  ASSERT_EQ(leida.Guarda_Como(Ruta("disco/a.gwpt"), error, nullptr), 1);
   auto contenido = [&](const char* nombre) {
     std::ifstream f(entorno.programa.en(nombre), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   };
-  const std::string antes = contenido("a.gwpt"), bak = contenido("a.gwpt.BAK");
-  EXPECT_NE(bak.find("twelve"), std::string::npos);
-  fs::create_directory(entorno.programa.en("a.gwpt.$$$"));
+  const std::string antes = contenido("disco/a.gwpt"), bak = contenido("disco/a.gwpt.BAK");
+  EXPECT_FALSE(bak.empty());
+  ASSERT_TRUE(disco.Solo_Lectura());
   error.Vacia();
-  EXPECT_EQ(lista.Guarda_Como(Ruta("a.gwpt"), error, nullptr), 0);
-  EXPECT_FALSE(error.Es_Vacia());
-  EXPECT_EQ(contenido("a.gwpt"), antes);
-  EXPECT_EQ(contenido("a.gwpt.BAK"), bak);
+  EXPECT_EQ(lista.Guarda_Como(Ruta("disco/a.gwpt"), error, nullptr), 0);
+  EXPECT_NE(std::string(error.Cadena()).find("a.gwpt: Read-only file system (creating the file)"), std::string::npos)
+      << error.Cadena();
+  EXPECT_EQ(contenido("disco/a.gwpt"), antes);
+  EXPECT_EQ(contenido("disco/a.gwpt.BAK"), bak);
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ class ZRK : public ::testing::Test {
     return p.Pregunta_Datos_Actual(fixes, puerto, nullptr, false, error, nullptr);
   }
   // Every text the program wrote that the service's secrets must not reach.
+  // A friend's position, polled once (which the service log records).
+  void Sondea_Una_Posicion() {
+    const std::string b = Texto_B(kAhora2000 - 10, 41.5, 2.0, 100);
+    servidor.Responde("/gete.php", {"STATUS=OK&AJoe&B" + b + "&F=" + std::to_string(kAhora2000)});
+    auto p = Canal();
+    TErrorPr error;
+    ASSERT_TRUE(Conecta(*p, error));
+    VectorP<TDatosGPSActual> fixes;
+    ASSERT_TRUE(Sondea(*p, fixes, error));
+  }
   std::string Todo_Lo_Escrito() {
     std::string s;
     for (auto& e : registro.Entradas()) s += e.texto + "\n";
@@ -432,19 +442,28 @@ TEST_F(ZRK, OverHttpsThePasswordTravelsOnlyInTheAuthorizationHeader) {
 }
 
 TEST_F(ZRK, TheServiceLogIsTheOwnersOnly) {
-  const std::string b = Texto_B(kAhora2000 - 10, 41.5, 2.0, 100);
-  servidor.Responde("/gete.php", {"STATUS=OK&AJoe&B" + b + "&F=" + std::to_string(kAhora2000)});
-  auto p = Canal();
-  TErrorPr error;
-  ASSERT_TRUE(Conecta(*p, error));
-  VectorP<TDatosGPSActual> fixes;
-  ASSERT_TRUE(Sondea(*p, fixes, error));
+  Sondea_Una_Posicion();
   struct stat st {};
   ASSERT_EQ(::stat(entorno.programa.en("regInterMLP.log").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   const std::string log = Todo_Lo_Escrito();
   EXPECT_NE(log.find("getstatee: tx=/getstatee.php?sid=***&channel=\r\nrx=STATUS=OK"), std::string::npos) << log;
   EXPECT_NE(log.find("gete: tx=/gete.php?sid=***&fecha="), std::string::npos);
+}
+
+// A link at the service log's name is not followed: neither written nor
+// made private through.
+TEST_F(ZRK, TheServiceLogIsNeverWrittenThroughALink) {
+  const std::string victima = entorno.programa.en("victima");
+  { std::ofstream(victima) << "intacta"; }
+  ASSERT_EQ(::chmod(victima.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(victima.c_str(), entorno.programa.en("regInterMLP.log").c_str()), 0);
+  Sondea_Una_Posicion();
+  std::ifstream f(victima, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "intacta");
+  struct stat st {};
+  ASSERT_EQ(::stat(victima.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(ServicioSeguimiento, HostsAndTexts) {

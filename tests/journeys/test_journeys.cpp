@@ -776,6 +776,43 @@ TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {
   EXPECT_NE(program_log(s).find("fin"), std::string::npos);
 }
 
+// Saving waypoints onto a full disk: a box tells it, the log keeps its
+// words (which file, which step failed, the system's reason), and no file
+// is left behind.
+TEST(FullDisk, AFailedWaypointSaveSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  Session s("FullDiskWaypointSave");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path file = s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "walk.gpx");
+  // The folder the save dialog opens in.
+  SmallDisk disk(s.run() / "Vuelos_moving_map");
+  if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  ASSERT_TRUE(s.start({file.string()}, why)) << why;
+  Frame f;
+  const Check opened = track_across(0.6);
+  ASSERT_TRUE(s.wait_for([&](const Frame& frame) { return opened(frame, frame).holds; }, f, "opened"));
+  // The waypoints read from GPX are saved under a name of the user's
+  // choice: typed into the name field over the one offered (240 x 320: the
+  // field, then OK).
+  ASSERT_EQ(answer(s, "I|406"), "A|");
+  const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (s.control("top") != "ok Save waypoints as" && std::chrono::steady_clock::now() < asked)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  s.control("tap 150 207");
+  s.control("key 35");
+  s.control("type " + std::string(12, '\b') + "walk.wpt");
+  s.control("tap 63 280");
+  const fs::path saved = s.run() / "Vuelos_moving_map" / "walk.wpt";
+  const std::string message = "Cannot save " + saved.string() + ": No space left on device (writing)";
+  EXPECT_TRUE(logged(s, message, 20000)) << program_log(s);
+  // The box over the map: text in the middle of the screen.
+  EXPECT_TRUE(s.wait_for([](const Frame& frame) { return dark_pixels(frame, Area{0.1, 0.1, 0.9, 0.4}.in(frame)) > 200; },
+                         f, "failed-save"));
+  EXPECT_FALSE(fs::exists(saved));
+  s.control("key 13");
+}
+
 // ---- a receiver unplugged while the moving map records
 
 // The own object's position through the interface ('F|3,0': "G|lon,lat,...");

@@ -16,6 +16,7 @@
 #include "elements/Campos_Registrados.h"
 #include "elements/TFitxCont.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/disco_prueba.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TFirmaIGC.h"
 #include "tracks/TRuta.h"
@@ -123,6 +124,22 @@ class IGCTest : public EntornoTracks {
   }
   CarpetaTemporal carpeta;
 };
+
+// The new file of an IGC save is made exclusively under a name no one can
+// guess: a link planted at the old fixed name "<track>.tmp" is never written
+// through, and no temporary file or .BAK stays.
+TEST_F(IGCTest, ASaveNeverWritesThroughALinkAtItsTemporaryName) {
+  Escribe_Fichero(carpeta.en("victima"), "intacta");
+  ASSERT_EQ(symlink(carpeta.en("victima").c_str(), carpeta.en("vuelo.IGC.tmp").c_str()), 0);
+  TVolGPS t;
+  Track_Dorado(t);
+  const std::string escrito = Guarda(t, "vuelo.IGC");
+  EXPECT_EQ(escrito.rfind("AXLG", 0), 0u) << escrito.substr(0, 20);
+  EXPECT_EQ(Guarda(t, "vuelo.IGC"), escrito);
+  EXPECT_EQ(Lee_Fichero(carpeta.en("victima")), "intacta");
+  EXPECT_TRUE(Temporales_De(carpeta.ruta(), "vuelo.IGC").empty());
+  EXPECT_FALSE(carpeta.existe("vuelo.IGC.BAK"));
+}
 
 TEST_F(IGCTest, GoldenFileByteForByteAndBack) {
   TVolGPS t;

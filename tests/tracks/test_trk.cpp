@@ -13,6 +13,7 @@
 #include "base/ficheros/TFicheroJVQ.h"
 #include "elements/TFitxCont.h"
 #include "geodesy/TPuntoGrados.h"
+#include "platform/disco_prueba.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/entorno_tracks.h"
 #include "tracks/fabrica_tracks.h"
@@ -287,20 +288,22 @@ TEST_F(TrkTest, LiveAppendTrimsMemory) {
 }
 
 TEST_F(TrkTest, FailedWriteKeepsTheOldFile) {
+  DiscoPrueba disco(Ruta_Nativa("disco"));
+  if (!disco.Motivo().empty()) GTEST_SKIP() << disco.Motivo();
   TVolGPS t;
   Llena_Track(t, {{2.0, 46.5, 1000, 0}});
   DString error;
-  ASSERT_EQ(t.Guarda_Como(Ruta("seguro.trk"), error, nullptr), 1);
-  ASSERT_EQ(t.Guarda_Como(Ruta("seguro.trk"), error, nullptr), 1);
-  const std::string antes = entorno.documentos.lee("seguro.trk");
-  ASSERT_TRUE(entorno.documentos.existe("seguro.trk.BAK") || entorno.documentos.existe("seguro.BAK"));
-  // The temporary name taken by a folder: the safe save cannot write.
-  std::filesystem::create_directory(Ruta_Nativa("seguro.trk.$$$"));
+  ASSERT_EQ(t.Guarda_Como(Ruta("disco/seguro.trk"), error, nullptr), 1);
+  ASSERT_EQ(t.Guarda_Como(Ruta("disco/seguro.trk"), error, nullptr), 1);
+  const std::string antes = entorno.documentos.lee("disco/seguro.trk");
+  ASSERT_TRUE(entorno.documentos.existe("disco/seguro.trk.BAK"));
+  // A read-only disk: the safe save cannot write.
+  ASSERT_TRUE(disco.Solo_Lectura());
   Llena_Track(t, {{2.1, 46.5, 1000, 1}});
-  EXPECT_EQ(t.Guarda_Como(Ruta("seguro.trk"), error, nullptr), 0);
+  EXPECT_EQ(t.Guarda_Como(Ruta("disco/seguro.trk"), error, nullptr), 0);
   EXPECT_FALSE(error.Es_Vacia());
-  EXPECT_EQ(entorno.documentos.lee("seguro.trk"), antes);
-  EXPECT_TRUE(entorno.documentos.existe("seguro.trk.BAK") || entorno.documentos.existe("seguro.BAK"));
+  EXPECT_EQ(entorno.documentos.lee("disco/seguro.trk"), antes);
+  EXPECT_TRUE(entorno.documentos.existe("disco/seguro.trk.BAK"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/entorno_app.h"
 #include "geodesy/TPuntoUTM.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/disco_prueba.h"
 
 namespace {
 
@@ -207,6 +208,24 @@ TEST_F(Conjuntos, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(dir.lee("set.cjt"), "old");
   ASSERT_TRUE(Guarda_Perfil(c, dir.sistema("set.cjt").c_str(), error));
   EXPECT_EQ(dir.lee("set.cjt").rfind("VOID\r\n0\r\n0\r\n8\r\n\r\n\r\n\r\n\r\n\r\n\r\n0\r\n", 0), 0u);
+}
+
+// A set file saved onto a full or a read-only disk: the old file stays and
+// the error names the file, the step and the system's reason.
+TEST_F(Conjuntos, AFailedWriteSaysWhichFileWhichStepAndWhy) {
+  for (const DiscoQueFalla& d : kDiscosQueFallan) {
+    CarpetaTemporal dir;
+    DiscoPrueba disco(dir.en("disco"));
+    if (!disco.Motivo().empty()) GTEST_SKIP() << disco.Motivo();
+    TCjtoFicheros c;
+    DString error;
+    ASSERT_TRUE(Guarda_Perfil(c, dir.sistema("disco/set.cjt").c_str(), error));
+    const std::string antes = dir.lee("disco/set.cjt");
+    ASSERT_TRUE(disco.Falla(d));
+    EXPECT_FALSE(Guarda_Perfil(c, dir.sistema("disco/set.cjt").c_str(), error));
+    EXPECT_EQ(std::string(error.Cadena()), "Cannot save " + dir.en("disco/set.cjt") + d.por_que);
+    EXPECT_EQ(dir.lee("disco/set.cjt"), antes);
+  }
 }
 
 // Counts never make the reader allocate beyond the file: each row is a

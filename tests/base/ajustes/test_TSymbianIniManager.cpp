@@ -6,6 +6,8 @@
 #include "base/ajustes/TConfiguracion.h"
 #include "base/ajustes/TSymbianIniManager.h"
 #include "base/entorno_config.h"
+#include "base/registro_memoria.h"
+#include "platform/disco_prueba.h"
 #include "platform/system/clock.h"
 
 namespace {
@@ -83,7 +85,48 @@ TEST_F(IniStore, HandWrittenFileIsIndexedAndKeptWhole) {
 
   ini.Guarda();
   EXPECT_EQ(Fichero(), texto);
-  EXPECT_FALSE(entorno.programa.existe("gps.ini.$$$"));
+  EXPECT_TRUE(Temporales_De(entorno.programa.ruta(), "gps.ini").empty());
+}
+
+// gps.ini holds positions and account names: a save leaves it (and its
+// .BAK) the owner's only, also when it was readable by all before.
+TEST_F(IniStore, ASavedFileIsTheOwnersOnly) {
+  TSymbianIniManager ini;
+  Carga(ini, kIniAMano);
+  ASSERT_EQ(chmod(entorno.ini().c_str(), 0644), 0);
+  ini.Escribe_Valor("Units", "Unidad_Distancia", "7");
+  ini.Guarda();
+  EXPECT_EQ(Lee(ini, "Units", "Unidad_Distancia"), "7");
+  EXPECT_EQ(Permisos(entorno.ini()), 0600);
+  EXPECT_EQ(Permisos(entorno.ini() + ".BAK"), 0600);
+  EXPECT_TRUE(Temporales_De(entorno.programa.ruta(), "gps.ini").empty());
+}
+
+// A save that fails (a read-only or full disk) keeps the changes pending
+// and logs the file, the step and the system's reason, once while the
+// failure stays the same.
+TEST_F(IniStore, AFailedSaveIsLoggedWithItsReason) {
+  for (const DiscoQueFalla& d : kDiscosQueFallan) {
+    SCOPED_TRACE(d.por_que);
+    DiscoPrueba disco(entorno.programa.en("disco"));
+    if (!disco.Motivo().empty()) GTEST_SKIP() << disco.Motivo();
+    entorno.programa.escribe("disco/gps.ini", kIniAMano);
+    TRegistroMemoria log;
+    {
+      TSymbianIniManager ini;
+      ini.Carga(DString(entorno.programa.sistema("disco/gps.ini").c_str()));
+      ASSERT_TRUE(disco.Falla(d));
+      ini.Escribe_Valor("Units", "Unidad_Distancia", "7");
+      ini.Guarda();
+      ini.Guarda();
+      EXPECT_TRUE(ini.Modificado());
+      EXPECT_EQ(entorno.programa.lee("disco/gps.ini"), kIniAMano);
+    }
+    const std::string esperado = "Cannot save " + entorno.programa.en("disco/gps.ini") + d.por_que;
+    int veces = 0;
+    for (const auto& e : log.Entradas()) veces += e.texto == esperado;
+    EXPECT_EQ(veces, 1) << (log.Entradas().empty() ? "" : log.Entradas()[0].texto);
+  }
 }
 
 TEST_F(IniStore, ChangingAValueAndBackGivesTheOriginalText) {

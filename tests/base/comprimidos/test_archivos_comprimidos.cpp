@@ -255,6 +255,21 @@ TEST_F(ArchivosTest, AFileInsideAnArchiveIsTakenOutForItsLifetime) {
   EXPECT_TRUE(fs::is_empty(programa.Temp()));
 }
 
+// A file taken out is written to a new file no one can guess: a link
+// planted at the old fixed name ("temp.TXT.$$$" in the temp folder) is
+// never written through.
+TEST_F(ArchivosTest, TakingOutNeverWritesThroughALinkAtTheTemporaryName) {
+  ProgramaTemporal programa(raiz_ / "program");
+  fs::copy_file(fs::path(LURMA_TEST_DATA) / "archives" / "simbolos.zip", raiz_ / "set.zip");
+  { std::ofstream(raiz_ / "victima") << "intacta"; }
+  fs::create_symlink(raiz_ / "victima", programa.Temp() / "temp.TXT.$$$");
+  TArchivoEnZip a(Sistema(raiz_ / "set.zip" / "Readme.TXT"), false);
+  ASSERT_TRUE(a.extraido);
+  EXPECT_EQ(Lee(programa.Temp() / "temp.TXT"), "hello zip\r\n");
+  EXPECT_EQ(Lee(raiz_ / "victima"), "intacta");
+  EXPECT_EQ(Nombres_En(programa.Temp()), (std::set<std::string>{"temp.TXT", "temp.TXT.$$$"}));
+}
+
 // ---------------------------------------------------------------- tar.gz
 
 class RegistroMemoria : public TRegistraBase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "base/utiles/TMonitorProc.h"
 #include "base/utiles/TTemps.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/disco_prueba.h"
 
 namespace {
 
@@ -279,11 +281,11 @@ TEST_F(FicheroJVQ, SafeSaveReplacesAndKeepsTheOldAsBak) {
   ASSERT_TRUE(f.Abre(Ruta("s.dat").c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO));
   f << "nuevo";
   EXPECT_EQ(t_.lee("s.dat"), "viejo");  // untouched until the close
-  EXPECT_TRUE(t_.existe("s.dat.$$$"));
+  EXPECT_EQ(Temporales_De(t_.ruta(), "s.dat").size(), 1u);
   f.Cierra();
   EXPECT_EQ(t_.lee("s.dat"), "nuevo ");
   EXPECT_EQ(t_.lee("s.dat.BAK"), "viejo");
-  EXPECT_FALSE(t_.existe("s.dat.$$$"));
+  EXPECT_TRUE(Temporales_De(t_.ruta(), "s.dat").empty());
 
   // A first safe save of a new file makes no copy.
   ASSERT_TRUE(f.Abre(Ruta("nuevo.dat").c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO));
@@ -294,33 +296,126 @@ TEST_F(FicheroJVQ, SafeSaveReplacesAndKeepsTheOldAsBak) {
 }
 
 TEST_F(FicheroJVQ, FailedSafeSaveKeepsTheOldFileAndItsBak) {
-  t_.escribe("s.dat", "viejo");
-  t_.escribe("s.dat.BAK", "antiguo");
-  // The temporary file is a full device: every write fails. A short write
-  // only fails when the buffer is flushed at the close.
+  DiscoPrueba disco(t_.en("disco"));
+  if (!disco.Motivo().empty()) GTEST_SKIP() << disco.Motivo();
+  t_.escribe("disco/s.dat", "viejo");
+  t_.escribe("disco/s.dat.BAK", "antiguo");
+  disco.Llena();
+  const std::string ruta = Ruta("disco/s.dat");
+  // A full disk: every write fails. A short write only fails when the
+  // buffer is flushed at the close. The message names the file, the step
+  // and the system's reason.
   for (size_t tamanyo : {size_t{5}, size_t{100000}}) {
     SCOPED_TRACE(tamanyo);
-    ASSERT_EQ(symlink("/dev/full", t_.en("s.dat.$$$").c_str()), 0);
-    {
-      TFicheroJVQ f;
-      ASSERT_TRUE(f.Abre(Ruta("s.dat").c_str(), FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO));
-      std::string bloque(tamanyo, 'n');
-      f.Escribe_Bloque(bloque.data(), static_cast<int64_t>(bloque.size()));
-      f.Cierra();
-      EXPECT_TRUE(f.Hay_Error());
-    }
-    EXPECT_EQ(t_.lee("s.dat"), "viejo");
-    EXPECT_EQ(t_.lee("s.dat.BAK"), "antiguo");
-    EXPECT_FALSE(t_.existe("s.dat.$$$"));
+    TFicheroJVQ f;
+    ASSERT_TRUE(f.Abre(ruta.c_str(), FJVQ_ESCRITURA | FJVQ_BINARIO | FJVQ_SEGURO));
+    std::string bloque(tamanyo, 'n');
+    f.Escribe_Bloque(bloque.data(), static_cast<int64_t>(bloque.size()));
+    f.Cierra();
+    EXPECT_TRUE(f.Hay_Error());
+    EXPECT_EQ(S(Texto_Fallo_Guardado(DString(ruta.c_str()), f)),
+              "Cannot save " + t_.en("disco/s.dat") + ": No space left on device (writing)");
+    EXPECT_EQ(t_.lee("disco/s.dat"), "viejo");
+    EXPECT_EQ(t_.lee("disco/s.dat.BAK"), "antiguo");
+    EXPECT_TRUE(Temporales_De(t_.en("disco"), "s.dat").empty());
   }
 
-  // A temporary file that cannot be created: the open fails, nothing changes.
-  std::filesystem::create_directory(t_.en("s.dat.$$$"));
+  // A read-only disk: the new file cannot be created, nothing changes.
+  ASSERT_TRUE(disco.Solo_Lectura());
   TFicheroJVQ g;
-  EXPECT_FALSE(g.Abre(Ruta("s.dat").c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO));
+  EXPECT_FALSE(g.Abre(ruta.c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO));
+  EXPECT_EQ(S(Texto_Fallo_Guardado(DString(ruta.c_str()), g)),
+            "Cannot save " + t_.en("disco/s.dat") + ": Read-only file system (creating the file)");
   g.Cierra();
-  EXPECT_EQ(t_.lee("s.dat"), "viejo");
-  EXPECT_EQ(t_.lee("s.dat.BAK"), "antiguo");
+  EXPECT_EQ(t_.lee("disco/s.dat"), "viejo");
+  EXPECT_EQ(t_.lee("disco/s.dat.BAK"), "antiguo");
+}
+
+// The new file of a safe save is made exclusively, under a name no one can
+// guess: a link planted at the old fixed name ("s.dat.$$$") or at any other
+// name is never written through, and two saves at once never share one.
+TEST_F(FicheroJVQ, SafeSaveWritesToANewFileNoOneCanGuess) {
+  t_.escribe("s.dat", "viejo");
+  t_.escribe("victima", "intacta");
+  ASSERT_EQ(symlink(t_.en("victima").c_str(), t_.en("s.dat.$$$").c_str()), 0);
+  TFicheroJVQ a, b;
+  ASSERT_TRUE(a.Abre(Ruta("s.dat").c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO));
+  ASSERT_TRUE(b.Abre(Ruta("s.dat").c_str(), FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO));
+  const std::vector<std::string> temporales = Temporales_De(t_.ruta(), "s.dat");
+  ASSERT_EQ(temporales.size(), 3u);  // the planted link and one each
+  for (const std::string& n : temporales)
+    if (n != "s.dat.$$$") EXPECT_EQ(n.size(), std::string("s.dat.12345678.$$$").size()) << n;
+  a << "uno";
+  b << "dos";
+  a.Cierra();
+  b.Cierra();
+  EXPECT_EQ(t_.lee("victima"), "intacta");
+  EXPECT_EQ(t_.lee("s.dat"), "dos ");
+  EXPECT_EQ(t_.lee("s.dat.BAK"), "uno ");
+  EXPECT_EQ(Temporales_De(t_.ruta(), "s.dat"), std::vector<std::string>{"s.dat.$$$"});
+}
+
+// A link another user put at a name the program writes is replaced (a safe
+// save renames over it) or refused; what it points to is never written,
+// nor copied into a .BAK.
+TEST_F(FicheroJVQ, ALinkPlantedAtTheNameIsNeverWrittenThrough) {
+  struct Caso {
+    const char* enlace;  // where the link is planted
+    int modo;
+    bool abre;
+    const char* queda;  // the file's contents afterwards
+  };
+  const Caso casos[] = {
+      {"s.dat", FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO, true, "nuevo "},
+      {"s.dat", FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_BAK_ANYADIDO, false, nullptr},
+      {"s.dat", FJVQ_ANYADIR | FJVQ_TEXTO, false, nullptr},
+      {"s.dat.BAK", FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_BAK_ANYADIDO, true, "nuevo "},
+      {"s.BAK", FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_BAK_EXTENSION, true, "nuevo "},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.enlace) + " " + std::to_string(c.modo));
+    CarpetaTemporal t;
+    t.escribe("victima", "intacta");
+    if (std::string(c.enlace) != "s.dat") t.escribe("s.dat", "viejo");
+    if (!Planta_Enlace_Ajeno(t.en("victima"), t.en(c.enlace))) GTEST_SKIP() << "another user's link needs root";
+    TFicheroJVQ f;
+    ASSERT_EQ(f.Abre(t.sistema("s.dat").c_str(), c.modo), c.abre);
+    if (c.abre) {
+      f << "nuevo";
+      f.Cierra();
+      EXPECT_FALSE(f.Hay_Error());
+      EXPECT_EQ(t.lee("s.dat"), c.queda);
+      EXPECT_FALSE(std::filesystem::is_symlink(t.en("s.dat")));
+    } else {
+      EXPECT_EQ(f.Error_Sistema(), ELOOP);
+    }
+    EXPECT_EQ(t.lee("victima"), "intacta");
+    for (const char* bak : {"s.dat.BAK", "s.BAK"})
+      if (t.existe(bak) && !std::filesystem::is_symlink(t.en(bak))) EXPECT_NE(t.lee(bak), "intacta") << bak;
+  }
+}
+
+// Documents keep the user's umask; files made private (settings, logs) are
+// the owner's only, whatever the umask, also by a safe save over an older
+// file that all could read.
+TEST_F(FicheroJVQ, PrivateFilesAreTheOwnersOnly) {
+  const mode_t antes = umask(022);
+  for (int modo : {FJVQ_ESCRITURA | FJVQ_TEXTO, FJVQ_ESCRITURA | FJVQ_TEXTO | FJVQ_SEGURO}) {
+    for (bool privado : {false, true}) {
+      SCOPED_TRACE(std::to_string(modo) + (privado ? " private" : " document"));
+      CarpetaTemporal t;
+      t.escribe("s.dat", "viejo");
+      chmod(t.en("s.dat").c_str(), 0644);
+      TFicheroJVQ f;
+      f.Pon_Privado(privado);
+      ASSERT_TRUE(f.Abre(t.sistema(modo & FJVQ_SEGURO ? "s.dat" : "n.dat").c_str(), modo));
+      f << "x";
+      f.Cierra();
+      EXPECT_EQ(Permisos(t.en(modo & FJVQ_SEGURO ? "s.dat" : "n.dat")), privado ? 0600 : 0644);
+      if (modo & FJVQ_SEGURO) EXPECT_EQ(Permisos(t.en("s.dat.BAK")), privado ? 0600 : 0644);
+    }
+  }
+  umask(antes);
 }
 
 TEST_F(FicheroJVQ, SafeSaveThatCannotReplaceTheTargetIsAnError) {
@@ -333,7 +428,7 @@ TEST_F(FicheroJVQ, SafeSaveThatCannotReplaceTheTargetIsAnError) {
   f.Cierra();
   EXPECT_TRUE(f.Hay_Error());
   EXPECT_TRUE(std::filesystem::is_directory(t_.en("carpeta")));
-  EXPECT_FALSE(t_.existe("carpeta.$$$"));
+  EXPECT_TRUE(Temporales_De(t_.ruta(), "carpeta").empty());
 }
 
 // A saver killed at any instant: the file is always one of the contents
@@ -372,6 +467,8 @@ TEST_F(FicheroJVQ, SafeSaveKilledAtRandomInstantsLeavesWholeFiles) {
     for (const auto& e : std::filesystem::directory_iterator(t_.en(".")))
       if (e.path().filename().string() != "s.dat" && e.path().filename().string() != "s.dat.BAK") ++temporales;
     ASSERT_LE(temporales, 1);
+    // Each save takes a new name: the one a killed saver left goes now.
+    for (const std::string& n : Temporales_De(t_.ruta(), "s.dat")) std::filesystem::remove(t_.en(n));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/utiles/TMonitorProc.h"
 #include "platform/comms/connmgr.h"
 #include "platform/comms/http.h"
+#include "platform/disco_prueba.h"
 #include "platform/loopback_server.h"
 #include "platform/tls_test_server.h"
 
@@ -113,6 +114,26 @@ TEST_F(TClienteHTTPTest, DownloadReportsProgressNameAndType) {
   EXPECT_EQ(S(tipo), "application/zip");
   EXPECT_TRUE(Lee(destino) == cuerpo);
   EXPECT_EQ(Ficheros(), 1u);  // no temporary file left beside it
+}
+
+// A download never goes into a file another user made at the old fixed
+// temporary name ("<target>.$dl"): the file that takes the target's name
+// is the program's own, and theirs is left as it was.
+TEST_F(TClienteHTTPTest, ADownloadNeverWritesIntoAFilePlantedAtItsTemporaryName) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+  TServidorFijo s(Respuesta(200, "cuerpo"));
+  const DString destino = Ruta("plantado.bin");
+  const DString fijo = Ruta("plantado.bin.$dl");
+  { std::ofstream(fijo.Cadena()) << "ajeno"; }
+  ASSERT_EQ(chown(fijo.Cadena(), kOtroUsuario, kOtroUsuario), 0);
+  TClienteHTTP cliente;
+  DString error;
+  ASSERT_TRUE(cliente.Descarga(s.servidor.url().c_str(), destino, error)) << S(error);
+  EXPECT_EQ(Lee(destino), "cuerpo");
+  struct stat st;
+  ASSERT_EQ(stat(destino.Cadena(), &st), 0);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(Lee(fijo), "ajeno");
 }
 
 TEST(NombreSugeridoHTTP, OnlyABareNameIsKept) {

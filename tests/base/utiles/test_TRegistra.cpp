@@ -12,6 +12,7 @@
 #include "base/red/TErrorPr.h"
 #include "base/utiles/TRegistra.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/disco_prueba.h"
 #include "platform/files/paths.h"
 
 namespace {
@@ -77,6 +78,30 @@ TEST_F(Registros, EveryOpeningMarksTheStartOfTheFile) {
   TRegistra imposible(DString("carpeta.log"));
   imposible.Escribe("nada");
   EXPECT_FALSE(imposible.Abierto());
+}
+
+// The log holds positions and names: its owner's only, when it is made,
+// when an older one readable by all is opened again, and after a roll-over.
+TEST_F(Registros, TheLogIsTheOwnersOnly) {
+  const mode_t antes = umask(022);
+  t_.escribe("viejo.log", "\r\n*****");
+  ASSERT_EQ(chmod(t_.en("viejo.log").c_str(), 0644), 0);
+  {
+    TRegistra nuevo(DString("nuevo.log"));
+    TRegistra viejo(DString("viejo.log"));
+    nuevo.Escribe("a");
+    viejo.Escribe("b");
+  }
+  EXPECT_EQ(Permisos(t_.en("nuevo.log")), 0600);
+  EXPECT_EQ(Permisos(t_.en("viejo.log")), 0600);
+  t_.escribe("lleno.log", "\r\n*****" + std::string(static_cast<size_t>(TRegistra::kTamanyoMaximo), 'x'));
+  {
+    TRegistra lleno(DString("lleno.log"));
+    lleno.Escribe("cruza");
+  }
+  EXPECT_TRUE(t_.existe("lleno.OLD"));
+  EXPECT_EQ(Permisos(t_.en("lleno.log")), 0600);
+  umask(antes);
 }
 
 TEST_F(Registros, RollOverAtTheSizeLimit) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/carpeta_temporal.h"
+#include "platform/disco_prueba.h"
 #include "platform/dialogs/ui.h"
 #include "platform/files/dir.h"
 #include "platform/files/files.h"
@@ -154,6 +157,78 @@ TEST(PlatFiles, CopyMoveReplaceDelete) {
   EXPECT_FALSE(plat::delete_file(t.en("b")));
   EXPECT_TRUE(plat::create_directory(t.en("d")));
   EXPECT_FALSE(plat::delete_file(t.en("d")));
+}
+
+// A new file beside a target: exclusive, never through a link, under a
+// fresh name each time, with the mode asked for (masked by the umask).
+TEST(PlatFiles, NewFilesBesideATargetAreExclusiveAndUnguessable) {
+  CarpetaTemporal t;
+  const mode_t antes = umask(022);
+  std::string a, b;
+  const int fa = plat::create_beside(t.en("doc.gpx"), 0666, false, a);
+  const int fb = plat::create_beside(t.en("doc.gpx"), 0600, true, b);
+  ASSERT_GE(fa, 0);
+  ASSERT_GE(fb, 0);
+  close(fa);
+  close(fb);
+  umask(antes);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Temporales_De(t.ruta(), "doc.gpx").size(), 2u);
+  EXPECT_EQ(Permisos(a), 0644);
+  EXPECT_EQ(Permisos(b), 0600);
+  std::string c;
+  EXPECT_LT(plat::create_beside(t.en("no/such/doc.gpx"), 0666, false, c), 0);
+  EXPECT_EQ(errno, ENOENT);
+  // A name of the longest length a folder entry takes still gets one.
+  const std::string largo(NAME_MAX, 'n');
+  const int fc = plat::create_beside(t.en(largo), 0666, false, c);
+  ASSERT_GE(fc, 0) << std::strerror(errno);
+  close(fc);
+  EXPECT_EQ(c.size(), t.en(largo).size());
+  EXPECT_EQ(c.rfind(t.en(largo.substr(0, NAME_MAX - 13)) + ".", 0), 0u) << c;
+}
+
+// A copy never writes through a link found at the target's name: the link
+// is replaced by the new file.
+TEST(PlatFiles, ACopyReplacesALinkAtTheTarget) {
+  CarpetaTemporal t;
+  t.escribe("a", "uno");
+  t.escribe("victima", "intacta");
+  ASSERT_EQ(symlink(t.en("victima").c_str(), t.en("b").c_str()), 0);
+  EXPECT_TRUE(plat::copy_file(t.en("a"), t.en("b"), false));
+  EXPECT_EQ(t.lee("b"), "uno");
+  EXPECT_FALSE(std::filesystem::is_symlink(t.en("b")));
+  EXPECT_EQ(t.lee("victima"), "intacta");
+  ASSERT_EQ(symlink(t.en("victima").c_str(), t.en("c").c_str()), 0);
+  EXPECT_FALSE(plat::copy_file(t.en("a"), t.en("c"), true));  // taken, even by a dangling link
+  EXPECT_FALSE(plat::copy_file(t.en("c"), t.en("d"), false, false));  // a link as the source, refused
+  EXPECT_EQ(t.lee("victima"), "intacta");
+  EXPECT_TRUE(Temporales_De(t.ruta(), "b").empty());
+}
+
+// Writing through a name follows a link there only when it is the user's
+// own: another user's link is refused (ELOOP) and its target untouched.
+TEST(PlatFiles, WritesRefuseALinkAnotherUserPlanted) {
+  CarpetaTemporal t;
+  t.escribe("victima", "intacta");
+  ASSERT_EQ(symlink(t.en("victima").c_str(), t.en("propio").c_str()), 0);
+  plat::File propio;
+  ASSERT_TRUE(propio.open(t.en("propio"), plat::File::Access::write, plat::File::Creation::open_always));
+  propio.close();
+  if (!Planta_Enlace_Ajeno(t.en("victima"), t.en("ajeno"))) GTEST_SKIP() << "another user's link needs root";
+  EXPECT_TRUE(plat::is_foreign_link(t.en("ajeno")));
+  EXPECT_FALSE(plat::is_foreign_link(t.en("propio")));
+  for (const char* modo : {"wb", "ab", "r+b", "w+b"}) {
+    SCOPED_TRACE(modo);
+    EXPECT_EQ(plat::open_stream(t.en("ajeno"), modo), nullptr);
+    EXPECT_EQ(errno, ELOOP);
+  }
+  plat::File f;
+  EXPECT_FALSE(f.open(t.en("ajeno"), plat::File::Access::read_write, plat::File::Creation::create_always));
+  EXPECT_EQ(t.lee("victima"), "intacta");
+  FILE* lectura = plat::open_stream(t.en("ajeno"), "rb");  // reading follows it
+  ASSERT_NE(lectura, nullptr);
+  fclose(lectura);
 }
 
 TEST(PlatFiles, DescriptorReadAheadFollowsWritesAndSeeks) {

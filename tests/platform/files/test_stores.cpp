@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/carpeta_temporal.h"
+#include "platform/disco_prueba.h"
 #include "platform/files/registry_store.h"
 #include "platform/files/secret_store.h"
 
@@ -56,6 +57,25 @@ TEST(RegistryStore, FileStoreKeepsAnyTextAcrossInstances) {
   EXPECT_FALSE(carpeta.existe("lurmagps/registry.ini.tmp"));
 }
 
+// The store is saved through a new file no one can guess: a link planted
+// at the old fixed name ("registry.ini.tmp<pid>") is never written through.
+TEST(RegistryStore, ASaveNeverWritesThroughALinkAtItsTemporaryName) {
+  CarpetaTemporal carpeta;
+  const std::string ruta = carpeta.en("lurmagps/registry.ini");
+  carpeta.escribe("victima", "intacta");
+  carpeta.escribe("lurmagps/registry.ini", "");
+  const std::string fijo = ruta + ".tmp" + std::to_string(static_cast<long>(getpid()));
+  ASSERT_EQ(symlink(carpeta.en("victima").c_str(), fijo.c_str()), 0);
+  {
+    plat::FileRegistryStore store(ruta);
+    EXPECT_TRUE(store.write("SOFTWARE\\LurmaGPS\\A", "k", "v"));
+  }
+  EXPECT_EQ(carpeta.lee("victima"), "intacta");
+  EXPECT_NE(carpeta.lee("lurmagps/registry.ini").find("k=v"), std::string::npos);
+  EXPECT_EQ(Modo(ruta), 0600);
+  EXPECT_EQ(Temporales_De(carpeta.en("lurmagps"), "registry.ini").size(), 0u);
+}
+
 std::string Lee_Fichero(const std::string& ruta) {
   std::string t;
   plat::store_files::read_all(ruta, t);
@@ -63,6 +83,31 @@ std::string Lee_Fichero(const std::string& ruta) {
 }
 
 // An options page saving many settings costs one write, not one each.
+// A save that fails (a read-only or full disk) keeps the changes pending
+// and is reported with the file, the step and the system's reason, once
+// while the failure stays the same.
+TEST(RegistryStore, AFailedSaveIsReportedWithItsReason) {
+  for (const DiscoQueFalla& d : kDiscosQueFallan) {
+    SCOPED_TRACE(d.por_que);
+    CarpetaTemporal carpeta;
+    DiscoPrueba disco(carpeta.en("disco"));
+    if (!disco.Motivo().empty()) GTEST_SKIP() << disco.Motivo();
+    const std::string ruta = carpeta.en("disco/registry.ini");
+    std::vector<std::string> avisos;
+    plat::FileRegistryStore store(ruta, std::chrono::hours(1));
+    store.set_failure_report([&](const std::string& t) { avisos.push_back(t); });
+    ASSERT_TRUE(store.write("SOFTWARE\\LurmaGPS\\A", "k", "v"));
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(disco.Falla(d));
+    ASSERT_TRUE(store.write("SOFTWARE\\LurmaGPS\\A", "k", std::string(5000, 'w')));
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(avisos, std::vector<std::string>{"Cannot save " + ruta + d.por_que});
+    EXPECT_NE(carpeta.lee("disco/registry.ini").find("k=v"), std::string::npos);
+    store.set_failure_report(nullptr);
+  }
+}
+
 TEST(RegistryStore, ChangesAreWrittenTogether) {
   CarpetaTemporal carpeta;
   const std::string ruta = carpeta.en("registry.ini");

@@ -630,7 +630,7 @@ bool quit_taking_first_buttons(Session& s) {
 }
 
 // A client can tell whether a command worked: a replay with nothing to
-// replay is refused; on the demo the first request after start-up finds the
+// replay is refused, and so is a number no command has; on the demo the first request after start-up finds the
 // command line's files open and the replay starts.
 TEST(Requests, AReplayAnswersWhetherItStarted) {
   {
@@ -639,6 +639,7 @@ TEST(Requests, AReplayAnswersWhetherItStarted) {
     ASSERT_TRUE(s.start({}, why)) << why;
     EXPECT_EQ(answer(s, "I|706"), "B|31");
     EXPECT_EQ(answer(s, "I|abc"), "B|1");
+    EXPECT_EQ(answer(s, "I|12345"), "B|1");  // no command has the number
   }
   Session s("ReplayOnTheDemo");
   std::string why;

@@ -649,6 +649,52 @@ TEST(Requests, AReplayAnswersWhetherItStarted) {
   EXPECT_TRUE(quit_taking_first_buttons(s));
 }
 
+// Waits until the top-most window is the one so titled (or, with `other`,
+// until it is any other window); its answer.
+std::string wait_top(Session& s, const std::string& caption, bool other = false) {
+  std::string top;
+  for (int t = 0; t < 400; ++t) {
+    top = s.control("top");
+    if ((top == "ok " + caption) != other) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return top;
+}
+
+// A waypoint's popup from its row of the waypoint list (a tap-and-hold on
+// the first row of the 240 x 320 screen): the item that removes is the one
+// labelled so, and the properties item opens the waypoint's dialog and
+// removes nothing; no item is labelled with another command's work.
+TEST(Popups, TheWaypointRemovalItemIsTheOneThatRemoves) {
+  Session s("WaypointPopupFromTheList");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path five = s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "five.gpx");
+  ASSERT_TRUE(s.start({}, why)) << why;
+  ASSERT_EQ(answer(s, "D|" + five.string()), "A|");
+  ASSERT_EQ(answer(s, "F|4"), "G|5");
+  ASSERT_EQ(answer(s, "I|405"), "A|");
+  const std::string list = wait_top(s, "LurmaPocket", true);
+  ASSERT_NE(list, "ok LurmaPocket");
+  const auto popup = [&] {
+    ASSERT_EQ(s.control("down 30 45"), "ok");
+    ASSERT_EQ(s.control("up 30 45"), "ok");
+  };
+  popup();
+  EXPECT_NE(s.control("pick Nearest waypoint"), "ok");
+  ASSERT_EQ(s.control("pick Properties"), "ok");
+  const std::string dialog = wait_top(s, list.substr(3), true);
+  EXPECT_NE(dialog, list);
+  ASSERT_EQ(s.control("key 13"), "ok");  // its OK, nothing changed
+  ASSERT_EQ(wait_top(s, list.substr(3)), list);
+  EXPECT_EQ(answer(s, "F|4"), "G|5");
+  popup();
+  ASSERT_EQ(s.control("pick Remove waypoint"), "ok");
+  EXPECT_EQ(answer(s, "F|4"), "G|4");
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  EXPECT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
+}
+
 // A burst of a thousand doorbell rings while the replay records: the
 // interface answers the next request at once and the recording goes on.
 TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {

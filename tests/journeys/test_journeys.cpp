@@ -695,6 +695,26 @@ TEST(Popups, TheWaypointRemovalItemIsTheOneThatRemoves) {
   EXPECT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
 }
 
+// Routes read from a GPX are listed: File > Lists > Route list (the file
+// menu opens above the bar of the 240 x 320 screen) shows both.
+TEST(Popups, TheRouteListIsInTheFileMenu) {
+  Session s("RouteListFromTheFileMenu");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path routes = s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "routes.gpx");
+  ASSERT_TRUE(s.start({}, why)) << why;
+  ASSERT_EQ(answer(s, "D|" + routes.string()), "A|");
+  ASSERT_EQ(s.control("tap 14 310"), "ok");
+  ASSERT_EQ(s.control("pick Route list"), "ok");
+  ASSERT_EQ(wait_top(s, "Route list"), "ok Route list");
+  // The rows, as the answer for a row that is not there lists them.
+  const std::string rows = s.control("choose -");
+  EXPECT_NE(rows.find("[NORTH LOOP]"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("[SOUTH LOOP]"), std::string::npos) << rows;
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  EXPECT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
+}
+
 // A burst of a thousand doorbell rings while the replay records: the
 // interface answers the next request at once and the recording goes on.
 TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {

@@ -5,6 +5,7 @@
 // another command's work, fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -256,6 +257,28 @@ TEST_F(ListasEnviadas, EveryItemRunsTheCommandItsLabelNames) {
     Comprueba(lista, nombre);
   }
   EXPECT_GT(comprobador.comprobados, 60);
+}
+
+// The document's lists (tracks, waypoints, routes, DEMs) are in the menu
+// bar's file menu and on a page of the touch menu; their labels say what
+// they open (the test above).
+TEST_F(ListasEnviadas, TheListsAreInTheMenuBarAndTheTouchMenu) {
+  for (const char* nombre : {"MenuPPC", "MenuPPC2"}) {
+    TVectorComandas lista;
+    DString error;
+    const std::string ruta = std::string(LURMA_PROGRAM_FOLDER "/") + nombre + ".lgd";
+    ASSERT_TRUE(lista.Lee(ruta.c_str(), error)) << ruta << ": " << error.Cadena();
+    std::vector<int32_t> comandos;
+    const std::function<void(const TVectorComandas&)> recoge = [&](const TVectorComandas& l) {
+      for (int i = 0; i < l.Numero(); ++i) {
+        if (l[i].Sublista) recoge(*l[i].Sublista);
+        comandos.push_back(l[i].Comando);
+      }
+    };
+    recoge(lista);
+    for (int32_t c : {702, 405, 802, 602})
+      EXPECT_NE(std::find(comandos.begin(), comandos.end(), c), comandos.end()) << nombre << ": " << c;
+  }
 }
 
 // The list forms whose titles are language lines as they stand (the map

@@ -525,10 +525,10 @@ void Estado_Comando(int32_t comando, int32_t& tipo, bool& marcado, bool& disponi
       break;
     case Command_Edicion_Corta:
     case Command_Edicion_Pega: habilitado = app.Elemento_Seleccionado() != nullptr; break;
-    case Command_Graficas_Eje_X_Tiempo:
     case Command_Graficas_Eje_X_Distancia:
+    case Command_Graficas_Eje_X_Tiempo:
       if (config)
-        marcado = Config().Graficas_ParamX_Graficas.Valor() == (comando == Command_Graficas_Eje_X_Tiempo ? 1 : 0);
+        marcado = Config().Graficas_ParamX_Graficas.Valor() == (comando == Command_Graficas_Eje_X_Distancia ? 1 : 0);
       break;
     case Command_Navegacion_Ruta_Corta:
     case Command_Navegacion_Ruta_Rapida:

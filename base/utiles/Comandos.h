@@ -361,8 +361,8 @@ constexpr int32_t Command_Windows_Quita = 2001;     // Removes the selected file
 constexpr int32_t Command_Windows_Agrega = 2002;    // Add..
 
 // Graphs.
-constexpr int32_t Command_Graficas_Eje_X_Tiempo = 2101;     // Graph X axis: time (Graficas/ParamX_Graficas 1)
-constexpr int32_t Command_Graficas_Eje_X_Distancia = 2102;  // Graph X axis: distance (Graficas/ParamX_Graficas 0)
+constexpr int32_t Command_Graficas_Eje_X_Distancia = 2101;  // Graph X axis: distance (Graficas/ParamX_Graficas 1)
+constexpr int32_t Command_Graficas_Eje_X_Tiempo = 2102;     // Graph X axis: time (Graficas/ParamX_Graficas 0)
 
 // Photos.
 constexpr int32_t Command_Fotos_Enlaza = 2301;     // Link a photo

@@ -21,9 +21,13 @@
 #include "elements/TBalizas.h"
 #include "elements/TFitxCont.h"
 #include "entorno_comandos.h"
+#include "graphics/idc_memoria.h"
 #include "maps/raster/catalogo/TIndiceMapas.h"
 #include "shell/dialogos/Menus_Popup.h"
 #include "shell/dialogos/TRecursosShell.h"
+#include "shell/paneles/TFrameCamposMovingMap.h"
+#include "shell/paneles/TFrameCenterThermals.h"
+#include "shell/paneles/TFrameGraficasInferior.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "terrain/TRelieve.h"
 #include "tracks/TRuta.h"
@@ -37,6 +41,7 @@ struct TComandoEnviado {
   int32_t comando;
   const char* hace;
   const char* etiqueta;
+  const char* titulo = nullptr;  // a caption of its own that an item may show instead
 };
 const TComandoEnviado kComandos[] = {
     {12, "the command chooser dialog", "Commands"},
@@ -63,10 +68,19 @@ const TComandoEnviado kComandos[] = {
     {223, "shows or hides the bottom panel", "Data panel"},
     {228, "follows a route chosen from the document", "Follow a route"},
     {229, "a new waypoint at the GPS position, saved at once", "Mark here"},
-    {230, "the panel's field chooser", "Status fields"},
+    {230, "the panel's field chooser", "Status fields", "Edit data fields"},
     {232, "the satellite status dialog", "GPS status"},
+    {234, "the alarm dialog of the tapped data field", "Field alarm"},
     {235, "stops the current object's navigation", "Stop navigation"},
+    {236, "recalculates the DEM cut around the current object", "Recalculate DEM cut"},
+    {238, "resets the trip meter", "Reset the odometer"},
+    {239, "resets total A", "Reset the odometer (Total 1)"},
+    {240, "removes the tapped field from the data panel", "Remove this field"},
+    {241, "enlarges or shrinks the thermal-centring frame", "Enlarge or shrink"},
     {242, "toggles the friends channel", "Activate friends"},
+    {245, "resets the current object's maximum altitude", "Reset the maximum altitude"},
+    {246, "resets the current object's maximum speed", "Reset the maximum speed"},
+    {247, "the list of the fleet's objects", "Friends on the map"},
     {280, "makes the moving object the fleet's current one", "Select this object"},
     {282, "nothing here zooms to the fleet", nullptr},
     {285, "the message typed would go nowhere", nullptr},
@@ -166,6 +180,8 @@ const TComandoEnviado kComandos[] = {
     {871, "nothing here calculates fuel", nullptr},
     {1504, "the About box", "About"},
     {1505, "the help with an empty topic", "Help"},
+    {2101, "the graph's x axis shows distance", "Graph X axis: Distance"},
+    {2102, "the graph's x axis shows time", "Graph X axis: Time"},
     {2000, "opens a linked file in the linked-file list only", nullptr},
     {2001, "removes a linked file in the linked-file list only", nullptr},
     {2206, "cuts the track to the time in the air", "Cut to the flight"},
@@ -173,6 +189,11 @@ const TComandoEnviado kComandos[] = {
     {2209, "cleans the track of its wrong points", "Clean wrong points"},
     {2214, "a new track at the tapped point", "New track here"},
     {2215, "reverses the track", "Reverse the track"},
+    {2509, "the field chooser of the panel's second page", "Status fields 2", "Edit page fields"},
+    {2515, "resets total B", "Reset the odometer (Total 2)"},
+    {2516, "checks item 1 of the current object's check list", "Checked item"},
+    {2517, "checks item 2 of the current object's check list", "Checked item"},
+    {2518, "checks item 3 of the current object's check list", "Checked item"},
 };
 
 // Loads the shipped English language file as the program does: lines other
@@ -225,7 +246,8 @@ class TComprobadorEtiquetas {
       ++comprobados;
       const std::string etiqueta = it->second->etiqueta;
       const bool propio = !item.Titulo.Es_Vacia();
-      const bool bien = mostrado == etiqueta ||
+      const char* titulo = it->second->titulo;
+      const bool bien = mostrado == etiqueta || (propio && titulo && mostrado == titulo) ||
                         (propio && mostrado.rfind(etiqueta, 0) == 0 &&
                          (mostrado[etiqueta.size()] == ' ' || mostrado[etiqueta.size()] == ':'));
       EXPECT_TRUE(bien) << donde << ": command " << item.Comando << " " << it->second->hace << " shows \""
@@ -450,6 +472,35 @@ TEST_F(PopupsEnviados, EveryPopupItemRunsTheCommandItsLabelNames) {
     f->Menu_Contextual(lista);
     Comprueba(lista, nombre);
   }
+  // The panel frames' popups: the data fields (each field that brings
+  // commands of its own, both pages), the thermal centring and the graphs;
+  // and the track graph's popup (its two axes).
+  config.GPRS_GPRS_Sending_Config_Ok.Asigna(true);
+  for (const char* campo : {"65,", "64,", "335,", "72,", "71,"})
+    for (int modo = 0; modo < 2; ++modo) {
+      config.TiempoReal_Campos_Status_MovingMap.Asigna(campo);
+      config.TiempoReal_Campos_Status_MovingMap2__Air.Asigna(campo);
+      TFrameCamposMovingMap campos(modo);
+      campos.Pon_Propietario(&doc);
+      VentanaMemoria ventana(200, 100);
+      IDCdir idc;
+      idc.Empuja_DC(ventana.dc());
+      campos.Pinta(idc, TRectIG(0, 0, 200, 100), 1);
+      idc.Recupera_DC();
+      TVectorComandas lista;
+      campos.Menu_Contextual(TPuntoIG(5, 5), lista);
+      Comprueba(lista, std::string("data field ") + campo + " page " + std::to_string(modo));
+    }
+  TFrameCenterThermals termicas;
+  TFrameGraficasInferior_Track graficas;
+  for (TFramePoliv* f : std::initializer_list<TFramePoliv*>{&termicas, &graficas}) {
+    TVectorComandas lista;
+    f->Menu_Contextual(TPuntoIG(5, 5), lista);
+    Comprueba(lista, "panel frame");
+  }
+  TVectorComandas ejes;
+  for (int32_t c : {2101, 2102}) ejes.Anyade_Comando(c);
+  Comprueba(ejes, "track graph");
   EXPECT_GT(comprobador.comprobados, 200);
 }
 

@@ -311,33 +311,39 @@ Check no_stray_line(int least, double seconds) {
   };
 }
 
-// At least `count` symbols drawn as a plain cross (the symbol without a
-// picture): a pixel whose arms of two pixels share its colour while its
-// diagonals are mostly the map area's background.
+// The symbols drawn as a plain cross (the symbol without a picture) over
+// the map area, by their centres: a pixel whose arms of two pixels share
+// its colour while its diagonals are mostly the map area's background.
+std::vector<std::pair<int, int>> cross_centres(const Frame& f) {
+  const Box area = kMap.in(f);
+  std::map<std::tuple<int, int, int>, int> colours;
+  for (int y = area.y0; y < area.y1; ++y)
+    for (int x = area.x0; x < area.x1; ++x) ++colours[{f.at(x, y).r, f.at(x, y).g, f.at(x, y).b}];
+  const auto top = std::max_element(colours.begin(), colours.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+  const Rgb back{static_cast<uint8_t>(std::get<0>(top->first)), static_cast<uint8_t>(std::get<1>(top->first)),
+                 static_cast<uint8_t>(std::get<2>(top->first))};
+  std::vector<std::pair<int, int>> centres;
+  for (int y = area.y0 + 2; y < area.y1 - 2; ++y)
+    for (int x = area.x0 + 2; x < area.x1 - 2; ++x) {
+      const Rgb& c = f.at(x, y);
+      if (c == back) continue;
+      bool arms = true;
+      int diagonals = 0;
+      for (int d : {-2, -1, 1, 2}) {
+        arms = arms && f.at(x + d, y) == c && f.at(x, y + d) == c;
+        diagonals += (f.at(x + d, y + d) == back) + (f.at(x + d, y - d) == back);
+      }
+      // A line drawn over it may cover a diagonal or two.
+      if (arms && diagonals >= 6) centres.emplace_back(x, y);
+    }
+  return centres;
+}
+
+// At least `count` such crosses.
 Check crosses(int count) {
   return [=](const Frame& f, const Frame&) {
-    const Box area = kMap.in(f);
-    std::map<std::tuple<int, int, int>, int> colours;
-    for (int y = area.y0; y < area.y1; ++y)
-      for (int x = area.x0; x < area.x1; ++x) ++colours[{f.at(x, y).r, f.at(x, y).g, f.at(x, y).b}];
-    const auto top = std::max_element(colours.begin(), colours.end(),
-                                      [](const auto& a, const auto& b) { return a.second < b.second; });
-    const Rgb back{static_cast<uint8_t>(std::get<0>(top->first)), static_cast<uint8_t>(std::get<1>(top->first)),
-                   static_cast<uint8_t>(std::get<2>(top->first))};
-    int n = 0;
-    for (int y = area.y0 + 2; y < area.y1 - 2; ++y)
-      for (int x = area.x0 + 2; x < area.x1 - 2; ++x) {
-        const Rgb& c = f.at(x, y);
-        if (c == back) continue;
-        bool arms = true;
-        int diagonals = 0;
-        for (int d : {-2, -1, 1, 2}) {
-          arms = arms && f.at(x + d, y) == c && f.at(x, y + d) == c;
-          diagonals += (f.at(x + d, y + d) == back) + (f.at(x + d, y - d) == back);
-        }
-        // A line drawn over it may cover a diagonal or two.
-        n += arms && diagonals >= 6;
-      }
+    const int n = static_cast<int>(cross_centres(f).size());
     return Seen{n >= count, std::to_string(n) + " crosses"};
   };
 }
@@ -662,9 +668,10 @@ std::string wait_top(Session& s, const std::string& caption, bool other = false)
 }
 
 // A waypoint's popup from its row of the waypoint list (a tap-and-hold on
-// the first row of the 240 x 320 screen): the item that removes is the one
-// labelled so, and the properties item opens the waypoint's dialog and
-// removes nothing; no item is labelled with another command's work.
+// the first row of the 240 x 320 screen), then from its cross on the map:
+// the item that removes is the one labelled so, and the properties item
+// opens the waypoint's dialog and removes nothing; no item is labelled with
+// another command's work.
 TEST(Popups, TheWaypointRemovalItemIsTheOneThatRemoves) {
   Session s("WaypointPopupFromTheList");
   std::string why;
@@ -692,7 +699,17 @@ TEST(Popups, TheWaypointRemovalItemIsTheOneThatRemoves) {
   ASSERT_EQ(s.control("pick Remove waypoint"), "ok");
   EXPECT_EQ(answer(s, "F|4"), "G|4");
   ASSERT_EQ(s.control("press Cancel"), "ok");
-  EXPECT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
+  ASSERT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
+  // The same from a waypoint on the map: a tap-and-hold on its cross (the
+  // lowest, away from the zoom box at the top).
+  Frame f;
+  ASSERT_TRUE(s.wait_for([](const Frame& frame) { return cross_centres(frame).size() >= 4; }, f, "four-left"));
+  const auto [x, y] = cross_centres(f).back();
+  ASSERT_EQ(s.control("down " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  ASSERT_EQ(s.control("up " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  EXPECT_NE(s.control("pick Nearest waypoint"), "ok");
+  ASSERT_EQ(s.control("pick Remove waypoint"), "ok");
+  EXPECT_EQ(answer(s, "F|4"), "G|3");
 }
 
 // Routes read from a GPX are listed: File > Lists > Route list (the file

@@ -667,6 +667,18 @@ std::string wait_top(Session& s, const std::string& caption, bool other = false)
   return top;
 }
 
+// Chooses the item so captioned of the popup menu once it is open (the
+// tap-and-hold that opens it is handled a moment later); the answer.
+std::string pick(Session& s, const std::string& caption) {
+  std::string answer;
+  for (int t = 0; t < 400; ++t) {
+    answer = s.control("pick " + caption);
+    if (answer != "error no popup menu is open") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return answer;
+}
+
 // A waypoint's popup from its row of the waypoint list (a tap-and-hold on
 // the first row of the 240 x 320 screen), then from its cross on the map:
 // the item that removes is the one labelled so, and the properties item
@@ -688,15 +700,21 @@ TEST(Popups, TheWaypointRemovalItemIsTheOneThatRemoves) {
     ASSERT_EQ(s.control("up 30 45"), "ok");
   };
   popup();
-  EXPECT_NE(s.control("pick Nearest waypoint"), "ok");
-  ASSERT_EQ(s.control("pick Properties"), "ok");
+  EXPECT_EQ(pick(s, "Nearest waypoint").rfind("error no item", 0), 0u);
+  ASSERT_EQ(pick(s, "Properties"), "ok");
   const std::string dialog = wait_top(s, list.substr(3), true);
   EXPECT_NE(dialog, list);
-  ASSERT_EQ(s.control("key 13"), "ok");  // its OK, nothing changed
+  // Its OK (Enter), nothing changed; again if the dialog, just shown, took
+  // no keys yet.
+  for (int t = 0; t < 10 && s.control("top") == dialog; ++t) {
+    ASSERT_EQ(s.control("key 13"), "ok");
+    for (int w = 0; w < 40 && s.control("top") == dialog; ++w)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ASSERT_EQ(wait_top(s, list.substr(3)), list);
   EXPECT_EQ(answer(s, "F|4"), "G|5");
   popup();
-  ASSERT_EQ(s.control("pick Remove waypoint"), "ok");
+  ASSERT_EQ(pick(s, "Remove waypoint"), "ok");
   EXPECT_EQ(answer(s, "F|4"), "G|4");
   ASSERT_EQ(s.control("press Cancel"), "ok");
   ASSERT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
@@ -707,8 +725,8 @@ TEST(Popups, TheWaypointRemovalItemIsTheOneThatRemoves) {
   const auto [x, y] = cross_centres(f).back();
   ASSERT_EQ(s.control("down " + std::to_string(x) + " " + std::to_string(y)), "ok");
   ASSERT_EQ(s.control("up " + std::to_string(x) + " " + std::to_string(y)), "ok");
-  EXPECT_NE(s.control("pick Nearest waypoint"), "ok");
-  ASSERT_EQ(s.control("pick Remove waypoint"), "ok");
+  EXPECT_EQ(pick(s, "Nearest waypoint").rfind("error no item", 0), 0u);
+  ASSERT_EQ(pick(s, "Remove waypoint"), "ok");
   EXPECT_EQ(answer(s, "F|4"), "G|3");
 }
 
@@ -722,7 +740,7 @@ TEST(Popups, TheRouteListIsInTheFileMenu) {
   ASSERT_TRUE(s.start({}, why)) << why;
   ASSERT_EQ(answer(s, "D|" + routes.string()), "A|");
   ASSERT_EQ(s.control("tap 14 310"), "ok");
-  ASSERT_EQ(s.control("pick Route list"), "ok");
+  ASSERT_EQ(pick(s, "Route list"), "ok");
   ASSERT_EQ(wait_top(s, "Route list"), "ok Route list");
   // The rows, as the answer for a row that is not there lists them.
   const std::string rows = s.control("choose -");

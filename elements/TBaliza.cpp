@@ -482,10 +482,12 @@ int TBaliza::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int
     const DString fichero = Ficheros->Fichero_De_Tipo(5);
     if (!fichero.Es_Vacia()) {
       DString titulo = Texto_ZarazERI(137);
-      if (Ficheros->Numero() == 1)
+      if (Ficheros->Numero() == 1) {
+        titulo += ": ";
         titulo += ::Nombre_Fichero(fichero);
-      else
+      } else {
         titulo += "...";
+      }
       lista.Anyade_Comando(Command_Popup_Abre_Ficheros_Enlazados, true, titulo.Cadena());
     }
   }

@@ -98,6 +98,7 @@ int TVolGPS::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int
       const DString titulo = Idioma_GPS.Texto(137);
       if (ficheros->Numero() == 1) {
         DString texto = titulo;
+        texto += ": ";
         texto += ::Nombre_Fichero(ficheros->Fichero_De_Tipo(5)).Cadena();
         lista.Anyade_Comando(Command_Popup_Abre_Ficheros_Enlazados, false, texto.Cadena());
       } else {

@@ -94,11 +94,11 @@ bool Texto_Compuesto(int32_t comando, DString& texto) {
       texto = Idioma_Menu.Texto(5);
       texto.Primera_Mayuscula();
       return true;
-    case Command_Graficas_Eje_X_Tiempo:
     case Command_Graficas_Eje_X_Distancia:
+    case Command_Graficas_Eje_X_Tiempo:
       Formatea_Seguro(texto, "%s: %s", "%s: %s", Idioma_Vuelos.Texto(78).Cadena(),
-                      comando == Command_Graficas_Eje_X_Tiempo ? Idioma_Vuelos.Texto(80).Cadena()
-                                                               : Idioma_Vuelos.Texto(79).Cadena());
+                      comando == Command_Graficas_Eje_X_Distancia ? Idioma_Vuelos.Texto(80).Cadena()
+                                                                  : Idioma_Vuelos.Texto(79).Cadena());
       return true;
     case Command_Windows_Quita: texto = Texto_Linea(Idioma_Windows.Quitar); return true;
     case Command_Windows_Agrega:

@@ -104,6 +104,32 @@ class TContexto {
 
 TConfig& Config() { return *Config_Global; }
 
+// Numbers that element popups list but that nothing here runs (or, for the
+// message to a moving object, that sends nothing): never available, so the
+// popups, which leave unavailable commands out, show no item that does
+// nothing.
+constexpr int32_t kSinEfecto[] = {Command_Popup_Zoom_Flota,
+                                  Command_Popup_Envia_SMS,
+                                  Command_Mapas_Informacion,
+                                  Command_Mapas_338,
+                                  Command_Mapas_367,
+                                  Command_Waypoints_Edita,
+                                  Command_Waypoints_Create_Database,
+                                  Command_Waypoints_Vista_3D,
+                                  Command_Popup_Abre_Enlace,
+                                  Command_Relieves_Colores,
+                                  Command_Rutas_Inserta_Baliza,
+                                  Command_Rutas_Despegue_Meta,
+                                  Command_Popup_Rutas_Tools_Cancular_Combustible,
+                                  Command_Windows_Ventanas,
+                                  Command_Windows_Quita};
+
+bool Sin_Efecto(int32_t comando) {
+  for (int32_t c : kSinEfecto)
+    if (c == comando) return true;
+  return false;
+}
+
 }  // namespace
 
 TLectorNavegacionMovil Pon_Lector_Navegacion_Movil(TLectorNavegacionMovil lector) {
@@ -499,10 +525,10 @@ void Estado_Comando(int32_t comando, int32_t& tipo, bool& marcado, bool& disponi
       break;
     case Command_Edicion_Corta:
     case Command_Edicion_Pega: habilitado = app.Elemento_Seleccionado() != nullptr; break;
-    case Command_Graficas_Eje_X_Tiempo:
     case Command_Graficas_Eje_X_Distancia:
+    case Command_Graficas_Eje_X_Tiempo:
       if (config)
-        marcado = Config().Graficas_ParamX_Graficas.Valor() == (comando == Command_Graficas_Eje_X_Tiempo ? 1 : 0);
+        marcado = Config().Graficas_ParamX_Graficas.Valor() == (comando == Command_Graficas_Eje_X_Distancia ? 1 : 0);
       break;
     case Command_Navegacion_Ruta_Corta:
     case Command_Navegacion_Ruta_Rapida:
@@ -560,4 +586,5 @@ void Estado_Comando(int32_t comando, int32_t& tipo, bool& marcado, bool& disponi
       tipo = 0;
       break;
   }
+  if (Sin_Efecto(comando)) disponible = false;
 }

@@ -411,6 +411,8 @@ class TVisor_LurmaGPS_Comun {
   // Set by a command that could not do its work (a replay without anything
   // to replay, ...); whoever runs a command and wants to know clears it first.
   bool Comando_Fallido = false;
+  // Set when the map view was given a number that nothing runs.
+  bool Comando_Desconocido = false;
   TCallback Selector_Ficheros;
   TCallback Pide_Texto;
   TCallback Tras_Cerrar_Todo;

@@ -50,17 +50,17 @@ constexpr int32_t Command_Popup_Zoom_A_Elemento = 123;          // Zooms the vie
 constexpr int32_t Command_Popup_Abre_Ficheros_Enlazados = 150;  // Open picture: opens the files linked to the element
 constexpr int32_t Command_Popup_Propiedades = 151;              // Properties of the element (its list)
 constexpr int32_t Command_Popup_Selecciona_Movil = 280;         // Makes the moving object the fleet's current one
-constexpr int32_t Command_Popup_Zoom_Flota = 282;               // Zoom to all objects of the fleet
-constexpr int32_t Command_Popup_Envia_SMS = 285;                // Send a message to the moving object
+constexpr int32_t Command_Popup_Zoom_Flota = 282;               // Zoom to all objects of the fleet (nothing runs it)
+constexpr int32_t Command_Popup_Envia_SMS = 285;                // Asks a message for the moving object (sends nothing)
 constexpr int32_t Command_Popup_Navega_A_Movil = 286;           // Navigates to the moving object
 constexpr int32_t Command_Popup_Guarda = 374;                   // Saves the element where it is stored
 constexpr int32_t Command_Popup_Ir_A_Poligono = 375;            // Go to this polygon (does nothing)
 constexpr int32_t Command_Popup_Comparte = 580;                 // Saves the element when modified and hands its file on
 constexpr int32_t Command_Popup_Guarda_Ajusta = 581;     // Saves the element where it is stored, then fits the view
 constexpr int32_t Command_Popup_Guarda_Como = 582;       // Saves the element under a new name, then fits the view
-constexpr int32_t Command_Popup_Abre_Enlace = 583;       // Opens the waypoint's link
+constexpr int32_t Command_Popup_Abre_Enlace = 583;       // The waypoint's link (nothing runs it)
 constexpr int32_t Command_Popup_Guarda_Pendiente = 860;  // Saves the element where it is stored, without closing it
-constexpr int32_t Command_Popup_Rutas_Tools_Cancular_Combustible = 871;  // Fuel calculation for the route
+constexpr int32_t Command_Popup_Rutas_Tools_Cancular_Combustible = 871;  // Fuel calculation (nothing runs it)
 
 // Help.
 constexpr int32_t Command_Ayuda_Envia_Informe = 152;    // Send a report (never available)
@@ -141,7 +141,7 @@ constexpr int32_t Command_Mapas_Abre = 301;                // Open map
 constexpr int32_t Command_Mapas_Cierra_Todos = 302;        // Close maps: closes every map
 constexpr int32_t Command_Mapas_Lista = 303;               // Map list
 constexpr int32_t Command_Mapas_Propiedades = 304;         // Map properties
-constexpr int32_t Command_Mapas_Informacion = 305;         // Map information
+constexpr int32_t Command_Mapas_Informacion = 305;         // Map information (nothing runs it)
 constexpr int32_t Command_Mapas_307 = 307;                 // No label: enabled while the map set is not empty
 constexpr int32_t Command_Mapas_314 = 314;                 // No label: enabled while the view shows something
 constexpr int32_t Command_Mapas_Recarga = 316;             // Reload map (never available)
@@ -188,7 +188,7 @@ constexpr int32_t Command_Mapas_Busca_Aqui = 369;              // Search maps he
 constexpr int32_t Command_Waypoints_Nivel_Zoom = 401;        // Waypoints by zoom level on or off
 constexpr int32_t Command_Waypoints_Abre = 402;              // Open waypoints
 constexpr int32_t Command_Waypoints_Cierra = 403;            // Close waypoints
-constexpr int32_t Command_Waypoints_Edita = 404;             // Edit waypoints
+constexpr int32_t Command_Waypoints_Edita = 404;             // Edit waypoints (nothing runs it)
 constexpr int32_t Command_Waypoints_Lista = 405;             // The waypoint list of the active waypoint file
 constexpr int32_t Command_Waypoints_Guarda = 406;            // Save waypoints
 constexpr int32_t Command_Waypoints_Guarda_Como = 407;       // Save waypoints as
@@ -197,13 +197,13 @@ constexpr int32_t Command_Waypoints_Envia_PC = 410;          // Send waypoints t
 constexpr int32_t Command_Waypoints_Alturas_Relieves = 412;  // The waypoints' altitudes from the elevation models
 constexpr int32_t Command_Waypoints_Nuevo_Fichero = 413;     // New waypoint file
 constexpr int32_t Command_Waypoints_Cierra_Todos = 414;      // Closes every waypoint file
-constexpr int32_t Command_Waypoints_Create_Database = 418;   // Create a waypoint database
+constexpr int32_t Command_Waypoints_Create_Database = 418;   // Create a waypoint database (nothing runs it)
 constexpr int32_t Command_Waypoints_Baliza_En_Toque = 450;   // A new waypoint at the tapped point
 constexpr int32_t Command_Waypoints_Dialogo_Baliza = 451;    // The waypoint dialog
 constexpr int32_t Command_Waypoints_Borra_Baliza = 452;      // Removes the waypoint from the document
 constexpr int32_t Command_Waypoints_Ir_A_Baliza = 453;       // The moving map navigates to the waypoint
 constexpr int32_t Command_Waypoints_Envia_GPS = 454;         // Sends the waypoint or file to the GPS receiver
-constexpr int32_t Command_Waypoints_Vista_3D = 455;          // 3D view of the waypoint
+constexpr int32_t Command_Waypoints_Vista_3D = 455;          // 3D view of the waypoint (nothing runs it)
 constexpr int32_t Command_Waypoints_Anyade_A_Ruta = 456;     // Add this waypoint to the route
 
 // Files and the program.
@@ -239,7 +239,7 @@ constexpr int32_t Command_Relieves_Abre = 601;                  // Open DEM
 constexpr int32_t Command_Relieves_Lista = 602;                 // DEM list
 constexpr int32_t Command_Relieves_Altitud_Terreno = 603;       // Terrain altitude
 constexpr int32_t Command_Relieves_Altura_Sobre_Terreno = 604;  // Terrain clearance
-constexpr int32_t Command_Relieves_Colores = 605;               // DEM colours
+constexpr int32_t Command_Relieves_Colores = 605;               // DEM colours (nothing runs it)
 constexpr int32_t Command_Relieves_Cierra = 650;                // Closes the elevation model
 constexpr int32_t Command_Relieves_Como_Mapa = 651;             // DEM as a map
 constexpr int32_t Command_Relieves_Rejilla = 652;               // Draw the DEM grid: toggles DEM/Pintar_Grid_Todo__DEM
@@ -305,7 +305,7 @@ constexpr int32_t Command_Rutas_Inserta_Baliza = 856;       // Insert a route wa
 constexpr int32_t Command_Rutas_Perfil = 857;               // Route profile
 constexpr int32_t Command_Rutas_Hoja = 858;                 // Route sheet
 constexpr int32_t Command_Rutas_A_Track = 861;              // Makes a new track from the route
-constexpr int32_t Command_Rutas_Despegue_Meta = 862;        // Take-off and goal
+constexpr int32_t Command_Rutas_Despegue_Meta = 862;        // Take-off and goal (nothing runs it)
 constexpr int32_t Command_Rutas_Quita_Formato_Ajeno = 866;  // Clears the route's foreign-format mark
 constexpr int32_t Command_Rutas_Nueva_Desde = 868;          // A new route from the waypoint
 constexpr int32_t Command_Rutas_Edita_Puntos = 870;         // Edit the route points: the route editing form
@@ -356,13 +356,13 @@ constexpr int32_t Command_Edicion_Pega = 1907;             // Paste
 constexpr int32_t Command_Edicion_Selecciona_Todo = 1908;  // Select all
 
 // Window lists.
-constexpr int32_t Command_Windows_Ventanas = 2000;  // Windows
-constexpr int32_t Command_Windows_Quita = 2001;     // Remove
+constexpr int32_t Command_Windows_Ventanas = 2000;  // Opens the selected file of the linked-file list
+constexpr int32_t Command_Windows_Quita = 2001;     // Removes the selected file of the linked-file list
 constexpr int32_t Command_Windows_Agrega = 2002;    // Add..
 
 // Graphs.
-constexpr int32_t Command_Graficas_Eje_X_Tiempo = 2101;     // Graph X axis: time (Graficas/ParamX_Graficas 1)
-constexpr int32_t Command_Graficas_Eje_X_Distancia = 2102;  // Graph X axis: distance (Graficas/ParamX_Graficas 0)
+constexpr int32_t Command_Graficas_Eje_X_Distancia = 2101;  // Graph X axis: distance (Graficas/ParamX_Graficas 1)
+constexpr int32_t Command_Graficas_Eje_X_Tiempo = 2102;     // Graph X axis: time (Graficas/ParamX_Graficas 0)
 
 // Photos.
 constexpr int32_t Command_Fotos_Enlaza = 2301;     // Link a photo

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/menus.h"
 #include "platform/dialogs/views.h"
 #include "platform/windows/png.h"
 #include "platform/windows/windows.h"
@@ -34,6 +35,24 @@ std::string utf8(const std::u16string& s) {
   std::string out;
   for (char16_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
   return out;
+}
+
+// The id of the item of the menu tree with that caption ('&' marks left
+// out), 0 when none; the captions seen are added to `seen`.
+int32_t item_with_caption(Hmenu menu, const std::string& caption, std::string& seen) {
+  for (int i = 0; i < menu_item_count(menu); ++i) {
+    MenuItem item;
+    if (!menu_item(menu, i, item) || (item.flags & kMfSeparator)) continue;
+    std::string text = utf8(item.text);
+    std::erase(text, '&');
+    seen += " [" + text + "]";
+    if (item.flags & kMfPopup) {
+      if (const int32_t id = item_with_caption(item.submenu, caption, seen)) return id;
+    } else if (text == caption) {
+      return item.id;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -232,6 +251,17 @@ std::string RemoteControl::run(const std::string& line) {
       break;
     }
     return "error no list item " + wanted + " in the top window, only" + items;
+  }
+  if (verb == "pick") {
+    std::string caption;
+    std::getline(in >> std::ws, caption);
+    const Hwnd root = tracking_window();
+    if (!root) return "error no popup menu is open";
+    std::string seen;
+    const auto menu = static_cast<Hmenu>(system_.get_long(root, WindowSystem::Field::user_data));
+    const int32_t id = item_with_caption(menu, caption, seen);
+    if (id && choose_popup_item(id)) return "ok";
+    return "error no item " + caption + " in the popup menu, only" + seen;
   }
   if (verb == "top") {
     const std::vector<Hwnd> top = system_.children(0);

@@ -13,6 +13,8 @@
 //   find CAPTION     ok when the top-most window has such a control
 //   choose TEXT      in the top-most window, chooses the combo or list box
 //                    item beginning with TEXT, or taps the list view row TEXT
+//   pick CAPTION     in the popup menu that is open, chooses the item with
+//                    that caption ('&' marks left out), through its submenus
 //   top              -> ok CAPTION of the top-most top-level window
 //
 // A reader thread takes the lines; they run on the interface thread when its

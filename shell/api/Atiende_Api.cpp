@@ -116,9 +116,14 @@ void Ejecuta_Peticion_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion
             respondida = true;
             transporte.Responde_OK(version);
           });
-        const bool hecho = anfitrion.Comando_Vista(static_cast<int>(comando));
+        const TAnfitrionApi::TResultado resultado = anfitrion.Comando_Vista(static_cast<int>(comando));
+        const bool hecho = resultado == TAnfitrionApi::TResultado::Hecho;
         if (ws) ws->on_next_modal(nullptr);
-        if (respondida) {
+        if (resultado == TAnfitrionApi::TResultado::Desconocido && !respondida) {
+          // A number no command has is refused as a number that is none.
+          Registra_Api("unknown command number: ", parametro);
+          transporte.Responde_Error(kErrorNumeroComandoApi, version);
+        } else if (respondida) {
           if (!hecho) Registra_Api("command failed after it waited for the user: ", parametro);
         } else if (!hecho) {
           Registra_Api("command failed: ", parametro);

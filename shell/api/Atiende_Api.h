@@ -32,9 +32,12 @@ class TVisor_LurmaGPS_Comun;
 class TAnfitrionApi {
  public:
   virtual ~TAnfitrionApi();
-  // Runs WM_COMMAND with the number (no other parameter) in the map view;
-  // false when the command reported that it could not do its work.
-  virtual bool Comando_Vista(int comando) = 0;
+  // What became of a command run in the map view.
+  enum class TResultado { Hecho, Fallido, Desconocido };
+  // Runs WM_COMMAND with the number (no other parameter) in the map view:
+  // Fallido when the command reported that it could not do its work,
+  // Desconocido when no command has that number.
+  virtual TResultado Comando_Vista(int comando) = 0;
   // The controller's sentence input, as if a receiver had sent the sentence.
   virtual void Procesa_Sentencia_NMEA(const DString& sentencia) = 0;
   // Destroys the main window, which ends the program.
@@ -43,7 +46,8 @@ class TAnfitrionApi {
 
 // The error code of a refused sentence.
 constexpr int kErrorSentenciasApi = 13;
-// The error codes of I: not a command number; the command failed.
+// The error codes of I: not a command number (or one that no command has);
+// the command failed.
 constexpr int kErrorNumeroComandoApi = 1;
 constexpr int kErrorComandoApi = 31;
 

@@ -150,9 +150,14 @@ plat::Hmenu Crea_Menu_Popup(const TVectorComandas& lista, const TValoresAplicaci
     Estado(c, marcado, visible, habilitado, aplicacion, documento);
     if (!visible && oculta) continue;
     const uint32_t flags = (habilitado ? 0 : plat::kMfGrayed) | (marcado ? plat::kMfChecked : 0);
-    if (item.Sublista && item.Sublista->Numero() > 0)
-      anyade(flags | plat::kMfPopup, Crea_Menu_Popup(*item.Sublista, aplicacion, documento, oculta), texto);
-    else
+    if (item.Sublista && item.Sublista->Numero() > 0) {
+      // A submenu whose every command is left out is left out too.
+      const plat::Hmenu sub = Crea_Menu_Popup(*item.Sublista, aplicacion, documento, oculta);
+      if (plat::menu_item_count(sub) > 0)
+        anyade(flags | plat::kMfPopup, sub, texto);
+      else
+        plat::destroy_menu(sub);
+    } else
       anyade(flags, static_cast<uint32_t>(id), texto);
   }
   return menu;

@@ -114,6 +114,9 @@ intptr_t TForm_Lista::Mensaje(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t l)
       const auto* n = reinterpret_cast<const plat::NotifyListView*>(l);
       if (!n || static_cast<int32_t>(w) != ID_LISTA_FILAS) return 0;
       if (n->header.code == plat::kGnContextMenu) {
+        // The held row is the one whose commands the popup shows.
+        if (plat::ListView* v = plat::list_view(h, ID_LISTA_FILAS); v && n->item >= 0 && n->item < v->count())
+          v->set_selection(n->item);
         plat::WindowSystem* ws = plat::window_system();
         Abre_Popup(ws ? ws->client_to_screen(n->header.from, n->point) : n->point);
       } else if (n->header.code == plat::kNmDblClk) {

@@ -254,8 +254,11 @@ void TVentanaMapa::Comando_Popup(uintptr_t wparam, intptr_t lparam) {
   // command. An id of that range that no item was given runs nothing.
   DString parametro;
   const int32_t comando = TComParam::Busca(id, parametro);
-  if (id >= TComParam::kPrimerId && comando == id) return;
-  Aplicacion->Ejecuta_Comando_Elemento(comando, elemento);
+  if (id >= TComParam::kPrimerId && comando == id) {
+    Aplicacion->Comando_Desconocido = true;
+    return;
+  }
+  if (!Aplicacion->Ejecuta_Comando_Elemento(comando, elemento)) Aplicacion->Comando_Desconocido = true;
   if (ws) {
     ws->post(Padre, kMsgRefrescoBarras, 0, 0);
     ws->post(Padre, kMsgActualizaPanel, 0, 0);

@@ -53,13 +53,14 @@ class TAnfitrionPrincipal : public TAnfitrionApi {
  public:
   explicit TAnfitrionPrincipal(TVentanaPrincipal& principal) : principal_(principal) {}
   // Run at once (not posted) so that the reply can tell whether it worked.
-  bool Comando_Vista(int comando) override {
+  TResultado Comando_Vista(int comando) override {
     plat::WindowSystem* ws = plat::window_system();
     TVisor_LurmaGPSPocket* visor = principal_.Aplicacion;
-    if (!ws || !visor || !ws->is_window(visor->hWnd_Vista)) return false;
-    visor->Comando_Fallido = false;
+    if (!ws || !visor || !ws->is_window(visor->hWnd_Vista)) return TResultado::Fallido;
+    visor->Comando_Fallido = visor->Comando_Desconocido = false;
     ws->send(visor->hWnd_Vista, plat::kWmCommand, static_cast<uintptr_t>(comando), 0);
-    return !visor->Comando_Fallido;
+    if (visor->Comando_Desconocido) return TResultado::Desconocido;
+    return visor->Comando_Fallido ? TResultado::Fallido : TResultado::Hecho;
   }
   void Procesa_Sentencia_NMEA(const DString& sentencia) override {
     if (principal_.Aplicacion) principal_.Aplicacion->Procesa_Sentencia_NMEA(sentencia);

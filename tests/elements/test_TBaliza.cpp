@@ -275,7 +275,7 @@ TEST_F(BalizaTest, MenuAndDroppedPhotos) {
     if (c.con_fichero) {
       const int i = menu.Indice_Comando(150);
       ASSERT_GE(i, 0);
-      EXPECT_EQ(S(menu[i].Titulo), "ZarazERI:137foto.jpg");
+      EXPECT_EQ(S(menu[i].Titulo), "ZarazERI:137: foto.jpg");
     }
     EXPECT_GE(menu.Indice_Comando(453), 0);
     EXPECT_GE(menu.Indice_Comando(123), 0);

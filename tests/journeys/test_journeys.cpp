@@ -313,33 +313,39 @@ Check no_stray_line(int least, double seconds) {
   };
 }
 
-// At least `count` symbols drawn as a plain cross (the symbol without a
-// picture): a pixel whose arms of two pixels share its colour while its
-// diagonals are mostly the map area's background.
+// The symbols drawn as a plain cross (the symbol without a picture) over
+// the map area, by their centres: a pixel whose arms of two pixels share
+// its colour while its diagonals are mostly the map area's background.
+std::vector<std::pair<int, int>> cross_centres(const Frame& f) {
+  const Box area = kMap.in(f);
+  std::map<std::tuple<int, int, int>, int> colours;
+  for (int y = area.y0; y < area.y1; ++y)
+    for (int x = area.x0; x < area.x1; ++x) ++colours[{f.at(x, y).r, f.at(x, y).g, f.at(x, y).b}];
+  const auto top = std::max_element(colours.begin(), colours.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+  const Rgb back{static_cast<uint8_t>(std::get<0>(top->first)), static_cast<uint8_t>(std::get<1>(top->first)),
+                 static_cast<uint8_t>(std::get<2>(top->first))};
+  std::vector<std::pair<int, int>> centres;
+  for (int y = area.y0 + 2; y < area.y1 - 2; ++y)
+    for (int x = area.x0 + 2; x < area.x1 - 2; ++x) {
+      const Rgb& c = f.at(x, y);
+      if (c == back) continue;
+      bool arms = true;
+      int diagonals = 0;
+      for (int d : {-2, -1, 1, 2}) {
+        arms = arms && f.at(x + d, y) == c && f.at(x, y + d) == c;
+        diagonals += (f.at(x + d, y + d) == back) + (f.at(x + d, y - d) == back);
+      }
+      // A line drawn over it may cover a diagonal or two.
+      if (arms && diagonals >= 6) centres.emplace_back(x, y);
+    }
+  return centres;
+}
+
+// At least `count` such crosses.
 Check crosses(int count) {
   return [=](const Frame& f, const Frame&) {
-    const Box area = kMap.in(f);
-    std::map<std::tuple<int, int, int>, int> colours;
-    for (int y = area.y0; y < area.y1; ++y)
-      for (int x = area.x0; x < area.x1; ++x) ++colours[{f.at(x, y).r, f.at(x, y).g, f.at(x, y).b}];
-    const auto top = std::max_element(colours.begin(), colours.end(),
-                                      [](const auto& a, const auto& b) { return a.second < b.second; });
-    const Rgb back{static_cast<uint8_t>(std::get<0>(top->first)), static_cast<uint8_t>(std::get<1>(top->first)),
-                   static_cast<uint8_t>(std::get<2>(top->first))};
-    int n = 0;
-    for (int y = area.y0 + 2; y < area.y1 - 2; ++y)
-      for (int x = area.x0 + 2; x < area.x1 - 2; ++x) {
-        const Rgb& c = f.at(x, y);
-        if (c == back) continue;
-        bool arms = true;
-        int diagonals = 0;
-        for (int d : {-2, -1, 1, 2}) {
-          arms = arms && f.at(x + d, y) == c && f.at(x, y + d) == c;
-          diagonals += (f.at(x + d, y + d) == back) + (f.at(x + d, y - d) == back);
-        }
-        // A line drawn over it may cover a diagonal or two.
-        n += arms && diagonals >= 6;
-      }
+    const int n = static_cast<int>(cross_centres(f).size());
     return Seen{n >= count, std::to_string(n) + " crosses"};
   };
 }
@@ -641,7 +647,7 @@ bool quit_taking_first_buttons(Session& s) {
 }
 
 // A client can tell whether a command worked: a replay with nothing to
-// replay is refused; on the demo the first request after start-up finds the
+// replay is refused, and so is a number no command has; on the demo the first request after start-up finds the
 // command line's files open and the replay starts.
 TEST(Requests, AReplayAnswersWhetherItStarted) {
   {
@@ -650,6 +656,7 @@ TEST(Requests, AReplayAnswersWhetherItStarted) {
     ASSERT_TRUE(s.start({}, why)) << why;
     EXPECT_EQ(answer(s, "I|706"), "B|31");
     EXPECT_EQ(answer(s, "I|abc"), "B|1");
+    EXPECT_EQ(answer(s, "I|12345"), "B|1");  // no command has the number
   }
   Session s("ReplayOnTheDemo");
   std::string why;
@@ -703,6 +710,101 @@ TEST(Requests, AnotherUserCannotLockTheOwnerOut) {
   std::getline(renewed, new_key);
   EXPECT_NE(new_key, key);
   EXPECT_TRUE(quit_taking_first_buttons(s));
+}
+
+// Waits until the top-most window is the one so titled (or, with `other`,
+// until it is any other window); its answer.
+std::string wait_top(Session& s, const std::string& caption, bool other = false) {
+  std::string top;
+  for (int t = 0; t < 400; ++t) {
+    top = s.control("top");
+    if ((top == "ok " + caption) != other) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return top;
+}
+
+// Chooses the item so captioned of the popup menu once it is open (the
+// tap-and-hold that opens it is handled a moment later); the answer.
+std::string pick(Session& s, const std::string& caption) {
+  std::string answer;
+  for (int t = 0; t < 400; ++t) {
+    answer = s.control("pick " + caption);
+    if (answer != "error no popup menu is open") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return answer;
+}
+
+// A waypoint's popup from its row of the waypoint list (a tap-and-hold on
+// the first row of the 240 x 320 screen), then from its cross on the map:
+// the item that removes is the one labelled so, and the properties item
+// opens the waypoint's dialog and removes nothing; no item is labelled with
+// another command's work.
+TEST(Popups, TheWaypointRemovalItemIsTheOneThatRemoves) {
+  Session s("WaypointPopupFromTheList");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path five = s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "five.gpx");
+  ASSERT_TRUE(s.start({}, why)) << why;
+  ASSERT_EQ(answer(s, "D|" + five.string()), "A|");
+  ASSERT_EQ(answer(s, "F|4"), "G|5");
+  ASSERT_EQ(answer(s, "I|405"), "A|");
+  const std::string list = wait_top(s, "LurmaPocket", true);
+  ASSERT_NE(list, "ok LurmaPocket");
+  const auto popup = [&] {
+    ASSERT_EQ(s.control("down 30 45"), "ok");
+    ASSERT_EQ(s.control("up 30 45"), "ok");
+  };
+  popup();
+  EXPECT_EQ(pick(s, "Nearest waypoint").rfind("error no item", 0), 0u);
+  ASSERT_EQ(pick(s, "Properties"), "ok");
+  const std::string dialog = wait_top(s, list.substr(3), true);
+  EXPECT_NE(dialog, list);
+  // Its OK (Enter), nothing changed; again if the dialog, just shown, took
+  // no keys yet.
+  for (int t = 0; t < 10 && s.control("top") == dialog; ++t) {
+    ASSERT_EQ(s.control("key 13"), "ok");
+    for (int w = 0; w < 40 && s.control("top") == dialog; ++w)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(wait_top(s, list.substr(3)), list);
+  EXPECT_EQ(answer(s, "F|4"), "G|5");
+  popup();
+  ASSERT_EQ(pick(s, "Remove waypoint"), "ok");
+  EXPECT_EQ(answer(s, "F|4"), "G|4");
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  ASSERT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
+  // The same from a waypoint on the map: a tap-and-hold on its cross (the
+  // lowest, away from the zoom box at the top).
+  Frame f;
+  ASSERT_TRUE(s.wait_for([](const Frame& frame) { return cross_centres(frame).size() >= 4; }, f, "four-left"));
+  const auto [x, y] = cross_centres(f).back();
+  ASSERT_EQ(s.control("down " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  ASSERT_EQ(s.control("up " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  EXPECT_EQ(pick(s, "Nearest waypoint").rfind("error no item", 0), 0u);
+  ASSERT_EQ(pick(s, "Remove waypoint"), "ok");
+  EXPECT_EQ(answer(s, "F|4"), "G|3");
+}
+
+// Routes read from a GPX are listed: File > Lists > Route list (the file
+// menu opens above the bar of the 240 x 320 screen) shows both.
+TEST(Popups, TheRouteListIsInTheFileMenu) {
+  Session s("RouteListFromTheFileMenu");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path routes = s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "routes.gpx");
+  ASSERT_TRUE(s.start({}, why)) << why;
+  ASSERT_EQ(answer(s, "D|" + routes.string()), "A|");
+  ASSERT_EQ(s.control("tap 14 310"), "ok");
+  ASSERT_EQ(pick(s, "Route list"), "ok");
+  ASSERT_EQ(wait_top(s, "Route list"), "ok Route list");
+  // The rows, as the answer for a row that is not there lists them.
+  const std::string rows = s.control("choose -");
+  EXPECT_NE(rows.find("[NORTH LOOP]"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("[SOUTH LOOP]"), std::string::npos) << rows;
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  EXPECT_EQ(wait_top(s, "LurmaPocket"), "ok LurmaPocket");
 }
 
 // A burst of a thousand doorbell rings while the replay records: the

@@ -274,12 +274,25 @@ TEST_F(EstadoComandos, NoViewAndEmptyDocument) {
 // The numbers the evaluator knows keep every default.
 TEST_F(EstadoComandos, KnownNumbersKeepTheDefaults) {
   std::vector<Estado> casos;
-  for (int32_t c : {247, 366, 369, 603, 604, 605, 763, 862, 1007, 1008, 1009, 1801, 1802, 1803, 1804, 1805,
+  for (int32_t c : {247, 366, 369, 603, 604, 763, 1007, 1008, 1009, 1801, 1802, 1803, 1804, 1805,
                     1808, 1809, 1908, 1510, 2301, 2302, 2303, 2304, 2351, 2357})
     casos.push_back({c, 1, false, true, true});
-  for (int32_t c : {1, 100, 1000, 1019, 1250, 1800, 1810, 2000, 2300, 2519, 3001, 100000})
+  for (int32_t c : {1, 100, 1000, 1019, 1250, 1800, 1810, 2300, 2519, 3001, 100000})
     casos.push_back({c, 0, false, true, true});
   Comprueba(casos, &app, &doc, "known");
+}
+
+// The numbers that element popups list but that nothing runs are never
+// available, so the popups leave them out.
+TEST_F(EstadoComandos, CommandsThatRunNothingAreNeverAvailable) {
+  app.Vista = true;
+  ASSERT_TRUE(doc.Cjto_Mapas.Anyade_Mapa(Mapa_Prueba()));
+  std::vector<Estado> casos;
+  for (int32_t c : {282, 285, 305, 338, 367, 418, 455, 583, 856, 871, 2000, 2001})
+    casos.push_back({c, 0, false, false, true});
+  for (int32_t c : {605, 862}) casos.push_back({c, 1, false, false, true});
+  casos.push_back({404, 1, false, false, false});  // and disabled: no active waypoint file
+  Comprueba(casos, &app, &doc, "running nothing");
 }
 
 TEST_F(EstadoComandos, MapsLoaded) {

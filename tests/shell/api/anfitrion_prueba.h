@@ -38,14 +38,16 @@ class VisorAnfitrion : public TVisor_LurmaGPS_Comun {
 
 class AnfitrionPrueba : public TAnfitrionApi {
  public:
-  bool Comando_Vista(int comando) override {
+  TResultado Comando_Vista(int comando) override {
     comandos.push_back(comando);
-    return fallan.count(comando) == 0;
+    if (desconocidos.count(comando)) return TResultado::Desconocido;
+    return fallan.count(comando) == 0 ? TResultado::Hecho : TResultado::Fallido;
   }
   void Procesa_Sentencia_NMEA(const DString& s) override { sentencias.emplace_back(s.Cadena()); }
   void Destruye_Ventana_Principal() override { ++destruida; }
   std::vector<int> comandos;
-  std::set<int> fallan;  // commands that report failure
+  std::set<int> fallan;        // commands that report failure
+  std::set<int> desconocidos;  // numbers no command has
   std::vector<std::string> sentencias;
   int destruida = 0;
 };

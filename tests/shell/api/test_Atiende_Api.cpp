@@ -35,6 +35,7 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
   doc.Flota.Nuevo_Punto_Canal(1, b);
   ASSERT_EQ(doc.Flota.Numero_Moviles(), 3);
   anfitrion.fallan = {706};
+  anfitrion.desconocidos = {12345};
   const struct Caso {
     const char* peticion;
     const char* respuesta;
@@ -71,6 +72,7 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
       {"I|201", "A|"},
       {"I|706", "B|31"},  // the command reports that it did not work
       {"I|abc", "B|1"},
+      {"I|12345", "B|1"},  // no command has the number
       {"D|\\maps\\a.imp", "A|"},
       {"H|", "<none>"},
       {"X|1", "<none>"},
@@ -81,7 +83,7 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
       {"F0", "<none>"},  // no "|": not a request
   };
   for (const Caso& c : casos) EXPECT_EQ(Peticion(c.peticion), c.respuesta) << c.peticion;
-  EXPECT_EQ(anfitrion.comandos, (std::vector<int>{201, 706}));
+  EXPECT_EQ(anfitrion.comandos, (std::vector<int>{201, 706, 12345}));
   EXPECT_EQ(anfitrion.sentencias, std::vector<std::string>{"$GPGGA,1"});
   EXPECT_EQ(Recientes(), std::vector<std::string>{"\\maps\\a.imp"});
   EXPECT_EQ(visor->refrescos, 1);
@@ -90,6 +92,7 @@ TEST_F(AtiendeApiTest, ByteTableOfRequestsAndReplies) {
   EXPECT_TRUE(registro.Contiene("API: unknown request code: MM"));
   EXPECT_TRUE(registro.Contiene("API: Error in TX format"));
   EXPECT_TRUE(registro.Contiene("API: bad command number: abc"));
+  EXPECT_TRUE(registro.Contiene("API: unknown command number: 12345"));
 }
 
 TEST_F(AtiendeApiTest, SentencesOnlyWhileLetIn) {

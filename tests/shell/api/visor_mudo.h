@@ -15,7 +15,7 @@ class VisorMudo : public TVisor_LurmaGPS_Comun {
 
 class AnfitrionMudo : public TAnfitrionApi {
  public:
-  bool Comando_Vista(int) override { return true; }
+  TResultado Comando_Vista(int) override { return TResultado::Hecho; }
   void Procesa_Sentencia_NMEA(const DString&) override {}
   void Destruye_Ventana_Principal() override {}
 };

@@ -33,6 +33,13 @@ class BarrasPrincipal : public EntornoPrincipal {
     return r;
   }
   static int Cajas_Listas() { return static_cast<int>(Cajas().size()); }
+  // The built menus that a command list makes: one for each sub-list.
+  static int Menus_De(const TVectorComandas& lista) {
+    int n = 0;
+    for (int i = 0; i < lista.Numero(); ++i)
+      if (lista[i].Sublista) n += 1 + Menus_De(*lista[i].Sublista);
+    return n;
+  }
   static constexpr int32_t kBotones117[6] = {40070, 40071, 40109, 40077, 40126, 40074};
 };
 
@@ -120,9 +127,9 @@ TEST_F(BarrasPrincipal, ReloadShowsEditedListsAndKeepsTheButtonsOf117) {
   sub->Anyade_Comando(103);
   menu.Anyade_Submenu("&one", sub);
   Escribe_Lista("MenuPPC.lgp", menu);
-  const int registrados = Registro_Menus.Numero(), antes = static_cast<int>(Menus().size());
+  const int registrados = Registro_Menus.Numero(), antes = Menus_De(Comandas_MenuPPC);
   Envia(TVentanaPrincipal::kMsgRecargaMenus);
-  // The old menus went with their buttons.
+  // The old menus (and their submenus) went with their buttons.
   EXPECT_EQ(Registro_Menus.Numero(), registrados - antes + 1);
   EXPECT_EQ(Comandos_Barra(ventana->Barras[0].Ventana), (std::vector<int32_t>{113, 114}));
   EXPECT_EQ(Menus(), std::vector<std::u16string>{u"One"});

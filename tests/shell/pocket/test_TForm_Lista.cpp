@@ -115,6 +115,29 @@ TEST_F(FormulariosLista, ADoubleTapRunsThePopupsMarkedCommandAndNothingWithoutOn
   EXPECT_EQ(Pila_Listas.Numero(), 0);
 }
 
+// A tap-and-hold on a row that is not selected gives that row's popup:
+// its "Remove waypoint" removes the held waypoint.
+TEST_F(FormulariosLista, AHeldRowGivesThatRowsPopup) {
+  Con_Mapa();
+  TBalizas* activas = doc.Retorna_Balizas_Activas();
+  Baliza(*activas, "a");
+  Baliza(*activas, "b");
+  script.on_popup().choose(452);
+  script.on_dialog(112).run([&](Hwnd h) {
+    plat::NotifyListView n;
+    n.header.from = plat::dialog_item(h, ID_LISTA_FILAS);
+    n.header.id = ID_LISTA_FILAS;
+    n.header.code = plat::kGnContextMenu;
+    n.item = 1;
+    n.point = plat::Point{20, 40};
+    ws->send(h, plat::kWmNotify, ID_LISTA_FILAS, reinterpret_cast<intptr_t>(&n));
+    ws->pump_until_idle();
+  }).click(plat::kIdCancel);
+  Muestra_Lista_Balizas(visor.get());
+  ASSERT_EQ(activas->Balizas.Numero(), 1);
+  EXPECT_STREQ(activas->Balizas.Puntero(0)->Nombre_Baliza.Cadena(), "a");
+}
+
 TEST_F(FormulariosLista, TheRouteEditorMovesAndAddsPointsWithItsChooserOnTheStack) {
   TBalizas* activas = doc.Retorna_Balizas_Activas();
   Baliza(*activas, "x");

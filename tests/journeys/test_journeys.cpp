@@ -25,6 +25,7 @@
 #include <ctime>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -615,18 +616,92 @@ bool logged(const Session& s, const std::string& text, int ms = 60000) {
   return true;
 }
 
+// How often the program's log holds the text.
+int times_logged(const Session& s, const std::string& text) {
+  const std::string log = program_log(s);
+  int n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+// 'R|' sent beside the journey (its answer comes once closing has asked
+// its questions).
+std::future<std::string> quit_request(Session& s) {
+  return std::async(std::launch::async, [&s] { return answer(s, "R|", 60000); });
+}
+
+// Waits (at most `ms`) until a window other than the main one is on top.
+bool box_on_top(Session& s, int ms = 20000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (std::string top; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+    if ((top = s.control("top")).rfind("ok", 0) == 0 && top != "ok LurmaPocket") return true;
+  return false;
+}
+
 // Quits with 'R|' and takes the first button (Yes, OK) of every box that
-// comes up on the way; whether the program then ended (its end takes a
-// moment: the sanitizers' checks at exit).
+// comes up on the way, but for the question after a failed save, answered
+// No (its changes given up); whether the program then ended after
+// answering A| (its end takes a moment: the sanitizers' checks at exit).
 bool quit_taking_first_buttons(Session& s) {
-  if (answer(s, "R|") != "A|") return false;
+  std::future<std::string> reply = quit_request(s);
   Frame f;
-  for (int i = 0; i < 10 && s.running() && s.shot(f, "closing-" + std::to_string(i)); ++i)
-    s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
+  int failures = times_logged(s, "Could not save ");
+  for (int i = 0; i < 10 && s.running() && box_on_top(s, 3000) && s.shot(f, "closing-" + std::to_string(i)); ++i) {
+    if (const int now = times_logged(s, "Could not save "); now > failures) {
+      failures = now;
+      s.control("press No");
+    } else {
+      s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
+    }
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (s.running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return !s.running();
+  return reply.get() == "A|" && !s.running();
+}
+
+// Edited waypoints of another program's format, quit, "Save it?" Yes: the
+// refusal names the file and the reason and asks what to do; Cancel keeps
+// the program (the request is refused); quitting again and giving the
+// changes up ends it with the file as it was.
+TEST(LostEdits, ARefusedSaveAtQuitAsksAgainAndQuitsOnlyAfterTheAnswer) {
+  Session s("RefusedSaveAtQuit");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path fixture = fs::path(LURMA_TEST_DATA) / "journeys" / "points.wpt";
+  const fs::path placed = s.place(fixture);
+  ASSERT_TRUE(s.start({placed.string()}, why)) << why;
+  ASSERT_EQ(answer(s, "M|ECHO,echo,1.1,43.1,100"), "A|");
+  auto file = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::future<std::string> reply = quit_request(s);
+  ASSERT_TRUE(box_on_top(s)) << "no save question";
+  ASSERT_EQ(s.control("press Yes"), "ok");
+  ASSERT_TRUE(logged(s, "Could not save " + placed.string() + ": LurmaGPS cannot save waypoints", 10000))
+      << program_log(s);
+  ASSERT_TRUE(box_on_top(s)) << "the program did not ask again";
+  Frame f;
+  EXPECT_TRUE(s.shot(f, "asked-again"));
+  ASSERT_EQ(s.control("find Cancel"), "ok");
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  EXPECT_EQ(reply.get(), "B|31");
+  EXPECT_TRUE(s.running());
+
+  reply = quit_request(s);
+  ASSERT_TRUE(box_on_top(s));
+  ASSERT_EQ(s.control("press Yes"), "ok");
+  for (int i = 0; i < 200 && times_logged(s, "Could not save ") < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(times_logged(s, "Could not save "), 2) << program_log(s);
+  ASSERT_TRUE(box_on_top(s));
+  ASSERT_EQ(s.control("press No"), "ok");
+  EXPECT_EQ(reply.get(), "A|");
+  EXPECT_TRUE(s.ended_within(30000));
+  EXPECT_TRUE(logged(s, "Changes given up: " + placed.string(), 1000)) << program_log(s);
+  EXPECT_EQ(file(placed), file(fixture));
 }
 
 // A client can tell whether a command worked: a replay with nothing to
@@ -784,6 +859,40 @@ std::vector<std::pair<int64_t, double>> igc_fixes(const fs::path& file) {
       fixes.push_back({day + hh * 3600 + mm * 60 + ss, (lat_d + lat_m / 60000.0) * (ns == 'S' ? -1 : 1)});
   }
   return fixes;
+}
+
+// ---- the end asked for by a signal
+
+// A recording program under the replay, a waypoint added and not saved,
+// then SIGTERM (a logout): it ends within 5 s without a question, the track
+// file holds the points up to the signal, the waypoints are left unsaved
+// and the log says so.
+TEST(Signals, TerminatedWhileRecordingKeepsTheTrackUpToTheSignal) {
+  Session s("TerminatedWhileRecording");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|706"), "A|");
+  ASSERT_TRUE(logged(s, "Starts recording MovingMap track")) << program_log(s);
+  ASSERT_EQ(answer(s, "M|ECHO,echo,2.04,41.5,100"), "A|");
+  // Recording goes on well past its first save (the next comes a minute later).
+  const auto first_save = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - first_save < std::chrono::seconds(8))
+    ASSERT_EQ(answer(s, "F|0", 3000), "G|hello world!");
+  const int64_t at = static_cast<int64_t>(std::time(nullptr));
+  ASSERT_TRUE(s.signal(SIGTERM));
+  EXPECT_TRUE(s.ended_within(5000)) << "still running 5 s after SIGTERM";
+  if (s.running()) s.stop();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(s.run() / "Vuelos_moving_map"))
+    if (e.is_regular_file()) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const auto fixes = igc_fixes(files[0]);
+  ASSERT_FALSE(fixes.empty()) << files[0];
+  EXPECT_GE(fixes.back().first, at - 2) << "the file ends " << at - fixes.back().first << " s before the signal";
+  const std::string log = program_log(s);
+  EXPECT_NE(log.find("Signal 15: the program ends without questions"), std::string::npos) << log;
+  EXPECT_NE(log.find("Left unsaved: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Left unsaved: " + files[0].string()), std::string::npos) << log;
 }
 
 // The receiver on port 0, through a path the port is configured with,

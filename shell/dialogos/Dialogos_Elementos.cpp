@@ -189,11 +189,10 @@ bool Guarda_En_Sin_Aviso(const DString& ruta, TElementoGPS* elemento, DString& e
   return false;
 }
 
-// Whether to write over a file that is there already (the element's own
-// file is not asked about).
-bool Acepta_Destino(TCanalPreguntas& canal, const DString& ruta, TElementoGPS* elemento) {
-  if (!Existe_Fichero(ruta) || Nombres_Iguales(ruta.Cadena(), elemento->Fichero().Cadena()))
-    return true;
+// Whether to write over a file that is there already (its own file too: it
+// may hold another program's format).
+bool Acepta_Destino(TCanalPreguntas& canal, const DString& ruta) {
+  if (!Existe_Fichero(ruta)) return true;
   DString texto;
   Formatea_Seguro(texto, "%s already exists. Replace it?", "%s already exists. Replace it?",
                   Ruta_Para_Usuario(ruta).Cadena());
@@ -213,7 +212,7 @@ bool Guarda_Como_Sin_Aviso(TCanalPreguntas& canal, TElementoGPS* elemento, int t
     ruta = inicial;
     elegido = Dialogo_Fichero(tipo, ruta, 3, titulo.Cadena());
     if (!elegido) return false;
-  } while (!Acepta_Destino(canal, ruta, elemento));
+  } while (!Acepta_Destino(canal, ruta));
   const bool bien = Guarda_En_Sin_Aviso(ruta, elemento, error);
   elemento->Ruta = bien && elemento->Formato_Guardable() ? ruta : anterior;
   return bien;

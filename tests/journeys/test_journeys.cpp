@@ -467,6 +467,10 @@ const std::vector<Journey>& journeys() {
       // transfer window comes up over the view with its texts.
       {"DownloadingTracksShowsTheTransferWindow", Session::Screen::headless, {"demo.cjt"},
        {"api I|1001", "top GPS transfer"}, {dark_text(Area{0.05, 0.2, 0.95, 0.6}, 60)}},
+      // A GPX of another program with two routes, opened and untouched:
+      // File > Close all closes it without a question.
+      {"ClosingAllAfterOpeningAGpxAsksNothing", Session::Screen::headless, {},
+       {"api D|@two_routes.gpx", "api I|503", "top LurmaPocket"}, {}},
       // The track list in the VGA window fills it as it filled the small
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},
@@ -859,6 +863,46 @@ std::vector<std::pair<int64_t, double>> igc_fixes(const fs::path& file) {
       fixes.push_back({day + hh * 3600 + mm * 60 + ss, (lat_d + lat_m / 60000.0) * (ns == 'S' ? -1 : 1)});
   }
   return fixes;
+}
+
+// ---- save-as
+
+// "Save waypoints as" on waypoints of another program's format: the Type
+// box shows the kinds a waypoint file is written in, the name carries the
+// kind's extension, and OK over the file that is there asks first; No goes
+// back to the chooser and the file stays as it was.
+TEST(SaveAs, ListsTheKindsAndAsksBeforeReplacingAFile) {
+  Session s("SaveAsAsksBeforeReplacing");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path fixture = fs::path(LURMA_TEST_DATA) / "journeys" / "points.wpt";
+  const fs::path placed = s.place(fixture);
+  ASSERT_TRUE(s.start({}, why)) << why;
+  // Opened by the program's own form of its path, as its file dialog gives it.
+  std::string own = placed.string();
+  std::replace(own.begin(), own.end(), '/', '\\');
+  ASSERT_EQ(answer(s, "D|" + own), "A|");
+  ASSERT_EQ(answer(s, "I|407"), "A|");
+  ASSERT_TRUE(box_on_top(s));
+  ASSERT_EQ(s.control("top"), "ok Save waypoints as");
+  // The Type box (below the name, left of its arrow) holds a kind's text.
+  Frame f;
+  const Area type_box{0.27, 0.70, 0.88, 0.755};
+  EXPECT_TRUE(s.wait_for([&](const Frame& frame) { return dark_pixels(frame, type_box.in(frame)) >= 20; }, f,
+                         "type-box"))
+      << dark_pixels(f, type_box.in(f)) << " dark pixels in the Type box";
+  ASSERT_EQ(s.control("press OK"), "ok");
+  for (int i = 0; i < 100 && s.control("top") == "ok Save waypoints as"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(s.control("top"), "ok LurmaGPS") << "no question before replacing " << placed;
+  ASSERT_EQ(s.control("press No"), "ok");
+  for (int i = 0; i < 100 && s.control("top") != "ok Save waypoints as"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(s.control("top"), "ok Save waypoints as");
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  std::ifstream a(placed, std::ios::binary), b(fixture, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+  EXPECT_FALSE(fs::exists(placed.string() + ".BAK"));
 }
 
 // ---- the end asked for by a signal

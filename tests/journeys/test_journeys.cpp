@@ -665,24 +665,44 @@ bool quit_taking_first_buttons(Session& s) {
   return reply.get() == "A|" && !s.running();
 }
 
+// The sanitizers found nothing in the program's run.
+void expect_no_sanitizer_reports(const Session& s) {
+  const std::string log = s.log();
+  EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
+  EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
+}
+
+// The bytes of a file.
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The journeys' fixture of this name.
+fs::path journey_fixture(const std::string& name) { return fs::path(LURMA_TEST_DATA) / "journeys" / name; }
+
+// The journeys' fixture OziExplorer waypoints opened and edited (a waypoint
+// added), then 'R|' until its save question is on the screen.
+testing::AssertionResult quit_with_edited_waypoints(Session& s, fs::path& placed, std::future<std::string>& reply) {
+  std::string why;
+  if (!s.prepare(why)) return testing::AssertionFailure() << why;
+  placed = s.place(journey_fixture("points.wpt"));
+  if (!s.start({placed.string()}, why)) return testing::AssertionFailure() << why;
+  if (answer(s, "M|ECHO,echo,1.1,43.1,100") != "A|") return testing::AssertionFailure() << "no waypoint added";
+  reply = quit_request(s);
+  if (!box_on_top(s)) return testing::AssertionFailure() << "no save question";
+  return testing::AssertionSuccess();
+}
+
 // Edited waypoints of another program's format, quit, "Save it?" Yes: the
 // refusal names the file and the reason and asks what to do; Cancel keeps
 // the program (the request is refused); quitting again and giving the
 // changes up ends it with the file as it was.
 TEST(LostEdits, ARefusedSaveAtQuitAsksAgainAndQuitsOnlyAfterTheAnswer) {
   Session s("RefusedSaveAtQuit");
-  std::string why;
-  ASSERT_TRUE(s.prepare(why)) << why;
-  const fs::path fixture = fs::path(LURMA_TEST_DATA) / "journeys" / "points.wpt";
-  const fs::path placed = s.place(fixture);
-  ASSERT_TRUE(s.start({placed.string()}, why)) << why;
-  ASSERT_EQ(answer(s, "M|ECHO,echo,1.1,43.1,100"), "A|");
-  auto file = [](const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  std::future<std::string> reply = quit_request(s);
-  ASSERT_TRUE(box_on_top(s)) << "no save question";
+  fs::path placed;
+  std::future<std::string> reply;
+  ASSERT_TRUE(quit_with_edited_waypoints(s, placed, reply));
   ASSERT_EQ(s.control("press Yes"), "ok");
   ASSERT_TRUE(logged(s, "Could not save " + placed.string() + ": LurmaGPS cannot save waypoints", 10000))
       << program_log(s);
@@ -705,7 +725,8 @@ TEST(LostEdits, ARefusedSaveAtQuitAsksAgainAndQuitsOnlyAfterTheAnswer) {
   EXPECT_EQ(reply.get(), "A|");
   EXPECT_TRUE(s.ended_within(30000));
   EXPECT_TRUE(logged(s, "Changes given up: " + placed.string(), 1000)) << program_log(s);
-  EXPECT_EQ(file(placed), file(fixture));
+  EXPECT_EQ(file_text(placed), file_text(journey_fixture("points.wpt")));
+  expect_no_sanitizer_reports(s);
 }
 
 // A client can tell whether a command worked: a replay with nothing to
@@ -875,8 +896,7 @@ TEST(SaveAs, ListsTheKindsAndAsksBeforeReplacingAFile) {
   Session s("SaveAsAsksBeforeReplacing");
   std::string why;
   ASSERT_TRUE(s.prepare(why)) << why;
-  const fs::path fixture = fs::path(LURMA_TEST_DATA) / "journeys" / "points.wpt";
-  const fs::path placed = s.place(fixture);
+  const fs::path placed = s.place(journey_fixture("points.wpt"));
   ASSERT_TRUE(s.start({}, why)) << why;
   // Opened by the program's own form of its path, as its file dialog gives it.
   std::string own = placed.string();
@@ -900,8 +920,7 @@ TEST(SaveAs, ListsTheKindsAndAsksBeforeReplacingAFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(s.control("top"), "ok Save waypoints as");
   ASSERT_EQ(s.control("press Cancel"), "ok");
-  std::ifstream a(placed, std::ios::binary), b(fixture, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+  EXPECT_EQ(file_text(placed), file_text(journey_fixture("points.wpt")));
   EXPECT_FALSE(fs::exists(placed.string() + ".BAK"));
 }
 
@@ -937,6 +956,26 @@ TEST(Signals, TerminatedWhileRecordingKeepsTheTrackUpToTheSignal) {
   EXPECT_NE(log.find("Signal 15: the program ends without questions"), std::string::npos) << log;
   EXPECT_NE(log.find("Left unsaved: "), std::string::npos) << log;
   EXPECT_EQ(log.find("Left unsaved: " + files[0].string()), std::string::npos) << log;
+  expect_no_sanitizer_reports(s);
+}
+
+// SIGHUP while the save question of a quit is on the screen: the program
+// ends within 5 s, the question goes unanswered and the edited file stays
+// as it was.
+TEST(Signals, AQuestionOnTheScreenDoesNotHoldTheEnd) {
+  Session s("HangUpDuringAQuestion");
+  fs::path placed;
+  std::future<std::string> reply;
+  ASSERT_TRUE(quit_with_edited_waypoints(s, placed, reply));
+  ASSERT_TRUE(s.signal(SIGHUP));
+  EXPECT_TRUE(s.ended_within(5000)) << "still running 5 s after SIGHUP";
+  reply.wait();
+  EXPECT_EQ(file_text(placed), file_text(journey_fixture("points.wpt")));
+  EXPECT_FALSE(fs::exists(placed.string() + ".BAK"));
+  const std::string log = program_log(s);
+  EXPECT_NE(log.find("Signal 1: the program ends without questions"), std::string::npos) << log;
+  EXPECT_NE(log.find("Left unsaved: " + placed.string()), std::string::npos) << log;
+  expect_no_sanitizer_reports(s);
 }
 
 // The receiver on port 0, through a path the port is configured with,

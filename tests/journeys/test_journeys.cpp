@@ -681,12 +681,36 @@ std::string file_text(const fs::path& p) {
 // The journeys' fixture of this name.
 fs::path journey_fixture(const std::string& name) { return fs::path(LURMA_TEST_DATA) / "journeys" / name; }
 
-// The journeys' fixture OziExplorer waypoints opened and edited (a waypoint
-// added), then 'R|' until its save question is on the screen.
-testing::AssertionResult quit_with_edited_waypoints(Session& s, fs::path& placed, std::future<std::string>& reply) {
+// A file system of 64 KB mounted over a folder (root only), then filled.
+class SmallDisk {
+ public:
+  // `filled` false: filled later (files put there first).
+  explicit SmallDisk(const fs::path& folder, bool filled = true) : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (mounted_ && filled) fill();
+  }
+  void fill() {
+    std::ofstream f(folder_ / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (f.write(block.data(), block.size()) && f.flush()) {
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+// Waypoints opened from `placed` and edited (a waypoint added), then 'R|'
+// until its save question is on the screen.
+testing::AssertionResult quit_with_edited_waypoints(Session& s, const fs::path& placed,
+                                                    std::future<std::string>& reply) {
   std::string why;
-  if (!s.prepare(why)) return testing::AssertionFailure() << why;
-  placed = s.place(journey_fixture("points.wpt"));
   if (!s.start({placed.string()}, why)) return testing::AssertionFailure() << why;
   if (answer(s, "M|ECHO,echo,1.1,43.1,100") != "A|") return testing::AssertionFailure() << "no waypoint added";
   reply = quit_request(s);
@@ -694,18 +718,36 @@ testing::AssertionResult quit_with_edited_waypoints(Session& s, fs::path& placed
   return testing::AssertionSuccess();
 }
 
-// Edited waypoints of another program's format, quit, "Save it?" Yes: the
-// refusal names the file and the reason and asks what to do; Cancel keeps
-// the program (the request is refused); quitting again and giving the
-// changes up ends it with the file as it was.
-TEST(LostEdits, ARefusedSaveAtQuitAsksAgainAndQuitsOnlyAfterTheAnswer) {
-  Session s("RefusedSaveAtQuit");
-  fs::path placed;
+// Edited waypoints, quit, "Save it?" Yes, and the save fails (refused for
+// another program's format, or on a full disk): the program names the file
+// and the reason and asks what to do; Cancel keeps the program (the request
+// is refused); quitting again and giving the changes up ends it with the
+// file as it was.
+class LostEdits : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LostEdits, AFailedSaveAtQuitAsksAgainAndQuitsOnlyAfterTheAnswer) {
+  const bool full_disk = GetParam();
+  if (full_disk && geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  Session s(full_disk ? "FailedSaveOnAFullDiskAtQuit" : "RefusedSaveAtQuit");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path fixture = journey_fixture(full_disk ? "own.wpt" : "points.wpt");
+  std::unique_ptr<SmallDisk> disk;
+  fs::path placed = s.run() / fixture.filename();
+  if (full_disk) {
+    disk = std::make_unique<SmallDisk>(s.run() / "full", false);
+    if (!disk->mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    placed = s.run() / "full" / fixture.filename();
+    fs::copy_file(fixture, placed);
+    disk->fill();
+  } else {
+    s.place(fixture);
+  }
   std::future<std::string> reply;
   ASSERT_TRUE(quit_with_edited_waypoints(s, placed, reply));
   ASSERT_EQ(s.control("press Yes"), "ok");
-  ASSERT_TRUE(logged(s, "Could not save " + placed.string() + ": LurmaGPS cannot save waypoints", 10000))
-      << program_log(s);
+  const std::string reason = full_disk ? "" : "LurmaGPS cannot save waypoints";
+  ASSERT_TRUE(logged(s, "Could not save " + placed.string() + ": " + reason, 10000)) << program_log(s);
   ASSERT_TRUE(box_on_top(s)) << "the program did not ask again";
   Frame f;
   EXPECT_TRUE(s.shot(f, "asked-again"));
@@ -725,9 +767,11 @@ TEST(LostEdits, ARefusedSaveAtQuitAsksAgainAndQuitsOnlyAfterTheAnswer) {
   EXPECT_EQ(reply.get(), "A|");
   EXPECT_TRUE(s.ended_within(30000));
   EXPECT_TRUE(logged(s, "Changes given up: " + placed.string(), 1000)) << program_log(s);
-  EXPECT_EQ(file_text(placed), file_text(journey_fixture("points.wpt")));
+  EXPECT_EQ(file_text(placed), file_text(fixture));
   expect_no_sanitizer_reports(s);
 }
+INSTANTIATE_TEST_SUITE_P(RefusedOrFullDisk, LostEdits, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FullDisk" : "OtherProgramsFormat"; });
 
 // A client can tell whether a command worked: a replay with nothing to
 // replay is refused; on the demo the first request after start-up finds the
@@ -775,28 +819,6 @@ TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {
   EXPECT_EQ(program_log(s).find("Error receiving"), std::string::npos) << program_log(s);
   EXPECT_TRUE(quit_taking_first_buttons(s));
 }
-
-// A file system of 64 KB mounted over a folder (root only), then filled.
-class SmallDisk {
- public:
-  explicit SmallDisk(const fs::path& folder) : folder_(folder) {
-    fs::create_directories(folder);
-    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) return;
-    std::ofstream f(folder / "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (f.write(block.data(), block.size()) && f.flush()) {
-    }
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path folder_;
-  bool mounted_ = false;
-};
 
 // Recording onto a full disk: the failed save is told (file and reason) and
 // quitting still closes the program after its save questions.
@@ -964,7 +986,9 @@ TEST(Signals, TerminatedWhileRecordingKeepsTheTrackUpToTheSignal) {
 // as it was.
 TEST(Signals, AQuestionOnTheScreenDoesNotHoldTheEnd) {
   Session s("HangUpDuringAQuestion");
-  fs::path placed;
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path placed = s.place(journey_fixture("points.wpt"));
   std::future<std::string> reply;
   ASSERT_TRUE(quit_with_edited_waypoints(s, placed, reply));
   ASSERT_TRUE(s.signal(SIGHUP));

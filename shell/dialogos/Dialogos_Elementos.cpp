@@ -201,10 +201,12 @@ bool Acepta_Destino(TCanalPreguntas& canal, const DString& ruta) {
 }
 
 // The save-as dialog and the save: `elegido` tells whether a file was
-// chosen; false with the error text when the save failed.
-bool Guarda_Como_Sin_Aviso(TCanalPreguntas& canal, TElementoGPS* elemento, int tipo, DString& error, bool& elegido) {
+// chosen (`ruta` then holds it); false with the error text when the save
+// failed.
+bool Guarda_Como_Sin_Aviso(TCanalPreguntas& canal, TElementoGPS* elemento, int tipo, DString& error, bool& elegido,
+                           DString& ruta) {
   const DString anterior = elemento->Ruta;
-  DString ruta = elemento->Fichero();
+  ruta = elemento->Fichero();
   if (tipo == -1) tipo = Tipo_Dialogo_Elemento(elemento->Tipo, ruta);
   const DString titulo = Titulo_Guardar(elemento->Tipo);
   const DString inicial = ruta;
@@ -226,26 +228,28 @@ void Muestra_Error(TCanalPreguntas& canal, const DString& error) {
 // After a failed save: says which file could not be saved and why, and asks
 // what to do with it, again until it is saved elsewhere, its changes are
 // given up or the user cancels (the element then stays open and modified).
-int Pregunta_Tras_Fallo(TCanalPreguntas& canal, TElementoGPS* elemento, DString error) {
+int Pregunta_Tras_Fallo(TCanalPreguntas& canal, TElementoGPS* elemento, DString ruta, DString error) {
   for (;;) {
-    Registra_Global(DString("Could not save ") + Ruta_Para_Usuario(elemento->Fichero()) + ": " + error);
+    Registra_Global(DString("Could not save ") + Ruta_Para_Usuario(ruta) + ": " + error);
     DString texto;
-    Formatea_Seguro(texto, "%s could not be saved:", "%s could not be saved:",
-                    Ruta_Para_Usuario(elemento->Fichero()).Cadena());
+    Formatea_Seguro(texto, "%s could not be saved:", "%s could not be saved:", Ruta_Para_Usuario(ruta).Cadena());
     texto += "\n";
     texto += error;
     texto += "\n\nYes: save it under another name. No: give up its changes. Cancel: keep it open.";
     const int r = Pregunta(canal, texto.Cadena(), Idioma_GPS.Texto(1).Cadena(),
                            plat::kMbYesNoCancel | plat::kMbIconExclamation);
     if (r == plat::kIdNo) {
-      Registra_Global(DString("Changes given up: ") + Ruta_Para_Usuario(elemento->Fichero()));
+      Registra_Global(DString("Changes given up: ") + Ruta_Para_Usuario(ruta));
       return kGuardarHecho;
     }
     if (r != plat::kIdYes) return kGuardarCancelado;
-    DString otro;
+    DString otro, otra_ruta;
     bool elegido = false;
-    if (Guarda_Como_Sin_Aviso(canal, elemento, -1, otro, elegido)) return kGuardarHecho;
-    if (elegido) error = otro;
+    if (Guarda_Como_Sin_Aviso(canal, elemento, -1, otro, elegido, otra_ruta)) return kGuardarHecho;
+    if (elegido) {
+      error = otro;
+      ruta = otra_ruta;
+    }
   }
 }
 
@@ -261,9 +265,9 @@ bool Guarda_Elemento_En(TCanalPreguntas& canal, const DString& ruta, TElementoGP
 
 bool Guarda_Elemento_Como(TCanalPreguntas& canal, TElementoGPS* elemento, int tipo) {
   if (!elemento) return false;
-  DString error;
+  DString error, ruta;
   bool elegido = false;
-  if (Guarda_Como_Sin_Aviso(canal, elemento, tipo, error, elegido)) return true;
+  if (Guarda_Como_Sin_Aviso(canal, elemento, tipo, error, elegido, ruta)) return true;
   if (elegido) Muestra_Error(canal, error);
   return false;
 }
@@ -284,17 +288,17 @@ int Pregunta_Guardar_Elemento_Estado(TCanalPreguntas& canal, TElementoGPS* eleme
   // A save that fails is never the end: the user is told and asked again.
   auto guarda = [&] {
     if (elemento->Esta_Vacio()) return kGuardarHecho;
-    DString error;
+    DString error, ruta = elemento->Fichero();
     // A new element goes through the save-as dialog: given up there it
     // counts as a cancel, since nothing holds it anywhere else.
-    if (elemento->Fichero().Es_Vacia() || (elemento->Flags & FLAG_ELEM_NUEVO)) {
+    if (ruta.Es_Vacia() || (elemento->Flags & FLAG_ELEM_NUEVO)) {
       bool elegido = false;
-      if (Guarda_Como_Sin_Aviso(canal, elemento, -1, error, elegido)) return kGuardarHecho;
+      if (Guarda_Como_Sin_Aviso(canal, elemento, -1, error, elegido, ruta)) return kGuardarHecho;
       if (!elegido) return kGuardarCancelado;
-    } else if (Guarda_En_Sin_Aviso(elemento->Fichero(), elemento, error)) {
+    } else if (Guarda_En_Sin_Aviso(ruta, elemento, error)) {
       return kGuardarHecho;
     }
-    return Pregunta_Tras_Fallo(canal, elemento, error);
+    return Pregunta_Tras_Fallo(canal, elemento, ruta, error);
   };
   if (!elemento || !elemento->Modificado()) return kGuardarHecho;
   if ((elemento->Flags & FLAG_ELEM_GUARDA_SIN_PREGUNTAR) && !(elemento->Flags & FLAG_ELEM_NUEVO)) return guarda();

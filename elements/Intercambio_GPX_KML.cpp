@@ -328,6 +328,9 @@ int Lee_GPX_KML(TParamLecturaXML& opciones, const DString& ruta, VectorP<TElemen
   }
   if (!lector.Lee_Fichero(opciones, ruta, raiz, error, monitor)) return 0;
   if (!kml) {
+    // Read as the file holds them: building them up is no change to save.
+    for (int i = 0; i < documentos.Numero(); ++i)
+      if (TElementoGPS* e = documentos.Puntero(i)) e->Borra_Modificado();
     if (documentos.Numero() > 0) return 1;
     error = "LurmaGPS could not read any usefull data from ";
     error += ruta;

@@ -314,13 +314,17 @@ int TBalizas::Guarda_Como(const DString& ruta, DString& error, TMonitorProc* mon
     return r;
   }
   if (Extension_Es(ruta, "wpt")) {
-    if (Origen_Ozi) {
+    // The file read in the other program's format is not written over in
+    // ours; another name takes our format.
+    if (Origen_Ozi && Nombres_Iguales(ruta.Cadena(), Ruta.Cadena())) {
       error =
           "LurmaGPS cannot save waypoints in the OZI original format. To save in LurmaGPS format, select 'Save "
           "Waypoints As'";
       return 0;
     }
-    return Guarda_WPT(ruta, error, monitor);
+    if (!Guarda_WPT(ruta, error, monitor)) return 0;
+    Origen_Ozi = 0;
+    return 1;
   }
   error = "Unknown file format: ";
   error += ruta;

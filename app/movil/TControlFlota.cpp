@@ -110,6 +110,12 @@ void TControlFlota::Vacia_Flota() {
   Seleccionado = -1;
 }
 
+void TControlFlota::Guarda_Grabaciones() {
+  TBloqueo b(Cerrojo);
+  for (int i = 0; i < Moviles.Numero(); ++i)
+    if (TDatosMovilMovingMap* m = Moviles.Puntero(i)) m->Guarda_Grabacion();
+}
+
 void TControlFlota::Libera_Retirados() {
   std::vector<TDatosMovilMovingMap*> libres;
   {

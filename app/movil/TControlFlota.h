@@ -65,6 +65,8 @@ class TControlFlota : public TElementoGPS {
   void Para_Tiempo_Real(int canal);
   void Para_Canal(int canal);
   void Vacia_Flota();
+  // Every object's recorded track saved now (stop the readers first).
+  void Guarda_Grabaciones();
   // From a reader: the newest fix (and the last fix of a lone object).
   void Pon_Dato_Actual(const TDatosGPSActual& fix);
   TDatosGPSActual Dato_Actual();

@@ -553,6 +553,13 @@ void TDatosMovilMovingMap::Guarda_Track(TVolGPS& track) {
   }
 }
 
+void TDatosMovilMovingMap::Guarda_Grabacion() {
+  TVolGPS* track = Track();
+  if (!track || track->Puntos.Numero() == 0) return;
+  Guarda_Track(*track);
+  Hora_Ultimo_Guardado = Ahora_UTC();
+}
+
 bool TDatosMovilMovingMap::Toma_Aviso_Guardado(DString& texto) {
   TBloqueo b(Cerrojo);
   if (Aviso_Guardado.Es_Vacia()) return false;

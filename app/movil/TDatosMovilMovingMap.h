@@ -151,6 +151,9 @@ class TDatosMovilMovingMap : public TElementoGPS {
   // The recorded track (null when not recording).
   TVolGPS* Track() const { return Track_Grabacion.load(); }
   void Suelta_Track() { Track_Grabacion = nullptr; }
+  // Saves the recorded track now as the minute's save does (nothing
+  // without one, or without points); the readers are stopped first.
+  void Guarda_Grabacion();
   // The full drawing through the installed services.
   void Pinta_Movil(IDC_LurmaGPS* vista, bool seleccionado, bool varios);
 

@@ -9,6 +9,7 @@
 #include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "base/ajustes/TConfig.h"
 #include "base/core/Registro.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/utiles/TCursorEspera.h"
 #include "elements/TBalizas.h"
@@ -29,6 +30,12 @@ void Anyade_No_Nuevos(Lista& lista, VectorP<TStringNomFitx>& rutas) {
 }  // namespace
 
 bool TVisor_LurmaGPS_Comun::Cierra(bool escribe_conjunto) {
+  if (Cerrando) return false;
+  Cerrando = true;
+  struct TFin {
+    bool& cerrando;
+    ~TFin() { cerrando = false; }
+  } fin{Cerrando};
   if (Datos && Datos->Flota.Hay_Actividad()) {
     const DString pregunta = Idioma_Comm.Texto(35);
     if (Datos->Muestra_Mensaje(pregunta.Cadena(), Idioma_GPS.Texto(1).Cadena(),
@@ -45,6 +52,36 @@ bool TVisor_LurmaGPS_Comun::Cierra(bool escribe_conjunto) {
   if (!Pregunta_Guardar_Todo(true)) return false;
   Cierra_Todo(escribe_conjunto);
   return true;
+}
+
+namespace {
+
+// The modified elements of the list, but for those the fleet records (saved).
+template <class Lista>
+void Registra_Sin_Guardar(Lista& lista, TControlFlota& flota) {
+  for (int i = 0; i < lista.Numero(); ++i)
+    if (TElementoGPS* e = lista.Puntero(i); e && e->Modificado() && !flota.Busca_Movil(e))
+      Registra_Global(DString("Left unsaved: ") +
+                      (e->Ruta.Es_Vacia() ? DString("(new, no file)") : Ruta_Para_Usuario(e->Ruta)));
+}
+
+}  // namespace
+
+void TVisor_LurmaGPS_Comun::Termina_Sin_Preguntas() {
+  Cerrando = true;
+  if (!Datos) return;
+  Datos->Flota.Para_Tiempo_Real(-1);
+  Acepta_Sentencias = false;
+  Datos->Flota.Guarda_Grabaciones();
+  // The documents stay as they are in memory: a question still on the
+  // screen may be asking about one of them.
+  Registra_Sin_Guardar(Datos->Ficheros_Balizas.Ficheros, Datos->Flota);
+  {
+    TBloqueo b(Datos->Cerrojo_Listas);
+    Registra_Sin_Guardar(Datos->Vuelos.Tracks, Datos->Flota);
+  }
+  Registra_Sin_Guardar(Datos->Rutas.Rutas, Datos->Flota);
+  Registra_Sin_Guardar(Datos->Cjto_Mapas.Mapas, Datos->Flota);
 }
 
 void TVisor_LurmaGPS_Comun::Cierra_Todo(bool escribe_conjunto) {

@@ -86,8 +86,6 @@ void TVisor_LurmaGPS_Comun::Guarda_Balizas_Como() {
   if (!Datos) return;
   TBalizas* activas = Datos->Retorna_Balizas_Activas();
   if (!activas) return;
-  // Read from a foreign format: saved under a name of the user's choice.
-  activas->Origen_Ozi = 0;
   if (Guarda_Elemento_Como_Shell(nullptr, activas, -1)) Ajusta_Vista_Documento(true, 0);
 }
 

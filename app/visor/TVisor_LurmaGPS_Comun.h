@@ -363,6 +363,11 @@ class TVisor_LurmaGPS_Comun {
 
   // ---- closing, saving and the chain of save questions (TVisor_Cierre.cpp)
   void Cierra_Todo(bool escribe_conjunto);
+  // The end asked for from outside (a signal): no question; the readers
+  // stop, the recorded tracks are saved, every other modified document is
+  // left as it is on disk and named in the log. Closing is refused from
+  // then on; the caller ends the program.
+  void Termina_Sin_Preguntas();
   // The set file of the open documents: the visible rectangle, the maps
   // that are not empty, the tracks, waypoint files, DEMs and routes that
   // have a file of their own. False, nothing written, when the view shows
@@ -413,6 +418,9 @@ class TVisor_LurmaGPS_Comun {
   bool Comando_Fallido = false;
   // Set when the map view was given a number that nothing runs.
   bool Comando_Desconocido = false;
+  // While Cierra asks its questions: a second close meanwhile (a request
+  // of the interface answered inside a question) is refused.
+  bool Cerrando = false;
   TCallback Selector_Ficheros;
   TCallback Pide_Texto;
   TCallback Tras_Cerrar_Todo;

@@ -446,6 +446,9 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
         case ControlKind::edit:
           ws->set_focus(h);
           c->sel_start = c->sel_end = ws->text(h).size();
+          // A tap held still selects the whole text (the handheld's way of Ctrl+A).
+          if (ws->recognize_hold(h, ws->client_to_screen(h, lparam_point(l)), hold_time_ms(), kHoldPixels) == 1000)
+            c->sel_start = 0;
           ws->invalidate(h);
           break;
         case ControlKind::combo_edit:
@@ -519,6 +522,12 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
           if (c->limit && t.size() - (b - a) >= c->limit) return 0;
           t.replace(a, b - a, 1, ch);
         } else {
+          // Ctrl+A (its character 1) selects the whole text.
+          if (ch == 1) {
+            c->sel_start = 0;
+            c->sel_end = t.size();
+            ws->invalidate(h);
+          }
           return 0;
         }
         set_edit_text(h, *c, t);

@@ -320,9 +320,12 @@ void SdlPresenter::handle(WindowSystem& system, const SDL_Event& e) {
       const bool down = e.type == SDL_KEYDOWN;
       if (vk == kVkReturn && down && press_default_of_top_dialog(system)) return;
       system.inject_key(vk, down);
-      // The characters of keys that give no text input, as key translation gives them.
+      // The characters of keys that give no text input, as key translation
+      // gives them; with Ctrl a letter gives its control character (Ctrl+A 1).
       if (down && (vk == kVkReturn || vk == kVkBack || vk == kVkEscape || vk == kVkTab))
         system.inject_char(static_cast<char16_t>(vk));
+      if (down && (e.key.keysym.mod & KMOD_CTRL) && vk >= 'A' && vk <= 'Z')
+        system.inject_char(static_cast<char16_t>(vk - 'A' + 1));
       break;
     }
     case SDL_TEXTINPUT:

@@ -55,8 +55,8 @@ bool Datos_Dialogo_Fichero(int tipo, DString& filtro, DString& extension, DStrin
       defecto_extension = "BMP";
       break;
     case 4:
+      // Saved: only the kinds a waypoint file writes (its own text and GPX).
       r.Anyade_Subtipo(700, filtro);
-      if (guardar) Subtipos(r, filtro, {305, 306, 307, 4});
       r.Anyade_Subtipo(705, filtro);
       if (!guardar) r.Anyade_Subtipo(709, filtro);
       plugins.Anyade_Filtros_Wpts(r, filtro);

@@ -175,6 +175,9 @@ void TVecDatosSubtipo::Anyade_Subtipo(int32_t codigo, DString& filtro) {
     if (f->mayuscula) etiqueta.Primera_Mayuscula();
   }
   etiqueta += f->resto;
+  // A label the language file lacks would end the filter list in the
+  // chooser: the patterns name the kind then.
+  if (etiqueta.Es_Vacia()) etiqueta = patrones;
   e->Directorio = Carpeta(f->carpeta);
   e->Tipo = codigo;
   Anyade(e);

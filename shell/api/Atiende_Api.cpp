@@ -135,10 +135,16 @@ void Ejecuta_Peticion_Api(TVisor_LurmaGPS_Comun& visor, TAnfitrionApi& anfitrion
       return;
     }
     case 'R':
-      // The client sees the acknowledgement before closing starts; a Cancel
-      // at a save question keeps the program (and the work) alive.
-      transporte.Responde_OK(version);
-      if (visor.Cierra(true)) anfitrion.Destruye_Ventana_Principal();
+      // The answer tells whether the program goes: it comes once closing
+      // has asked its questions, before the main window goes. A Cancel (or
+      // a save the user did not settle) keeps the program and the work.
+      if (visor.Cierra(true)) {
+        transporte.Responde_OK(version);
+        anfitrion.Destruye_Ventana_Principal();
+      } else {
+        Registra_Api("quit cancelled", DString());
+        transporte.Responde_Error(kErrorComandoApi, version);
+      }
       return;
     case 'H':
     case 'X':

@@ -13,8 +13,8 @@
 //                 B|1 for a bad number, B|31 when the command failed
 //   M N P S T V W the controller's request operation (12, 13, 16, 17,
 //                 18, 19, 20)                                          A|
-//   R             A| first; the main window goes only when closing (with
-//                 its save questions) agrees
+//   R             closing with its save questions: A| and the main window
+//                 goes when it agrees, B|31 when it was cancelled
 //   H X Y, other  nothing (unknown codes are logged)                  none
 // F: "0" "hello world!", "1" "Comanda NO Implementada!", "2"/"3" the fleet,
 // "4" to "7" the document ("6" and "7" repaint the view), anything else

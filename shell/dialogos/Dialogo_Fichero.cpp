@@ -51,6 +51,7 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
     extension = Extension(ruta);
     extension_dada = extension;
   }
+  DString quitada;  // the extension taken off the proposed name
   const int buscado = tipo_fichero ? tipos.Busca_Tipo(*tipo_fichero) : -1;
   if (buscado >= 0) {
     indice = buscado + 1;
@@ -58,6 +59,7 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
     const int k = tipos.Busca_Extension(ruta);
     if (k >= 0) {
       indice = k + 1;
+      quitada = Extension(ruta);
       Quita_Extension(ruta);
     }
   }
@@ -69,6 +71,16 @@ bool Dialogo_Fichero(int tipo, DString& ruta, int modo, const char* titulo, Vect
     if (c == ':') c = '_';
   if (nombre.find('|') != std::string::npos) nombre.clear();
   if ((modo == 0 || modo == 1) && nombre.empty()) nombre = nombre_defecto.Cadena();
+  // Saving: the proposed name shows the extension of the kind preselected.
+  // Saving: the proposed name shows the extension of the kind preselected
+  // (the caller's own spelling when it is that kind's).
+  if (modo == 3 && !nombre.empty() && Extension(DString(nombre.c_str())).Es_Vacia()) {
+    const TDatosSubtipo* k = tipos.Puntero(indice - 1);
+    const DString propia = !quitada.Es_Vacia() ? quitada
+                           : k && k->Extensiones.Numero() > 0 ? k->Extensiones[0]
+                                                             : DString();
+    if (!propia.Es_Vacia()) nombre += std::string(".") + propia.Cadena();
+  }
 
   // The request: "|" becomes the zero between texts, two zeros end it.
   std::string filtro_ceros(texto_filtro.Cadena());

@@ -174,34 +174,105 @@ bool Carga_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento, const DStrin
   return false;
 }
 
-bool Guarda_Elemento_En(TCanalPreguntas& canal, const DString& ruta, TElementoGPS* elemento) {
-  if (!elemento) return false;
+namespace {
+
+// The save job; the error text is the caller's to show.
+bool Guarda_En_Sin_Aviso(const DString& ruta, TElementoGPS* elemento, DString& error) {
   TTrabajoGuarda trabajo{elemento, ruta};
-  DString error, texto;
+  DString texto;
   Formatea_Seguro(texto, Idioma_GPS.Texto(122).Cadena(), "Saving %s", Nombre_Fichero(ruta).Cadena());
   if (Ejecuta_Proceso_Lento(Trabajo_Guarda, &trabajo, error, texto, Idioma_GPS.Texto(1), kProcesoConHilo)) {
     elemento->Borra_Modificado();
     return true;
   }
   elemento->Flags &= ~static_cast<uint32_t>(FLAG_ELEM_GUARDA_SIN_PREGUNTAR);
-  if (!error.Es_Vacia()) {
-    // The log keeps why, after the box is gone.
-    Registra_Global(error, true);
-    Pregunta(canal, error.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbIconStop);
+  return false;
+}
+
+// Whether to write over a file that is there already (its own file too: it
+// may hold another program's format).
+bool Acepta_Destino(TCanalPreguntas& canal, const DString& ruta) {
+  if (!Existe_Fichero(ruta)) return true;
+  DString texto;
+  Formatea_Seguro(texto, "%s already exists. Replace it?", "%s already exists. Replace it?",
+                  Ruta_Para_Usuario(ruta).Cadena());
+  return Pregunta(canal, texto.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbYesNo | plat::kMbIconExclamation) ==
+         plat::kIdYes;
+}
+
+// The save-as dialog and the save: `elegido` tells whether a file was
+// chosen (`ruta` then holds it); false with the error text when the save
+// failed.
+bool Guarda_Como_Sin_Aviso(TCanalPreguntas& canal, TElementoGPS* elemento, int tipo, DString& error, bool& elegido,
+                           DString& ruta) {
+  const DString anterior = elemento->Ruta;
+  ruta = elemento->Fichero();
+  if (tipo == -1) tipo = Tipo_Dialogo_Elemento(elemento->Tipo, ruta);
+  const DString titulo = Titulo_Guardar(elemento->Tipo);
+  const DString inicial = ruta;
+  do {
+    ruta = inicial;
+    elegido = Dialogo_Fichero(tipo, ruta, 3, titulo.Cadena());
+    if (!elegido) return false;
+  } while (!Acepta_Destino(canal, ruta));
+  const bool bien = Guarda_En_Sin_Aviso(ruta, elemento, error);
+  elemento->Ruta = bien && elemento->Formato_Guardable() ? ruta : anterior;
+  return bien;
+}
+
+// A failure without a text of its own was one the user chose (nothing shown).
+void Muestra_Error(TCanalPreguntas& canal, const DString& error) {
+  if (error.Es_Vacia()) return;
+  // The log keeps why, after the box is gone.
+  Registra_Global(error, true);
+  Pregunta(canal, error.Cadena(), Idioma_GPS.Texto(1).Cadena(), plat::kMbIconStop);
+}
+
+// After a failed save: says which file could not be saved and why, and asks
+// what to do with it, again until it is saved elsewhere, its changes are
+// given up or the user cancels (the element then stays open and modified).
+int Pregunta_Tras_Fallo(TCanalPreguntas& canal, TElementoGPS* elemento, DString ruta, DString error) {
+  for (;;) {
+    Registra_Global(DString("Could not save ") + Ruta_Para_Usuario(ruta) + ": " + error);
+    DString texto;
+    Formatea_Seguro(texto, "%s could not be saved:", "%s could not be saved:", Ruta_Para_Usuario(ruta).Cadena());
+    texto += "\n";
+    texto += error;
+    texto += "\n\nYes: save it under another name. No: give up its changes. Cancel: keep it open.";
+    const int r = Pregunta(canal, texto.Cadena(), Idioma_GPS.Texto(1).Cadena(),
+                           plat::kMbYesNoCancel | plat::kMbIconExclamation);
+    if (r == plat::kIdNo) {
+      Registra_Global(DString("Changes given up: ") + Ruta_Para_Usuario(ruta));
+      return kGuardarHecho;
+    }
+    if (r != plat::kIdYes) return kGuardarCancelado;
+    DString otro, otra_ruta;
+    bool elegido = false;
+    if (Guarda_Como_Sin_Aviso(canal, elemento, -1, otro, elegido, otra_ruta)) return kGuardarHecho;
+    if (elegido) {
+      error = otro;
+      ruta = otra_ruta;
+    }
   }
+}
+
+}  // namespace
+
+bool Guarda_Elemento_En(TCanalPreguntas& canal, const DString& ruta, TElementoGPS* elemento) {
+  if (!elemento) return false;
+  DString error;
+  if (Guarda_En_Sin_Aviso(ruta, elemento, error)) return true;
+  Muestra_Error(canal, error);
   return false;
 }
 
 bool Guarda_Elemento_Como(TCanalPreguntas& canal, TElementoGPS* elemento, int tipo) {
   if (!elemento) return false;
-  const DString anterior = elemento->Ruta;
-  DString ruta = elemento->Fichero();
-  if (tipo == -1) tipo = Tipo_Dialogo_Elemento(elemento->Tipo, ruta);
-  const DString titulo = Titulo_Guardar(elemento->Tipo);
-  if (!Dialogo_Fichero(tipo, ruta, 3, titulo.Cadena())) return false;
-  const bool bien = Guarda_Elemento_En(canal, ruta, elemento);
-  elemento->Ruta = bien && elemento->Formato_Guardable() ? ruta : anterior;
-  return bien;
+  DString error, ruta;
+  bool elegido = false;
+  if (Guarda_Como_Sin_Aviso(canal, elemento, tipo, error, elegido, ruta)) return true;
+  if (elegido) Muestra_Error(canal, error);
+  return false;
 }
 
 bool Guarda_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento) {
@@ -217,13 +288,20 @@ bool Pregunta_Guardar_Elemento(TCanalPreguntas& canal, TElementoGPS* elemento, b
 }
 
 int Pregunta_Guardar_Elemento_Estado(TCanalPreguntas& canal, TElementoGPS* elemento, bool con_cancelar) {
+  // A save that fails is never the end: the user is told and asked again.
   auto guarda = [&] {
     if (elemento->Esta_Vacio()) return kGuardarHecho;
-    // A new element goes through the save-as dialog: given up there (or
-    // failing) it counts as a cancel, since nothing holds it anywhere else.
-    if (elemento->Fichero().Es_Vacia() || (elemento->Flags & FLAG_ELEM_NUEVO))
-      return Guarda_Elemento_Como(canal, elemento, -1) ? kGuardarHecho : kGuardarCancelado;
-    return Guarda_Elemento_En(canal, elemento->Fichero(), elemento) ? kGuardarHecho : kGuardarFallido;
+    DString error, ruta = elemento->Fichero();
+    // A new element goes through the save-as dialog: given up there it
+    // counts as a cancel, since nothing holds it anywhere else.
+    if (ruta.Es_Vacia() || (elemento->Flags & FLAG_ELEM_NUEVO)) {
+      bool elegido = false;
+      if (Guarda_Como_Sin_Aviso(canal, elemento, -1, error, elegido, ruta)) return kGuardarHecho;
+      if (!elegido) return kGuardarCancelado;
+    } else if (Guarda_En_Sin_Aviso(ruta, elemento, error)) {
+      return kGuardarHecho;
+    }
+    return Pregunta_Tras_Fallo(canal, elemento, ruta, error);
   };
   if (!elemento || !elemento->Modificado()) return kGuardarHecho;
   if ((elemento->Flags & FLAG_ELEM_GUARDA_SIN_PREGUNTAR) && !(elemento->Flags & FLAG_ELEM_NUEVO)) return guarda();
@@ -233,7 +311,9 @@ int Pregunta_Guardar_Elemento_Estado(TCanalPreguntas& canal, TElementoGPS* eleme
   texto += Idioma_GPS.Texto(8);
   const uint32_t estilo = plat::kMbIconQuestion | (con_cancelar ? plat::kMbYesNoCancel : plat::kMbOkCancel);
   const int r = Pregunta(canal, texto.Cadena(), Idioma_GPS.Texto(1).Cadena(), estilo);
-  if (r == plat::kIdCancel) return kGuardarCancelado;
   if (r == plat::kIdNo) return kGuardarHecho;
+  // Only an answer saves; a box that went without one (the program ending)
+  // keeps the element as it is.
+  if (r != plat::kIdYes && r != plat::kIdOk) return kGuardarCancelado;
   return guarda();
 }

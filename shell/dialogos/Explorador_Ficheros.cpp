@@ -229,6 +229,15 @@ void Cambia_Filtro(plat::Hwnd h) {
   if (estado.tipos && elegido >= 0 && elegido < estado.tipos->Numero()) {
     const TDatosSubtipo* tipo = estado.tipos->Puntero(elegido);
     if (tipo && !tipo->Directorio.Es_Vacia()) estado.carpeta = tipo->Directorio;
+    // Saving: the name takes the extension of the kind chosen.
+    if (estado.guardar && tipo && tipo->Extensiones.Numero() > 0 && !tipo->Extensiones[0].Es_Vacia()) {
+      DString nombre(plat::item_text(h, ID_EXPLORADOR_NOMBRE).c_str());
+      if (!nombre.Es_Vacia()) {
+        Quita_Extension(nombre);
+        Pon_Extension_Por_Defecto(nombre, tipo->Extensiones[0].Cadena());
+        plat::set_item_text(h, ID_EXPLORADOR_NOMBRE, U16(nombre));
+      }
+    }
   }
   Rellena(h);
 }

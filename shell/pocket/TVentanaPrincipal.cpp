@@ -4,6 +4,7 @@
 
 #include "app/documento/TDatos_LurmaGPS_Pocket.h"
 #include "base/ajustes/TConfig.h"
+#include "base/core/Registro.h"
 #include "base/utiles/Comandos.h"
 #include "base/utiles/TCursorEspera.h"
 #include "base/utiles/TVectorComandas.h"
@@ -329,8 +330,23 @@ intptr_t TVentanaPrincipal::Mensaje(plat::Hwnd ventana, uint32_t mensaje, uintpt
       }
       return 0;
     case kMsgIgnorado: return 0;
+    case kMsgFinSenyal: Fin_Por_Senyal(static_cast<int>(wparam)); return 0;
     default: return 0;
   }
+}
+
+void TVentanaPrincipal::Fin_Por_Senyal(int senyal) {
+  DString texto("Signal ");
+  texto += senyal;
+  texto += ": the program ends without questions";
+  Registra_Global(texto, true);
+  if (Aplicacion) {
+    Aplicacion->Para_Timer();
+    Aplicacion->Termina_Sin_Preguntas();
+  }
+  // The dialogs it owns go with it: a question on the screen ends unanswered.
+  plat::WindowSystem* ws = plat::window_system();
+  if (ws && ws->is_window(Ventana)) ws->destroy_window(Ventana);
 }
 
 // ---- held zoom buttons

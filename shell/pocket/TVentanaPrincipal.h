@@ -52,6 +52,8 @@ class TVentanaPrincipal {
   static constexpr uint32_t kMsgPanelTimer = 6114;
   static constexpr uint32_t kMsgApi = 0x4522;
   static constexpr uint32_t kMsgIgnorado = 0x4544;
+  // wParam a signal's number: the end asked for from outside.
+  static constexpr uint32_t kMsgFinSenyal = 0x4546;
   // Timers: the held zoom (50 ms) and the panel's data (10 s).
   static constexpr uintptr_t kTimerZoom = 3;
   static constexpr uint32_t kMsZoom = 50;
@@ -91,6 +93,9 @@ class TVentanaPrincipal {
   void Recoloca();
   void Pantalla_Completa(bool mueve);
   void Tras_Creacion();
+  // A signal asked the program to end: no question, the recorded tracks
+  // saved, the other documents left as they are on disk, the window gone.
+  void Fin_Por_Senyal(int senyal);
 
   // ---- bars
   bool Crea_Barra_Comandos(plat::Hwnd ventana);

@@ -21,6 +21,7 @@
 #include "platform/files/library.h"
 #include "platform/files/paths.h"
 #include "platform/ipc/remote_control.h"
+#include "platform/system/quit_signals.h"
 #include "platform/windows/sdl_presenter.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "shell/api/Timbre_Api.h"
@@ -56,10 +57,20 @@ void Publica_Timbre(uint32_t mensaje, uintptr_t wparam, intptr_t lparam) {
   ws->post(mensaje == kMensajeAlFrente ? 0 : h, mensaje, wparam, lparam);
 }
 
+// A quit signal, posted by the signal watcher (wParam its number).
+constexpr uint32_t kMensajeSenyal = 0x8003;
+
 void Mensaje_Hilo(plat::UiMessage& m) {
   plat::WindowSystem* ws = plat::window_system();
   const plat::Hwnd h = hWnd_Principal.load();
   if (m.number == kMensajeAlFrente && ws && h) ws->bring_to_top(h);
+  if (m.number == kMensajeSenyal && ws) {
+    // Before the main window exists there is nothing to keep.
+    if (h)
+      ws->send(h, TVentanaPrincipal::kMsgFinSenyal, m.wparam, 0);
+    else
+      ws->quit(0);
+  }
 }
 
 DString Caption_Programa() { return Idioma_GPS.Texto(1); }
@@ -272,6 +283,9 @@ int WinMain(void* instancia, void*, const char16_t* linea, int mostrar) {
       Registra_Global(DString(("No control socket at " + opciones.Control).c_str()));
   }
   ventanas.set_thread_handler(Mensaje_Hilo);
+  // TERM, HUP and INT end the program through its loop (gone before the windows).
+  plat::QuitSignals senyales(
+      [&ventanas](int senyal) { ventanas.post(0, kMensajeSenyal, static_cast<uintptr_t>(senyal), 0); });
   TEnlaceVentanas enlace(ventanas);
   TInterfazShell interfaz;
   plat::set_ui(&interfaz);

@@ -84,6 +84,10 @@ TEST_F(BalizasFicherosTest, OziExplorerFilesAreReadButNotWrittenBack) {
                "LurmaGPS cannot save waypoints in the OZI original format. To save in LurmaGPS format, select "
                "'Save Waypoints As'");
   error.Vacia();
+  // Under another name it is written in our format, and is ours from then on.
+  const DString propia(entorno.programa.sistema("own.wpt").c_str());
+  EXPECT_EQ(f.Guarda_Como(propia, error, nullptr), 1) << error.Cadena();
+  EXPECT_EQ(f.Origen_Ozi, 0);
   const DString gpx(entorno.programa.sistema("o.gpx").c_str());
   EXPECT_EQ(f.Guarda_Como(gpx, error, nullptr), 1) << error.Cadena();
   EXPECT_STREQ(f.Ruta.Cadena(), gpx.Cadena());

@@ -299,6 +299,8 @@ bool Session::running() {
   return pid_ >= 0;
 }
 
+bool Session::signal(int number) { return running() && kill(pid_, number) == 0; }
+
 void Session::stop() {
   if (running()) {
     api("R|", 2000);

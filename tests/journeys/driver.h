@@ -94,6 +94,8 @@ class Session {
   bool ended_within(int ms);
   // Ends the program: 'R|', then SIGTERM, then SIGKILL, each after a wait.
   void stop();
+  // Sends the signal to the running program; false when it is not running.
+  bool signal(int number);
 
   // An interface request 'CODE|PARAM'; the answer (empty when none came).
   std::string api(const std::string& request, int timeout_ms = 5000);

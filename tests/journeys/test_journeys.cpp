@@ -26,6 +26,7 @@
 #include <ctime>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -478,6 +479,10 @@ const std::vector<Journey>& journeys() {
       // transfer window comes up over the view with its texts.
       {"DownloadingTracksShowsTheTransferWindow", Session::Screen::headless, {"demo.cjt"},
        {"api I|1001", "top GPS transfer"}, {dark_text(Area{0.05, 0.2, 0.95, 0.6}, 60)}},
+      // A GPX of another program with two routes, opened and untouched:
+      // File > Close all closes it without a question.
+      {"ClosingAllAfterOpeningAGpxAsksNothing", Session::Screen::headless, {},
+       {"api D|@two_routes.gpx", "api I|503", "top LurmaPocket"}, {}},
       // The track list in the VGA window fills it as it filled the small
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},
@@ -632,19 +637,158 @@ bool logged(const Session& s, const std::string& text, int ms = 60000) {
   return true;
 }
 
+// How often the program's log holds the text.
+int times_logged(const Session& s, const std::string& text) {
+  const std::string log = program_log(s);
+  int n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+// 'R|' sent beside the journey (its answer comes once closing has asked
+// its questions).
+std::future<std::string> quit_request(Session& s) {
+  return std::async(std::launch::async, [&s] { return answer(s, "R|", 60000); });
+}
+
+// Waits (at most `ms`) until a window other than the main one is on top.
+bool box_on_top(Session& s, int ms = 20000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (std::string top; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+    if ((top = s.control("top")).rfind("ok", 0) == 0 && top != "ok LurmaPocket") return true;
+  return false;
+}
+
 // Quits with 'R|' and takes the first button (Yes, OK) of every box that
-// comes up on the way; whether the program then ended (its end takes a
-// moment: the sanitizers' checks at exit).
+// comes up on the way, but for the question after a failed save, answered
+// No (its changes given up); whether the program then ended after
+// answering A| (its end takes a moment: the sanitizers' checks at exit).
 bool quit_taking_first_buttons(Session& s) {
-  if (answer(s, "R|") != "A|") return false;
+  std::future<std::string> reply = quit_request(s);
   Frame f;
-  for (int i = 0; i < 10 && s.running() && s.shot(f, "closing-" + std::to_string(i)); ++i)
-    s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
+  int failures = times_logged(s, "Could not save ");
+  for (int i = 0; i < 10 && s.running() && box_on_top(s, 3000) && s.shot(f, "closing-" + std::to_string(i)); ++i) {
+    if (const int now = times_logged(s, "Could not save "); now > failures) {
+      failures = now;
+      s.control("press No");
+    } else {
+      s.control("tap " + std::to_string(f.width * 15 / 100) + " " + std::to_string(f.height * 31 / 100));
+    }
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (s.running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return !s.running();
+  return reply.get() == "A|" && !s.running();
 }
+
+// The sanitizers found nothing in the program's run.
+void expect_no_sanitizer_reports(const Session& s) {
+  const std::string log = s.log();
+  EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
+  EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
+}
+
+// The bytes of a file.
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The journeys' fixture of this name.
+fs::path journey_fixture(const std::string& name) { return fs::path(LURMA_TEST_DATA) / "journeys" / name; }
+
+// A file system of 64 KB mounted over a folder (root only), then filled.
+class SmallDisk {
+ public:
+  // `filled` false: filled later (files put there first).
+  explicit SmallDisk(const fs::path& folder, bool filled = true) : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (mounted_ && filled) fill();
+  }
+  void fill() {
+    std::ofstream f(folder_ / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (f.write(block.data(), block.size()) && f.flush()) {
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+// Waypoints opened from `placed` and edited (a waypoint added), then 'R|'
+// until its save question is on the screen.
+testing::AssertionResult quit_with_edited_waypoints(Session& s, const fs::path& placed,
+                                                    std::future<std::string>& reply) {
+  std::string why;
+  if (!s.start({placed.string()}, why)) return testing::AssertionFailure() << why;
+  if (answer(s, "M|ECHO,echo,1.1,43.1,100") != "A|") return testing::AssertionFailure() << "no waypoint added";
+  reply = quit_request(s);
+  if (!box_on_top(s)) return testing::AssertionFailure() << "no save question";
+  return testing::AssertionSuccess();
+}
+
+// Edited waypoints, quit, "Save it?" Yes, and the save fails (refused for
+// another program's format, or on a full disk): the program names the file
+// and the reason and asks what to do; Cancel keeps the program (the request
+// is refused); quitting again and giving the changes up ends it with the
+// file as it was.
+class LostEdits : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LostEdits, AFailedSaveAtQuitAsksAgainAndQuitsOnlyAfterTheAnswer) {
+  const bool full_disk = GetParam();
+  if (full_disk && geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  Session s(full_disk ? "FailedSaveOnAFullDiskAtQuit" : "RefusedSaveAtQuit");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path fixture = journey_fixture(full_disk ? "own.wpt" : "points.wpt");
+  std::unique_ptr<SmallDisk> disk;
+  fs::path placed = s.run() / fixture.filename();
+  if (full_disk) {
+    disk = std::make_unique<SmallDisk>(s.run() / "full", false);
+    if (!disk->mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    placed = s.run() / "full" / fixture.filename();
+    fs::copy_file(fixture, placed);
+    disk->fill();
+  } else {
+    s.place(fixture);
+  }
+  std::future<std::string> reply;
+  ASSERT_TRUE(quit_with_edited_waypoints(s, placed, reply));
+  ASSERT_EQ(s.control("press Yes"), "ok");
+  const std::string reason = full_disk ? "" : "LurmaGPS cannot save waypoints";
+  ASSERT_TRUE(logged(s, "Could not save " + placed.string() + ": " + reason, 10000)) << program_log(s);
+  ASSERT_TRUE(box_on_top(s)) << "the program did not ask again";
+  Frame f;
+  EXPECT_TRUE(s.shot(f, "asked-again"));
+  ASSERT_EQ(s.control("find Cancel"), "ok");
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  EXPECT_EQ(reply.get(), "B|31");
+  EXPECT_TRUE(s.running());
+
+  reply = quit_request(s);
+  ASSERT_TRUE(box_on_top(s));
+  ASSERT_EQ(s.control("press Yes"), "ok");
+  for (int i = 0; i < 200 && times_logged(s, "Could not save ") < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(times_logged(s, "Could not save "), 2) << program_log(s);
+  ASSERT_TRUE(box_on_top(s));
+  ASSERT_EQ(s.control("press No"), "ok");
+  EXPECT_EQ(reply.get(), "A|");
+  EXPECT_TRUE(s.ended_within(30000));
+  EXPECT_TRUE(logged(s, "Changes given up: " + placed.string(), 1000)) << program_log(s);
+  EXPECT_EQ(file_text(placed), file_text(fixture));
+  expect_no_sanitizer_reports(s);
+}
+INSTANTIATE_TEST_SUITE_P(RefusedOrFullDisk, LostEdits, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FullDisk" : "OtherProgramsFormat"; });
 
 // A client can tell whether a command worked: a replay with nothing to
 // replay is refused, and so is a number no command has; on the demo the first request after start-up finds the
@@ -835,28 +979,6 @@ TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {
   EXPECT_TRUE(quit_taking_first_buttons(s));
 }
 
-// A file system of 64 KB mounted over a folder (root only), then filled.
-class SmallDisk {
- public:
-  explicit SmallDisk(const fs::path& folder) : folder_(folder) {
-    fs::create_directories(folder);
-    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) return;
-    std::ofstream f(folder / "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (f.write(block.data(), block.size()) && f.flush()) {
-    }
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path folder_;
-  bool mounted_ = false;
-};
-
 // Recording onto a full disk: the failed save is told (file and reason) and
 // quitting still closes the program after its save questions.
 TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {
@@ -980,6 +1102,100 @@ std::vector<std::pair<int64_t, double>> igc_fixes(const fs::path& file) {
       fixes.push_back({day + hh * 3600 + mm * 60 + ss, (lat_d + lat_m / 60000.0) * (ns == 'S' ? -1 : 1)});
   }
   return fixes;
+}
+
+// ---- save-as
+
+// "Save waypoints as" on waypoints of another program's format: the Type
+// box shows the kinds a waypoint file is written in, the name carries the
+// kind's extension, and OK over the file that is there asks first; No goes
+// back to the chooser and the file stays as it was.
+TEST(SaveAs, ListsTheKindsAndAsksBeforeReplacingAFile) {
+  Session s("SaveAsAsksBeforeReplacing");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path placed = s.place(journey_fixture("points.wpt"));
+  ASSERT_TRUE(s.start({}, why)) << why;
+  // Opened by the program's own form of its path, as its file dialog gives it.
+  std::string own = placed.string();
+  std::replace(own.begin(), own.end(), '/', '\\');
+  ASSERT_EQ(answer(s, "D|" + own), "A|");
+  ASSERT_EQ(answer(s, "I|407"), "A|");
+  ASSERT_TRUE(box_on_top(s));
+  ASSERT_EQ(s.control("top"), "ok Save waypoints as");
+  // The Type box (below the name, left of its arrow) holds a kind's text.
+  Frame f;
+  const Area type_box{0.27, 0.70, 0.88, 0.755};
+  EXPECT_TRUE(s.wait_for([&](const Frame& frame) { return dark_pixels(frame, type_box.in(frame)) >= 20; }, f,
+                         "type-box"))
+      << dark_pixels(f, type_box.in(f)) << " dark pixels in the Type box";
+  ASSERT_EQ(s.control("press OK"), "ok");
+  for (int i = 0; i < 100 && s.control("top") == "ok Save waypoints as"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(s.control("top"), "ok LurmaGPS") << "no question before replacing " << placed;
+  ASSERT_EQ(s.control("press No"), "ok");
+  for (int i = 0; i < 100 && s.control("top") != "ok Save waypoints as"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(s.control("top"), "ok Save waypoints as");
+  ASSERT_EQ(s.control("press Cancel"), "ok");
+  EXPECT_EQ(file_text(placed), file_text(journey_fixture("points.wpt")));
+  EXPECT_FALSE(fs::exists(placed.string() + ".BAK"));
+}
+
+// ---- the end asked for by a signal
+
+// A recording program under the replay, a waypoint added and not saved,
+// then SIGTERM (a logout): it ends within 5 s without a question, the track
+// file holds the points up to the signal, the waypoints are left unsaved
+// and the log says so.
+TEST(Signals, TerminatedWhileRecordingKeepsTheTrackUpToTheSignal) {
+  Session s("TerminatedWhileRecording");
+  std::string why;
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|706"), "A|");
+  ASSERT_TRUE(logged(s, "Starts recording MovingMap track")) << program_log(s);
+  ASSERT_EQ(answer(s, "M|ECHO,echo,2.04,41.5,100"), "A|");
+  // Recording goes on well past its first save (the next comes a minute later).
+  const auto first_save = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - first_save < std::chrono::seconds(8))
+    ASSERT_EQ(answer(s, "F|0", 3000), "G|hello world!");
+  const int64_t at = static_cast<int64_t>(std::time(nullptr));
+  ASSERT_TRUE(s.signal(SIGTERM));
+  EXPECT_TRUE(s.ended_within(5000)) << "still running 5 s after SIGTERM";
+  if (s.running()) s.stop();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(s.run() / "Vuelos_moving_map"))
+    if (e.is_regular_file()) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const auto fixes = igc_fixes(files[0]);
+  ASSERT_FALSE(fixes.empty()) << files[0];
+  EXPECT_GE(fixes.back().first, at - 2) << "the file ends " << at - fixes.back().first << " s before the signal";
+  const std::string log = program_log(s);
+  EXPECT_NE(log.find("Signal 15: the program ends without questions"), std::string::npos) << log;
+  EXPECT_NE(log.find("Left unsaved: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Left unsaved: " + files[0].string()), std::string::npos) << log;
+  expect_no_sanitizer_reports(s);
+}
+
+// SIGHUP while the save question of a quit is on the screen: the program
+// ends within 5 s, the question goes unanswered and the edited file stays
+// as it was.
+TEST(Signals, AQuestionOnTheScreenDoesNotHoldTheEnd) {
+  Session s("HangUpDuringAQuestion");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path placed = s.place(journey_fixture("points.wpt"));
+  std::future<std::string> reply;
+  ASSERT_TRUE(quit_with_edited_waypoints(s, placed, reply));
+  ASSERT_TRUE(s.signal(SIGHUP));
+  EXPECT_TRUE(s.ended_within(5000)) << "still running 5 s after SIGHUP";
+  reply.wait();
+  EXPECT_EQ(file_text(placed), file_text(journey_fixture("points.wpt")));
+  EXPECT_FALSE(fs::exists(placed.string() + ".BAK"));
+  const std::string log = program_log(s);
+  EXPECT_NE(log.find("Signal 1: the program ends without questions"), std::string::npos) << log;
+  EXPECT_NE(log.find("Left unsaved: " + placed.string()), std::string::npos) << log;
+  expect_no_sanitizer_reports(s);
 }
 
 // The receiver on port 0, through a path the port is configured with,

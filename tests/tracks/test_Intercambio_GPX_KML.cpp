@@ -72,6 +72,8 @@ TEST_F(IntercambioTest, GpxDocumentsComeInDocumentOrder) {
   EXPECT_EQ(t->Puntos[2].Unido, 0);
   EXPECT_NE(t->Puntos[2].Datos_Tramo->Color, 0xFFFFFFu);
   EXPECT_STREQ(static_cast<TVolGPS*>(docs.Puntero(3))->Ruta.Cadena(), "T2");
+  // Read as the file holds them: nothing to save.
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(docs.Puntero(i)->Modificado()) << i;
 
   VectorP<TElementoGPS> otros(10, 10, true);
   const DString meta = Escribe("meta.gpx", "<gpx><metadata><name>x</name></metadata></gpx>");

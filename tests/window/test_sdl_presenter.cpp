@@ -286,6 +286,26 @@ TEST_F(Ventana, KeysBecomeTheDevicesKeyNumbers) {
   EXPECT_EQ(of(plat::kWmChar)[1].wparam, 0xE9u);
 }
 
+// With Ctrl a letter key gives its control character as key translation
+// does (Ctrl+A 1, selecting an edit's whole text); without, none.
+TEST_F(Ventana, CtrlWithALetterGivesItsControlCharacter) {
+  const Hwnd h = make(0, 0, 100, 100);
+  ws->set_focus(h);
+  pump();
+  received.clear();
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_a;
+  e.key.keysym.mod = KMOD_LCTRL;
+  push(e);
+  e.key.keysym.mod = KMOD_NONE;
+  push(e);
+  pump();
+  ASSERT_EQ(of(plat::kWmKeyDown).size(), 2u);
+  ASSERT_EQ(of(plat::kWmChar).size(), 1u);
+  EXPECT_EQ(of(plat::kWmChar)[0].wparam, 1u);
+}
+
 TEST_F(Ventana, EnterAnswersAMessageBoxsDefaultButton) {
   const Hwnd owner = make(0, 0, 480, 640);
   pump();

@@ -85,11 +85,20 @@ namespace {
 // Closing everything: a save that fails is told and the chain goes on with
 // the next element; only a cancel stops it. A new element that cannot be
 // saved stops it too (nothing else holds it).
-TEST_F(ServiciosShell, AFailedSaveInTheChainIsToldAndTheChainGoesOn) {
+// A save in the chain that fails is told with the file and the reason and
+// asked again: given up (No) the chain goes on with the element still
+// modified; cancelled, the chain stops.
+TEST_F(ServiciosShell, AFailedSaveInTheChainIsToldAskedAgainAndGivenUpTheChainGoesOn) {
   TServiciosShell& s = Instala_Servicios_Shell();
   static std::vector<std::string> textos;
+  static int tras_fallo = 7;
   textos.clear();
-  s.Canal.Pon_Funcion([](void*, const char* t, const char*, uint32_t) { return textos.emplace_back(t), 6; }, nullptr);
+  s.Canal.Pon_Funcion(
+      [](void*, const char* t, const char*, uint32_t) {
+        textos.emplace_back(t);
+        return std::string(t).find("could not be saved") != std::string::npos ? tras_fallo : 6;
+      },
+      nullptr);
   DocumentoPrueba doc;
   auto* lleno = new Elemento;
   lleno->Ruta = "\\full\\a.IGC";
@@ -101,13 +110,22 @@ TEST_F(ServiciosShell, AFailedSaveInTheChainIsToldAndTheChainGoesOn) {
     doc.Vuelos.Anyade(e);
   }
   EXPECT_TRUE(doc.Pregunta_Guardar_Documento(1));
-  ASSERT_EQ(textos.size(), 3u);  // a.IGC?, its failure, b.IGC?
+  ASSERT_EQ(textos.size(), 3u);  // a.IGC?, its failure and what to do, b.IGC?
   EXPECT_NE(textos[0].find("a.IGC"), std::string::npos) << textos[0];
-  EXPECT_EQ(textos[1], "Cannot save \\full\\a.IGC: No space left on device");
+  EXPECT_NE(textos[1].find("a.IGC could not be saved:\nCannot save \\full\\a.IGC: No space left on device"),
+            std::string::npos)
+      << textos[1];
   EXPECT_NE(textos[2].find("b.IGC"), std::string::npos) << textos[2];
   EXPECT_TRUE(lleno->Modificado());
   EXPECT_FALSE(bien->Modificado());
   EXPECT_EQ(bien->guardados, 1);
+
+  // Cancelled after the failure: the chain stops there, nothing else asked.
+  tras_fallo = 2;
+  textos.clear();
+  EXPECT_FALSE(doc.Pregunta_Guardar_Documento(1));
+  EXPECT_EQ(textos.size(), 2u);
+  tras_fallo = 7;
 
   // A new element, its save-as refused: the chain stops as at a cancel.
   lleno->Flags |= FLAG_ELEM_NUEVO;

@@ -290,12 +290,14 @@ TEST_F(VisorOrdenes, OneWaypointFileIsSavedWhereItIs) {
   EXPECT_TRUE(visor->cerrados.empty());
 }
 
-TEST_F(VisorOrdenes, SaveAsDropsTheForeignMarkAndANewFileIsModified) {
+// The foreign mark goes only when the file is written under another name
+// (the file's own save drops it): a cancelled save-as keeps it.
+TEST_F(VisorOrdenes, SaveAsKeepsTheForeignMarkUntilWrittenAndANewFileIsModified) {
   TBalizas* a = Balizas("a.wpt", false);
   a->Origen_Ozi = 1;
   EXPECT_TRUE(visor->Ejecuta_Comando(407));
   EXPECT_EQ(G().guardados_como, std::vector<TElementoGPS*>{a});
-  EXPECT_EQ(a->Origen_Ozi, 0);
+  EXPECT_EQ(a->Origen_Ozi, 1);
   config.Balizas_Multiples_WaypointFiles.Asigna(true);
   EXPECT_TRUE(visor->Ejecuta_Comando(413));
   ASSERT_EQ(doc.Ficheros_Balizas.Ficheros.Numero(), 2);

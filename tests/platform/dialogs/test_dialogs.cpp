@@ -247,6 +247,50 @@ TEST_F(Dialogos, EditSelectsAllLimitsAndTypingReplacesTheSelection) {
   EXPECT_EQ(limited, u"xy12");
 }
 
+// Ctrl+A (its character 1) and a tap held still select the whole text of
+// an edit; a plain tap puts the caret at the end.
+TEST_F(Dialogos, CtrlAAndAHeldTapSelectTheWholeText) {
+  ui::Script script(true);
+  script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+  struct Selection {
+    size_t a = 9, b = 9;
+  } by_key, by_tap, by_hold;
+  auto selection = [](plat::Hwnd h, Selection& out) { plat::edit_selection(h, 10, out.a, out.b); };
+  auto press = [&](plat::Hwnd h, bool held) {
+    const plat::Point p = ws.client_to_screen(plat::dialog_item(h, 10), {3, 3});
+    int turns = 0;
+    ws.set_idle_hook([&, held] {
+      if (++turns == 1 && !held) ws.inject_mouse(plat::WindowSystem::MouseAction::up, p.x, p.y);
+      fake_clock.advance_ms(100);
+    });
+    // Apart in time: two presses in a row would make a double tap.
+    fake_clock.advance_ms(2000);
+    ws.inject_mouse(plat::WindowSystem::MouseAction::down, p.x, p.y);
+    ws.pump_until_idle();
+    ws.set_idle_hook(nullptr);
+    if (held) ws.inject_mouse(plat::WindowSystem::MouseAction::up, p.x, p.y);
+    ws.pump_until_idle();
+  };
+  script.on_dialog(kForm)
+      .type(10, u"\x01")
+      .run([&](plat::Hwnd h) {
+        selection(h, by_key);
+        press(h, false);
+        selection(h, by_tap);
+        press(h, true);
+        selection(h, by_hold);
+      })
+      .click(2);
+  init = [](plat::Hwnd h) { plat::set_item_text(h, 10, u"abc"); };
+  EXPECT_EQ(plat::dialog_box(kForm, 0, recorder(), 0), 2);
+  EXPECT_EQ(by_key.a, 0u);
+  EXPECT_EQ(by_key.b, 3u);
+  EXPECT_EQ(by_tap.a, 3u);
+  EXPECT_EQ(by_tap.b, 3u);
+  EXPECT_EQ(by_hold.a, 0u);
+  EXPECT_EQ(by_hold.b, 3u);
+}
+
 TEST_F(Dialogos, ComboAndListBoxesFindSelectAndNotify) {
   ui::Script script(true);
   script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });

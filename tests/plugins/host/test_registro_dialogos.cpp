@@ -278,12 +278,36 @@ TEST_F(RegistroDialogos, ARememberedFolderWinsOverTheDefault) {
   TVecDatosSubtipo r, r2;
   ASSERT_TRUE(Datos_Dialogo_Fichero(4, filtro, extension, carpeta, ultimo, true, DString(""), r, formato));
   EXPECT_STREQ(carpeta.Cadena(), "\\ultima\\carpeta");
-  // Saving waypoints: the written formats only.
-  EXPECT_EQ(Codigos(r), "700,305,306,307,4,705");
+  // Saving waypoints: the written formats only (the own text and GPX).
+  EXPECT_EQ(Codigos(r), "700,705");
   ASSERT_TRUE(Datos_Dialogo_Fichero(5, filtro, extension, carpeta, ultimo, true, DString(""), r2, formato));
   EXPECT_STREQ(carpeta.Cadena(), "\\datos\\rutas");
   Pon_Carpetas_Recordadas(nullptr);
   EXPECT_STREQ(Carpeta_Recordada(4).Cadena(), "");
+}
+
+// Every kind of a dialog's list has a label, also where the language file
+// has none for it: an empty one ended the chooser's list of types there.
+TEST_F(RegistroDialogos, EveryKindHasALabel) {
+  // The shipped language file has no text for the own waypoint format.
+  Idioma_Balizas.Pon_Texto(0, "");
+  Idioma_GPS.Pon_Texto(178, "");
+  for (const int tipo : {0, 2, 4, 5, 13, 42}) {
+    for (const bool guardar : {false, true}) {
+      DString filtro, extension, carpeta, ultimo;
+      int32_t formato = 0;
+      TVecDatosSubtipo r;
+      ASSERT_TRUE(Datos_Dialogo_Fichero(tipo, filtro, extension, carpeta, ultimo, guardar, DString(""), r, formato));
+      const std::string texto = std::string(filtro.Cadena()) + "|";
+      size_t desde = 0;
+      for (int i = 0; desde < texto.size(); ++i) {
+        const size_t fin = texto.find('|', desde);
+        EXPECT_GT(fin, desde) << "kind " << tipo << (guardar ? " saving" : " opening") << ", text " << i << ": "
+                              << texto;
+        desde = fin + 1;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ class VisorAnfitrion : public TVisor_LurmaGPS_Comun {
   bool Cierra(bool escribe_conjunto) override {
     ++cierres;
     respuestas_al_cerrar = respuestas_pendientes ? respuestas_pendientes() : -1;
-    TVisor_LurmaGPS_Comun::Cierra(escribe_conjunto);
-    return acepta_cierre;
+    return TVisor_LurmaGPS_Comun::Cierra(escribe_conjunto) && acepta_cierre;
   }
   int refrescos = 0, cierres = 0;
   long respuestas_al_cerrar = -1;

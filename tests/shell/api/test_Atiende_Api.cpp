@@ -161,22 +161,35 @@ TEST_F(AtiendeApiTest, MessageBoxRequestIsAcknowledgedWithoutTheAnswer) {
   EXPECT_EQ(cajas[0].text, u"Hello there");
 }
 
-TEST_F(AtiendeApiTest, QuitRepliesFirstAndEndsOnlyWhenClosingAgrees) {
+// The answer says whether the program goes: it waits for closing's
+// questions, and a cancelled close is refused rather than acknowledged.
+TEST_F(AtiendeApiTest, QuitAnswersWhetherClosingAgreedAndEndsOnlyThen) {
   const struct {
     bool acepta;
+    const char* respuesta;
     int destruida;
-  } casos[] = {{false, 0}, {true, 1}};
+  } casos[] = {{false, "B|31", 0}, {true, "A|", 1}};
   for (const auto& c : casos) {
     visor->acepta_cierre = c.acepta;
     anfitrion.destruida = 0;
     Pide("R|");
     Atiende_Api(*visor, anfitrion, 15, 4, transporte);
-    // The acknowledgement was already in the reply queue when closing began.
-    EXPECT_EQ(visor->respuestas_al_cerrar, 1) << c.acepta;
-    EXPECT_EQ(Respuesta(), "A|");
+    // Nothing was in the reply queue while closing asked.
+    EXPECT_EQ(visor->respuestas_al_cerrar, 0) << c.acepta;
+    EXPECT_EQ(Respuesta(), c.respuesta);
     EXPECT_EQ(anfitrion.destruida, c.destruida) << c.acepta;
   }
   EXPECT_EQ(visor->cierres, 2);
+}
+
+// A close asked for while another one waits for the user is refused.
+TEST_F(AtiendeApiTest, AQuitDuringClosingIsRefused) {
+  visor->Cerrando = true;
+  Pide("R|");
+  Atiende_Api(*visor, anfitrion, 15, 4, transporte);
+  EXPECT_EQ(Respuesta(), "B|31");
+  EXPECT_EQ(anfitrion.destruida, 0);
+  visor->Cerrando = false;
 }
 
 TEST_F(AtiendeApiTest, NothingReadNothingDone) {

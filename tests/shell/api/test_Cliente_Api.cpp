@@ -131,7 +131,7 @@ TEST_F(ClienteApiTest, SentenceRefusedAndQuitCancelled) {
   EXPECT_EQ(Cliente({"-v", "4", "E|$GPGGA,1"}).salida, "B|13\n");
   visor->acepta_cierre = false;
   const Resultado r = Cliente({"-v", "4", "R|"});
-  EXPECT_EQ(r.salida, "A|\n");
+  EXPECT_EQ(r.salida, "B|31\n");
   EXPECT_EQ(anfitrion.destruida, 0);
   EXPECT_EQ(visor->cierres, 1);
 }

@@ -54,10 +54,11 @@ TEST_F(DialogoFichero, SaveStartsFromThePathAndGivesTheExtensionBack) {
     const char* escrito;       // typed before OK (null: keep)
     const char* final_nombre;  // the chosen path's name part, or its start
   } casos[] = {
-      {"x.igc", "x", nullptr, "x.igc"},
+      // The proposed name carries the extension of the kind preselected.
+      {"x.igc", "x.igc", nullptr, "x.igc"},
       {"http://a/b.gpx", "", "web", "web."},
-      {"a:b", "a_b", nullptr, "a_b."},
-      {"x.igc", "x", "y.txt", "y.txt"},
+      {"a:b", "a_b.TRK", nullptr, "a_b.TRK"},
+      {"x.igc", "x.igc", "y.txt", "y.txt"},
       {"p|q.trk", "", "z", "z.trk"},
   };
   for (const auto& c : casos) {
@@ -86,6 +87,21 @@ TEST_F(DialogoFichero, SaveStartsFromThePathAndGivesTheExtensionBack) {
   ASSERT_FALSE(recordadas.empty());
   EXPECT_EQ(recordadas.back(), (std::pair<int, std::string>{0, carpeta.sistema()}));
   EXPECT_EQ(A8(script.opened().at(0).caption), "Save as");
+}
+
+// Choosing another kind while saving gives the name that kind's extension.
+TEST_F(DialogoFichero, ChoosingAnotherKindChangesTheNamesExtension) {
+  std::string visto;
+  const int trk = Posicion(0, true, "x.trk");
+  script.on_dialog(156)
+      .choose(ID_EXPLORADOR_FILTRO, trk)
+      .run([&](Hwnd h) { visto = A8(plat::item_text(h, ID_EXPLORADOR_NOMBRE)); })
+      .click(plat::kIdOk);
+  DString ruta("x.igc");
+  const std::string inicial = carpeta.sistema();
+  ASSERT_TRUE(Dialogo_Fichero(0, ruta, 3, "Save as", nullptr, inicial.c_str()));
+  EXPECT_EQ(visto, "x.TRK");
+  EXPECT_EQ(std::string(Nombre_Fichero(ruta).Cadena()), "x.TRK");
 }
 
 TEST_F(DialogoFichero, OpenRecordsRecentAppendsInModeOneAndStoresTheFormatOfKind42) {

@@ -1,6 +1,7 @@
 // Loading and saving elements with the user: the question channel, the load
 // and save jobs, save-as and the closing question.
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "geodesy/TListaDatums.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "platform/carpeta_temporal.h"
+#include "platform/files/paths.h"
 #include "shell/dialogos/Dialogo_Mensaje.h"
 #include "shell/dialogos/Dialogos_Elementos.h"
 #include "tracks/TVolGPS.h"
@@ -34,14 +36,16 @@ class ElementoPrueba : public TElementoGPS {
   int Guarda_Como(const DString& ruta, DString& error, TMonitorProc*) override {
     guardados.push_back(ruta.Cadena());
     Ruta = ruta;  // as real elements do
-    if (!guarda_bien) error = "disk full";
-    return guarda_bien ? 1 : 0;
+    const bool bien = guarda_bien && fallos_primeros-- <= 0;
+    if (!bien) error = "disk full";
+    return bien ? 1 : 0;
   }
   int Formato_Guardable() override { return guardable ? 1 : 0; }
   int Esta_Vacio() override { return vacio ? 1 : 0; }
 
   std::vector<std::string> leidos, guardados;
   bool lee_bien = true, guarda_bien = true, guardable = true, vacio = false, lanza = false;
+  int fallos_primeros = 0;  // saves that fail before they work
 };
 
 struct Preguntado {
@@ -50,9 +54,13 @@ struct Preguntado {
 };
 std::vector<Preguntado> preguntas;
 int respuesta = plat::kIdYes;
+std::vector<int> respuestas;  // answered in turn before `respuesta`
 int Responde(void*, const char* texto, const char* titulo, uint32_t estilo) {
   preguntas.push_back({texto, titulo, estilo});
-  return respuesta;
+  if (respuestas.empty()) return respuesta;
+  const int r = respuestas.front();
+  respuestas.erase(respuestas.begin());
+  return r;
 }
 
 struct Trabajo {
@@ -73,6 +81,7 @@ class DialogosElementos : public PruebaFicheros {
     preguntas.clear();
     trabajos.clear();
     respuesta = plat::kIdYes;
+    respuestas.clear();
     canal.Pon_Funcion(Responde, nullptr);
     anterior = Pon_Ejecutor_Proceso_Lento(Ejecutor);
   }
@@ -220,6 +229,67 @@ TEST_F(DialogosElementos, ClosingQuestion) {
   vacio.vacio = true;
   EXPECT_TRUE(Guarda_Elemento(canal, &vacio));
   EXPECT_TRUE(vacio.guardados.empty());
+}
+
+// Yes at the closing question, and the save fails: the user is told which
+// file and why and asked again, until the element is saved elsewhere, its
+// changes given up or the close cancelled; nothing goes unanswered.
+TEST_F(DialogosElementos, AFailedSaveAsksAgainWhatToDoWithTheElement) {
+  const struct {
+    std::vector<int> respuestas;  // after the first Yes
+    int estado;
+    bool modificado;
+    size_t guardados;
+  } casos[] = {
+      {{plat::kIdCancel}, kGuardarCancelado, true, 1},
+      {{plat::kIdNo}, kGuardarHecho, true, 1},
+      // Save elsewhere: the chooser's name; it fails again, then Cancel.
+      {{plat::kIdYes, plat::kIdCancel}, kGuardarCancelado, true, 2},
+      {{plat::kIdYes}, kGuardarHecho, false, 2},
+      // A box closed without an answer (the program ending) saves nothing.
+      {{-1}, kGuardarCancelado, true, 0},
+  };
+  for (const auto& c : casos) {
+    ElementoPrueba e;
+    e.Ruta = "\\d\\t.trk";
+    e.Flags = FLAG_ELEM_MODIFICADO;
+    e.fallos_primeros = c.respuestas.size() > 1 ? 2 : 1;
+    preguntas.clear();
+    respuestas = {plat::kIdYes};
+    respuestas.insert(respuestas.end(), c.respuestas.begin(), c.respuestas.end());
+    if (c.respuestas[0] == -1) respuestas = {-1};
+    if (c.respuestas[0] == plat::kIdYes)
+      script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, "n.gpx").click(plat::kIdOk);
+    EXPECT_EQ(Pregunta_Guardar_Elemento_Estado(canal, &e, true), c.estado) << c.respuestas[0];
+    EXPECT_EQ(e.Modificado() != 0, c.modificado) << c.respuestas[0];
+    EXPECT_EQ(e.guardados.size(), c.guardados) << c.respuestas[0];
+    if (c.respuestas[0] == -1) continue;
+    ASSERT_GE(preguntas.size(), 2u);
+    EXPECT_NE(preguntas[1].texto.find("t.trk could not be saved:\ndisk full"), std::string::npos)
+        << preguntas[1].texto;
+    EXPECT_EQ(preguntas[1].estilo, plat::kMbYesNoCancel | plat::kMbIconExclamation);
+  }
+}
+
+// Save-as onto a file that is there asks first; No goes back to the chooser.
+TEST_F(DialogosElementos, SaveAsAsksBeforeReplacingAFile) {
+  const std::string destino = carpeta.en("n.gpx");
+  std::ofstream(destino) << "x";
+  // The chooser starts in the element's folder, where the name is typed.
+  const DString propia(plat::system_path(carpeta.en("t.trk")).c_str());
+  for (const int r : {plat::kIdNo, plat::kIdYes}) {
+    ElementoPrueba e;
+    e.Ruta = propia;
+    e.Flags = FLAG_ELEM_MODIFICADO;
+    preguntas.clear();
+    respuestas = {r};
+    script.on_dialog(156).set_text(ID_EXPLORADOR_NOMBRE, "n.gpx").click(plat::kIdOk);
+    if (r == plat::kIdNo) script.on_dialog(156).click(plat::kIdCancel);
+    EXPECT_EQ(Guarda_Elemento_Como(canal, &e, -1), r == plat::kIdYes);
+    ASSERT_EQ(preguntas.size(), 1u);
+    EXPECT_NE(preguntas[0].texto.find("n.gpx already exists. Replace it?"), std::string::npos) << preguntas[0].texto;
+    EXPECT_EQ(e.guardados.size(), r == plat::kIdYes ? 1u : 0u);
+  }
 }
 
 TEST_F(DialogosElementos, QuestionWithoutFunctionUsesTheMessageDialogNeverNested) {

@@ -1025,7 +1025,7 @@ TEST(FullDisk, AFailedWaypointSaveSaysWhy) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   s.control("tap 150 207");
   s.control("key 35");
-  s.control("type " + std::string(12, '\b') + "walk.wpt");
+  s.control("type " + std::string(64, '\b') + "walk.wpt");
   s.control("tap 63 280");
   const fs::path saved = s.run() / "Vuelos_moving_map" / "walk.wpt";
   const std::string message = "Cannot save " + saved.string() + ": No space left on device (writing)";

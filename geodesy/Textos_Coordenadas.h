@@ -31,8 +31,8 @@ class TPuntoGrados;
 class TPuntoUTM;
 struct TZonaUTM;
 
-// The degree sign of coordinate texts.
-constexpr char kSignoGrado = '\xBA';
+// The degree sign of coordinate texts (UTF-8, as every text of the program).
+constexpr const char* kSignoGrado = "\xC2\xBA";
 // The Paris meridian (degrees east of Greenwich) and the grad factors.
 constexpr double kMeridianoParis = 2.337229166666667;
 constexpr double kGradosAGrads = 1.1111111111111112;

@@ -435,11 +435,11 @@ void Escribe_Texto(const TPuntoCoord& p, DString& texto, const char* separador, 
     texto += "A";
     texto += sep;
     Anyade_Real(texto, std::fabs(p.y), 8);
-    texto += kSignoGrado;
+    texto += kSignoGradoFichero;
     texto += p.y >= 0 ? 'N' : 'S';
     texto += sep;
     Anyade_Real(texto, std::fabs(p.x), 8);
-    texto += kSignoGrado;
+    texto += kSignoGradoFichero;
     texto += p.x >= 0 ? 'E' : 'W';
   } else if (tipo == TCoordenada::kUTM) {
     TPuntoUTM u;

@@ -18,7 +18,8 @@ constexpr double kMillaNautica = 1853.32;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDosPi = 6.283185307179586;
 
-// Names are CP1252 texts: 0xBA is the degree sign, 0xB2 the superscript two.
+// Names are UTF-8 texts, as every text of the program ("\xC2\xBA" the degree
+// sign, "\xC2\xB2" the superscript two).
 struct TUnidad {
   int32_t codigo;
   const char* nombre;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
@@ -156,7 +157,7 @@ void Lee_Mensaje_Baliza_TOP(const std::string& m, TBaliza& baliza) {
   if (std::fabs(latitud) > 100.0 || nombre.find('X', 1) != std::string::npos)
     Falla_Comm1("Wrong coordinates received. y>90\xC2\xBA ! ", crudo);
   while (!nombre.empty() && (nombre.back() == ' ' || nombre.back() == 0)) nombre.pop_back();
-  baliza.Nombre_Baliza = nombre.c_str();
+  baliza.Nombre_Baliza = Texto_De_Pagina(DString(nombre.c_str()), 1252);  // the instrument's code page
   baliza.Posicion_Baliza.x = longitud;
   baliza.Posicion_Baliza.y = latitud;
   baliza.Posicion_Baliza.altitud = static_cast<float>(altitud);

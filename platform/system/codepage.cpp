@@ -224,6 +224,12 @@ size_t utf8_prefix(std::string_view text, size_t characters) {
   return i;
 }
 
+size_t utf8_fit(std::string_view text, size_t bytes) {
+  size_t i = 0;
+  for (size_t n; i < text.size() && i + (n = utf8_char_length(text, i)) <= bytes;) i += n;
+  return i;
+}
+
 size_t utf16_length(const char16_t* text) {
   size_t n = 0;
   if (text)

@@ -28,6 +28,8 @@ size_t utf8_char_length(std::string_view text, size_t at);
 size_t utf8_count(std::string_view text);
 // Bytes of the first `characters` characters (never half a sequence).
 size_t utf8_prefix(std::string_view text, size_t characters);
+// Bytes of the longest start of whole characters that fits in `bytes`.
+size_t utf8_fit(std::string_view text, size_t bytes);
 
 // Length of a NUL-terminated UTF-16 text.
 size_t utf16_length(const char16_t* text);

@@ -12,6 +12,7 @@
 #include "app/entorno_app.h"
 #include "geodesy/TPuntoUTM.h"
 #include "platform/carpeta_temporal.h"
+#include "support/nombres_escrituras.h"
 
 namespace {
 
@@ -177,6 +178,28 @@ TEST_F(Conjuntos, WritingDropsMissingFilesButKeepsAddresses) {
   ASSERT_TRUE(Lee_Perfil(leido, dir.sistema("SET.CJT").c_str(), error));
   EXPECT_EQ(Une_Mapas(leido), Une_Mapas(c));
   EXPECT_EQ(Une(leido.Vuelos), Une(c.Vuelos));
+}
+
+// Paths in any script, in a folder named in Greek and Japanese, are kept by
+// the set file and found again.
+TEST_F(Conjuntos, PathsInEveryScriptAreKept) {
+  CarpetaTemporal dir;
+  const std::string carpeta = std::string(prueba::kGriego) + "_" + prueba::kJapones + "/";
+  std::filesystem::create_directories(dir.en(carpeta));
+  TCjtoFicheros c;
+  for (const char* nombre : prueba::kNombres) {
+    const std::string relativa = carpeta + nombre + ".trk";
+    dir.escribe(relativa, "x");
+    c.Vuelos.Anyade(new TStringNomFitx(DString(dir.sistema(relativa).c_str())));
+  }
+  DString error;
+  const std::string conjunto = dir.sistema(carpeta + prueba::kPolaco + ".cjt");
+  ASSERT_TRUE(Guarda_Perfil(c, conjunto.c_str(), error)) << error.Cadena();
+  ASSERT_EQ(c.Vuelos.Numero(), 5);  // every file was found
+  TCjtoFicheros leido;
+  ASSERT_TRUE(Lee_Perfil(leido, conjunto.c_str(), error)) << error.Cadena();
+  EXPECT_EQ(Une(leido.Vuelos), Une(c.Vuelos));
+  EXPECT_NE(Une(leido.Vuelos).find(prueba::kJapones), std::string::npos);
 }
 
 TEST_F(Conjuntos, FailedWriteKeepsTheOldFile) {

@@ -71,6 +71,9 @@ TEST(CodePage, Utf8CharactersCountedAndCut) {
     size_t characters, bytes;
   } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 6}, {4, 10}, {5, 11}, {9, 11}};
   for (const Case& c : cases) EXPECT_EQ(plat::utf8_prefix(text, c.characters), c.bytes) << c.characters;
+  // The longest start of whole characters within a number of bytes.
+  const size_t fits[] = {0, 1, 1, 3, 3, 3, 6, 6, 6, 6, 10, 11, 11};
+  for (size_t bytes = 0; bytes < std::size(fits); ++bytes) EXPECT_EQ(plat::utf8_fit(text, bytes), fits[bytes]) << bytes;
   // A broken sequence counts as one character per byte run.
   EXPECT_EQ(plat::utf8_count("\xE6\x9D"), 1u);
   EXPECT_EQ(plat::utf8_count("\xE9x"), 2u);

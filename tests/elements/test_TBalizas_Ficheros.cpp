@@ -68,6 +68,20 @@ TEST_F(BalizasFicherosTest, OziExplorerFilesAreReadButNotWrittenBack) {
   EXPECT_STREQ(error.Cadena(), "Unknown OziExplorer waypoint format");
 }
 
+// OziExplorer files are in the Western code page: their names read as the
+// same characters in the program's UTF-8.
+TEST_F(BalizasFicherosTest, OziExplorerTextsAreReadFromTheirCodePage) {
+  const DString ruta = Escribe("o.wpt",
+                               "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n"
+                               "1,Pe\xF1" "a \x80,35.5,-87.25,,0,1,3,0,65535,V\xE9zelay,0,0,0,0,6,0,17\r\n");
+  TBalizas f;
+  DString error;
+  ASSERT_EQ(f.Lee(ruta, error, nullptr), 1) << error.Cadena();
+  ASSERT_EQ(f.Numero(), 1);
+  EXPECT_STREQ(f.Baliza(0)->Nombre_Baliza.Cadena(), "Pe\xC3\xB1" "a \xE2\x82\xAC");
+  EXPECT_STREQ(f.Baliza(0)->Comentario.Cadena(), "V\xC3\xA9zelay");
+}
+
 // The names and comments of a waypoint file (KML through the reader of
 // whole documents, which takes no comment); empty when it cannot be read.
 std::vector<std::pair<std::string, std::string>> Textos_Balizas(const DString& ruta) {

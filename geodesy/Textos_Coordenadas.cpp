@@ -521,9 +521,11 @@ bool Lee_Coordenada_Texto(const DString& texto, bool& latitud, double& valor, DS
   const bool negativo = w || s;
   const bool es_latitud = n || s;
   for (char c : {'W', 'E', 'N', 'S', 'w', 'e', 'n', 's'}) t.Quita_Caracter(c);
-  // The degree signs in UTF-8, and in one byte as older texts wrote them.
-  t.Reemplaza("\xC2\xBA", "\xBA");
-  t.Reemplaza("\xC2\xB0", "\xB0");
+  // The degree signs in UTF-8, and in one byte as the file form writes them.
+  if (t.Busca_Caracter('\xC2') >= 0) {
+    t.Reemplaza("\xC2\xBA", "\xBA");
+    t.Reemplaza("\xC2\xB0", "\xB0");
+  }
   double v = 0;
   if (!Contiene(t, '\'')) {
     t.Quita_Caracter('\xBA');

@@ -86,7 +86,7 @@ TEST_F(Settings, StoredTextsOfEachKind) {
   for (const Caso& c : casos) {
     EXPECT_EQ(Ini("K", c.clave), c.guardado) << c.clave;
     // The registry keeps UTF-8, with the bytes 254 and 255 as the characters
-    // of those numbers, "þ" and "ÿ", as earlier versions wrote them.
+    // of those numbers (U+00FE, U+00FF), as earlier versions wrote them.
     std::string esperado = c.guardado;
     if (std::string(c.clave) == "texto") esperado = "a\xC3\xBE\xC3\xBF" "b";
     EXPECT_EQ(entorno.registro("K", c.clave), esperado) << c.clave;
@@ -135,7 +135,8 @@ TEST_F(Settings, AnOldWesternIniIsReadAndSavedInUtf8) {
 }
 
 // Names in any script pass both stores whole; the registry of an earlier
-// version (UTF-8 of Western texts, line breaks as "þ" and "ÿ") reads the same.
+// version (UTF-8 of Western texts, line breaks as U+00FE and U+00FF) reads
+// the same.
 TEST_F(Settings, TextsInAnyScriptPassBothStores) {
   entorno.pon_registro("Viejo", "texto", "Espa\xC3\xB1" "a\xC3\xBE\xC3\xBF" "fin");
   TstringConfig viejo(true, "Viejo", "texto", &almacen, "");

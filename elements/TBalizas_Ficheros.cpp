@@ -191,7 +191,9 @@ int TBalizas::Lee_OziExplorer(const DString& primera, TFicheroJVQ& fichero, DStr
       continue;
     }
     auto* b = new TBaliza(this);
-    if (!TRegistrosBaliza::Lee_Linea_Ozi(*b, TRegistrosBaliza::Corta_Linea(linea), datum, error)) {
+    // The format's texts are in the Western code page.
+    if (!TRegistrosBaliza::Lee_Linea_Ozi(*b, TRegistrosBaliza::Corta_Linea(Texto_De_Pagina(linea, 1252)), datum,
+                                         error)) {
       delete b;
       return 0;
     }

@@ -122,8 +122,8 @@ TProyeccionVirtual* TListaProyecciones::Busca_Nombre(const DString& nombre) cons
   // The other names are searched with case and accents folded on both
   // sides, so the searched name is folded as the search folds the text.
   DString mayusculas = nombre;
-  for (int i = 0; i < mayusculas.Longitud(); ++i)
-    mayusculas[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(Pliega_Caracter(mayusculas[i]))));
+  mayusculas.Normaliza_Busqueda();
+  mayusculas.Mayusculas(false);
   for (int i = 0; i < proyecciones_.Numero(); ++i) {
     if (!proyecciones_.Existe(i)) continue;
     TProyeccionVirtual& p = proyecciones_[i];

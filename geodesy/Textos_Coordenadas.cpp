@@ -435,11 +435,11 @@ void Escribe_Texto(const TPuntoCoord& p, DString& texto, const char* separador, 
     texto += "A";
     texto += sep;
     Anyade_Real(texto, std::fabs(p.y), 8);
-    texto += kSignoGrado;
+    texto += kSignoGradoFichero;
     texto += p.y >= 0 ? 'N' : 'S';
     texto += sep;
     Anyade_Real(texto, std::fabs(p.x), 8);
-    texto += kSignoGrado;
+    texto += kSignoGradoFichero;
     texto += p.x >= 0 ? 'E' : 'W';
   } else if (tipo == TCoordenada::kUTM) {
     TPuntoUTM u;
@@ -521,13 +521,18 @@ bool Lee_Coordenada_Texto(const DString& texto, bool& latitud, double& valor, DS
   const bool negativo = w || s;
   const bool es_latitud = n || s;
   for (char c : {'W', 'E', 'N', 'S', 'w', 'e', 'n', 's'}) t.Quita_Caracter(c);
+  // The degree signs in UTF-8, and in one byte as the file form writes them.
+  if (t.Busca_Caracter('\xC2') >= 0) {
+    t.Reemplaza("\xC2\xBA", "\xBA");
+    t.Reemplaza("\xC2\xB0", "\xB0");
+  }
   double v = 0;
   if (!Contiene(t, '\'')) {
-    t.Quita_Caracter(kSignoGrado);
+    t.Quita_Caracter('\xBA');
     v = t.A_Real(false);
   } else {
     Vector<DString> partes(4, 4, true);
-    const char separadores[] = {' ', '\xB0', kSignoGrado, '\'', '\t', '"', 0};
+    const char separadores[] = {' ', '\xB0', '\xBA', '\'', '\t', '"', 0};
     t.Separa(separadores, partes, 3);
     const double divisores[3] = {1, 60, 3600};
     for (int i = 0; i < partes.Numero() && i < 3; ++i) v += Campo(partes, i).A_Real(false) / divisores[i];

@@ -31,8 +31,11 @@ class TPuntoGrados;
 class TPuntoUTM;
 struct TZonaUTM;
 
-// The degree sign of coordinate texts.
-constexpr char kSignoGrado = '\xBA';
+// The degree sign of coordinate texts shown to the user (UTF-8, as every
+// text of the program), and the one byte of the Western code page that the
+// file form writes (the track and waypoint text files keep it).
+constexpr const char* kSignoGrado = "\xC2\xBA";
+constexpr char kSignoGradoFichero = '\xBA';
 // The Paris meridian (degrees east of Greenwich) and the grad factors.
 constexpr double kMeridianoParis = 2.337229166666667;
 constexpr double kGradosAGrads = 1.1111111111111112;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/ajustes/TConfig.h"
+#include "base/ficheros/Nombres_Fichero.h"
 #include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
 #include "elements/TGarminIcon.h"
@@ -25,6 +26,9 @@ int Metros(double altitud) {
 }
 
 // The text padded with blanks and cut to n characters.
+// The receivers' texts are in the Western code page; the program's are not.
+DString Texto_Receptor(const char* texto) { return Texto_De_Pagina(DString(texto), 1252); }
+
 DString Ajusta(const DString& texto, int n) {
   DString r = texto;
   while (r.Longitud() < n) r += ' ';
@@ -68,8 +72,8 @@ void TMensajeNMEA::Lee_PMGNWPL(TBaliza& baliza) const {
   double altitud = Real(5);
   if (Campo(6)[0] == 'F' || Campo(6)[0] == 'f') altitud *= 0.3048;
   baliza.Posicion_Baliza.altitud = static_cast<float>(altitud);
-  baliza.Nombre_Baliza = Campo(7);
-  baliza.Comentario = Campo(8);
+  baliza.Nombre_Baliza = Texto_Receptor(Campo(7));
+  baliza.Comentario = Texto_Receptor(Campo(8));
   if (n > 9) {
     const char* simbolo = Nombre_Icono_Magellan(Campo(9));
     if (simbolo[0]) baliza.Pon_Simbolo(simbolo);
@@ -84,8 +88,9 @@ void TMensajeNMEA::Lee_GPWPL_MLR(TBaliza& baliza) const {
   if (std::strlen(texto) < 10) Falla("NMEA-MLR: Error en el mensaje WPL: ultima palabra corta", Crudo);
   baliza.Nombre_Baliza.Copia_N(texto, 6);
   baliza.Nombre_Baliza.Quita_Espacios();
+  baliza.Nombre_Baliza = Texto_Receptor(baliza.Nombre_Baliza.Cadena());
   baliza.Pon_Simbolo(Nombre_Icono_MLR(static_cast<unsigned char>(texto[6])));
-  baliza.Comentario = texto + 7;
+  baliza.Comentario = Texto_Receptor(texto + 7);
   while (baliza.Comentario.Longitud() > 0 && baliza.Comentario.Ultimo() == '-') baliza.Comentario.Ultimo() = 0;
 }
 
@@ -94,8 +99,8 @@ void TMensajeNMEA::Lee_PBRWPR(TBaliza& baliza) const {
   if (n < 6) Falla("NMEA-Compeo: Error in message WPR", Crudo);
   if (!Lee_Posicion(baliza.Posicion_Baliza, Campo(1), Campo(2), Campo(3), Campo(4), 0))
     Falla("NMEA-Compeo: Position syntax Error", Crudo);
-  baliza.Nombre_Baliza = Campo(5);
-  if (n > 6) baliza.Comentario = Campo(6);
+  baliza.Nombre_Baliza = Texto_Receptor(Campo(5));
+  if (n > 6) baliza.Comentario = Texto_Receptor(Campo(6));
   baliza.Posicion_Baliza.altitud = n > 7 ? static_cast<float>(Entero(7)) : -9999.0f;
 }
 

@@ -82,7 +82,7 @@ int TVolGPS::Lee_PLT(const DString& ruta, DString& error, TMonitorProc* monitor)
     auto hay = [&](int i) { return n > i && !partes[i].Es_Vacia(); };
     if (hay(1) && partes[1].A_Entero() >= 0) Ancho_Linea = partes[1].A_Entero();
     if (hay(2)) Color = TColorIG(static_cast<uint32_t>(partes[2].A_Entero()));
-    if (hay(3)) Descripcion = partes[3];
+    if (hay(3)) Descripcion = Texto_De_Pagina(partes[3], 1252);  // the format's code page
     if (hay(5)) Tipo_PLT = partes[5].A_Entero();
     if (hay(6)) Relleno_PLT = partes[6].A_Entero();
     if (hay(7)) Color_Relleno_PLT = static_cast<uint32_t>(partes[7].A_Entero());

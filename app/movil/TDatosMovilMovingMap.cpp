@@ -20,6 +20,7 @@
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TEstimaViento.h"
 #include "tracks/TRuta.h"
+#include "platform/system/codepage.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ DString Nombre_Fichero_Seguro(const DString& nombre) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
   }
-  if (s.size() > 64) s.resize(64);
+  if (s.size() > 64) s.resize(plat::utf8_fit(s, 64));  // never half a character
   return DString(s.c_str());
 }
 

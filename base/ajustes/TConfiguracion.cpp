@@ -10,13 +10,34 @@
 
 namespace {
 
-// The registry store keeps UTF-8; the settings hold 8-bit texts of the
-// current language's code page, used for both directions.
-std::string A_UTF8(const char* texto) { return plat::to_utf8(texto ? texto : "", Pagina_Codigos_Actual); }
+// The registry store keeps UTF-8, as the settings' texts are; the bytes that
+// stand for line breaks (254 and 255) are kept there as the characters of
+// those numbers, as earlier versions wrote them.
+std::string A_UTF8(const char* texto) {
+  std::string salida;
+  for (const char* p = texto ? texto : ""; *p; ++p) {
+    if (*p == kRetornoGuardado || *p == kSaltoGuardado) {
+      salida += '\xC3';
+      salida += static_cast<char>(*p == kRetornoGuardado ? 0xBE : 0xBF);
+    } else {
+      salida += *p;
+    }
+  }
+  return plat::to_utf8(salida, 65001);
+}
 
 DString De_UTF8(const std::string& texto) {
-  std::string ocho = plat::from_utf8(texto, Pagina_Codigos_Actual);
-  return DString(ocho.c_str());
+  std::string ocho = plat::from_utf8(texto, 65001);
+  std::string salida;
+  for (size_t i = 0; i < ocho.size(); ++i) {
+    if (ocho[i] == '\xC3' && i + 1 < ocho.size() && (ocho[i + 1] == '\xBE' || ocho[i + 1] == '\xBF')) {
+      salida += ocho[i + 1] == '\xBE' ? kRetornoGuardado : kSaltoGuardado;
+      ++i;
+    } else {
+      salida += ocho[i];
+    }
+  }
+  return DString(salida.c_str());
 }
 
 std::string Ruta_Clave(const char* seccion) {

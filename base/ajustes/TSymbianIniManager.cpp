@@ -6,6 +6,7 @@
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/core/Registro.h"
 #include "base/ficheros/TFicheroJVQ.h"
+#include "platform/system/codepage.h"
 
 namespace {
 
@@ -17,6 +18,35 @@ DString Sin_Saltos(const char* texto) {
   t.Reemplaza_Caracter('\r', static_cast<char>(254));
   t.Reemplaza_Caracter('\n', static_cast<char>(255));
   return t;
+}
+
+bool Es_Marca_Salto(char c) { return c == static_cast<char>(254) || c == static_cast<char>(255); }
+
+// A file of an earlier version holds its texts in the Western code page:
+// not UTF-8 once the bytes that stand for line breaks are left out.
+bool Es_Fichero_Antiguo(const std::string& texto, size_t desde) {
+  size_t i = desde;
+  while (i < texto.size()) {
+    size_t j = i;
+    while (j < texto.size() && !Es_Marca_Salto(texto[j])) ++j;
+    if (!plat::valid_utf8(std::string_view(texto).substr(i, j - i))) return true;
+    i = j + 1;
+  }
+  return false;
+}
+
+// The same file in UTF-8; the bytes for line breaks stay as they are.
+std::string A_UTF8_Salvo_Marcas(const std::string& texto, size_t desde) {
+  std::string salida = texto.substr(0, desde);
+  size_t i = desde;
+  while (i < texto.size()) {
+    size_t j = i;
+    while (j < texto.size() && !Es_Marca_Salto(texto[j])) ++j;
+    salida += plat::to_utf8(std::string_view(texto).substr(i, j - i), 1252);
+    if (j < texto.size()) salida += texto[j];
+    i = j + 1;
+  }
+  return salida;
 }
 
 }  // namespace
@@ -38,6 +68,8 @@ bool TSymbianIniManager::Carga(const DString& ruta) {
   abierto_ = true;
   if (!fichero.Lee_Todo(texto_) || texto_.size() > INT32_MAX / 2) texto_.clear();
   fichero.Cierra();
+  const bool antiguo = Es_Fichero_Antiguo(texto_, Tiene_BOM(texto_) ? 3 : 0);
+  if (antiguo) texto_ = A_UTF8_Salvo_Marcas(texto_, Tiene_BOM(texto_) ? 3 : 0);
   const char* t = texto_.data();
   int32_t n = static_cast<int32_t>(texto_.size());
   int32_t i = Tiene_BOM(texto_) ? 3 : 0;
@@ -52,7 +84,8 @@ bool TSymbianIniManager::Carga(const DString& ruta) {
       i++;
     }
   }
-  modificado_ = false;
+  // A file of an earlier version is written again in UTF-8 at the next save.
+  modificado_ = antiguo;
   return true;
 }
 

@@ -11,6 +11,8 @@
 // line appended after it starts on a new line. A UTF-8 byte-order mark at
 // the start is passed over (and kept); a line holding a NUL byte is an
 // unknown line: kept and written back as it was read, never indexed.
+// Texts are UTF-8; a file that is not (one written by an earlier version in
+// the Western code page) is converted when read and saved again in UTF-8.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -550,6 +550,25 @@ int DString::Compara_Sin_Mayusculas(const char16_t* texto) const {
 
 namespace {
 
+bool Es_Continuacion(char c) { return (U(c) & 0xC0) == 0x80; }
+
+// The code point of the UTF-8 character at `p` (at most `n` bytes) and its
+// byte count `m`; a broken sequence gives its first byte alone.
+uint32_t Lee_Codigo(const char* p, int n, int& m) {
+  const unsigned char c = U(p[0]);
+  m = 1;
+  if (c < 0xC2 || c > 0xF4) return c;
+  const int largo = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+  if (largo > n) return c;
+  uint32_t codigo = c & (0x7Fu >> largo);
+  for (int k = 1; k < largo; ++k) {
+    if (!Es_Continuacion(p[k])) return c;
+    codigo = (codigo << 6) | (U(p[k]) & 0x3Fu);
+  }
+  m = largo;
+  return codigo;
+}
+
 bool Es_Letra_Palabra(char c) {
   unsigned char u = U(c);
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
@@ -607,18 +626,30 @@ int DString::Busca_Palabra(const char* texto, int inicio, bool palabra_entera, b
   const char* s = Cadena();
   if (!palabra_entera && !sin_mayusculas && !sin_acentos) return Indice(s, std::strstr(s + inicio, texto));
   int lt = static_cast<int>(std::strlen(texto));
-  for (int pos = inicio; pos + lt <= n; ++pos) {
-    int k = 0;
-    for (; k < lt; ++k) {
-      char c = s[pos + k];
-      if (sin_acentos) c = Pliega_Caracter(c);
-      if (sin_mayusculas) c = static_cast<char>(std::toupper(U(c)));
-      if (c != texto[k]) break;
+  for (int pos = inicio; pos < n || (pos == n && lt == 0); ++pos) {
+    if (Es_Continuacion(s[pos])) continue;
+    // Walks the text a character at a time: a folded letter is one byte, any
+    // other character is compared with its own bytes.
+    int j = pos, k = 0;
+    while (k < lt && j < n) {
+      int m = 1;
+      uint32_t c = Lee_Codigo(s + j, n - j, m);
+      if (sin_acentos) c = Pliega_Codigo(c);
+      if (c < 0x80) {
+        char b = static_cast<char>(c);
+        if (sin_mayusculas) b = static_cast<char>(std::toupper(U(b)));
+        if (b != texto[k]) break;
+        ++k;
+      } else {
+        if (k + m > lt || std::memcmp(s + j, texto + k, static_cast<size_t>(m)) != 0) break;
+        k += m;
+      }
+      j += m;
     }
     if (k < lt) continue;
     if (palabra_entera) {
       if (pos > 0 && Es_Letra_Palabra(s[pos - 1])) continue;
-      if (pos + lt < n && Es_Letra_Palabra(s[pos + lt])) continue;
+      if (j < n && Es_Letra_Palabra(s[j])) continue;
     }
     return pos;
   }
@@ -661,13 +692,18 @@ int DString::Busca_Separador(const char* separadores) const {
 
 DString& DString::Mayusculas(bool acentos) {
   if (!p_) return *this;
-  for (char* q = p_; *q; ++q) {
-    unsigned char c = U(*q);
-    unsigned char m = static_cast<unsigned char>(std::toupper(c));
-    if (acentos && m == c && c >= 0xE0 && c <= 0xFC && c != 0xE5 && c != 0xE6 && c != 0xF0 && c != 0xF5 &&
-        c != 0xF7 && c != 0xF8)
-      m = static_cast<unsigned char>(c - 0x20);
-    *q = static_cast<char>(m);
+  for (unsigned char* q = reinterpret_cast<unsigned char*>(p_); *q; ++q) {
+    if (*q < 0x80) {
+      *q = static_cast<unsigned char>(std::toupper(*q));
+      continue;
+    }
+    // The Latin-1 lower-case letters in UTF-8 (U+00E0 to U+00FC but
+    // for those without a capital form in the Western table).
+    if (acentos && *q == 0xC3 && q[1] >= 0xA0 && q[1] <= 0xBC) {
+      unsigned c = q[1] + 0x40u;
+      if (c != 0xE5 && c != 0xE6 && c != 0xF0 && c != 0xF5 && c != 0xF7 && c != 0xF8) q[1] = static_cast<unsigned char>(q[1] - 0x20);
+    }
+    while (Es_Continuacion(static_cast<char>(q[1]))) ++q;
   }
   return *this;
 }
@@ -815,6 +851,14 @@ char Pliega_Caracter(char c) {
   return c;
 }
 
+uint32_t Pliega_Codigo(uint32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(Pliega_Caracter(static_cast<char>(c)));
+  if (c == 0x160) return 'S';
+  if (c == 0x17D) return 'Z';
+  if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(Pliega_Caracter(static_cast<char>(c)));
+  return c;
+}
+
 char Quita_Acento(char c) {
   unsigned char u = U(c);
   if (u < 0x80) return c;
@@ -837,21 +881,39 @@ char Quita_Acento(char c) {
 }
 
 DString& DString::Quita_Acentos() {
-  if (p_)
-    for (char* q = p_; *q; ++q) *q = Quita_Acento(*q);
+  if (!p_) return *this;
+  // One plain character for every character of the text.
+  const int n = Longitud();
+  int escrito = 0;
+  for (int i = 0; i < n;) {
+    int m = 1;
+    uint32_t c = Lee_Codigo(p_ + i, n - i, m);
+    p_[escrito++] = c < 0x80 ? static_cast<char>(c) : c >= 0xA0 && c <= 0xFF ? Quita_Acento(static_cast<char>(c)) : '-';
+    i += m;
+  }
+  p_[escrito] = 0;
   return *this;
 }
 
 bool DString::Normaliza_Busqueda() {
+  if (!p_) return false;
   bool cambio = false;
-  if (p_)
-    for (char* q = p_; *q; ++q) {
-      char c = Pliega_Caracter(*q);
-      if (c != *q) {
-        *q = c;
-        cambio = true;
-      }
+  const int n = Longitud();
+  int escrito = 0;
+  for (int i = 0; i < n;) {
+    int m = 1;
+    uint32_t c = Lee_Codigo(p_ + i, n - i, m);
+    uint32_t f = c < 0x80 ? static_cast<unsigned char>(Pliega_Caracter(static_cast<char>(c))) : Pliega_Codigo(c);
+    if (f < 0x80 && (f != c || m > 1)) {
+      p_[escrito++] = static_cast<char>(f);
+      cambio |= f != c || m > 1;
+    } else {
+      std::memmove(p_ + escrito, p_ + i, static_cast<size_t>(m));
+      escrito += m;
     }
+    i += m;
+  }
+  p_[escrito] = 0;
   return cambio;
 }
 

@@ -232,7 +232,10 @@ double Texto_a_Real(const char* texto, bool coma = false);
 bool Es_Digito(char c);
 // The search fold of one character (accents off, "-_'" to space).
 char Pliega_Caracter(char c);
-// One character to plain ASCII ("-" for what has no plain form).
+// The search fold of a Unicode character: the Latin-1 letters (and S and Z
+// with caron) to their plain letter; others are kept.
+uint32_t Pliega_Codigo(uint32_t c);
+// One Latin-1 character to plain ASCII ("-" for what has no plain form).
 char Quita_Acento(char c);
 
 // The program's current code page, set by the language loader.

@@ -292,6 +292,16 @@ DString Texto_De_UTF8(const std::string& texto) {
   return DString(ocho.c_str());
 }
 
+DString Texto_De_Pagina(const DString& texto, int pagina) {
+  if (plat::is_ascii(texto.Cadena())) return texto;
+  return DString(plat::from_utf8(plat::to_utf8(texto.Cadena(), pagina), Pagina_Codigos_Actual).c_str());
+}
+
+std::string Texto_A_Pagina(const DString& texto, int pagina) {
+  if (plat::is_ascii(texto.Cadena())) return texto.Cadena();
+  return plat::from_utf8(plat::to_utf8(texto.Cadena(), Pagina_Codigos_Actual), pagina);
+}
+
 DString Ruta_De_Plataforma(const std::string& nativa) {
   return Texto_De_UTF8(plat::system_path(nativa));
 }

@@ -2,8 +2,8 @@
 // platform's file, folder, library and message-box calls.
 //
 // Paths use '\' between folders; the name-part operations also accept '/'.
-// Texts are 8-bit in the current code page (Pagina_Codigos_Actual); they are
-// converted at the platform boundary.
+// Texts are 8-bit in the current code page (Pagina_Codigos_Actual, UTF-8 on
+// this platform); they are converted at the platform boundary.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -96,6 +96,11 @@ bool Carpeta_Documentos(DString& carpeta, DString& segundo);
 // A path or text of the current code page as UTF-8, and back.
 std::string Texto_A_UTF8(const char* texto);
 DString Texto_De_UTF8(const std::string& texto);
+// A text of a file format fixed to a Windows code page (OziExplorer files in
+// the Western page 1252, for instance) as a text of the program, and back;
+// a character the page cannot hold becomes '?' on the way back.
+DString Texto_De_Pagina(const DString& texto, int pagina);
+std::string Texto_A_Pagina(const DString& texto, int pagina);
 // The program's path form of a Linux path ('/' to '\').
 DString Ruta_De_Plataforma(const std::string& nativa);
 // A path as the user's system writes it, for texts shown to the user: '\'

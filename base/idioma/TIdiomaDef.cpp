@@ -13,6 +13,7 @@
 #include "base/idioma/TFicheroIdioma.h"
 #include "platform/dialogs/ui.h"
 #include "platform/files/files.h"
+#include "platform/system/codepage.h"
 
 std::atomic<void*> Ventana_Idioma{nullptr};
 std::atomic<bool> Aviso_Idioma_Pendiente{true};
@@ -39,14 +40,14 @@ constexpr const char* kColaFST = "3.141592";
 // Lines, texts and keys are stored with signed 16-bit lengths.
 constexpr int kMaximoFST = 32767;
 
-const char* const kMensajeNumero = "' Deber\xED" "a ser 'numero='";
+const char* const kMensajeNumero = "' Deber\xC3\xAD" "a ser 'numero='";
 
 // The missing-text report: a log entry every time, a message box the first
 // time in the run.
 void Informa_Falta(const TIdiomaSeccion& seccion, int n) {
-  DString entrada("Error de Idioma.DEF Secci\xF3n [");
+  DString entrada("Error de Idioma.DEF Secci\xC3\xB3n [");
   entrada += seccion.Nombre();
-  entrada += "] no existe la l\xEDnea ";
+  entrada += "] no existe la l\xC3\xADnea ";
   entrada += n;
   Registra_Global(entrada);
   if (Aviso_Idioma_Pendiente.exchange(false)) {
@@ -65,9 +66,9 @@ void Lee_Cabecera(TFicheroIdioma& fichero, const char* nombre) {
   esperado += nombre;
   esperado += "]";
   if (item.Compara(esperado) != 0) {
-    DString error("Error, en IDIOMA, l\xEDnea '");
+    DString error("Error, en IDIOMA, l\xC3\xADnea '");
     error += item;
-    error += "' Deber\xED" "a ser [";
+    error += "' Deber\xC3\xAD" "a ser [";
     error += nombre;
     error += "]";
     Lanza_Error(error);
@@ -199,11 +200,11 @@ void TFicheroIdioma::Lee_Idiomas(int idioma, DString& texto) {
     item.Quita_Blancos();
     DString valor(item);
     if (!valor.Es_Vacia() && !valor.Quita_Comillas()) {
-      DString error("Error en IDIOMA.DEF: L\xEDnea ");
+      DString error("Error en IDIOMA.DEF: L\xC3\xADnea ");
       error += lineas_;
       error += " '";
       error += item;
-      error += "' deber\xED" "a tenercomillas. \xBF" "Falta el FINIDIOMA?\r\n\r\n";
+      error += "' deber\xC3\xAD" "a tenercomillas. \xC2\xBF" "Falta el FINIDIOMA?\r\n\r\n";
       for (int i = 0; i < 7; ++i) {
         DString siguiente;
         Lee_Item(siguiente);
@@ -234,14 +235,14 @@ void TIdiomaLinea::Lee(TFicheroIdioma& fichero, int idioma) {
     fichero.Devuelve_Linea(item);
   } else {
     int igual = item.Es_Vacia() ? -1 : item.Busca_Caracter('=');
-    if (igual == 0) Lanza_Error("Error, en IDIOMA, l\xEDnea '' NO deber\xED" "a tener un = ");
+    if (igual == 0) Lanza_Error("Error, en IDIOMA, l\xC3\xADnea '' NO deber\xC3\xAD" "a tener un = ");
     DString parte = igual > 0 ? item.Subcadena(0, igual) : item;
     if (Clave.Es_Vacia()) {
       Clave = parte;
     } else if (Clave.Compara(parte) != 0) {
-      DString error("Error, en IDIOMA, l\xEDnea '");
+      DString error("Error, en IDIOMA, l\xC3\xADnea '");
       error += parte;
-      error += "' deber\xED" "a tener un t\xEDtulo de ";
+      error += "' deber\xC3\xAD" "a tener un t\xC3\xADtulo de ";
       error += Clave;
       Lanza_Error(error);
     }
@@ -292,7 +293,7 @@ void TIdiomaSeccion::Lee_Seccion(TFicheroIdioma& fichero, int idioma, bool prime
   item.Separa("=", partes, 2, false);
   for (int i = 0; i < partes.Numero(); ++i) partes[i].Quita_Blancos();
   if (partes.Numero() < 1 || partes[0].Compara("numero") != 0) {
-    DString error("Error, en IDIOMA, l\xEDnea '");
+    DString error("Error, en IDIOMA, l\xC3\xADnea '");
     error += item;
     error += kMensajeNumero;
     Lanza_Error(error);
@@ -301,7 +302,7 @@ void TIdiomaSeccion::Lee_Seccion(TFicheroIdioma& fichero, int idioma, bool prime
   int n = partes[1].A_Entero();
   // The cache keeps at most this many lines per section.
   if (n > kMaximoFST) {
-    DString error("Error, en IDIOMA, l\xEDnea '");
+    DString error("Error, en IDIOMA, l\xC3\xADnea '");
     error += item;
     error += kMensajeNumero;
     Lanza_Error(error);
@@ -338,7 +339,6 @@ void TIdiomaIdiomas::Lee_Seccion(TFicheroIdioma& fichero, int idioma, bool) {
       Codigo = campos[1];
       if (campos.Numero() > 2) {
         Pagina_Codigos = campos[2].A_Entero();
-        Pagina_Codigos_Actual = Pagina_Codigos;
       }
     }
   }
@@ -590,10 +590,7 @@ bool TIdiomaDef::Lee_FST(bool comprueba) {
   std::string cola;
   if (!lector.Lee_Texto(cola) || cola != kColaFST) return false;
 
-  if (pagina != 0) {
-    idiomas_.Pagina_Codigos = static_cast<int32_t>(pagina);
-    Pagina_Codigos_Actual = static_cast<int32_t>(pagina);
-  }
+  if (pagina != 0) idiomas_.Pagina_Codigos = static_cast<int32_t>(pagina);
   for (int s = 0; s < secciones_.Numero(); ++s) {
     TIdiomaSeccion* seccion = secciones_.Puntero(s);
     if (!seccion) continue;
@@ -606,6 +603,7 @@ bool TIdiomaDef::Lee_FST(bool comprueba) {
       linea.Clave = lineas[i].clave.c_str();
     }
   }
+  Textos_A_UTF8(static_cast<int>(pagina));
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
   DString entrada("FAST LEIDO OK!! ");
   entrada += static_cast<long long>(ms);
@@ -628,11 +626,37 @@ bool TIdiomaDef::Carga_Tablas(DString& error, bool primera) {
   Aplica_Macros();
   Aplica_Variantes();
   fichero.Cierra();
-  if (!Escribe_FST()) {
+  const bool escrito = Escribe_FST();
+  Textos_A_UTF8(idiomas_.Pagina_Codigos);
+  if (!escrito) {
     error = "Error creating file IDIOMA.FST";
     return false;
   }
   return true;
+}
+
+// The file and its cache hold the texts in the language's code page (none
+// given: the Western page); the program keeps every text in UTF-8.
+void TIdiomaDef::Textos_A_UTF8(int pagina) {
+  if (pagina == 0) pagina = 1252;
+  if (pagina != 65001) {
+    auto convierte = [pagina](DString& texto) {
+      if (plat::is_ascii(texto.Cadena())) return;
+      std::string utf8 = plat::to_utf8(texto.Cadena(), pagina);
+      texto = utf8.c_str();
+    };
+    for (int s = 0; s < secciones_.Numero(); ++s) {
+      TIdiomaSeccion* seccion = secciones_.Puntero(s);
+      if (!seccion) continue;
+      for (int i = 0; i < seccion->Lineas.Numero(); ++i) {
+        if (TIdiomaLinea* linea = seccion->Lineas.Puntero(i)) {
+          convierte(linea->Texto);
+          convierte(linea->Clave);
+        }
+      }
+    }
+  }
+  Pagina_Codigos_Actual = 65001;
 }
 
 bool TIdiomaDef::Carga(DString& error, bool primera) {

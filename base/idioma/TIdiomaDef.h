@@ -153,6 +153,9 @@ class TIdiomaDef {
   bool Escribe_FST();
   void Aplica_Macros();
   void Aplica_Variantes();
+  // Every line's text and key from the code page `pagina` to UTF-8, the
+  // program's code page from then on.
+  void Textos_A_UTF8(int pagina);
 
   // Adds a macro, replacing the value of one of the same name.
   static void Pon_Macro(VectorP<TMacroIdiomaDef>& macros, const char* nombre, const char* valor);

@@ -42,7 +42,7 @@ const char* Texto_Tipo(int32_t tipo) {
     case RSCOM_PUERTO_CERRADO:
       return "Error, puerto cerrado!";
     case RSCOM_ERROR_TRANSMISION:
-      return "Error en la transmisi\xF3n";
+      return "Error en la transmisi\xC3\xB3n";
     default:
       return "Error default";
   }

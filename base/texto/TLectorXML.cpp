@@ -470,7 +470,8 @@ void TLectorXML::Decodifica_Tramo(const char* texto, size_t n, DString& destino)
 // The text converted from the file's code page to the ANSI code page.
 void TLectorXML::Convierte(const DString& texto, DString& destino) const {
   const int pagina = opciones_->pagina_codigos;
-  if (pagina == 0 || Solo_ASCII(texto)) {
+  // The ANSI page is UTF-8: a well-formed UTF-8 file's text is kept as it is.
+  if (pagina == 0 || Solo_ASCII(texto) || (pagina == 65001 && plat::valid_utf8(texto.Cadena()))) {
     destino = texto;
     return;
   }

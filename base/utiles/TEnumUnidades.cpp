@@ -18,7 +18,8 @@ constexpr double kMillaNautica = 1853.32;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDosPi = 6.283185307179586;
 
-// Names are CP1252 texts: 0xBA is the degree sign, 0xB2 the superscript two.
+// Names are UTF-8 texts, as every text of the program ("\xC2\xBA" the degree
+// sign, "\xC2\xB2" the superscript two).
 struct TUnidad {
   int32_t codigo;
   const char* nombre;
@@ -41,15 +42,15 @@ const TUnidad kUnidades[] = {
     {25, "m/min", 1.0 / 60},
     {26, "m/h", 1.0 / 3600},
     {27, "min/Km", 1000.0 / 60},
-    {30, "\xBA" "C", 1},
-    {31, "\xBA" "F", 1},
+    {30, "\xC2\xBA" "C", 1},
+    {31, "\xC2\xBA" "F", 1},
     {32, "K", 1},
-    {40, "\xBA", kPi / 180},
+    {40, "\xC2\xBA", kPi / 180},
     {41, "rad", 1},
-    {50, "m/s\xB2", 1},
+    {50, "m/s\xC2\xB2", 1},
     {51, "g", 9.8},
     {52, "Km/h/s", 1 / 3.6},
-    {53, "cent_m/s\xB2", 0.01},
+    {53, "cent_m/s\xC2\xB2", 0.01},
     {60, "W", 1},
     {70, "", 1},
     {71, "%", 0.01},
@@ -61,9 +62,9 @@ const TUnidad kUnidades[] = {
     {100, "s", 1},
     {101, "min", 60},
     {102, "h", 3600},
-    {110, "m\xB2", 1},
+    {110, "m\xC2\xB2", 1},
     {111, "hect", 10000},
-    {112, "Km\xB2", 1000000},
+    {112, "Km\xC2\xB2", 1000000},
     {120, "", 1},
     {121, "", 1},
     {122, "", 1},

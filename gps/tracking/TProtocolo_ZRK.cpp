@@ -59,7 +59,7 @@ DString Texto_Error_Servidor(int codigo) {
   switch (codigo) {
     case 404: return "404 NO SE HA PODIDO INTRODUCIR LA SESSION O ESTA REPETIDO";
     case 405: return "405 EL CLIENTE NO ESTA EN LA BASE DE DATOS";
-    case 406: return "406 LA AUTENTICACI\xD3N NO ES CORRECTA";
+    case 406: return "406 LA AUTENTICACI\xC3\x93N NO ES CORRECTA";
     case 407: return "407 ERROR NO SE PUDO ACTUALIZAR EL DESLOGUEO";
     case 408: return "408 ERROR no se entraron todos los datos de entrada para desloguear";
     case 409: return "409 NO SE PUSO SESSION_ID que este abierta";

@@ -144,6 +144,9 @@ class TMapaVectorialFast : public TMapaVectorialBase {
   TRectReal Rectangulo;          // the map rectangle, plane coordinates
   double Tamanyo_Pixel = 0;
   int32_t Pagina_Codigos = 0;
+  // The code page of the map's texts: the one it gives, else (older files)
+  // the Western page they were written in.
+  int Pagina_Textos() const { return Pagina_Codigos != 0 ? Pagina_Codigos : 1252; }
   int32_t Almacen_Celdas = 0;    // 0 plain, 1 compressed
   TCapasPolilineasMain Capas;
   VectorP<TCapaVectorialFast> Niveles{10, 10, true};

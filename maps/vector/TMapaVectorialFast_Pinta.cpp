@@ -97,7 +97,7 @@ bool Pinta_Celda(IDC_LurmaGPS& vista, const TMapaVectorialFast& mapa, TCeldaVect
   }
   const double escala = vista.Retorna_Escala_Real(mapeadas ? suma / mapeadas : 0.0);
   if (!(escala >= kEscalaMinima)) return false;
-  d.Pinta(vista, vista.Retorna_Rect(), visible, pasada, vista.modo_vectorial, 1.0 / escala, mapa.Pagina_Codigos);
+  d.Pinta(vista, vista.Retorna_Rect(), visible, pasada, vista.modo_vectorial, 1.0 / escala, mapa.Pagina_Textos());
   return true;
 }
 
@@ -216,7 +216,7 @@ void TMapaVectorialFast::Pinta(IDC_LurmaGPS* vista, int flags, int64_t seleccion
   if (!celda || r.objeto < 0 || r.objeto >= static_cast<int>(celda->Dib.objetos.size())) return;
   TTransformacionCelda t(*vista, *this, *celda);
   if (!t.Bien()) return;
-  celda->Dib.Pinta_Objeto(*vista, r.objeto, flags, Pagina_Codigos);
+  celda->Dib.Pinta_Objeto(*vista, r.objeto, flags, Pagina_Textos());
 }
 
 void TMapaVectorialFast::Nombre(DString& texto, int64_t indice) {
@@ -227,12 +227,12 @@ void TMapaVectorialFast::Nombre(DString& texto, int64_t indice) {
   TBlockerCelda guarda;
   TCeldaVect* celda = Cache_Celdas_Vect.Busca(nivel, r.fila, r.columna, guarda);
   if (!celda || r.objeto < 0 || r.objeto >= static_cast<int>(celda->Dib.objetos.size())) return;
-  texto = celda->Dib.Nombre(r.objeto);
-  texto.Pon_Pagina_Codigos(Pagina_Codigos);
+  // The map's texts become the program's.
+  texto = Texto_De_Pagina(DString(celda->Dib.Nombre(r.objeto)), Pagina_Textos());
   const char* segunda = celda->Dib.Segunda_Linea(r.objeto);
   if (!texto.Es_Vacia() && segunda && *segunda) {
     texto += "\r\n";
-    texto += segunda;
+    texto += Texto_De_Pagina(DString(segunda), Pagina_Textos());
   }
 }
 
@@ -254,8 +254,7 @@ bool TMapaVectorialFast::Info_Punto(const TPuntoCoord& posicion, TInfoPuntoVect&
   TPuntoCoord punto;
   if (Proyeccion.XY_a_Coord(cercano, punto, Datum)) punto.Cambia_Datum(Datum, Indice_Datum_Configurado());
   info.Punto = punto;
-  info.Nombre = celda->Dib.Nombre(i);
-  info.Nombre.Pon_Pagina_Codigos(Pagina_Codigos);
+  info.Nombre = Texto_De_Pagina(DString(celda->Dib.Nombre(i)), Pagina_Textos());
   if (info.Nombre.Es_Vacia()) info.Nombre = "...";
   info.Id = o.Id();
   info.Velocidad = o.Velocidad() != 0 ? o.Velocidad() * 10 / 3.6 : 0.0;

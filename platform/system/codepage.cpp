@@ -11,7 +11,7 @@ namespace plat {
 
 const char* codepage_name(int codepage) {
   switch (codepage) {
-    case 0: return "CP1252";
+    case 0: return "UTF-8";
     case 1: return "CP437";
     case 437: return "CP437";
     case 850: return "CP850";
@@ -120,12 +120,16 @@ std::string convert(const char* to, const char* from, const char* in, size_t in_
 
 const char* name_or_default(int codepage) {
   const char* name = codepage_name(codepage);
-  return name ? name : "CP1252";
+  return name ? name : "UTF-8";
 }
+
+bool is_utf8_page(int codepage) { return codepage == 0 || codepage == 65001 || !codepage_name(codepage); }
 
 }  // namespace
 
 std::u16string to_utf16(std::string_view text, int codepage) {
+  // Every code page of the list keeps plain ASCII as it is.
+  if (is_ascii(text)) return std::u16string(text.begin(), text.end());
   static const char16_t question = u'?';
   std::string bytes = convert("UTF-16LE", name_or_default(codepage), text.data(), text.size(), Source::Bytes,
                               reinterpret_cast<const char*>(&question), sizeof question);
@@ -137,6 +141,9 @@ std::u16string to_utf16(std::string_view text, int codepage) {
 }
 
 std::string from_utf16(std::u16string_view text, int codepage) {
+  bool ascii = true;
+  for (char16_t c : text) ascii &= c < 0x80;
+  if (ascii) return std::string(text.begin(), text.end());
   std::string bytes(text.size() * 2, '\0');
   for (size_t i = 0; i < text.size(); ++i) {
     bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
@@ -146,11 +153,81 @@ std::string from_utf16(std::u16string_view text, int codepage) {
 }
 
 std::string to_utf8(std::string_view text, int codepage) {
+  if (is_ascii(text) || (is_utf8_page(codepage) && valid_utf8(text))) return std::string(text);
   return convert("UTF-8", name_or_default(codepage), text.data(), text.size(), Source::Bytes, "?", 1);
 }
 
 std::string from_utf8(std::string_view text, int codepage) {
+  if (is_ascii(text) || (is_utf8_page(codepage) && valid_utf8(text))) return std::string(text);
   return convert(name_or_default(codepage), "UTF-8", text.data(), text.size(), Source::Utf8, "?", 1);
+}
+
+bool is_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+bool valid_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    unsigned c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned min;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      min = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    unsigned code = c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i + k] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+size_t utf8_char_length(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  auto lead = static_cast<unsigned char>(text[at]);
+  size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  size_t k = 1;
+  while (k < n && at + k < text.size() && (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80) ++k;
+  return k;
+}
+
+size_t utf8_count(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); i += utf8_char_length(text, i)) ++count;
+  return count;
+}
+
+size_t utf8_prefix(std::string_view text, size_t characters) {
+  size_t i = 0;
+  for (; i < text.size() && characters > 0; --characters) i += utf8_char_length(text, i);
+  return i;
+}
+
+size_t utf8_fit(std::string_view text, size_t bytes) {
+  size_t i = 0;
+  for (size_t n; i < text.size() && i + (n = utf8_char_length(text, i)) <= bytes;) i += n;
+  return i;
 }
 
 size_t utf16_length(const char16_t* text) {

@@ -51,7 +51,7 @@ bool Lee_Grados(const DString& texto, bool latitud, double& valor, DString& erro
     } else if (u >= '0' && u <= '9') {
       cifra = true;
     } else if (!(u == '.' || u == '-' || u == '+' || u == ' ' || u == '\t' || u == '\'' || u == '"' ||
-                 u == static_cast<unsigned char>(kSignoGrado) || u == 0xB0)) {
+                 u == 0xC2 || u == 0xBA || u == 0xB0)) {
       error = "Error in format lat/lon: ";
       error += texto;
       return false;

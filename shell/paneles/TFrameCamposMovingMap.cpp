@@ -19,6 +19,7 @@
 #include "graphics/Simbolos.h"
 #include "graphics/Texto_IG.h"
 #include "shell/dialogos/Dialogo_Alarma.h"
+#include "platform/system/codepage.h"
 
 namespace {
 
@@ -162,8 +163,10 @@ int TFrameCamposMovingMap::Pinta_Texto_Ajustado(IDC& idc, const DString& texto_e
   DString texto = texto_entrada;
   int lineas = 1;
   for (int i = 0; i < texto.Longitud(); ++i) lineas += texto[i] == '\n';
-  if ((flags & kFlagsPalabras) && lineas == 1 && texto.Longitud() > 15) {
-    const int blanco = texto.Busca_Caracter_Desde(10, ' ');
+  // Lengths in characters, as the user sees them.
+  const std::string_view vista(texto.Cadena());
+  if ((flags & kFlagsPalabras) && lineas == 1 && plat::utf8_count(vista) > 15) {
+    const int blanco = texto.Busca_Caracter_Desde(static_cast<int>(plat::utf8_prefix(vista, 10)), ' ');
     if (blanco >= 0) {
       texto[blanco] = '\n';
       lineas = 2;

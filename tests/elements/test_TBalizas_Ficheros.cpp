@@ -12,6 +12,7 @@
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
 #include "platform/disco_prueba.h"
+#include "support/nombres_escrituras.h"
 #include "support/unicsv.h"
 #include "support/xmllint.h"
 #include "tracks/entorno_tracks.h"
@@ -96,6 +97,85 @@ TEST_F(BalizasFicherosTest, OziExplorerFilesAreReadButNotWrittenBack) {
   TBalizas g;
   EXPECT_EQ(g.Lee(otra, error, nullptr), 0);
   EXPECT_STREQ(error.Cadena(), "Unknown OziExplorer waypoint format");
+}
+
+// OziExplorer files are in the Western code page: their names read as the
+// same characters in the program's UTF-8.
+TEST_F(BalizasFicherosTest, OziExplorerTextsAreReadFromTheirCodePage) {
+  const DString ruta = Escribe("o.wpt",
+                               "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n"
+                               "1,Pe\xF1" "a \x80,35.5,-87.25,,0,1,3,0,65535,V\xE9zelay,0,0,0,0,6,0,17\r\n");
+  TBalizas f;
+  DString error;
+  ASSERT_EQ(f.Lee(ruta, error, nullptr), 1) << error.Cadena();
+  ASSERT_EQ(f.Numero(), 1);
+  EXPECT_STREQ(f.Baliza(0)->Nombre_Baliza.Cadena(), "Pe\xC3\xB1" "a \xE2\x82\xAC");
+  EXPECT_STREQ(f.Baliza(0)->Comentario.Cadena(), "V\xC3\xA9zelay");
+}
+
+// The names and comments of a waypoint file (KML through the reader of
+// whole documents, which takes no comment); empty when it cannot be read.
+std::vector<std::pair<std::string, std::string>> Textos_Balizas(const DString& ruta) {
+  std::vector<std::pair<std::string, std::string>> textos;
+  VectorP<TElementoGPS> documentos(10, 10, true);
+  TBalizas propio;
+  DString error;
+  const TBalizas* balizas = &propio;
+  if (Extension_Es(ruta, "kml")) {
+    TParamLecturaXML opciones;
+    if (Lee_GPX_KML(opciones, ruta, documentos, error) != 1 || documentos.Numero() != 1) return textos;
+    balizas = static_cast<const TBalizas*>(documentos.Puntero(0));
+  } else if (propio.Lee(ruta, error, nullptr) != 1) {
+    return textos;
+  }
+  for (int i = 0; i < balizas->Numero(); ++i)
+    textos.emplace_back(balizas->Baliza(i)->Nombre_Baliza.Cadena(), balizas->Baliza(i)->Comentario.Cadena());
+  return textos;
+}
+
+// Names and comments in any script read from GPX, KML and LOC come back byte
+// for byte from every format the program writes (into a folder named in
+// Greek and Japanese), and another reader finds the same names in the GPX
+// and KML written.
+TEST_F(BalizasFicherosTest, NamesInEveryScriptSurviveEveryWriter) {
+  const std::string carpeta = std::string(prueba::kGriego) + "_" + prueba::kJapones;
+  std::filesystem::create_directories(entorno.programa.en(carpeta));
+  const std::string datos = std::string(LURMA_TEST_DATA) + "/elements/";
+  for (const char* entrada : {"escrituras.gpx", "escrituras.kml", "escrituras.loc"}) {
+    SCOPED_TRACE(entrada);
+    const auto textos = Textos_Balizas(DString((datos + entrada).c_str()));
+    ASSERT_EQ(textos.size(), 6u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(textos[i].first, prueba::kNombres[i]);
+    if (!Extension_Es(DString(entrada), "kml")) EXPECT_EQ(textos[0].second, "Dworzec \xC5\x82\xC3\xB3" "dzki");
+    // The waypoints as a list of the program, written in each format.
+    TBalizas lista;
+    for (const auto& [nombre, comentario] : textos) {
+      TBaliza& b = Nueva(lista, nombre.c_str(), 2.0, 41.0);
+      b.Comentario = comentario.c_str();
+    }
+    for (const char* salida : {"copia.gpx", "copia.kml", "copia.wpt"}) {
+      SCOPED_TRACE(salida);
+      const std::string relativa = carpeta + "/" + salida;
+      const DString ruta(entorno.programa.sistema(relativa).c_str());
+      DString error;
+      if (Extension_Es(ruta, "kml")) {
+        VectorP<TElementoGPS> documentos(1, 1, false);
+        documentos.Anyade(&lista);
+        TParamLecturaXML opciones;
+        ASSERT_EQ(Exporta_KML(opciones, ruta, documentos, error), 1) << error.Cadena();
+      } else {
+        ASSERT_EQ(lista.Guarda_Como(ruta, error, nullptr), 1) << error.Cadena();
+      }
+      auto leidos = Textos_Balizas(ruta);
+      if (Extension_Es(ruta, "kml"))
+        for (size_t i = 0; i < leidos.size() && i < textos.size(); ++i) leidos[i].second = textos[i].second;
+      EXPECT_EQ(leidos, textos);
+      if (!Hay_Gpsbabel() || Extension_Es(ruta, "wpt")) continue;
+      const auto suyos = Lee_Unicsv(std::string(salida).substr(6), entorno.programa.en(relativa));
+      ASSERT_EQ(suyos.size(), textos.size());
+      for (size_t i = 0; i < suyos.size(); ++i) EXPECT_EQ(suyos[i].nombre, textos[i].first);
+    }
+  }
 }
 
 TEST_F(BalizasFicherosTest, OwnTextFileDefaultsHeaderAndEmptyFile) {

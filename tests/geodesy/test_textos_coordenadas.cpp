@@ -23,7 +23,9 @@ namespace {
 std::string S(const DString& t) { return t.Cadena(); }
 
 // The degree sign of coordinate texts, for readable expectations.
-std::string G(const std::string& antes, const std::string& despues) { return antes + "\xBA" + despues; }
+std::string G(const std::string& antes, const std::string& despues) { return antes + "\xC2\xBA" + despues; }
+// The same in the file form, whose degree sign is one byte.
+std::string GF(const std::string& antes, const std::string& despues) { return antes + "\xBA" + despues; }
 
 class TextosCoordenadas : public ::testing::Test {
  protected:
@@ -381,7 +383,7 @@ TEST_F(TextosCoordenadas, GeographicFileFormBothWays) {
   TPuntoCoord p(-2.25, 41.5, 100);
   DString t("P ");
   Escribe_Texto(p, t, ",", 1);
-  EXPECT_EQ(S(t), "P A," + G("41.50000000", "N,") + G("2.25000000", "W"));
+  EXPECT_EQ(S(t), "P A," + GF("41.50000000", "N,") + GF("2.25000000", "W"));
 
   TPuntoCoord leido;
   ASSERT_TRUE(Lee_Texto(leido, DString(t.Cadena() + 2), ",", 1));
@@ -453,6 +455,10 @@ TEST_F(TextosCoordenadas, TypedCoordinates) {
       {"12 30'S", true, -12.5},
       {"  3\xBA 15' 36\" E  ", false, 3.26},
       {"41\xB0 23'N", true, 41.383333333333333},
+      // The signs in UTF-8, as the program writes them now.
+      {"41.5\xC2\xBAN", true, 41.5},
+      {"  3\xC2\xBA 15' 36\" E  ", false, 3.26},
+      {"41\xC2\xB0 23'N", true, 41.383333333333333},
   };
   for (const auto& c : casos) {
     bool latitud = !c.latitud;

@@ -105,7 +105,7 @@ TEST_F(ZRK, LoginReplies) {
       {"STATUS=OK&SESSION_ID=ab12cd", true, ""},
       {"SESSION_ID=ab12cd\r\nSTATUS=OK", true, ""},
       {"STATUS=OK", false, "No se ha recibido session_id"},
-      {"ERROR=406", false, "406 LA AUTENTICACI\xD3N NO ES CORRECTA"},
+      {"ERROR=406", false, "406 LA AUTENTICACI\xC3\x93N NO ES CORRECTA"},
       {"ERROR=499", false, "Unknown error: 499"},
       {"STATUS=OK&basura", false, "Error parseando respuesta de login"},
   };

@@ -209,6 +209,21 @@ TEST_F(RegistrosGarmin, WaypointGoldenBytes) {
   EXPECT_EQ(Mensaje([&] { Escribe_Baliza(108, larga); }), "Error 2 in Str_a_GarminVarios");
 }
 
+// The receiver's texts are in the Western code page: a name travels in it
+// (what it cannot hold as '?'), and comes back in UTF-8; the six characters
+// of D100 are plain letters, one for each character.
+TEST_F(RegistrosGarmin, NamesTravelInTheReceiversCodePage) {
+  const auto bp = Nueva("Pe\xC3\xB1" "a \xCE\xB1", "caf\xC3\xA9", -3.5, 40.25, 100);
+  const std::string d108 = Hex(Escribe_Baliza(108, *bp));
+  EXPECT_NE(d108.find("50 65 F1 61 20 3F 00 63 61 66 E9 00"), std::string::npos) << d108;
+  TBaliza r;
+  Lee_Baliza(108, Escribe_Baliza(108, *bp), r);
+  EXPECT_STREQ(r.Nombre_Baliza.Cadena(), "Pe\xC3\xB1" "a ?");
+  EXPECT_STREQ(r.Comentario.Cadena(), "caf\xC3\xA9");
+  Lee_Baliza(100, Escribe_Baliza(100, *bp), r);
+  EXPECT_STREQ(r.Nombre_Baliza.Cadena(), "PENA -");
+}
+
 TEST_F(RegistrosGarmin, WaypointsReadBackEveryType) {
   const auto bp = Nueva("Cima", "Pico", -3.5, 40.25, 100);
   const TBaliza& b = *bp;

@@ -189,7 +189,7 @@ TEST_F(MLR, NmeaModeTrackPoints) {
     const char* error;
     int puntos;
   } casos[] = {
-      {{TR(0), TR(1), TR(3)}, "Error en el n\xFAmero de punto del track", 2},
+      {{TR(0), TR(1), TR(3)}, "Error en el n\xC3\xBAmero de punto del track", 2},
       {{WPL("X", 1), TR(0), TR(1), TR(2), TR(0)}, "", 3},
       {{std::vector<std::string>(10, WPL("W1", 1))}, "", 2},  // completed below
       {{std::vector<std::string>(11, WPL("W1", 1))}, "No TR points received.", 0},

@@ -43,6 +43,9 @@ const Nombre kNombres[] = {
     {"X*Y", "X_Y"},
     {"T\tU\x7F", "T_U_"},
     {"caf\xE9", "CAFE"},
+    // UTF-8 names: one plain character for each character.
+    {"s\xC3\xA9" "ance", "SEANCE"},
+    {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "-OD-"},
     {"NOMBRE MUY LARGO QUE NINGUN RECEPTOR GUARDA ENTERO NI EN VEINTE CARACTERES NI EN CUARENTA", nullptr},
 };
 

@@ -979,6 +979,77 @@ TEST(Requests, ABurstOfRingsDoesNotStallTheInterfaceOrTheRecording) {
   EXPECT_TRUE(quit_taking_first_buttons(s));
 }
 
+// The bytes of a UTF-8 text with every character outside ASCII a '?'.
+std::string question_marks(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += text[i];
+    } else if ((c & 0xC0) == 0xC0) {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+// Installed in a folder named in Greek and Japanese, the program starts and
+// answers; a GPX of waypoints named in several scripts, in a folder of such
+// a name too, given on the command line, draws its names: the text pixels
+// of the map differ from those of the same file with every character outside
+// ASCII a '?' (what the names used to become).
+TEST(Scripts, NamesInEveryScriptAreDrawnFromAFolderInThoseScripts) {
+  const std::string folder = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1_\xE6\x9D\xB1\xE4\xBA\xAC";
+  std::ifstream in(fs::path(LURMA_TEST_DATA) / "journeys" / "scripts.gpx", std::ios::binary);
+  const std::string gpx(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(gpx.empty());
+  Frame frames[2];
+  for (int k = 0; k < 2; ++k) {
+    Session s(k == 0 ? "Scripts_" + folder : std::string("ScriptsAsQuestionMarks"));
+    std::string why;
+    ASSERT_TRUE(s.prepare(why)) << why;
+    const fs::path file = s.run() / folder / "names.gpx";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << (k == 0 ? gpx : question_marks(gpx));
+    ASSERT_TRUE(s.start({file.string()}, why)) << why;
+    EXPECT_EQ(answer(s, "F|0"), "G|hello world!") << program_log(s);
+    Frame shown;
+    EXPECT_TRUE(s.wait_for([](const Frame& f) { return crosses(4)(f, f).holds; }, shown, "names")) << program_log(s);
+    frames[k] = shown;
+    // The language file was found in the program's folder.
+    EXPECT_EQ(program_log(s).find("Idioma.DEF"), std::string::npos) << program_log(s);
+    EXPECT_EQ(s.control("top"), "ok LurmaPocket");
+  }
+  ASSERT_EQ(frames[0].width, frames[1].width);
+  int count = 0;
+  const Box span = changed_span(frames[0], frames[1], kMap.in(frames[0]), &count);
+  EXPECT_GE(count, 150) << count << " pixels of the map differ";
+  // Spread over the names, not one spot.
+  EXPECT_GE(span.x1 - span.x0, frames[0].width / 2);
+}
+
+// A file system of 64 KB mounted over a folder (root only), then filled.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) return;
+    std::ofstream f(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (f.write(block.data(), block.size()) && f.flush()) {
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
 // Recording onto a full disk: the failed save is told (file and reason) and
 // quitting still closes the program after its save questions.
 TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {

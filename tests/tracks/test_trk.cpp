@@ -17,6 +17,7 @@
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/entorno_tracks.h"
 #include "tracks/fabrica_tracks.h"
+#include "support/nombres_escrituras.h"
 
 namespace {
 
@@ -142,6 +143,28 @@ TEST_F(TrkTest, GoldenFileAndRoundTrip) {
   // Written again, the file is the same.
   ASSERT_EQ(u.Guarda_Como(Ruta("again.trk"), error, nullptr), 1);
   EXPECT_EQ(entorno.documentos.lee("again.trk"), esperado);
+}
+
+// The track's texts in any script come back whole from its text file, in a
+// folder named in Greek and Japanese.
+TEST_F(TrkTest, TextsInEveryScriptComeBackWhole) {
+  const std::string carpeta = std::string(prueba::kGriego) + "_" + prueba::kJapones;
+  std::filesystem::create_directories(Ruta_Nativa(carpeta));
+  TVolGPS t;
+  Llena_Completo(t);
+  t.Piloto = prueba::kJapones;
+  t.Piloto_2 = prueba::kEmoji;
+  t.Despegue = prueba::kPolaco;
+  t.Aterrizaje = prueba::kCheco;
+  t.Descripcion = prueba::kGriego;
+  const DString ruta = Ruta(carpeta + "/" + prueba::kPolaco + ".trk");
+  DString error;
+  ASSERT_EQ(t.Guarda_Como(ruta, error, nullptr), 1) << error.Cadena();
+  TVolGPS u;
+  ASSERT_EQ(u.Lee(ruta, error, nullptr), 1) << error.Cadena();
+  for (auto campo : {&TVolGPS::Piloto, &TVolGPS::Piloto_2, &TVolGPS::Despegue, &TVolGPS::Aterrizaje,
+                     &TVolGPS::Descripcion})
+    EXPECT_STREQ((u.*campo).Cadena(), (t.*campo).Cadena());
 }
 
 TEST_F(TrkTest, SavedNames) {

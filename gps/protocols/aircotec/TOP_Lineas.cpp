@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/red/TErrorPr.h"
 #include "elements/TBaliza.h"
@@ -154,9 +155,9 @@ void Lee_Mensaje_Baliza_TOP(const std::string& m, TBaliza& baliza) {
   };
   const double latitud = angulo(22), longitud = angulo(25);
   if (std::fabs(latitud) > 100.0 || nombre.find('X', 1) != std::string::npos)
-    Falla_Comm1("Wrong coordinates received. y>90\xBA ! ", crudo);
+    Falla_Comm1("Wrong coordinates received. y>90\xC2\xBA ! ", crudo);
   while (!nombre.empty() && (nombre.back() == ' ' || nombre.back() == 0)) nombre.pop_back();
-  baliza.Nombre_Baliza = nombre.c_str();
+  baliza.Nombre_Baliza = Texto_De_Pagina(DString(nombre.c_str()), 1252);  // the instrument's code page
   baliza.Posicion_Baliza.x = longitud;
   baliza.Posicion_Baliza.y = latitud;
   baliza.Posicion_Baliza.altitud = static_cast<float>(altitud);
@@ -174,7 +175,7 @@ int Lee_Linea_TNCOM(const DString& linea, TVolGPS& track, TEstadoTOP& e, const T
       Lee_Cabecera_TOP(linea, track, e, instrumento);
       return kLineaTOP_Sigue;
     case 31:
-      if (primera) Falla_Comm1("Paquete de posici\xF3n recibido el primero", linea);
+      if (primera) Falla_Comm1("Paquete de posici\xC3\xB3n recibido el primero", linea);
       Lee_Posicion_TOP(linea, track, e);
       return kLineaTOP_Sigue;
     case 15:

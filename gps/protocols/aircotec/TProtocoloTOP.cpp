@@ -75,7 +75,7 @@ std::string TProtocoloTOP::Envia_Con_Respuesta(TEventoGPS* notificador, const st
 void TProtocoloTOP::Envia_Baliza_TOP(TEventoGPS* notificador, const TBaliza& baliza, TPuertoCom& puerto,
                                      volatile uint8_t* cancela) {
   const std::string r = Envia_Con_Respuesta(notificador, Mensaje_Baliza_TOP(baliza), puerto, cancela);
-  if (r.compare(0, 4, "@@OK") != 0) Falla_Comm1("Error en la recepci\xF3n 0x1B al enviar balizas.", r);
+  if (r.compare(0, 4, "@@OK") != 0) Falla_Comm1("Error en la recepci\xC3\xB3n 0x1B al enviar balizas.", r);
 }
 
 void TProtocoloTOP::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
@@ -94,7 +94,7 @@ void TProtocoloTOP::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom
                                 volatile uint8_t* cancela) {
   const int n = ruta.Balizas.Numero();
   const std::string r = Envia_Con_Respuesta(notificador, Mensaje_Ruta_TOP(n), puerto, cancela);
-  if (r.compare(0, 4, "@@OK") != 0) Falla_Comm1("Error en la recepci\xF3n de OK al enviar ruta.", r);
+  if (r.compare(0, 4, "@@OK") != 0) Falla_Comm1("Error en la recepci\xC3\xB3n de OK al enviar ruta.", r);
   Postea_Evento(notificador, kMensajeTotal, n, 0);
   for (int i = 0; i < n; ++i) {
     const TBaliza* b = ruta.Balizas.Puntero(i);

@@ -195,7 +195,7 @@ void TProtocoloGarmin::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPue
       TPaqueteRx unidad;
       Recibe_O_Falla(puerto, unidad);
       if (unidad.Id != kPidUnidad || unidad.Datos.size() < 4)
-        Falla_Comm("Error en la recepci\xf3n del n\xfamero de serie", unidad.Texto().Cadena());
+        Falla_Comm("Error en la recepci\xC3\xB3n del n\xC3\xBAmero de serie", unidad.Texto().Cadena());
       const uint32_t numero = static_cast<uint32_t>(unidad.Datos[0]) | (unidad.Datos[1] << 8) |
                               (unidad.Datos[2] << 16) | (static_cast<uint32_t>(unidad.Datos[3]) << 24);
       serie.Formatea("%u", numero);

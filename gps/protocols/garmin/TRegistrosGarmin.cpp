@@ -17,6 +17,9 @@
 
 namespace {
 
+// The receivers' texts are in the Western code page.
+constexpr int kPaginaGarmin = 1252;
+
 constexpr double kSemicirculosPorGrado = 11930464.711111112;  // 2^31 / 180
 constexpr int kDatumWGS84 = 0;
 
@@ -65,7 +68,7 @@ class Lector {
     const uint8_t* p = at(o, ancho);
     std::string s;
     for (size_t i = 0; i < ancho && p[i]; ++i) s += static_cast<char>(p[i]);
-    DString texto(s.c_str());
+    DString texto = Texto_De_Pagina(DString(s.c_str()), kPaginaGarmin);
     texto.Quita_Blancos();
     return texto;
   }
@@ -75,7 +78,7 @@ class Lector {
     std::string s;
     while (o < d_.size() && d_[o]) s += static_cast<char>(d_[o++]);
     if (o < d_.size()) ++o;
-    return DString(s.c_str());
+    return Texto_De_Pagina(DString(s.c_str()), kPaginaGarmin);
   }
 
  private:
@@ -248,22 +251,25 @@ void Escribe_Texto_Fijo(std::vector<uint8_t>& d, size_t offset, size_t ancho, co
   const int punto = t.Busca_Caracter('.');
   if (punto >= 0) t[punto] = 0;
   t.Mayusculas(true);
-  const char* s = t.Cadena();
+  const std::string propio = Texto_A_Pagina(t, kPaginaGarmin);
+  const char* s = propio.c_str();
   const size_t n = std::strlen(s);
   for (size_t i = 0; i < ancho; ++i) d[offset + i] = i < n ? static_cast<uint8_t>(s[i]) : ' ';
 }
 
 size_t Str_a_GarminVarios(std::vector<uint8_t>& d, size_t offset, size_t capacidad, const DString& nombre,
                           const DString& comentario) {
-  const size_t ln = std::strlen(nombre.Cadena()), lc = std::strlen(comentario.Cadena());
+  const std::string nombre_gps = Texto_A_Pagina(nombre, kPaginaGarmin);
+  const std::string comentario_gps = Texto_A_Pagina(comentario, kPaginaGarmin);
+  const size_t ln = nombre_gps.size(), lc = comentario_gps.size();
   if (ln + lc + 6 > capacidad) Falla("Error 2 in Str_a_GarminVarios");
   size_t usados = 0;
   auto pon = [&](const char* s, size_t n) {
     for (size_t i = 0; i < n; ++i) d[offset + usados++] = static_cast<uint8_t>(s[i]);
     d[offset + usados++] = 0;
   };
-  pon(nombre.Cadena(), ln);
-  pon(comentario.Cadena(), lc);
+  pon(nombre_gps.c_str(), ln);
+  pon(comentario_gps.c_str(), lc);
   if (usados + 2 >= capacidad) Falla("Error 1 in Str_a_GarminVarios");
   d[offset + usados++] = 0;
   d[offset + usados++] = 0;

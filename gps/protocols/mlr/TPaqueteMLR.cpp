@@ -1,5 +1,7 @@
 #include "gps/protocols/mlr/TPaqueteMLR.h"
 
+#include "base/ficheros/Nombres_Fichero.h"
+
 #include <cstring>
 
 #include "base/red/TErrorPr.h"
@@ -171,7 +173,7 @@ void Decodifica_Baliza_MLR(const TDatoMLR& dato, TBaliza& baliza) {
   const uint8_t* b = dato.Bytes;
   char nombre[7] = {};
   for (int i = 0; i < 6; ++i) nombre[i] = b[i] == 0x19 ? ' ' : static_cast<char>(b[i]);
-  baliza.Nombre_Baliza = nombre;
+  baliza.Nombre_Baliza = Texto_De_Pagina(DString(nombre), 1252);  // the receiver's code page
   baliza.Nombre_Baliza.Quita_Espacios();
   Lee_Posicion(b + 10, baliza.Posicion_Baliza);
   baliza.Posicion_Baliza.altitud = static_cast<float>(Entero24(b + 18) / 10.0);

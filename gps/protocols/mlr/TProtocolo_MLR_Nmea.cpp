@@ -194,7 +194,7 @@ void TProtocolo_MLR_Nmea::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& t
       const int indice = m.Lee_WPWPL(punto);
       const int32_t n = track.Puntos.Numero();
       if (indice == 0 && n > 0) return;
-      if (indice != n) Lanza_TErrorPr(TErrorPr::kComunicacion, "Error en el n\xFAmero de punto del track", linea.Cadena());
+      if (indice != n) Lanza_TErrorPr(TErrorPr::kComunicacion, "Error en el n\xC3\xBAmero de punto del track", linea.Cadena());
       {
         TThreadBlockElem guarda(&track, true);
         track.Inserta_Punto(punto, -1, true);

@@ -192,7 +192,8 @@ bool TMapa::Lee_MAP_Ozi(const DString& ruta, DString& error) {
     error = "This .MAP seems not to be an OziExplorer map file";
     return false;
   }
-  DString imagen = cabecera[2];
+  // The format's texts are in the Western code page.
+  DString imagen = Texto_De_Pagina(cabecera[2], 1252);
   imagen.Quita_Espacios();
   if (Es_Absoluto(imagen)) {
     const bool misma_unidad = !Ruta.Es_Vacia() && imagen[0] == Ruta[0];

@@ -315,7 +315,7 @@ TEST_F(ArranqueTest, RealFilesLoadIntoTheDocumentsLists) {
     const char* fichero;
     int puntos;
     const char* descripcion;  // null: not checked
-  } tracks[] = {{"20070813_short.plt", 44, "V\xE9zelay / Cuncy-l\xE8s-Varzy"}, {"92GV66G1.igc", 724, nullptr},
+  } tracks[] = {{"20070813_short.plt", 44, "V\xC3\xA9zelay / Cuncy-l\xC3\xA8s-Varzy"}, {"92GV66G1.igc", 724, nullptr},
                 {"basecamp.gpx", 2, nullptr}};
   int leidos = 0;
   for (const Tracks& c : tracks) {

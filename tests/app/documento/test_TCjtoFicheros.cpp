@@ -13,6 +13,7 @@
 #include "geodesy/TPuntoUTM.h"
 #include "platform/carpeta_temporal.h"
 #include "platform/disco_prueba.h"
+#include "support/nombres_escrituras.h"
 
 namespace {
 
@@ -197,6 +198,28 @@ TEST_F(Conjuntos, LongPathsGoRoundWhole) {
   ASSERT_TRUE(Lee_Perfil(leido, ruta("set.cjt").Cadena(), error)) << error.Cadena();
   EXPECT_EQ(Une_Mapas(leido), ruta("a.imp").Cadena());
   EXPECT_EQ(Une(leido.Vuelos), ruta("a.trk").Cadena());
+}
+
+// Paths in any script, in a folder named in Greek and Japanese, are kept by
+// the set file and found again.
+TEST_F(Conjuntos, PathsInEveryScriptAreKept) {
+  CarpetaTemporal dir;
+  const std::string carpeta = std::string(prueba::kGriego) + "_" + prueba::kJapones + "/";
+  std::filesystem::create_directories(dir.en(carpeta));
+  TCjtoFicheros c;
+  for (const char* nombre : prueba::kNombres) {
+    const std::string relativa = carpeta + nombre + ".trk";
+    dir.escribe(relativa, "x");
+    c.Vuelos.Anyade(new TStringNomFitx(DString(dir.sistema(relativa).c_str())));
+  }
+  DString error;
+  const std::string conjunto = dir.sistema(carpeta + prueba::kPolaco + ".cjt");
+  ASSERT_TRUE(Guarda_Perfil(c, conjunto.c_str(), error)) << error.Cadena();
+  ASSERT_EQ(c.Vuelos.Numero(), 5);  // every file was found
+  TCjtoFicheros leido;
+  ASSERT_TRUE(Lee_Perfil(leido, conjunto.c_str(), error)) << error.Cadena();
+  EXPECT_EQ(Une(leido.Vuelos), Une(c.Vuelos));
+  EXPECT_NE(Une(leido.Vuelos).find(prueba::kJapones), std::string::npos);
 }
 
 TEST_F(Conjuntos, FailedWriteKeepsTheOldFile) {

@@ -287,6 +287,10 @@ TEST_F(MovilTest, TrackNames) {
         << ruta.Cadena();
   }
   EXPECT_EQ(Nombre_Fichero_Seguro(DString(std::string(100, 'a').c_str())).Longitud(), 64);
+  // Never half a character: 30 of three bytes are cut to 21.
+  std::string japones;
+  for (int i = 0; i < 30; ++i) japones += "\xE6\x9D\xB1";
+  EXPECT_EQ(Nombre_Fichero_Seguro(DString(japones.c_str())).Cadena(), japones.substr(0, 63));
 }
 
 TEST_F(MovilTest, AFailedSaveIsLoggedWithItsError) {

@@ -11,6 +11,7 @@
 #include "base/ajustes/TvarConfig.h"
 #include "base/entorno_config.h"
 #include "platform/system/clock.h"
+#include "support/nombres_escrituras.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ TEST_F(Settings, StoredTextsOfEachKind) {
   };
   for (const Caso& c : casos) {
     EXPECT_EQ(Ini("K", c.clave), c.guardado) << c.clave;
-    // The registry keeps UTF-8: the bytes 254 and 255 of CP1252 are "þ" and "ÿ".
+    // The registry keeps UTF-8, with the bytes 254 and 255 as the characters
+    // of those numbers (U+00FE, U+00FF), as earlier versions wrote them.
     std::string esperado = c.guardado;
     if (std::string(c.clave) == "texto") esperado = "a\xC3\xBE\xC3\xBF" "b";
     EXPECT_EQ(entorno.registro("K", c.clave), esperado) << c.clave;
@@ -114,6 +116,41 @@ TEST_F(Settings, StoredTextsOfEachKind) {
   EXPECT_EQ(f.hora, 13);
   EXPECT_EQ(f.minuto, 4);
   EXPECT_FLOAT_EQ(f.segundos, 9);
+}
+
+// A gps.ini of an earlier version holds its texts in the Western code page:
+// read right, and saved again in UTF-8.
+TEST_F(Settings, AnOldWesternIniIsReadAndSavedInUtf8) {
+  Usa_Ini("[Directorios]\r\nMapas=\\Mapas\\Espa\xF1" "a\\\r\nNota=l\xEDnea\xFE\xFFotra\r\n");
+  TstringConfig mapas(true, "Directorios", "Mapas", &almacen, "");
+  TstringConfig nota(true, "Directorios", "Nota", &almacen, "");
+  EXPECT_STREQ(mapas.Valor().Cadena(), "\\Mapas\\Espa\xC3\xB1" "a\\");
+  EXPECT_STREQ(nota.Valor().Cadena(), "l\xC3\xADnea\xFE\xFFotra");
+  almacen.Guarda_Fichero_Ini();
+  EXPECT_EQ(entorno.programa.lee("gps.ini"),
+            "[Directorios]\r\nMapas=\\Mapas\\Espa\xC3\xB1" "a\\\r\nNota=l\xC3\xADnea\xFE\xFFotra\r\n");
+  // A file already in UTF-8 is left as it is.
+  Usa_Ini("[Directorios]\r\nMapas=\\\xCE\xB1\r\n");
+  EXPECT_FALSE(almacen.Fichero_Ini()->Modificado());
+}
+
+// Names in any script pass both stores whole; the registry of an earlier
+// version (UTF-8 of Western texts, line breaks as U+00FE and U+00FF) reads
+// the same.
+TEST_F(Settings, TextsInAnyScriptPassBothStores) {
+  entorno.pon_registro("Viejo", "texto", "Espa\xC3\xB1" "a\xC3\xBE\xC3\xBF" "fin");
+  TstringConfig viejo(true, "Viejo", "texto", &almacen, "");
+  EXPECT_STREQ(viejo.Valor().Cadena(), "Espa\xC3\xB1" "a\xFE\xFF" "fin");
+  Usa_Ini("[N]\r\n");
+  for (const char* nombre : prueba::kNombres) {
+    TstringConfig texto(true, "N", "texto", &almacen, "");
+    texto.Asigna(nombre);
+    EXPECT_EQ(Ini("N", "texto"), nombre);
+    EXPECT_EQ(entorno.registro("N", "texto"), nombre);
+    DString desde_registro;
+    ASSERT_TRUE(almacen.Lee_Registro(desde_registro, "N", "texto"));
+    EXPECT_STREQ(desde_registro.Cadena(), nombre);
+  }
 }
 
 TEST_F(Settings, TimeSettingsKeepTheirDefaultUntilSet) {
@@ -218,8 +255,8 @@ TEST_F(Settings, TheSecretNeverReachesTheSettingsStores) {
   Usa_Ini("[GPRS]\r\n");
   {
     TSecretoConfig clave(true, "GPRS", "GPRS_User_Password", &almacen, "");
-    clave.Asigna("s3cr\xE9t");
-    EXPECT_STREQ(clave.Valor().Cadena(), "s3cr\xE9t");
+    clave.Asigna("s3cr\xC3\xA9t");
+    EXPECT_STREQ(clave.Valor().Cadena(), "s3cr\xC3\xA9t");
   }
   EXPECT_EQ(Ini("GPRS", "GPRS_User_Password"), TSecretoConfig::Marca());
   EXPECT_EQ(entorno.registro("GPRS", "GPRS_User_Password"), TSecretoConfig::Marca());
@@ -230,7 +267,7 @@ TEST_F(Settings, TheSecretNeverReachesTheSettingsStores) {
   EXPECT_EQ(entorno.programa.lee("gps.ini").find("s3cr"), std::string::npos);
 
   TSecretoConfig otra(true, "GPRS", "GPRS_User_Password", &almacen, "");
-  EXPECT_STREQ(otra.Valor().Cadena(), "s3cr\xE9t");
+  EXPECT_STREQ(otra.Valor().Cadena(), "s3cr\xC3\xA9t");
   otra.Asigna("");
   EXPECT_FALSE(entorno.secretos.read("GPRS/GPRS_User_Password", guardado));
   EXPECT_EQ(Ini("GPRS", "GPRS_User_Password"), "");

@@ -65,7 +65,7 @@ TEST_F(ArchivosTest, ListingNamesEveryEntryInTheProgramsCodePage) {
   std::vector<std::string> lista;
   for (int i = 0; i < nombres.Numero(); ++i) lista.push_back(S(nombres[i]));
   std::vector<std::string> esperado = {"Readme.TXT", "icons/",    "icons/Flag.bmp", "casi.bin",
-                                       "grande.bin", "vacio.txt", "Ma\xF1" "ana.txt", "Caf\xE9.txt"};
+                                       "grande.bin", "vacio.txt", "Ma\xC3\xB1" "ana.txt", "Caf\xC3\xA9.txt"};
   EXPECT_EQ(lista, esperado);
 
   Vector<DString> vacia(10, 10, true);
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoExtrae{"simbolos.zip", "\\somewhere\\readme.txt", false, true, "hello zip\r\n"},
         CasoExtrae{"simbolos.zip", "README.TXT", false, true, "hello zip\r\n"},
         // An OEM name and a UTF-8 name, looked up by their ANSI form.
-        CasoExtrae{"simbolos.zip", "MA\xF1" "ANA.txt", false, true, "oem\n"},
-        CasoExtrae{"simbolos.zip", "caf\xE9.TXT", false, true, "utf8\n"},
+        CasoExtrae{"simbolos.zip", "MA\xC3\xB1" "ANA.txt", false, true, "oem\n"},
+        CasoExtrae{"simbolos.zip", "caf\xC3\xA9.TXT", false, true, "utf8\n"},
         CasoExtrae{"simbolos.zip", "missing.txt", false, false, nullptr},
         CasoExtrae{"simbolos.zip", "missing.txt", true, true, "hello zip\r\n"},
         CasoExtrae{"vacio.zip", "missing.txt", true, false, nullptr},
@@ -142,7 +142,7 @@ TEST_F(ArchivosTest, TheWalkHandsOverSmallEntriesReadWhole) {
   DString archivo = Fixture("simbolos.zip");
   EXPECT_EQ(Recorre_Zip(archivo, &r, &Recibe), 5);
   // The folder, the empty file and the entry of 1 000 000 bytes are left out.
-  std::vector<std::string> nombres = {"Readme.TXT", "icons/Flag.bmp", "casi.bin", "Ma\xF1" "ana.txt", "Caf\xE9.txt"};
+  std::vector<std::string> nombres = {"Readme.TXT", "icons/Flag.bmp", "casi.bin", "Ma\xC3\xB1" "ana.txt", "Caf\xC3\xA9.txt"};
   EXPECT_EQ(r.nombres, nombres);
   EXPECT_EQ(r.tamanyos, (std::vector<int32_t>{11, 768, 999999, 4, 5}));
   EXPECT_EQ(r.readme, "hello zip\r\n");

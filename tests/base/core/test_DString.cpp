@@ -375,29 +375,40 @@ TEST(DString, CharacterAndTextSearch) {
 }
 
 TEST(DString, CaseAndAccents) {
-  DString s("Ma\xF1" "ana \xE9t\xE9 \xE5");
+  // Texts are UTF-8: the Latin-1 letters are two bytes, and other scripts
+  // pass unchanged.
+  DString s("Ma\xC3\xB1" "ana \xC3\xA9t\xC3\xA9 \xC3\xA5 \xCE\xB1\xE6\x9D\xB1");
   s.Mayusculas(true);
-  EXPECT_STREQ(s.Cadena(), "MA\xD1" "ANA \xC9T\xC9 \xE5");
-  DString t("ma\xF1" "ana");
+  EXPECT_STREQ(s.Cadena(), "MA\xC3\x91" "ANA \xC3\x89T\xC3\x89 \xC3\xA5 \xCE\xB1\xE6\x9D\xB1");
+  DString t("ma\xC3\xB1" "ana");
   t.Mayusculas();
-  EXPECT_STREQ(t.Cadena(), "MA\xF1" "ANA");
+  EXPECT_STREQ(t.Cadena(), "MA\xC3\xB1" "ANA");
   t.Minusculas(false);
-  EXPECT_STREQ(t.Cadena(), "Ma\xF1" "ana");
+  EXPECT_STREQ(t.Cadena(), "Ma\xC3\xB1" "ana");
   DString p("&file");
   p.Primera_Mayuscula();
   EXPECT_STREQ(p.Cadena(), "&File");
 
-  DString a("\xD1" "and\xFA");
+  DString a("\xC3\x91" "and\xC3\xBA");
   a.Quita_Acentos();
   EXPECT_STREQ(a.Cadena(), "-andu");
-  DString b("\xC0\xC3\xDF\xE7\xF6");
+  DString b("\xC3\x80\xC3\x83\xC3\x9F\xC3\xA7\xC3\xB6");
   b.Quita_Acentos();
   EXPECT_STREQ(b.Cadena(), "A-s-o");
+  // One plain character for each character, whatever its bytes.
+  DString c("\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x9D\xB1\xF0\x9F\x8F\x94");
+  c.Quita_Acentos();
+  EXPECT_STREQ(c.Cadena(), "-od- --");
 
-  DString n("Jos\xE9-Mar\xCD" "a_d'\x8A");
+  DString n("Jos\xC3\xA9-Mar\xC3\x8D" "a_d'\xC5\xA0 \xCE\xB1");
   EXPECT_TRUE(n.Normaliza_Busqueda());
-  EXPECT_STREQ(n.Cadena(), "Jose MarIa d S");
+  EXPECT_STREQ(n.Cadena(), "Jose MarIa d S \xCE\xB1");
   EXPECT_FALSE(n.Normaliza_Busqueda());
+  // The folded search finds a plain word in accented UTF-8 text.
+  DString m("Caf\xC3\xA9 M\xC3\xBCnchen");
+  EXPECT_EQ(m.Busca_Palabra("MUNCHEN", 0, true, true, true), 6);
+  EXPECT_EQ(m.Busca_Palabra("CAFE", 0, true, true, true), 0);
+  EXPECT_EQ(m.Busca_Palabra("UNCH", 0, false, true, true), 7);
 }
 
 TEST(DString, TrimsMarksAndRemovals) {
@@ -572,20 +583,22 @@ TEST(DString, HexadecimalAndUrlForms) {
 }
 
 TEST(DString, CodePagesAndUtf16) {
-  // e-acute, n-tilde, u-umlaut in CP1252 and in CP437.
-  DString s("caf\xE9 \xF1 \xFC");
+  // e-acute, n-tilde, u-umlaut in the ANSI page (UTF-8) and in CP437.
+  DString s("caf\xC3\xA9 \xC3\xB1 \xC3\xBC");
   EXPECT_EQ(s.Pagina_Codigos(), 0);
   s.Cambia_Pagina_Codigos(1);
   EXPECT_STREQ(s.Cadena(), "caf\x82 \xA4 \x81");
   EXPECT_EQ(s.Pagina_Codigos(), 1);
   s.Cambia_Pagina_Codigos(0);
-  EXPECT_STREQ(s.Cadena(), "caf\xE9 \xF1 \xFC");
+  EXPECT_STREQ(s.Cadena(), "caf\xC3\xA9 \xC3\xB1 \xC3\xBC");
   EXPECT_EQ(s.Pagina_Codigos(), 0);
+  s.Cambia_Pagina_Codigos(1252);
+  EXPECT_STREQ(s.Cadena(), "caf\xE9 \xF1 \xFC");
 
   DString w(u"caf\u00E9 \u20AC");
-  EXPECT_STREQ(w.Cadena(), "caf\xE9 \x80");
-  w += u" \u4E2D";  // a character CP1252 cannot hold
-  EXPECT_STREQ(w.Cadena(), "caf\xE9 \x80 ?");
+  EXPECT_STREQ(w.Cadena(), "caf\xC3\xA9 \xE2\x82\xAC");
+  w += u" \u4E2D";  // no code page of a language needed for it
+  EXPECT_STREQ(w.Cadena(), "caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD");
   w = static_cast<const char16_t*>(nullptr);
   EXPECT_TRUE(w.Es_Vacia());
   DString a;

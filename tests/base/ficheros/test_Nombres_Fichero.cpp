@@ -178,8 +178,10 @@ TEST(NombresFichero, FieldSplitter) {
 }
 
 TEST(NombresFichero, WideTextUsesTheCodePage) {
-  TCadenaW w("caf\xE9", -1, 0);
+  TCadenaW w("caf\xE9", -1, 1252);
   EXPECT_EQ(std::u16string(w.Cadena()), u"caf\u00E9");
+  // Page 0 is the program's own, UTF-8.
+  EXPECT_EQ(std::u16string(TCadenaW("\xE6\x9D\xB1", -1, 0).Cadena()), u"\u6771");
   EXPECT_EQ(w.Longitud(), 4);
   EXPECT_EQ(w.Capacidad(), 24);
   TCadenaW oem("\x82", -1, 1);  // CP437
@@ -279,7 +281,7 @@ TEST_F(NombresFicheroDisco, ProgramAndDocumentsFolders) {
 
 TEST(NombresFichero, MessageBoxGoesThroughTheSeam) {
   plat::headless_ui().clear();
-  EXPECT_EQ(Ansi_MessageBox(nullptr, "\xBFSalir?", "LurmaGPS", plat::kMbYesNo | plat::kMbDefButton2), plat::kIdNo);
+  EXPECT_EQ(Ansi_MessageBox(nullptr, "\xC2\xBFSalir?", "LurmaGPS", plat::kMbYesNo | plat::kMbDefButton2), plat::kIdNo);
   auto llamadas = plat::headless_ui().message_boxes();
   ASSERT_EQ(llamadas.size(), 1u);
   EXPECT_EQ(llamadas[0].text, u"\u00BFSalir?");

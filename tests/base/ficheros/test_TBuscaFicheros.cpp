@@ -49,7 +49,7 @@ TEST(BuscaFicheros, WalksTheMatchesAndStartsAgainAfterTheEnd) {
 }
 
 // Names on disk are UTF-8; the pattern's '?' stands for one character of
-// the name, and the name comes back in the code page.
+// the name, and the name comes back as it is.
 TEST(BuscaFicheros, AQuestionMarkIsOneCharacterOfTheName) {
   CarpetaTemporal t;
   t.escribe("Caf\xC3\xA9.txt", "x");
@@ -59,7 +59,7 @@ TEST(BuscaFicheros, AQuestionMarkIsOneCharacterOfTheName) {
   std::vector<std::string> vistos;
   while (b.Siguiente()) vistos.push_back(b.Ruta().Cadena());
   ASSERT_EQ(vistos.size(), 1u);
-  EXPECT_EQ(vistos[0].substr(vistos[0].size() - 8), "Caf\xE9.txt");
+  EXPECT_EQ(vistos[0].substr(vistos[0].size() - 9), "Caf\xC3\xA9.txt");
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST(TIdiomaDef, TextsOfTheChosenLanguageWithFallBacks) {
   EXPECT_STREQ(tabla.Nombre_Idioma(1).Cadena(), "Deutsch");
   EXPECT_STREQ(tabla.Idiomas().Codigo.Cadena(), "de");
   EXPECT_EQ(tabla.Idiomas().Pagina_Codigos, 1252);
-  EXPECT_EQ(Pagina_Codigos_Actual, 1252);
+  EXPECT_EQ(Pagina_Codigos_Actual, 65001);  // the texts are UTF-8 now
 
   // Language 0 of the same file (the cache is of language 1, so it is parsed).
   tabla.Cambia_Idioma(0);
@@ -170,6 +170,34 @@ TEST(TIdiomaDef, TextsOfTheChosenLanguageWithFallBacks) {
 
 // Editors add a byte-order mark; a power cut leaves zeroed blocks. Neither
 // may stop the load or move a text to another line.
+// Each language's texts are read in the code page it declares and kept in
+// UTF-8, from the definition file and from the cache alike.
+TEST(TIdiomaDef, TextsOfEveryCodePageBecomeUtf8) {
+  CarpetaPrograma carpeta;
+  carpeta.Escribe("idioma.def",
+                  "[Idiomas]\n\"English|en\"\n\"Greek|el|1253\"\n\"Japanese|ja|932\"\nFINIDIOMA\n"
+                  "[Uno]\nnumero=1\n\"Espa\xF1" "a\"\n\"\xC5\xEB\xEB\xDC\xE4\xE1\"\n\"\x93\x8C\x8B\x9E\"\nFINIDIOMA\n"
+                  "[Dos]\nnumero=0\n");
+  struct Caso {
+    int idioma;
+    const char* texto;
+  } casos[] = {
+      {0, "Espa\xC3\xB1" "a"},
+      {1, "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"},
+      {2, "\xE6\x9D\xB1\xE4\xBA\xAC"},
+  };
+  for (const Caso& c : casos) {
+    for (int vez = 0; vez < 2; ++vez) {  // parsed, then from the cache
+      TTablaPrueba tabla;
+      DString error;
+      tabla.Inicializa(c.idioma, error, 0);
+      ASSERT_TRUE(tabla.Carga(error, true)) << error.Cadena();
+      EXPECT_STREQ(tabla.Uno.Texto(0).Cadena(), c.texto) << c.idioma << " " << vez;
+      EXPECT_EQ(Pagina_Codigos_Actual, 65001);
+    }
+  }
+}
+
 TEST(TIdiomaDef, AByteOrderMarkAndNulBytesAreNoObstacle) {
   using namespace std::string_literals;
   const std::string uno = "[Uno]\nnumero=2\n\"one\"\n\"eins\"\nFINIDIOMA\n\"two\"\n\"zwei\"\nFINIDIOMA\n";
@@ -211,16 +239,16 @@ TEST(TIdiomaDef, DefinitionErrorsAreFatalWithTheirMessages) {
       {"33 texts", Definicion("[Uno]\nnumero=1\n" + Entradas(1, 33)), ""},
       {"34 texts", Definicion("[Uno]\nnumero=1\n" + Entradas(1, 34)), "Error en IDIOMA: No hay FINIDIOMA"},
       {"no FINIDIOMA", Definicion("[Uno]\nnumero=1\n\"a\"\n\"b\"\n", ""), "Error en IDIOMA: No hay FINIDIOMA"},
-      {"wrong header", Definicion("[Dos]\nnumero=0\n"), "Error, en IDIOMA, l\xEDnea '[Dos]' Deber\xED" "a ser [Uno]"},
-      {"no numero", Definicion("[Uno]\ncount=3\n"), "Error, en IDIOMA, l\xEDnea 'count=3' Deber\xED" "a ser 'numero='"},
+      {"wrong header", Definicion("[Dos]\nnumero=0\n"), "Error, en IDIOMA, l\xC3\xADnea '[Dos]' Deber\xC3\xAD" "a ser [Uno]"},
+      {"no numero", Definicion("[Uno]\ncount=3\n"), "Error, en IDIOMA, l\xC3\xADnea 'count=3' Deber\xC3\xAD" "a ser 'numero='"},
       {"empty numero", Definicion("[Uno]\nnumero=\n"), "Error en IDIOMA.DEF, numero= VACIO! "},
       {"huge numero", Definicion("[Uno]\nnumero=100000000\n"),
-       "Error, en IDIOMA, l\xEDnea 'numero=100000000' Deber\xED" "a ser 'numero='"},
+       "Error, en IDIOMA, l\xC3\xADnea 'numero=100000000' Deber\xC3\xAD" "a ser 'numero='"},
       {"unquoted text", Definicion("[Uno]\nnumero=1\n\"a\"\nb\nFINIDIOMA\n[Dos]\nnumero=0\n", ""),
-       "Error en IDIOMA.DEF: L\xEDnea 8 'b' deber\xED" "a tenercomillas. \xBF" "Falta el FINIDIOMA?\r\n\r\n"
+       "Error en IDIOMA.DEF: L\xC3\xADnea 8 'b' deber\xC3\xAD" "a tenercomillas. \xC2\xBF" "Falta el FINIDIOMA?\r\n\r\n"
        "FINIDIOMA\r\n[Dos]\r\nnumero=0\r\n\r\n\r\n\r\n"},
       {"key starting with =", Definicion("[Uno]\nnumero=1\n=x\n\"a\"\nFINIDIOMA\n"),
-       "Error, en IDIOMA, l\xEDnea '' NO deber\xED" "a tener un = "},
+       "Error, en IDIOMA, l\xC3\xADnea '' NO deber\xC3\xAD" "a tener un = "},
       {"languages without |", "[Idiomas]\n\"English\"\nFINIDIOMA\n",
        "Error en IDIOMA.DEF, seccion inicial de Idiomas, falta |"},
   };
@@ -246,7 +274,7 @@ TEST(TIdiomaDef, KeysMustMatchTheLinesDefaults) {
     tabla.Carga(error, true);
     FAIL() << "no error";
   } catch (const TErrorFatal& e) {
-    EXPECT_STREQ(e.what(), "Error, en IDIOMA, l\xEDnea '&Other' deber\xED" "a tener un t\xEDtulo de &Cancelar");
+    EXPECT_STREQ(e.what(), "Error, en IDIOMA, l\xC3\xADnea '&Other' deber\xC3\xAD" "a tener un t\xC3\xADtulo de &Cancelar");
   }
   EXPECT_STREQ(tabla.Uno.Texto(0).Cadena(), "OK");
 }
@@ -285,8 +313,8 @@ TEST(TIdiomaSeccion, MissingTextIsReportedEveryTimeAndShownOnce) {
   seccion.Pon_Texto(-1, "y");
   auto entradas = log.Entradas();
   ASSERT_EQ(entradas.size(), 3u);
-  EXPECT_EQ(entradas[0], "Error de Idioma.DEF Secci\xF3n [Menu] no existe la l\xEDnea 99");
-  EXPECT_EQ(entradas[1], "Error de Idioma.DEF Secci\xF3n [Menu] no existe la l\xEDnea 12");
+  EXPECT_EQ(entradas[0], "Error de Idioma.DEF Secci\xC3\xB3n [Menu] no existe la l\xC3\xADnea 99");
+  EXPECT_EQ(entradas[1], "Error de Idioma.DEF Secci\xC3\xB3n [Menu] no existe la l\xC3\xADnea 12");
   auto cajas = plat::headless_ui().message_boxes();
   ASSERT_EQ(cajas.size(), 1u);
   EXPECT_EQ(cajas[0].caption, u"Idioma");
@@ -473,7 +501,7 @@ TEST_F(IdiomaGPS, LoadsTheTestDefinition) {
   ASSERT_TRUE(IdiomaDef_Global->Inicializa(1, error, -1)) << error.Cadena();
   EXPECT_EQ(IdiomaDef_Global->Variante(), 1);
   EXPECT_EQ(IdiomaDefGPS_Global.Numero_Secciones(), 24);
-  EXPECT_STREQ(IdiomaDefGPS_Global.Nombre_Idioma(1).Cadena(), "Espa\xF1ol");
+  EXPECT_STREQ(IdiomaDefGPS_Global.Nombre_Idioma(1).Cadena(), "Espa\xC3\xB1ol");
   EXPECT_STREQ(Idioma_Windows.Aceptar->Texto.Cadena(), "&Aceptar");
   EXPECT_STREQ(Idioma_Windows.Selecciona->Texto.Cadena(), "Marcar/Desmarcar");
   EXPECT_STREQ(Idioma_Windows.Texto(16).Cadena(), "Marcar/Desmarcar");
@@ -509,7 +537,7 @@ TEST_F(IdiomaGPS, References) {
       {"Language {#}", "Language 1"},
       {"{H3}", "&Trazas"},
       {"[{M3}]", "[Puerto]"},
-      {"{A1}", "Espa\xF1ol"},
+      {"{A1}", "Espa\xC3\xB1ol"},
       {"{B0} and {B1}", "&Aceptar and {B1}"},  // one reference per call
       {"{Z3} stays", "{Z3} stays"},            // no such section
       {"{H99} stays", "{H99} stays"},          // no such line

@@ -69,7 +69,7 @@ TEST(TXErrorRScom, DescriptionsOfEveryKind) {
       {TXErrorRScom(RSCOM_ERROR_RECEPCION, 0, "x"), "Error en la recepcion x"},
       {TXErrorRScom(RSCOM_PUERTO_CERRADO), "Error, puerto cerrado!"},
       {TXErrorRScom(RSCOM_ERROR_TRANSMISION, 11),
-       "Error en la transmisi\xF3n lasterror= 11 (Resource temporarily unavailable)"},
+       "Error en la transmisi\xC3\xB3n lasterror= 11 (Resource temporarily unavailable)"},
       {TXErrorRScom(RSCOM_DESCONECTADO, 2, "/dev/ttyUSB0"), "The GPS receiver on /dev/ttyUSB0 was disconnected"},
       {TXErrorRScom(17), "Error default"},
   };

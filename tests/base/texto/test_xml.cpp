@@ -13,6 +13,7 @@
 #include "base/texto/TItemXML.h"
 #include "base/texto/TLectorXML.h"
 #include "base/utiles/TMonitorProc.h"
+#include "support/nombres_escrituras.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Unknown entities become a space.
         CasoTexto{"<a>A &amp; B &lt;3 &copy;</a>", "A & B <3  "},
         CasoTexto{"<a>&quot;&apos;&gt;&lt;&amp;</a>", "\"'><&"},
-        CasoTexto{"<a>&#65;&#x42;&#233;&#x20AC;&#0;&#xD800;</a>", "AB\xE9\x80  "},
+        CasoTexto{"<a>&#65;&#x42;&#233;&#x20AC;&#0;&#xD800;</a>", "AB\xC3\xA9\xE2\x82\xAC  "},
         CasoTexto{"<a>tail &amp</a>", "tail  "},
-        // UTF-8 text arrives in the ANSI code page; what it cannot hold becomes '?'.
-        CasoTexto{"<a>Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD</a>", "Caf\xE9 \x80 ?"},
+        // UTF-8 text arrives whole in the ANSI code page, UTF-8 too.
+        CasoTexto{"<a>Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD &#x1F3D4;</a>", "Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x8F\x94"},
         // Runs of blanks in text become one space.
         CasoTexto{"<a>\r\n  two\t\t words\r\n</a>", "two words "},
         // '/', '>', '?' and a lone double quote are ordinary text.
@@ -164,18 +165,19 @@ TEST_F(XmlTest, AttributesMayBeSpreadOverTokens) {
   EXPECT_EQ(S(raiz.Valor_Hijo("x")), "1");
   EXPECT_EQ(S(raiz.Valor_Hijo("y")), "2 / 3 > 1");
   EXPECT_EQ(S(raiz.Valor_Hijo("z")), "a  b");
-  EXPECT_EQ(S(raiz.Valor_Hijo("w")), "<\xE9");
+  EXPECT_EQ(S(raiz.Valor_Hijo("w")), "<\xC3\xA9");
 }
 
 TEST_F(XmlTest, AWrittenTreeReadsBackUnchanged) {
   TItemXML raiz("gpx");
-  raiz.Anyade_Hijo("creator", "A & B <3> \"q\" 'a' caf\xE9 \xF1 \x80");
+  raiz.Anyade_Hijo("creator", "A & B <3> \"q\" 'a' caf\xC3\xA9 \xC3\xB1 \xE2\x82\xAC");
   raiz.Anyade_Hijo("spaces", "two  blanks\tand a tab");
   TItemXML* wpt = raiz.Nuevo_Hijo("wpt");
   wpt->Anyade_Hijo("lat", "41.5");
-  wpt->Anyade_Hijo("name", "Sant Jaume & <Pla\xE7" "a>", 0);
+  wpt->Anyade_Hijo("name", "Sant Jaume & <Pla\xC3\xA7" "a>", 0);
+  for (const char* nombre : prueba::kNombres) wpt->Anyade_Hijo("desc", nombre, 0);
   TItemXML* ext = wpt->Nuevo_Hijo("extensions");
-  ext->Anyade_Hijo("c", "\xC0\xFF", 0);
+  ext->Anyade_Hijo("c", "\xC3\x80\xC3\xBF", 0);
   raiz.Anyade_Hijo("empty", "", 0);
 
   TLectorXML lector;
@@ -196,7 +198,7 @@ TEST_F(XmlTest, TheWriterMatchesTheGoldenFile) {
   TItemXML* wpt = raiz.Nuevo_Hijo("wpt");
   wpt->Anyade_Hijo("lat", "41.5");
   wpt->Anyade_Hijo("lon", "2.25");
-  wpt->Anyade_Hijo("name", "Caf\xE9 'A'", 0);
+  wpt->Anyade_Hijo("name", "Caf\xC3\xA9 'A'", 0);
   raiz.Anyade_Hijo("empty", "", 0);
   TItemXML* desc = raiz.Anyade_Hijo("desc", "x", 0);
   desc->Anyade_Hijo("b", "y", 0);

@@ -91,10 +91,10 @@ TEST_F(Units, Conversions) {
 TEST_F(Units, NamesAndCodes) {
   EXPECT_EQ(TUnidades::Codigo_Unidad("Kg"), UNIDAD_KG);
   EXPECT_EQ(TUnidades::Codigo_Unidad("kg"), UNIDAD_NINGUNA);
-  EXPECT_EQ(TUnidades::Codigo_Unidad("\xBA" "F"), UNIDAD_FAHRENHEIT);
-  EXPECT_EQ(TUnidades::Codigo_Unidad("m/s\xB2"), UNIDAD_M_S2);
+  EXPECT_EQ(TUnidades::Codigo_Unidad("\xC2\xBA" "F"), UNIDAD_FAHRENHEIT);
+  EXPECT_EQ(TUnidades::Codigo_Unidad("m/s\xC2\xB2"), UNIDAD_M_S2);
   EXPECT_EQ(TUnidades::Codigo_Unidad("min/Km"), UNIDAD_MIN_KM);
-  for (const char* sin_codigo : {"", "cent_m/s\xB2", "W", "s", "min", "h", "Mb"})
+  for (const char* sin_codigo : {"", "cent_m/s\xC2\xB2", "W", "s", "min", "h", "Mb"})
     EXPECT_EQ(TUnidades::Codigo_Unidad(sin_codigo), UNIDAD_NINGUNA) << sin_codigo;
   EXPECT_STREQ(TUnidades::Nombre_Unidad(UNIDAD_ESCALA).Cadena(), "");
   EXPECT_STREQ(TUnidades::Nombre_Unidad(UNIDAD_ESCALA, true).Cadena(), "1:XXX.XXX");

@@ -147,7 +147,7 @@ TEST_F(Datums, TncomLinesInOrder) {
   TEstadoTOP e;
   auto linea = [&](const std::string& l) { return Lee_Linea_TNCOM(DString(l.c_str()), track, e, instrumento); };
   const std::string pos = Posicion(279000, 43550, 1500, "0C", "50", "20", "05A", '0');
-  EXPECT_NE(Errores([&] { linea(pos); }).find("Paquete de posici\xF3n recibido el primero"), std::string::npos);
+  EXPECT_NE(Errores([&] { linea(pos); }).find("Paquete de posici\xC3\xB3n recibido el primero"), std::string::npos);
   e = TEstadoTOP();
   EXPECT_NE(Errores([&] { linea("100001142D12345"); }).find("Paquete de hora & viento recibido el primero"),
             std::string::npos);

@@ -105,7 +105,8 @@ class InfoPuntoMPVF : public ElementoMPVF {
  protected:
   void SetUp() override {
     ElementoMPVF::SetUp();
-    TObjetoEscrito norte = Objeto(3000, GEOM_POLILINEA, {{1100, 1005}, {900, 1005}}, "Norte");
+    // The map's texts are in its code page, 1252: the name comes in UTF-8.
+    TObjetoEscrito norte = Objeto(3000, GEOM_POLILINEA, {{1100, 1005}, {900, 1005}}, "Nort\xE9");
     norte.sentido_unico = true;
     norte.id = 11;
     TObjetoEscrito sur = Objeto(3000, GEOM_POLILINEA, {{900, 995}, {1100, 995}}, "Sur");
@@ -127,7 +128,7 @@ TEST_F(InfoPuntoMPVF, TheRoadAtAPositionAndHeading) {
     double velocidad, pie_y;
   } casos[] = {
       {1000, 1000, kEste, "Sur", 12, 50.0 / 3.6, 995},
-      {1000, 1000, kOeste, "Norte", 11, 0, 1005},
+      {1000, 1000, kOeste, "Nort\xC3\xA9", 11, 0, 1005},
       {1000, 1003, kEste, "Sur", 12, 50.0 / 3.6, 995},  // nearer the other road, against its way
       {3050, 3001, 0, "...", -1, 0, 3000},
   };

@@ -759,7 +759,8 @@ TEST(TextosControl, PlainAsciiAndCodePageTextsReachTheControlsAlike) {
     const char* texto;
     std::u16string esperado;
   };
-  const Caso casos[] = {{"WPT 12 [m]", u"WPT 12 [m]"}, {"", u""}, {"caf\xE9 \x80", u"caf\u00E9 \u20AC"}};
+  const Caso casos[] = {{"WPT 12 [m]", u"WPT 12 [m]"}, {"", u""}, {"caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
+                       {"\xE6\x9D\xB1\xF0\x9F\x8F\x94", u"\u6771\U0001F3D4"}};
   for (const Caso& c : casos) EXPECT_EQ(Texto_UTF16(c.texto), c.esperado) << c.texto;
   EXPECT_EQ(Texto_UTF16(static_cast<const char*>(nullptr)), u"");
 }

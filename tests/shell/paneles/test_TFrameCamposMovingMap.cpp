@@ -324,6 +324,14 @@ TEST_F(FrameCampos, TextFitting) {
   const int una = f.Pinta_Texto_Ajustado(l.idc, "Next waypoint Alpha", TRectIG(0, 0, 400, 200), 8);
   const int dos = f.Pinta_Texto_Ajustado(l.idc, "Next waypoint Alpha", TRectIG(0, 0, 400, 200), 16);
   EXPECT_GE(una, dos);
+  // Lengths count characters: in a wide, low box a text of 16 characters
+  // broken in two takes a smaller font than on one line, and one of 13
+  // Greek letters and a blank (26 bytes) is not broken.
+  const TRectIG bajo(0, 0, 400, 24);
+  EXPECT_GT(f.Pinta_Texto_Ajustado(l.idc, "Abcdefghij klmno", bajo, 16),
+            f.Pinta_Texto_Ajustado(l.idc, "Abcdefghij klmno", bajo, 8));
+  const char* griego = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1";
+  EXPECT_EQ(f.Pinta_Texto_Ajustado(l.idc, griego, bajo, 16), f.Pinta_Texto_Ajustado(l.idc, griego, bajo, 8));
 }
 
 TEST_F(FrameCampos, ARefreshRedrawsTheValueAreasOnly) {

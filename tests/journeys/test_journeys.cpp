@@ -1028,28 +1028,6 @@ TEST(Scripts, NamesInEveryScriptAreDrawnFromAFolderInThoseScripts) {
   EXPECT_GE(span.x1 - span.x0, frames[0].width / 2);
 }
 
-// A file system of 64 KB mounted over a folder (root only), then filled.
-class SmallDisk {
- public:
-  explicit SmallDisk(const fs::path& folder) : folder_(folder) {
-    fs::create_directories(folder);
-    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) return;
-    std::ofstream f(folder / "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (f.write(block.data(), block.size()) && f.flush()) {
-    }
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path folder_;
-  bool mounted_ = false;
-};
-
 // Recording onto a full disk: the failed save is told (file and reason) and
 // quitting still closes the program after its save questions.
 TEST(FullDisk, TheFailedSaveIsToldAndQuittingCloses) {

@@ -48,6 +48,21 @@ class ApiIpcTest : public ::testing::Test {
   EntornoApi entorno;
 };
 
+// A queue left behind by a test (a killed program's, a renewed key's) is
+// gone with its test program: the program's queues live in an IPC namespace
+// of its own, not in the user's, whose limit of queue memory they would fill
+// run after run.
+TEST(EspacioIpc, ATestProgramsQueuesAreNotTheUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "a namespace of its own needs root";
+  const auto espacio = [](const std::string& proceso) {
+    std::error_code e;
+    return std::filesystem::read_symlink("/proc/" + proceso + "/ns/ipc", e).string();
+  };
+  const std::string propio = espacio("self");
+  ASSERT_FALSE(propio.empty());
+  EXPECT_NE(propio, espacio(std::to_string(getppid())));
+}
+
 TEST_F(ApiIpcTest, QueueDepthIsTwentyOrTheSystemLimit) {
   const long depth = plat::api_queue_depth();
   EXPECT_GE(depth, 1);

@@ -99,7 +99,7 @@ const char* Busca_Sentencia(TPuertoCom& puerto, char caracter_fin) {
 TProtocolo_Terminal::TProtocolo_Terminal(const char* nombre, char inicio, int32_t timeout_lectura, const char* codigo)
     : TProtocolo(nombre, codigo), Timeout_Lectura(timeout_lectura), Caracter_Inicio(inicio) {}
 
-bool TProtocolo_Terminal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString&, volatile uint8_t* cancela,
+bool TProtocolo_Terminal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString&, std::atomic<uint8_t>* cancela,
                                    int32_t comando, bool espera, TErrorPr& error) {
   int paso = 1;
   try {

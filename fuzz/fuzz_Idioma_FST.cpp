@@ -34,6 +34,10 @@ const char kDefinicion[] =
     "\"three\"\nFINIDIOMA\n"
     "[Dos]\nnumero=1\n\"uno\"\n\"ein\"\nFINIDIOMA\n";
 
+// The cache's path as the platform finds it: the program's own form has
+// backslashes and the name's case of the definition's reader.
+std::string Ruta_Cache() { return plat::resolve_path(Texto_A_UTF8(Ruta_Idioma_FST().Cadena())); }
+
 // A valid cache, made once from the definition above.
 const std::string& Cache_Valida(const CarpetaFuzz& carpeta) {
   static const std::string cache = [&] {
@@ -42,7 +46,7 @@ const std::string& Cache_Valida(const CarpetaFuzz& carpeta) {
     DString error;
     tabla.Inicializa(1, error, 0);
     tabla.Carga(error, true);
-    std::ifstream f(Texto_A_UTF8(Ruta_Idioma_FST().Cadena()), std::ios::binary);
+    std::ifstream f(Ruta_Cache(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }();
   return cache;
@@ -59,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
   for (size_t i = 2; i + 3 <= n && !cache.empty(); i += 3)
     cache[(datos[i] | (datos[i + 1] << 8)) % cache.size()] = static_cast<char>(datos[i + 2]);
   {
-    std::ofstream f(Texto_A_UTF8(Ruta_Idioma_FST().Cadena()), std::ios::binary | std::ios::trunc);
+    std::ofstream f(Ruta_Cache(), std::ios::binary | std::ios::trunc);
     f.write(cache.data(), static_cast<std::streamsize>(cache.size()));
   }
   // Without the definition the cache is read as it is.

@@ -108,6 +108,17 @@ void TProyeccion::Crea_TM_Meridiano(double longitud_origen) {
 
 void TProyeccion::Pon_Proyeccion(TProyeccionVirtual* proyeccion) { proyeccion_.reset(proyeccion); }
 
+// The projections the name search does not hold (the earth-centred ones,
+// whose two kinds share one name) are told by the type id written before
+// the name: the factory's projection of that id, when its name is the one
+// written, so that every text this holder writes reads back.
+bool TProyeccion::Crea_Por_Tipo(int tipo, const DString& nombre) {
+  std::unique_ptr<TProyeccionVirtual> nueva(Nueva_Proyeccion(tipo));
+  if (!nueva || nombre.Compara(nueva->Retorna_Nombre_Corto()) != 0) return false;
+  proyeccion_ = std::move(nueva);
+  return true;
+}
+
 DString& TProyeccion::Retorna_Nombre(DString& nombre) const {
   nombre = "";
   if (proyeccion_) proyeccion_->Retorna_Nombre_Unidades(nombre);
@@ -307,7 +318,7 @@ bool TProyeccion::Lee_Texto(const DString& texto, DString& error) {
   for (int i = digito ? 1 : 0; i < campos.Numero(); ++i) resto.Inserta(campos[i]);
   const DString nombre = resto[0];
   TReconoceNombre reconoce = Reconoce_Nombre_Actual();
-  if (!reconoce(*this, nombre)) {
+  if (!reconoce(*this, nombre) && !(digito && Crea_Por_Tipo(campos[0].A_Entero(), nombre))) {
     error = "Error reading IMP file, projection not accepted: ";
     error += nombre;
     return false;

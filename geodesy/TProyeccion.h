@@ -104,6 +104,8 @@ class TProyeccion {
  private:
   void Metros_a_Plano(vector3D& p) const;
   void Plano_a_Metros(vector3D& p) const;
+  // Holds the factory's projection of the type id when its short name is `nombre`.
+  bool Crea_Por_Tipo(int tipo, const DString& nombre);
 
   std::shared_ptr<TProyeccionVirtual> proyeccion_;
 };

@@ -50,7 +50,7 @@ constexpr uint32_t kPausaVuelta = 200;
 
 const char* Nombre_Entrada(int indice) { return Lista_Protocolos[indice].Nombre.Cadena(); }
 
-bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+bool Cancelado(std::atomic<uint8_t>* cancela) { return cancela && *cancela; }
 
 void Cierra_Conexion(TProtocolo& protocolo, TPuertoCom& puerto) {
   try {
@@ -60,7 +60,7 @@ void Cierra_Conexion(TProtocolo& protocolo, TPuertoCom& puerto) {
   }
 }
 
-void Pausa_Vuelta(volatile uint8_t* cancela) {
+void Pausa_Vuelta(std::atomic<uint8_t>* cancela) {
   for (uint32_t t = 0; t < kPausaVuelta && !Cancelado(cancela); t += 10) plat::sleep_ms(10);
 }
 
@@ -140,7 +140,7 @@ bool TListaProtocolos::Abre_Puerto_Protocolo(int32_t velocidad, int32_t numero, 
   return false;
 }
 
-bool TListaProtocolos::Conecta_Puerto(TEventoGPS* notificador, DString& identificacion, volatile uint8_t* cancela,
+bool TListaProtocolos::Conecta_Puerto(TEventoGPS* notificador, DString& identificacion, std::atomic<uint8_t>* cancela,
                                       int32_t comando, int32_t perfil, TPuertoCom& puerto, bool conecta,
                                       TErrorPr& error) {
   const TConfigPuerto p = Copia_Perfil_Puerto(perfil);

@@ -67,7 +67,7 @@ class TListaProtocolos : public VectorP<TProtocolo> {
   // profiles saved. Each port tried after the first is posted with 5697.
   // True when the port is open and, with `conecta`, the protocol connected;
   // `identificacion` gets what the device answered (also puerto.Nombre).
-  bool Conecta_Puerto(TEventoGPS* notificador, DString& identificacion, volatile uint8_t* cancela, int32_t comando,
+  bool Conecta_Puerto(TEventoGPS* notificador, DString& identificacion, std::atomic<uint8_t>* cancela, int32_t comando,
                       int32_t perfil, TPuertoCom& puerto, bool conecta, TErrorPr& error);
   // Opens the port at a rate; false with a kind 1 error ("Comunicaciones"
   // 5 with the COM number, and the port's own text in parentheses) when it

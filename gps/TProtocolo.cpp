@@ -21,7 +21,7 @@ TProtocolo::TProtocolo(const char* nombre, const char* codigo)
 
 TProtocolo::~TProtocolo() = default;
 
-bool TProtocolo::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+bool TProtocolo::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                           int32_t comando, bool espera, TErrorPr& error) {
   constexpr int kIntentos = 5;
   int intentos = 0;
@@ -44,12 +44,12 @@ bool TProtocolo::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& 
   return true;
 }
 
-void TProtocolo::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom&, volatile uint8_t*, bool,
+void TProtocolo::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom&, std::atomic<uint8_t>*, bool,
                                         int32_t) {
   modelo = "!!!!";
 }
 
-void TProtocolo::Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t) {
+void TProtocolo::Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*, bool, int32_t) {
   Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Descarga_Tracks");
 }
 
@@ -83,7 +83,7 @@ bool TProtocolo::Ejecuta_En_Interfaz(TEventoGPS* notificador, TFuncionInterfaz f
 }
 
 void TProtocolo::Verifica_Balizas(const TBalizas& enviadas, TPuertoCom& puerto, TEventoGPS* notificador,
-                                  volatile uint8_t* cancela) {
+                                  std::atomic<uint8_t>* cancela) {
   constexpr double kMaximoMetros = 10.0;
   TBalizas recibidas;
   Descarga_Balizas(notificador, recibidas, puerto, cancela);

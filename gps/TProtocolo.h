@@ -72,18 +72,18 @@ class TProtocolo {
 
   // Identification loop: Identifica_Dispositivo until it names a model,
   // cancel is set or the wait flag is off; kind 1 errors retried, five tries in all.
-  virtual bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  virtual bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                         int32_t comando, bool espera, TErrorPr& error);
   virtual void Cierra_Conexion(TPuertoCom&) {}
   // Sets the model text ("" = not identified).
   virtual void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                                      volatile uint8_t* cancela, bool rapido, int32_t comando);
-  virtual void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t);
-  virtual void Envia_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) {}
-  virtual void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*) {}
-  virtual void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) {}
-  virtual void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) {}
-  virtual void Descarga_Rutas(TEventoGPS*, TVecRutas&, TPuertoCom&, volatile uint8_t*) {}
+                                      std::atomic<uint8_t>* cancela, bool rapido, int32_t comando);
+  virtual void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*, bool, int32_t);
+  virtual void Envia_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) {}
+  virtual void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*) {}
+  virtual void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) {}
+  virtual void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, std::atomic<uint8_t>*) {}
+  virtual void Descarga_Rutas(TEventoGPS*, TVecRutas&, TPuertoCom&, std::atomic<uint8_t>*) {}
   // Reads the current fix into the last fix of the list.
   virtual bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                                      bool espera, TErrorPr& error, TEventoGPS* notificador);
@@ -141,7 +141,7 @@ class TProtocolo {
   // and checks that every sent one is there by name (letter case ignored)
   // and within 10 m; kind 0 errors otherwise.
   void Verifica_Balizas(const TBalizas& enviadas, TPuertoCom& puerto, TEventoGPS* notificador,
-                        volatile uint8_t* cancela);
+                        std::atomic<uint8_t>* cancela);
 
   // Runs a function on the interface thread through message 5702 and waits
   // up to 5000 ms for the interface to take it; true when it ran.

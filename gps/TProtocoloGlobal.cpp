@@ -61,7 +61,7 @@ TProtocolo& TProtocoloGlobal::Conectado(TPuertoCom& puerto) const {
 }
 
 bool TProtocoloGlobal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo,
-                                volatile uint8_t* cancela, int32_t comando, bool espera, TErrorPr& error) {
+                                std::atomic<uint8_t>* cancela, int32_t comando, bool espera, TErrorPr& error) {
   Crea_Candidatos(comando, puerto.Numero_Puerto());
   Codigo_Detectado = "Auto";
   modelo.Vacia();
@@ -132,26 +132,26 @@ void TProtocoloGlobal::Cierra_Conexion(TPuertoCom& puerto) {
 }
 
 void TProtocoloGlobal::Identifica_Dispositivo(TEventoGPS* n, DString& modelo, TPuertoCom& puerto,
-                                              volatile uint8_t* cancela, bool rapido, int32_t comando) {
+                                              std::atomic<uint8_t>* cancela, bool rapido, int32_t comando) {
   Conectado(puerto).Identifica_Dispositivo(n, modelo, puerto, cancela, rapido, comando);
 }
-void TProtocoloGlobal::Descarga_Tracks(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, volatile uint8_t* c, bool s,
+void TProtocoloGlobal::Descarga_Tracks(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, std::atomic<uint8_t>* c, bool s,
                                        int32_t k) {
   Conectado(p).Descarga_Tracks(n, t, p, c, s, k);
 }
-void TProtocoloGlobal::Envia_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, volatile uint8_t* c) {
+void TProtocoloGlobal::Envia_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, std::atomic<uint8_t>* c) {
   Conectado(p).Envia_Balizas(n, b, p, c);
 }
-void TProtocoloGlobal::Envia_Track(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, volatile uint8_t* c) {
+void TProtocoloGlobal::Envia_Track(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, std::atomic<uint8_t>* c) {
   Conectado(p).Envia_Track(n, t, p, c);
 }
-void TProtocoloGlobal::Descarga_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, volatile uint8_t* c) {
+void TProtocoloGlobal::Descarga_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, std::atomic<uint8_t>* c) {
   Conectado(p).Descarga_Balizas(n, b, p, c);
 }
-void TProtocoloGlobal::Envia_Rutas(TEventoGPS* n, TRuta& r, TPuertoCom& p, volatile uint8_t* c) {
+void TProtocoloGlobal::Envia_Rutas(TEventoGPS* n, TRuta& r, TPuertoCom& p, std::atomic<uint8_t>* c) {
   Conectado(p).Envia_Rutas(n, r, p, c);
 }
-void TProtocoloGlobal::Descarga_Rutas(TEventoGPS* n, TVecRutas& r, TPuertoCom& p, volatile uint8_t* c) {
+void TProtocoloGlobal::Descarga_Rutas(TEventoGPS* n, TVecRutas& r, TPuertoCom& p, std::atomic<uint8_t>* c) {
   Conectado(p).Descarga_Rutas(n, r, p, c);
 }
 bool TProtocoloGlobal::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto,

@@ -21,18 +21,18 @@ class TProtocoloGlobal : public TProtocolo {
 
   // Detection; true unless cancelled or failed (the identification text
   // tells whether a device answered).
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   void Cierra_Conexion(TPuertoCom& puerto) override;
 
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool rapido, int32_t comando) override;
-  void Descarga_Tracks(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, volatile uint8_t* c, bool s, int32_t k) override;
-  void Envia_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, volatile uint8_t* c) override;
-  void Envia_Track(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, volatile uint8_t* c) override;
-  void Descarga_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, volatile uint8_t* c) override;
-  void Envia_Rutas(TEventoGPS* n, TRuta& r, TPuertoCom& p, volatile uint8_t* c) override;
-  void Descarga_Rutas(TEventoGPS* n, TVecRutas& r, TPuertoCom& p, volatile uint8_t* c) override;
+                              std::atomic<uint8_t>* cancela, bool rapido, int32_t comando) override;
+  void Descarga_Tracks(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, std::atomic<uint8_t>* c, bool s, int32_t k) override;
+  void Envia_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, std::atomic<uint8_t>* c) override;
+  void Envia_Track(TEventoGPS* n, TVecVuelos& t, TPuertoCom& p, std::atomic<uint8_t>* c) override;
+  void Descarga_Balizas(TEventoGPS* n, TBalizas& b, TPuertoCom& p, std::atomic<uint8_t>* c) override;
+  void Envia_Rutas(TEventoGPS* n, TRuta& r, TPuertoCom& p, std::atomic<uint8_t>* c) override;
+  void Descarga_Rutas(TEventoGPS* n, TVecRutas& r, TPuertoCom& p, std::atomic<uint8_t>* c) override;
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                              bool espera, TErrorPr& error, TEventoGPS* notificador) override;
   void Apaga_Dispositivo(TPuertoCom& puerto) override;

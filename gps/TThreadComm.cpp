@@ -304,7 +304,7 @@ void TThreadComm::Trabajo(TProtocolo* X, bool& fallo, DString& resultado) {
   TProtocolo& p = *X;
   TPuertoCom& P = Puerto;
   TEventoGPS* n = Notificador;
-  volatile uint8_t* c = Byte_Cancela();
+  std::atomic<uint8_t>* c = Byte_Cancela();
   switch (Comando) {
     case 1:
       p.Envia_Balizas(n, *static_cast<TBalizas*>(Datos), P, c);

@@ -27,9 +27,6 @@ class TVecVuelos;
 class TVolGPS;
 class TBalizas;
 
-// The protocols poll the cancel byte through a plain pointer to it.
-static_assert(sizeof(std::atomic<uint8_t>) == 1 && std::atomic<uint8_t>::is_always_lock_free);
-
 // Data of commands 2 and 20.
 struct TDatosDescargaTracks {
   TVecVuelos* Tracks = nullptr;
@@ -100,7 +97,7 @@ class TThreadComm : public TThreadJVQ {
   void Detecta(TDatosDeteccion& datos, bool& fallo, DString& resultado);
   bool Cancelado() const { return Cancela.load() != 0; }
   // The cancel byte as the protocols take it.
-  volatile uint8_t* Byte_Cancela() { return reinterpret_cast<volatile uint8_t*>(&Cancela); }
+  std::atomic<uint8_t>* Byte_Cancela() { return &Cancela; }
 
   TListaProtocolos& lista_;
 };

@@ -27,7 +27,8 @@ void TRelieve::Nombre_Posicion(DString& texto, const TPuntoCoord& posicion) {
   texto.Vacia();
   if (!Dem) return;
   const double h = Retorna_Altura(posicion, -99999.0);
-  if (!(h > -9999.0)) return;
+  // A float grid's sample may be beyond any altitude (and beyond 32 bits).
+  if (!(h > -9999.0 && h < 1e7)) return;
   texto += static_cast<int32_t>(TUnidades::A_Unidad_Usuario(h, MAGNITUD_ALTURA));
   texto += " ";
   texto += TUnidades::Nombre_Unidad_Usuario(MAGNITUD_ALTURA);

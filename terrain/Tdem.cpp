@@ -91,6 +91,9 @@ double Tdem::Muestra_Buffer(int64_t indice) const {
                                         uint32_t(p[0]) << 24);
     float f;
     std::memcpy(&f, &v, sizeof f);
+    // NaN is how float grids mark cells without data: it reads as nodata,
+    // so that every comparison and conversion of a sample sees a number.
+    if (std::isnan(f)) return Nodata;
     return f;
   }
   return -1.0;
@@ -209,7 +212,8 @@ bool Tdem::Cubre_Plano(const vector2D& plano, bool ampliar, bool con_datos) cons
   const vector2D celda = Plano_a_Celda(plano);
   const double v = Valor_Celda(Trunca(celda.x), Trunca(celda.y), 1);
   if (!con_datos) return true;
-  return static_cast<int32_t>(v) != Nodata;
+  // Truncated as a double: a float sample may lie beyond 32 bits.
+  return std::trunc(v) != Nodata;
 }
 
 bool Tdem::Cubre(const TPuntoCoord& punto, bool ampliar, bool con_datos) const {

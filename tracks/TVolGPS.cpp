@@ -65,8 +65,10 @@ int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
     if (!Puntos.Es_Array() && n >= Puntos.Capacidad() && n < INT32_MAX / 2)
       Puntos.Prepara(n + std::max<int32_t>(1000, n / 2), false);
     Puntos.Anyade(punto);
+    // Under the guard: a statistics pass (another thread) resets the
+    // projection while it holds the shared side.
+    Proyecta_Punto(*punto);
   }
-  Proyecta_Punto(*punto);
   Marca_Modificado();
   Borra_Firma();
   if (recalcula) {

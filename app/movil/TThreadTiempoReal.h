@@ -136,7 +136,7 @@ class TThreadTiempoReal : public TLectorTiempoReal, public TThreadJVQ {
   TListaProtocolos* const lista_;
   std::atomic<bool> parar_{false};
   // The stop byte the protocols poll while connecting; a mirror of parar_.
-  volatile uint8_t parar_conexion_ = 0;
+  std::atomic<uint8_t> parar_conexion_{0};
   std::atomic<bool> iniciado_{false};
   std::atomic<bool> acabado_{false};
   std::atomic<int> resultado_{-1};

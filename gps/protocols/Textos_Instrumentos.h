@@ -1,6 +1,7 @@
 // Small helpers shared by the flight-instrument protocols: the status
 // texts a transfer posts to its dialog, the cancel test and binary reads that keep every byte (NULs included).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,7 @@ class TPuertoCom;
 
 namespace instrumentos {
 
-inline bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+inline bool Cancelado(std::atomic<uint8_t>* cancela) { return cancela && *cancela; }
 
 // Posts a status text as a heap copy (the receiver deletes it).
 inline void Texto_Estado(TEventoGPS* notificador, const char* texto, uint32_t mensaje = kMensajePuerto) {

@@ -417,7 +417,7 @@ void TProtocolo_ZRK::Pon_Canal(const DString& nombre) {
   }
 }
 
-bool TProtocolo_ZRK::ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t*, int32_t, bool,
+bool TProtocolo_ZRK::ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, std::atomic<uint8_t>*, int32_t, bool,
                               TErrorPr& error) {
   Tiempo_Servidor = 0;
   {

@@ -52,9 +52,9 @@ class TProtocolo_ZRK : public TProtocolo {
   TProtocolo_ZRK();
   ~TProtocolo_ZRK() override;
 
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
-  void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t) override {}
+  void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*, bool, int32_t) override {}
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                              bool espera, TErrorPr& error, TEventoGPS* notificador) override;
   bool Envia_Punto(TPuertoCom&, const TDatosGPSActual&) override;

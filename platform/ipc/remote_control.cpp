@@ -96,7 +96,15 @@ void RemoteControl::read_loop() {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents) break;
+    if (fds[0].revents) {
+      // The stop byte is taken, not only seen: its read orders this
+      // thread after the interface thread's last answer (ThreadSanitizer
+      // orders threads by reads and writes of a descriptor, not by poll),
+      // before the drivers' descriptors are closed below.
+      char c;
+      (void)!::read(stop_[0], &c, 1);
+      break;
+    }
     if (fds[1].revents & POLLIN) {
       const int c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c >= 0) clients.emplace_back(c, std::string());

@@ -84,30 +84,39 @@ TTablaCapas& Tabla_Proceso() {
   return tabla;
 }
 
-std::once_flag tabla_leida;
+// Whether the table was read, under its lock: a failed read (no file)
+// leaves it unread, so that a later call reads again. Not a once flag: a
+// failure would have to leave it by an exception, which some thread
+// libraries do not survive (the next call waits for ever).
+struct TEstadoTabla {
+  std::mutex cerrojo;
+  bool leida = false;
+};
 
-// Leaves the once flag unset, so that a later call reads again.
-struct TSinTabla {};
+TEstadoTabla& Estado_Tabla() {
+  static TEstadoTabla estado;
+  return estado;
+}
 
 }  // namespace
 
 const TTablaCapas& Tabla_Capas() { return Tabla_Proceso(); }
 
 bool Lee_Tabla_Capas(const DString& carpeta, DString& error) {
-  try {
-    std::call_once(tabla_leida, [&carpeta] {
-      DString ruta(carpeta);
-      if (!ruta.Es_Vacia() && ruta.Ultimo() != '\\') ruta += "\\";
-      ruta += "layers_mp.dat";
-      TFicheroJVQ fichero;
-      if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) throw TSinTabla{};
-      TTablaCapas& tabla = Tabla_Proceso();
-      tabla.Vacia();
-      tabla.Lee(fichero);
-    });
-  } catch (const TSinTabla&) {
+  TEstadoTabla& estado = Estado_Tabla();
+  std::lock_guard<std::mutex> cerrojo(estado.cerrojo);
+  if (estado.leida) return true;
+  DString ruta(carpeta);
+  if (!ruta.Es_Vacia() && ruta.Ultimo() != '\\') ruta += "\\";
+  ruta += "layers_mp.dat";
+  TFicheroJVQ fichero;
+  if (!fichero.Abre(ruta, FJVQ_LECTURA | FJVQ_TEXTO)) {
     error = "File layers_mp.dat not found!";
     return false;
   }
+  TTablaCapas& tabla = Tabla_Proceso();
+  tabla.Vacia();
+  tabla.Lee(fichero);
+  estado.leida = true;
   return true;
 }

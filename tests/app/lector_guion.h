@@ -70,7 +70,7 @@ class ProtocoloGuion : public TProtocolo {
   ProtocoloGuion() : TProtocolo("Guion", "GUI") {}
   static TProtocolo* Crea() { return new ProtocoloGuion(); }
 
-  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t*, int32_t, bool,
+  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, std::atomic<uint8_t>*, int32_t, bool,
                 TErrorPr& error) override {
     if (!Guion::conecta) {
       error = TErrorPr(TErrorPr::kOtro, Guion::error_conexion.c_str(), "guion");

@@ -56,6 +56,9 @@ TEST_F(Holder, TextFormExamplesRoundTrip) {
       {"25,Albers,29.50000000,45.50000000,23.00000000,-96.00000000,0.00000000,0.00000000,", 25},
       {"6,BGN (British National Grid),", 6},
       {"9,France Lambert II,", 9},
+      // Not in the name search: the type id tells the two kinds apart.
+      {"23,ECEF,", 23},
+      {"24,ECEF,", 24},
   };
   for (const Caso& c : casos) {
     TProyeccion p;
@@ -63,6 +66,20 @@ TEST_F(Holder, TextFormExamplesRoundTrip) {
     ASSERT_TRUE(p.Lee_Texto(c.texto, error)) << c.texto << ": " << error.Cadena();
     EXPECT_EQ(p.Retorna_Tipo(), c.tipo) << c.texto;
     EXPECT_EQ(Texto(p), c.texto);
+  }
+}
+
+// Whatever projection the holder makes, the text it writes reads back to it.
+TEST_F(Holder, EveryWrittenTextReadsBack) {
+  for (int tipo = 0; tipo <= 30; ++tipo) {
+    TProyeccion p;
+    if (!p.Crea_Proyeccion(tipo)) continue;
+    const std::string texto = Texto(p);
+    TProyeccion leido;
+    DString error;
+    ASSERT_TRUE(leido.Lee_Texto(texto.c_str(), error)) << texto << ": " << error.Cadena();
+    EXPECT_EQ(leido.Retorna_Tipo(), p.Retorna_Tipo()) << texto;
+    EXPECT_EQ(Texto(leido), texto);
   }
 }
 
@@ -84,6 +101,7 @@ TEST_F(Holder, TextFormReadingRules) {
       {"|m,m,1,250,-100", false, -1, "Error reading IMP file, projection not accepted: |m"},
       {"7,No such projection,1,", false, -1, "Error reading IMP file, projection not accepted: No such projection"},
       {"13", false, -1, ""},
+      {"7,ECEF,", false, -1, "Error reading IMP file, projection not accepted: ECEF"},
       // A Lambert whose constants cannot be formed is reported, not kept silently.
       {"4,Lambert 2SP,10.0,20.0,-90.0,0,0,0,", false, 4, "Error reading IMP file: Lambert 2SP"},
   };

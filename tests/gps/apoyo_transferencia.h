@@ -106,7 +106,7 @@ class NotificadorRegistro : public TEventoGPS {
 class ProtocoloGuion : public TProtocolo {
  public:
   ProtocoloGuion() : TProtocolo("Guion", "GUI") {}
-  void Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto, volatile uint8_t*, bool,
+  void Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto, std::atomic<uint8_t>*, bool,
                               int32_t) override {
     modelo.Vacia();
     puerto.Envia("ID?\r\n", 5, true);
@@ -165,7 +165,7 @@ inline void Reinicia_Guion() {
 class ProtocoloPrueba : public TProtocolo {
  public:
   ProtocoloPrueba() : TProtocolo("Prueba", "PRU") {}
-  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t* cancela, int32_t, bool,
+  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, std::atomic<uint8_t>* cancela, int32_t, bool,
                 TErrorPr& error) override {
     Guion().prioridad_alta = plat::current_thread_asked_highest_priority();
     if (Guion().conecta_lanza_puerto) throw TXErrorRScom(RSCOM_ERROR_SISTEMA, 9, "SetCommState");
@@ -181,7 +181,7 @@ class ProtocoloPrueba : public TProtocolo {
     modelo = "Model T";
     return true;
   }
-  void Envia_Balizas(TEventoGPS* n, TBalizas&, TPuertoCom&, volatile uint8_t* cancela) override {
+  void Envia_Balizas(TEventoGPS* n, TBalizas&, TPuertoCom&, std::atomic<uint8_t>* cancela) override {
     switch (Guion().trabajo) {
       case GuionPrueba::Pasos:
         Postea_Evento(n, 5687, 2, 0);
@@ -207,7 +207,7 @@ class ProtocoloPrueba : public TProtocolo {
   void Lista_Tracks(TPuertoCom&, TVectorTracksDisp& lista) override {
     for (int i = 0; i < Guion().tracks; ++i) lista.Anyade(new TTracksDisp(DString("T"), i));
   }
-  void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t elegido) override {
+  void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*, bool, int32_t elegido) override {
     Guion().track_elegido = elegido;
   }
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom&, TMonitorProc*, bool, TErrorPr&,

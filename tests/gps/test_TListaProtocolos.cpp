@@ -360,7 +360,7 @@ TEST_F(PerfilesPuerto, ScanWithoutAnyAnswerEndsOnCancel) {
   guion.Anyade_Entrada(Crea_Guion(), Crea_Guion);
   Perfil(kPuertoBuscar, 0);
   NotificadorRegistro notificador;
-  volatile uint8_t cancela = 0;
+  std::atomic<uint8_t> cancela{0};
   std::thread usuario([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     cancela = 1;

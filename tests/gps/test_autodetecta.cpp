@@ -161,7 +161,7 @@ TEST_F(Autodetecta, ScanMakesOneRoundAndCancelStops) {
   EXPECT_TRUE(modelo.Es_Vacia());
   ASSERT_FALSE(notificador.textos.empty());
   EXPECT_EQ(notificador.textos[0], "Trying COM2 Garmin");
-  volatile uint8_t cancela = 1;
+  std::atomic<uint8_t> cancela{1};
   EXPECT_FALSE(g.ConectaP(&notificador, puerto, modelo, &cancela, 1, true, error));
   EXPECT_EQ(error.codigo, TErrorPr::kOtro);
   EXPECT_EQ(std::string(error.mensaje.Cadena()), std::string(Texto_Comm(8).Cadena()));

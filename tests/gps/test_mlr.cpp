@@ -281,7 +281,7 @@ class Vigilante {
     fin_ = true;
     hilo_.join();
   }
-  volatile uint8_t cancela = 0;
+  std::atomic<uint8_t> cancela{0};
 
  private:
   std::atomic<bool> fin_{false};

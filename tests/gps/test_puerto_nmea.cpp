@@ -200,7 +200,7 @@ namespace {
 class ProtocoloPrueba : public TProtocolo {
  public:
   ProtocoloPrueba() : TProtocolo("Prueba", nullptr) {}
-  void Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom&, volatile uint8_t*, bool,
+  void Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom&, std::atomic<uint8_t>*, bool,
                               int32_t) override {
     ++intentos;
     if (falla_tipo >= 0) Lanza_TErrorPr(static_cast<uint8_t>(falla_tipo), "fallo", "prueba");
@@ -241,7 +241,7 @@ TEST(Protocolo, ConnectionTriesIdentification) {
   EXPECT_EQ(nombra.intentos, 3);
   EXPECT_STREQ(modelo.Cadena(), "M");
 
-  volatile uint8_t cancela = 1;
+  std::atomic<uint8_t> cancela{1};
   ProtocoloPrueba cancelado;
   EXPECT_FALSE(cancelado.ConectaP(nullptr, puerto, modelo, &cancela, 9, true, error));
   EXPECT_EQ(error.codigo, TErrorPr::kOtro);
@@ -416,7 +416,7 @@ TEST_F(PuertoPty, SilenceTellsTheOwnerOnceNoDataArrives) {
 
 TEST_F(PuertoPty, DetectionNeedsAPositionOrSatellites) {
   DString modelo;
-  volatile uint8_t cancela = 0;
+  std::atomic<uint8_t> cancela{0};
   // Detection purges the port first: the receiver talks after that.
   auto habla_luego = [this](std::string bytes) {
     return std::thread([this, bytes] {
@@ -658,7 +658,7 @@ TEST_F(PuertoPty, WaypointUploadIsOneGpwplEveryHalfSecond) {
   Captura peer(pty);
   peer.start();
   Avisos avisos;
-  volatile uint8_t cancela = 0;
+  std::atomic<uint8_t> cancela{0};
   nmea.Envia_Balizas(&avisos, fichero, puerto, &cancela);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto lineas = peer.Lineas();
@@ -707,7 +707,7 @@ TEST_F(PuertoPty, TrackUploadIsOneGpggaAPoint) {
   Avisos avisos;
   Esperas.clear();
   Pon_Espera_Puerto(Anota_Esperas);
-  volatile uint8_t cancela = 0;
+  std::atomic<uint8_t> cancela{0};
   nmea.Envia_Track(&avisos, tracks, puerto, &cancela);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto lineas = peer.Lineas();
@@ -746,7 +746,7 @@ namespace {
 // A device whose waypoints are copies of a list.
 class ProtocoloEco : public ProtocoloPrueba {
  public:
-  void Descarga_Balizas(TEventoGPS*, TBalizas& lista, TPuertoCom&, volatile uint8_t*) override {
+  void Descarga_Balizas(TEventoGPS*, TBalizas& lista, TPuertoCom&, std::atomic<uint8_t>*) override {
     for (int i = 0; i < dispositivo.Numero(); ++i) {
       auto* b = new TBaliza;
       b->Copia(*dispositivo.Baliza(i));

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/ajustes/TConfig.h"
 #include "base/ajustes/TConfigPuerto.h"
@@ -237,6 +238,55 @@ TEST_F(Receptores, NulByteLosesOnlyItself) {
     ++leidos;
   }
   EXPECT_EQ(leidos, 14);
+}
+
+// A NUL byte inside the third RMC of a receiver's stream, in the first read
+// after connecting (the wait for bytes) as well as later: as the real-time
+// reader reads, connecting and then reading fixes, every fix comes, whether
+// the bytes come in pieces at a line rate or all at once.
+TEST_F(Receptores, NulByteInTheFirstReadLosesOnlyItself) {
+  std::string flujo = devemu::LogReplayer::load(Ruta_Datos("receptor_15_canales.nmea"));
+  size_t rmc = flujo.find("$GPRMC");
+  for (int i = 0; i < 2; ++i) rmc = flujo.find("$GPRMC", rmc + 1);
+  ASSERT_NE(rmc, std::string::npos);
+  flujo.insert(rmc + 20, 1, '\0');
+  struct Caso {
+    const char* nombre;
+    uint32_t ritmo;  // 0 = all at once
+  } casos[] = {{"256-byte pieces at 3840 B/s", 38400}, {"all at once", 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    devemu::PseudoTerminal pty(27);
+    ASSERT_TRUE(pty.ok());
+    TPuertoCom puerto;
+    TErrorPr error;
+    ASSERT_TRUE(puerto.Abre(4800, pty.port(), 0, error, TConfigPuerto()));
+    devemu::LogReplayer emisor(flujo);
+    if (c.ritmo) {
+      emisor.set_pace(c.ritmo);
+      emisor.set_random_splits(3, 256);
+      emisor.start(pty);
+    } else {
+      ASSERT_TRUE(pty.write(flujo));
+    }
+    TProtocoloNMEA nmea;
+    DString modelo;
+    ASSERT_TRUE(nmea.ConectaP(nullptr, puerto, modelo, nullptr, 9, true, error)) << error.mensaje.Cadena();
+    std::vector<int> segundos;
+    for (int fallos = 0; segundos.size() < 14 && fallos < 2;) {
+      VectorP<TDatosGPSActual> fixes;
+      TErrorPr e;
+      if (nmea.Pregunta_Datos_Actual(fixes, puerto, nullptr, true, e, nullptr) && fixes.Ultimo().Posicion_Valida)
+        segundos.push_back(static_cast<int>(fixes.Ultimo().Tiempo.minuto * 60 + fixes.Ultimo().Tiempo.segundos));
+      else
+        ++fallos;
+    }
+    emisor.join();
+    std::vector<int> esperados;
+    for (int s = 32 * 60 + 51; s <= 33 * 60 + 4; ++s) esperados.push_back(s);
+    EXPECT_EQ(segundos, esperados);
+    puerto.Cierra();
+  }
 }
 
 // A receiver of several constellations (one GSA and one GSV series for

@@ -202,6 +202,29 @@ TEST_F(RelieveTest, AltitudesAndCoverage) {
   EXPECT_EQ(maximo, 199);
 }
 
+// A float grid with a NaN (no data) and a sample beyond any altitude: the
+// position's name is given only for an altitude.
+TEST_F(RelieveTest, FloatGridNamesOnlyAltitudes) {
+  const float kNan = std::nanf("");
+  const float muestras[] = {kNan, 100, 3e38f, 100, 100, 100, 100, 100, 100};
+  Escribe("f", {{"hdr", "BYTEORDER I\nNROWS 3\nNCOLS 3\nNBITS 32\nULXMAP 431000\nULYMAP 4582000\nXDIM 30\nYDIM 30\n"},
+                {"bil", std::string(reinterpret_cast<const char*>(muestras), sizeof muestras)},
+                {"prj", kPrjUTM}});
+  TRelieve r;
+  ASSERT_TRUE(r.Lee(Ruta("f.hdr"), error, nullptr)) << S(error);
+  struct {
+    int c, r;
+    const char* nombre;
+  } casos[] = {{0, 0, "100 "}, {0, 2, "100 "}, {2, 0, ""}};
+  for (const auto& c : casos) {
+    TPuntoCoord p;
+    ASSERT_TRUE(r.Dem->Celda_a_Coord(c.c, c.r, p));
+    DString nombre;
+    r.Nombre_Posicion(nombre, p);
+    EXPECT_EQ(S(nombre).substr(0, 4), c.nombre) << c.c << "," << c.r;
+  }
+}
+
 TEST_F(RelieveTest, PictureBuiltIntoTheMapAndCalibrated) {
   TRelieve r;
   ASSERT_TRUE(r.Lee(Ruta("a.hdr"), error, nullptr)) << S(error);

@@ -202,6 +202,31 @@ TEST_F(Grid, CoveringAPlanePoint) {
   EXPECT_FALSE(d.Cubre_Plano(P(d, 1.2, 1.3), false, true));  // nodata cell
 }
 
+// A float grid marks cells without data with NaN, and a hostile one holds
+// samples beyond 32 bits: NaN reads as nodata everywhere (covering,
+// interpolation, single cells, maximum and minimum), a huge sample is data.
+TEST_F(Grid, NanSamplesOfAFloatGridAreNodata) {
+  const float kNan = std::nanf(""), kEnorme = 3e38f;
+  Tdem d;
+  Rejilla(d, 2, 2, 90, {0, 0, 0, 0});
+  d.Bytes_Muestra = 4;
+  d.Bytes_Fila = 8;
+  const float muestras[] = {kNan, kEnorme, 100, 300};  // p0 p1 / p3 p2
+  auto* b = static_cast<uint8_t*>(std::malloc(sizeof muestras));
+  std::memcpy(b, muestras, sizeof muestras);  // little-endian, as the grid says
+  d.Pon_Datos(b, static_cast<int32_t>(sizeof muestras), std::free);
+  EXPECT_EQ(d.Valor_Celda(0, 0), d.Nodata);
+  EXPECT_FALSE(d.Cubre_Plano(P(d, 0, 0), false, true));
+  EXPECT_TRUE(d.Cubre_Plano(P(d, 1, 0), false, true));
+  EXPECT_TRUE(d.Cubre_Plano(P(d, 0, 1), false, true));
+  EXPECT_EQ(d.Altura_Plano(P(d, 0, 0), 4, -5000), d.Nodata);
+  EXPECT_DOUBLE_EQ(d.Altura_Plano(P(d, 0.5, 1), 0, -5000), 200);
+  EXPECT_DOUBLE_EQ(d.Altura_Plano(P(d, 0.2, 0), 0, -5000), kEnorme);  // the one valid upper corner
+  d.Calcula_Max_Min();
+  EXPECT_EQ(d.Altura_Max, 300);
+  EXPECT_EQ(d.Altura_Min, 100);
+}
+
 TEST_F(Grid, MaximumAndMinimumSkipImplausibleSamples) {
   Tdem d;
   Rejilla(d, 3, 2, 90, {-500, -499, 0, 9999, 10000, 500});

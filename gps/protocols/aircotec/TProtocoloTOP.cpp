@@ -55,12 +55,12 @@ TInstrumentoTOP TProtocoloTOP::Instrumento() const {
   return i;
 }
 
-void TProtocoloTOP::Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*) {
+void TProtocoloTOP::Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*) {
   Lanza_TErrorPr(TErrorPr::kOtro, Texto_Comm(30).Cadena(), "Envia_Track");
 }
 
 std::string TProtocoloTOP::Envia_Con_Respuesta(TEventoGPS* notificador, const std::string& mensaje,
-                                               TPuertoCom& puerto, volatile uint8_t* cancela) {
+                                               TPuertoCom& puerto, std::atomic<uint8_t>* cancela) {
   for (int intento = 1;; ++intento) {
     DString respuesta;
     const int32_t n = puerto.Envia_Recibe(mensaje.data(), respuesta, 1000, static_cast<int32_t>(mensaje.size()), 7);
@@ -73,13 +73,13 @@ std::string TProtocoloTOP::Envia_Con_Respuesta(TEventoGPS* notificador, const st
 }
 
 void TProtocoloTOP::Envia_Baliza_TOP(TEventoGPS* notificador, const TBaliza& baliza, TPuertoCom& puerto,
-                                     volatile uint8_t* cancela) {
+                                     std::atomic<uint8_t>* cancela) {
   const std::string r = Envia_Con_Respuesta(notificador, Mensaje_Baliza_TOP(baliza), puerto, cancela);
   if (r.compare(0, 4, "@@OK") != 0) Falla_Comm1("Error en la recepci\xC3\xB3n 0x1B al enviar balizas.", r);
 }
 
 void TProtocoloTOP::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                  volatile uint8_t* cancela) {
+                                  std::atomic<uint8_t>* cancela) {
   Postea_Evento(notificador, kMensajeTotal, balizas.Balizas.Numero(), 0);
   for (int i = 0; i < balizas.Balizas.Numero(); ++i) {
     const TBaliza* b = balizas.Balizas.Puntero(i);
@@ -91,7 +91,7 @@ void TProtocoloTOP::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TP
 }
 
 void TProtocoloTOP::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto,
-                                volatile uint8_t* cancela) {
+                                std::atomic<uint8_t>* cancela) {
   const int n = ruta.Balizas.Numero();
   const std::string r = Envia_Con_Respuesta(notificador, Mensaje_Ruta_TOP(n), puerto, cancela);
   if (r.compare(0, 4, "@@OK") != 0) Falla_Comm1("Error en la recepci\xC3\xB3n de OK al enviar ruta.", r);
@@ -105,7 +105,7 @@ void TProtocoloTOP::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom
   }
 }
 
-bool TProtocoloTOP::Recibe_Baliza_TOP(TBaliza& baliza, TPuertoCom& puerto, volatile uint8_t* cancela,
+bool TProtocoloTOP::Recibe_Baliza_TOP(TBaliza& baliza, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                                       bool& esperando) {
   // The message is binary (it may hold NUL and LF bytes): it is gathered
   // byte by byte, in pieces of up to 30 bytes of the read time-out each.
@@ -143,14 +143,14 @@ bool TProtocoloTOP::Recibe_Baliza_TOP(TBaliza& baliza, TPuertoCom& puerto, volat
   return true;
 }
 
-std::unique_ptr<TBaliza> TProtocoloTOP::Recibe_Nueva(TPuertoCom& puerto, volatile uint8_t* cancela, bool& esperando) {
+std::unique_ptr<TBaliza> TProtocoloTOP::Recibe_Nueva(TPuertoCom& puerto, std::atomic<uint8_t>* cancela, bool& esperando) {
   auto b = std::make_unique<TBaliza>();
   if (!Recibe_Baliza_TOP(*b, puerto, cancela, esperando)) b.reset();
   return b;
 }
 
 void TProtocoloTOP::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                     volatile uint8_t* cancela) {
+                                     std::atomic<uint8_t>* cancela) {
   bool esperando = true;
   int recibidas = 0;
   while (!Cancelado(cancela)) {
@@ -166,7 +166,7 @@ void TProtocoloTOP::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas,
 }
 
 void TProtocoloTOP::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                                   volatile uint8_t* cancela) {
+                                   std::atomic<uint8_t>* cancela) {
   // The route message is binary too: its count may be any byte.
   std::string bytes;
   while (bytes.empty()) {
@@ -203,7 +203,7 @@ void TProtocoloTOP::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TP
 }
 
 void TProtocoloTOP::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                    volatile uint8_t* cancela, bool, int32_t) {
+                                    std::atomic<uint8_t>* cancela, bool, int32_t) {
   plat::set_current_thread_highest_priority();
   TVolGPS& track = Primer_Track(tracks);
   const TInstrumentoTOP instrumento = Instrumento();
@@ -233,7 +233,7 @@ void TProtocoloTOP::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks,
 }
 
 void TProtocoloTOP_Rapido::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                           volatile uint8_t* cancela, bool, int32_t) {
+                                           std::atomic<uint8_t>* cancela, bool, int32_t) {
   TVolGPS& track = Primer_Track(tracks);
   TEstadoTOP e;
   DString linea;

@@ -14,20 +14,20 @@ class TProtocoloTOP : public TProtocolo_Terminal {
  public:
   TProtocoloTOP(const char* nombre = "Aircotec TOP Navigator TNCOM");
 
-  void Identifica_Dispositivo(TEventoGPS*, DString&, TPuertoCom&, volatile uint8_t*, bool, int32_t) override {
+  void Identifica_Dispositivo(TEventoGPS*, DString&, TPuertoCom&, std::atomic<uint8_t>*, bool, int32_t) override {
     Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Identifica_Dispositivo");
   }
   void Apaga_Dispositivo(TPuertoCom&) override { Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Apaga_Dispositivo"); }
-  void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*) override;
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+  void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*) override;
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool, int32_t) override;
   void Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                        volatile uint8_t* cancela) override;
+                        std::atomic<uint8_t>* cancela) override;
   void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                     volatile uint8_t* cancela) override;
+                     std::atomic<uint8_t>* cancela) override;
   void Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                      volatile uint8_t* cancela) override;
-  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, volatile uint8_t* cancela) override;
+                      std::atomic<uint8_t>* cancela) override;
+  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, std::atomic<uint8_t>* cancela) override;
 
   int32_t Velocidad_Preferida(TPuertoCom&, int32_t comando) override {
     return comando == 2 || comando == 8 || comando == 20 ? -1 : 9600;
@@ -44,19 +44,19 @@ class TProtocoloTOP : public TProtocolo_Terminal {
 
   // Receives and acknowledges one waypoint message; false when none came
   // (cancel may have been set as the end signal, as the reception expects).
-  bool Recibe_Baliza_TOP(TBaliza& baliza, TPuertoCom& puerto, volatile uint8_t* cancela, bool& esperando);
+  bool Recibe_Baliza_TOP(TBaliza& baliza, TPuertoCom& puerto, std::atomic<uint8_t>* cancela, bool& esperando);
   // Sends one waypoint message and waits for its "@@OK".
   void Envia_Baliza_TOP(TEventoGPS* notificador, const TBaliza& baliza, TPuertoCom& puerto,
-                        volatile uint8_t* cancela);
+                        std::atomic<uint8_t>* cancela);
 
  protected:
   // Writes a message and reads the answer within 1000 ms until one comes
   // (text 39 after the 5th failed try); cancel fails.
   std::string Envia_Con_Respuesta(TEventoGPS* notificador, const std::string& mensaje, TPuertoCom& puerto,
-                                  volatile uint8_t* cancela);
+                                  std::atomic<uint8_t>* cancela);
   TInstrumentoTOP Instrumento() const;
   // A waypoint received by Recibe_Baliza_TOP; null when none came.
-  std::unique_ptr<TBaliza> Recibe_Nueva(TPuertoCom& puerto, volatile uint8_t* cancela, bool& esperando);
+  std::unique_ptr<TBaliza> Recibe_Nueva(TPuertoCom& puerto, std::atomic<uint8_t>* cancela, bool& esperando);
   // A whole flight line (8 empty reads allowed).
   int32_t Linea(TPuertoCom& puerto, DString& linea, bool lanza);
   bool Version_4 = false;  // the XC Trainer MXP's header carries a 4-character version
@@ -65,7 +65,7 @@ class TProtocoloTOP : public TProtocolo_Terminal {
 class TProtocoloTOP_Rapido : public TProtocoloTOP {
  public:
   TProtocoloTOP_Rapido(const char* nombre = "Aircotec Top Navigator PWC") : TProtocoloTOP(nombre) {}
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool, int32_t) override;
   void Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) override {
     velocidades = {19200, 57600, 115200};

@@ -57,7 +57,7 @@ void Marca_Validez(TDatosGPSActual& fix, double limite) {
 
 TProtocolo_APRS::TProtocolo_APRS() : TProtocolo_Terminal("APRS", 0, 500, nullptr) {}
 
-bool TProtocolo_APRS::ConectaP(TEventoGPS*, TPuertoCom& puerto, DString&, volatile uint8_t*, int32_t, bool,
+bool TProtocolo_APRS::ConectaP(TEventoGPS*, TPuertoCom& puerto, DString&, std::atomic<uint8_t>*, int32_t, bool,
                                TErrorPr&) {
   puerto.Fija_Intervalo_RX(300);
   puerto.Funcion_Escape(kSETDTR);

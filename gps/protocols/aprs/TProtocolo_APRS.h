@@ -29,20 +29,20 @@ class TProtocolo_APRS : public TProtocolo_Terminal {
   TProtocolo_APRS();
 
   // Read interval 300 ms, DTR and RTS raised; no identification.
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
-  void Identifica_Dispositivo(TEventoGPS*, DString&, TPuertoCom&, volatile uint8_t*, bool, int32_t) override {}
+  void Identifica_Dispositivo(TEventoGPS*, DString&, TPuertoCom&, std::atomic<uint8_t>*, bool, int32_t) override {}
   // Reads packets until one gives a position (true); false with the error
   // filled when the monitor stops it or a "$" line is no sentence.
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                              bool espera, TErrorPr& error, TEventoGPS* notificador) override;
-  void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*, bool, int32_t) override {
+  void Descarga_Tracks(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*, bool, int32_t) override {
     Nop("Descarga_Tracks");
   }
-  void Envia_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) override { Nop("Envia_Balizas"); }
-  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) override { Nop("Descarga_Balizas"); }
-  void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) override { Nop("Envia_Rutas"); }
-  void Descarga_Rutas(TEventoGPS*, TVecRutas&, TPuertoCom&, volatile uint8_t*) override { Nop("Descarga_Rutas"); }
+  void Envia_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Envia_Balizas"); }
+  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Descarga_Balizas"); }
+  void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Envia_Rutas"); }
+  void Descarga_Rutas(TEventoGPS*, TVecRutas&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Descarga_Rutas"); }
   void Apaga_Dispositivo(TPuertoCom&) override { Nop("Apaga_Dispositivo"); }
 
   int32_t Velocidad_Preferida(TPuertoCom&, int32_t) override { return -1; }

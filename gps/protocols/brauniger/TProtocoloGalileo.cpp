@@ -71,7 +71,7 @@ int32_t TProtocoloGalileo::Linea(TPuertoCom& puerto, DString& linea, bool lanza,
 TProtocoloGalileo::TProtocoloGalileo(const char* nombre) : TProtocolo_Terminal(nombre, '$', 500, "BRA") {}
 
 bool TProtocoloGalileo::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo,
-                                 volatile uint8_t* cancela, int32_t comando, bool espera, TErrorPr& error) {
+                                 std::atomic<uint8_t>* cancela, int32_t comando, bool espera, TErrorPr& error) {
   return TProtocolo::ConectaP(notificador, puerto, modelo, cancela, comando, espera, error);
 }
 
@@ -120,7 +120,7 @@ void TProtocoloGalileo::Envia_Peticion(TPuertoCom& puerto, const char* palabra, 
 }
 
 void TProtocoloGalileo::Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                                               volatile uint8_t* cancela, bool espera, int32_t) {
+                                               std::atomic<uint8_t>* cancela, bool espera, int32_t) {
   puerto.Texto_Recibido().Vacia();
   Envia_Peticion(puerto, "SNP", 1, false);
   while (!Cancelado(cancela)) {
@@ -141,7 +141,7 @@ void TProtocoloGalileo::Identifica_Dispositivo(TEventoGPS* notificador, DString&
 }
 
 void TProtocoloGalileo::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                        volatile uint8_t* cancela, bool, int32_t) {
+                                        std::atomic<uint8_t>* cancela, bool, int32_t) {
   auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
   if (!track) {
     track = new TVolGPS();
@@ -186,7 +186,7 @@ void TProtocoloGalileo::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tra
 }
 
 void TProtocoloGalileo::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                         volatile uint8_t* cancela) {
+                                         std::atomic<uint8_t>* cancela) {
   Postea_Evento(notificador, kMensajeTotal, -1, 0);
   puerto.Texto_Recibido().Vacia();
   Envia_Peticion(puerto, "WPS", 1, false);
@@ -211,7 +211,7 @@ void TProtocoloGalileo::Descarga_Balizas(TEventoGPS* notificador, TBalizas& bali
 }
 
 void TProtocoloGalileo::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                                       volatile uint8_t* cancela) {
+                                       std::atomic<uint8_t>* cancela) {
   TBalizas balizas;
   Descarga_Balizas(notificador, balizas, puerto, cancela);
   Postea_Evento(notificador, kMensajeTotal, 100, 0);
@@ -251,7 +251,7 @@ void TProtocoloGalileo::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas
 }
 
 void TProtocoloGalileo::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                      volatile uint8_t*) {
+                                      std::atomic<uint8_t>*) {
   Postea_Evento(notificador, kMensajeTotal, balizas.Balizas.Numero(), 0);
   Envia_Lista(notificador, balizas.Balizas, puerto);
 }
@@ -267,7 +267,7 @@ void TProtocoloGalileo::Envia_Lista(TEventoGPS* notificador, const VectorP<TBali
   }
 }
 
-void TProtocoloGalileo::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, volatile uint8_t*) {
+void TProtocoloGalileo::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, std::atomic<uint8_t>*) {
   const int n = ruta.Balizas.Numero();
   Postea_Evento(notificador, kMensajeTotal, 2 * n + 1, 0);
   Envia_Lista(notificador, ruta.Balizas, puerto);
@@ -302,7 +302,7 @@ void TProtocoloGalileo::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuert
   }
 }
 
-void TProtocoloGalileo::Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*) {
+void TProtocoloGalileo::Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*) {
   Lanza_TErrorPr(TErrorPr::kComunicacion, "It is not possible to send tracks to this GPS.", "Envia_Track");
 }
 

@@ -18,20 +18,20 @@ class TProtocoloGalileo : public TProtocolo_Terminal {
  public:
   explicit TProtocoloGalileo(const char* nombre = "Brauniger IQ-Compeo");
 
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool espera, int32_t comando) override;
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+                              std::atomic<uint8_t>* cancela, bool espera, int32_t comando) override;
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool, int32_t) override;
   void Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                        volatile uint8_t* cancela) override;
+                        std::atomic<uint8_t>* cancela) override;
   void Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                      volatile uint8_t* cancela) override;
+                      std::atomic<uint8_t>* cancela) override;
   void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                     volatile uint8_t* cancela) override;
-  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, volatile uint8_t* cancela) override;
-  void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*) override;
+                     std::atomic<uint8_t>* cancela) override;
+  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, std::atomic<uint8_t>* cancela) override;
+  void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*) override;
   void Borra_Balizas(TPuertoCom& puerto) override { Borra(puerto, "WPX"); }
   void Borra_Rutas(TPuertoCom& puerto) override { Borra(puerto, "RTX"); }
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>&, TPuertoCom&, TMonitorProc*, bool, TErrorPr&,

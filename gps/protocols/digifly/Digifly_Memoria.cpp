@@ -212,7 +212,7 @@ void Completa_Posiciones(TVolGPS& track) {
   }
 }
 
-void Lee_Vuelo_Digifly(TVolGPS& track, TFuenteDigifly& fuente, TEventoGPS* notificador, volatile uint8_t* cancela) {
+void Lee_Vuelo_Digifly(TVolGPS& track, TFuenteDigifly& fuente, TEventoGPS* notificador, std::atomic<uint8_t>* cancela) {
   uint8_t cabecera[kCabeceraVuelo];
   const size_t n = fuente.Lee(cabecera, kCabeceraVuelo);
   if (n < kCabeceraVuelo) {
@@ -261,7 +261,7 @@ void Comprueba_Volcado_Digifly(const std::string& volcado, int32_t ultimo_trozo,
 }
 
 int Recorre_Volcado_Digifly(const std::string& volcado, uint32_t direccion, bool separados, TVecVuelos& tracks,
-                            TEventoGPS* notificador, volatile uint8_t* cancela) {
+                            TEventoGPS* notificador, std::atomic<uint8_t>* cancela) {
   const size_t longitud = volcado.size() >= 4 ? volcado.size() - 4 : 0;  // the data end before the "*"
   if (direccion > longitud + 1696) {
     DString texto;

@@ -12,6 +12,7 @@
 // (171,000 points) checked, walked and decoded into tracks in 58 ms,
 // about 18 MB/s.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -82,7 +83,7 @@ class TFuenteMemoriaDigifly : public TFuenteDigifly {
 // "Error Graviter 1"), then records until their count, the bytes or cancel
 // run out; leading points without GPS take the first known position; the
 // IGC extension record of vario, airspeed, heading and ground speed is set.
-void Lee_Vuelo_Digifly(TVolGPS& track, TFuenteDigifly& fuente, TEventoGPS* notificador, volatile uint8_t* cancela);
+void Lee_Vuelo_Digifly(TVolGPS& track, TFuenteDigifly& fuente, TEventoGPS* notificador, std::atomic<uint8_t>* cancela);
 
 // Gives leading points without a position the first known one.
 void Completa_Posiciones(TVolGPS& track);
@@ -97,4 +98,4 @@ void Comprueba_Volcado_Digifly(const std::string& volcado, int32_t ultimo_trozo,
 // flight outside the dump fails with kind 1 "Error Graviter 15"; a start
 // address past the dump with "Error Graviter 18". The number of flights.
 int Recorre_Volcado_Digifly(const std::string& volcado, uint32_t direccion, bool separados, TVecVuelos& tracks,
-                            TEventoGPS* notificador, volatile uint8_t* cancela);
+                            TEventoGPS* notificador, std::atomic<uint8_t>* cancela);

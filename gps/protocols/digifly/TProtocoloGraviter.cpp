@@ -56,7 +56,7 @@ void Guarda_Volcado(const std::string& contenido) {
 TProtocoloGraviter::TProtocoloGraviter() : TProtocolo_Terminal("Digifly", 0, 500, "DGR") {}
 
 bool TProtocoloGraviter::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo,
-                                  volatile uint8_t* cancela, int32_t comando, bool espera, TErrorPr& error) {
+                                  std::atomic<uint8_t>* cancela, int32_t comando, bool espera, TErrorPr& error) {
   return TProtocolo::ConectaP(notificador, puerto, modelo, cancela, comando, espera, error);
 }
 
@@ -78,7 +78,7 @@ int TProtocoloGraviter::Lee_Identificacion(const DString& recibido, DString& mod
 }
 
 void TProtocoloGraviter::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto,
-                                                volatile uint8_t* cancela, bool espera, int32_t) {
+                                                std::atomic<uint8_t>* cancela, bool espera, int32_t) {
   DString texto;
   // Without the wait flag (auto-detection, the connection's retries) one
   // unanswered try is enough.
@@ -98,7 +98,7 @@ void TProtocoloGraviter::Lista_Tracks(TPuertoCom&, TVectorTracksDisp& lista) {
 }
 
 void TProtocoloGraviter::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                         volatile uint8_t* cancela, bool separados, int32_t indice) {
+                                         std::atomic<uint8_t>* cancela, bool separados, int32_t indice) {
   if (Tipo_Modelo == kModeloFlyer) return;
   if (indice == 0) {
     Descarga_Memoria(notificador, tracks, puerto, cancela, separados);
@@ -118,7 +118,7 @@ void TProtocoloGraviter::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tr
 }
 
 void TProtocoloGraviter::Descarga_Memoria(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                          volatile uint8_t* cancela, bool separados) {
+                                          std::atomic<uint8_t>* cancela, bool separados) {
   const uint32_t timeout = static_cast<uint32_t>(Timeout_Binario);
   puerto.Envia("y", 1, true);
   std::string inicio;

@@ -14,18 +14,18 @@ class TProtocoloGraviter : public TProtocolo_Terminal {
 
   enum : int { kModeloOtro = 0, kModeloRunner = 1, kModeloFlyer = 2 };
 
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool espera, int32_t comando) override;
+                              std::atomic<uint8_t>* cancela, bool espera, int32_t comando) override;
   // Index 0 (the second entry of the list): the memory dump; any other the
   // last flight. `separados`: flight k of the memory goes to track k.
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool separados, int32_t indice) override;
-  void Envia_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) override { Nop("Envia_Balizas"); }
-  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) override { Nop("Descarga_Balizas"); }
-  void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) override { Nop("Envia_Rutas"); }
-  void Descarga_Rutas(TEventoGPS*, TVecRutas&, TPuertoCom&, volatile uint8_t*) override { Nop("Descarga_Rutas"); }
+  void Envia_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Envia_Balizas"); }
+  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Descarga_Balizas"); }
+  void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Envia_Rutas"); }
+  void Descarga_Rutas(TEventoGPS*, TVecRutas&, TPuertoCom&, std::atomic<uint8_t>*) override { Nop("Descarga_Rutas"); }
   void Apaga_Dispositivo(TPuertoCom&) override { Nop("Apaga_Dispositivo"); }
   void Pon_Nombre_Dispositivo(const DString&, TPuertoCom&) override {}
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>&, TPuertoCom&, TMonitorProc*, bool, TErrorPr&,
@@ -63,6 +63,6 @@ class TProtocoloGraviter : public TProtocolo_Terminal {
 
  private:
   [[noreturn]] static void Nop(const char* donde) { Lanza_TErrorPr(TErrorPr::kOtro, "NOP", donde); }
-  void Descarga_Memoria(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+  void Descarga_Memoria(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                         bool separados);
 };

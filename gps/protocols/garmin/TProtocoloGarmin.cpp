@@ -31,7 +31,7 @@ std::atomic<TFuncionNombreTrack> Funcion_Nombre_Track{&Pide_Nombre_Track};
 constexpr int kMaxErroresTrack = 10;
 constexpr int kMaxNaksTrack = 3;
 
-bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+bool Cancelado(std::atomic<uint8_t>* cancela) { return cancela && *cancela; }
 
 [[noreturn]] void Falla_Comm(const char* contexto, const char* extra = nullptr) {
   Lanza_TErrorPr(TErrorPr::kComunicacion, Texto_Comm(1).Cadena(), contexto, extra);
@@ -119,7 +119,7 @@ void TProtocoloGarmin::Envia_Transfer_Complete(TPuertoCom& puerto, uint16_t valo
 // ---- identification
 
 void TProtocoloGarmin::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto,
-                                              volatile uint8_t* cancela, bool, int32_t) {
+                                              std::atomic<uint8_t>* cancela, bool, int32_t) {
   PVT_Activo = 0;
   modelo.Vacia();
   Texto_Dispositivo1.Vacia();
@@ -221,7 +221,7 @@ void TProtocoloGarmin::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPue
 // ---- downloads
 
 void TProtocoloGarmin::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                        volatile uint8_t* cancela) {
+                                        std::atomic<uint8_t>* cancela) {
   Envia_Orden(puerto, kOrdenBalizas);
   for (;;) {
     if (Cancelado(cancela)) Falla_Cancelado(TErrorPr::kOtro, "Descarga_Balizas");
@@ -248,7 +248,7 @@ void TProtocoloGarmin::Descarga_Balizas(TEventoGPS* notificador, TBalizas& baliz
 }
 
 void TProtocoloGarmin::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                                      volatile uint8_t* cancela) {
+                                      std::atomic<uint8_t>* cancela) {
   Envia_Orden(puerto, kOrdenRutas);
   TRuta* ultima = nullptr;
   for (;;) {
@@ -364,7 +364,7 @@ bool TProtocoloGarmin::Lee_Record_Track(TEventoGPS* notificador, TVecVuelos& tra
 }
 
 void TProtocoloGarmin::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                       volatile uint8_t* cancela, bool separa, int32_t) {
+                                       std::atomic<uint8_t>* cancela, bool separa, int32_t) {
   Envia_Orden(puerto, kOrdenTracks);
   const auto inicio = std::chrono::steady_clock::now();
   TVolGPS* actual = nullptr;
@@ -387,7 +387,7 @@ void TProtocoloGarmin::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& trac
 }
 
 void TProtocoloGarmin::Lee_Vueltas(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                   volatile uint8_t* cancela) {
+                                   std::atomic<uint8_t>* cancela) {
   Envia_Orden(puerto, kOrdenVueltas, true);
   for (;;) {
     if (Cancelado(cancela)) return;
@@ -426,7 +426,7 @@ void TProtocoloGarmin::Lee_Vueltas(TEventoGPS* notificador, TVecVuelos& tracks, 
 // ---- uploads
 
 void TProtocoloGarmin::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                     volatile uint8_t* cancela) {
+                                     std::atomic<uint8_t>* cancela) {
   const int n = balizas.Balizas.Numero();
   Envia_Registros(notificador, puerto, n);
   for (int i = 0; i < n; ++i) {
@@ -440,7 +440,7 @@ void TProtocoloGarmin::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas,
 }
 
 void TProtocoloGarmin::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto,
-                                   volatile uint8_t* cancela) {
+                                   std::atomic<uint8_t>* cancela) {
   const int n = ruta.Balizas.Numero();
   Envia_Registros(notificador, puerto, n + 1);
   Envia_Con_Ack(puerto, TPaqueteRx(kPidCabeceraRuta, Escribe_Cabecera_Ruta(Caps.Cabecera_Ruta, ruta, 1)), false);
@@ -458,7 +458,7 @@ void TProtocoloGarmin::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuerto
 }
 
 void TProtocoloGarmin::Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                   volatile uint8_t* cancela) {
+                                   std::atomic<uint8_t>* cancela) {
   TVolGPS* primero = nullptr;
   for (int i = 0; i < tracks.Tracks.Numero() && !primero; ++i)
     primero = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(i));
@@ -509,7 +509,7 @@ void TProtocoloGarmin::Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, 
 
 // ---- position, clock, power
 
-bool TProtocoloGarmin::Lee_PVT_Stream(TDatosGPSActual& fix, TPuertoCom& puerto, volatile uint8_t* cancela) {
+bool TProtocoloGarmin::Lee_PVT_Stream(TDatosGPSActual& fix, TPuertoCom& puerto, std::atomic<uint8_t>* cancela) {
   if (!PVT_Activo) {
     Envia_Orden(puerto, kOrdenEmpiezaPVT);
     PVT_Activo = 1;
@@ -577,11 +577,11 @@ void TProtocoloGarmin::Lee_Posicion_Simple(TDatosGPSActual& fix, TPuertoCom& pue
 bool TProtocoloGarmin::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto,
                                              TMonitorProc* monitor, bool, TErrorPr& error, TEventoGPS*) {
   TDatosGPSActual& fix = fixes.Ultimo();
-  uint8_t cancelado = 0;
+  std::atomic<uint8_t> cancelado{0};
   try {
     if (Caps.Prot_PVT >= 800) {
       fix.Codigo_Protocolo = "PVT";
-      volatile uint8_t* cancela = &cancelado;
+      std::atomic<uint8_t>* cancela = &cancelado;
       if (monitor && monitor->Cancelado()) cancelado = 1;
       return Lee_PVT_Stream(fix, puerto, cancela);
     }

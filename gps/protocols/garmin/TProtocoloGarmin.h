@@ -69,18 +69,18 @@ class TProtocoloGarmin : public TProtocolo {
   TProtocoloGarmin();
 
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool rapido, int32_t comando) override;
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+                              std::atomic<uint8_t>* cancela, bool rapido, int32_t comando) override;
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool separa, int32_t comando) override;
   void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                     volatile uint8_t* cancela) override;
+                     std::atomic<uint8_t>* cancela) override;
   void Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                   volatile uint8_t* cancela) override;
+                   std::atomic<uint8_t>* cancela) override;
   void Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                        volatile uint8_t* cancela) override;
-  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, volatile uint8_t* cancela) override;
+                        std::atomic<uint8_t>* cancela) override;
+  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, std::atomic<uint8_t>* cancela) override;
   void Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                      volatile uint8_t* cancela) override;
+                      std::atomic<uint8_t>* cancela) override;
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                              bool espera, TErrorPr& error, TEventoGPS* notificador) override;
   void Apaga_Dispositivo(TPuertoCom& puerto) override;
@@ -120,7 +120,7 @@ class TProtocoloGarmin : public TProtocolo {
   void Envia_Registros(TEventoGPS* notificador, TPuertoCom& puerto, int32_t cuenta);
   void Envia_Registro_Baliza(TPuertoCom& puerto, const TBaliza& baliza, bool en_ruta);
   void Envia_Transfer_Complete(TPuertoCom& puerto, uint16_t valor);
-  void Lee_Vueltas(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela);
-  bool Lee_PVT_Stream(TDatosGPSActual& fix, TPuertoCom& puerto, volatile uint8_t* cancela);
+  void Lee_Vueltas(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela);
+  bool Lee_PVT_Stream(TDatosGPSActual& fix, TPuertoCom& puerto, std::atomic<uint8_t>* cancela);
   void Lee_Posicion_Simple(TDatosGPSActual& fix, TPuertoCom& puerto);
 };

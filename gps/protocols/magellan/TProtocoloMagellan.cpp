@@ -24,7 +24,7 @@ constexpr int kAjenasTrack = 20;
 constexpr int kAjenasBalizas = 18;
 constexpr int kAjenasRutas = 8;
 
-bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+bool Cancelado(std::atomic<uint8_t>* cancela) { return cancela && *cancela; }
 
 [[noreturn]] void Falla_Cancelado() { Lanza_TErrorPr(TErrorPr::kComunicacion, Texto_Comm(8).Cadena(), "Magellan"); }
 
@@ -55,7 +55,7 @@ void TProtocoloMagellan::Velocidades_Admitidas(std::vector<int32_t>& velocidades
 }
 
 bool TProtocoloMagellan::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo,
-                                  volatile uint8_t* cancela, int32_t comando, bool espera, TErrorPr& error) {
+                                  std::atomic<uint8_t>* cancela, int32_t comando, bool espera, TErrorPr& error) {
   if (puerto.Numero_Puerto() == TPuertoCom::Puerto_USB) return false;
   const bool conectado = TProtocolo::ConectaP(notificador, puerto, modelo, cancela, comando, espera, error);
   puerto.Funcion_Escape(5);
@@ -89,13 +89,13 @@ void TProtocoloMagellan::Lee_Sentencia(TPuertoCom& puerto, TMensajeNMEA& m, DStr
 }
 
 void TProtocoloMagellan::Lee_Siguiente(TPuertoCom& puerto, TMensajeNMEA& m, DString& linea,
-                                       volatile uint8_t* cancela) {
+                                       std::atomic<uint8_t>* cancela) {
   if (Cancelado(cancela)) Falla_Cancelado();
   Lee_Sentencia(puerto, m, linea);
 }
 
 void TProtocoloMagellan::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto,
-                                                volatile uint8_t* cancela, bool espera, int32_t) {
+                                                std::atomic<uint8_t>* cancela, bool espera, int32_t) {
   modelo.Vacia();
   do {
     Envia_Comando(puerto, "STOP");
@@ -120,7 +120,7 @@ void TProtocoloMagellan::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TP
 }
 
 void TProtocoloMagellan::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                         volatile uint8_t* cancela, bool, int32_t) {
+                                         std::atomic<uint8_t>* cancela, bool, int32_t) {
   TVolGPS& track = Track_De_Descarga(tracks);
   Postea_Evento(notificador, kMensajeTotal, -1, 0);
   {
@@ -155,7 +155,7 @@ void TProtocoloMagellan::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tr
 }
 
 void TProtocoloMagellan::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                          volatile uint8_t* cancela) {
+                                          std::atomic<uint8_t>* cancela) {
   Postea_Evento(notificador, kMensajeTotal, 100, 0);
   Envia_Comando(puerto, "WAYPOINT");
   int ajenas = 0;
@@ -184,7 +184,7 @@ void TProtocoloMagellan::Descarga_Balizas(TEventoGPS* notificador, TBalizas& bal
 }
 
 void TProtocoloMagellan::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                                        volatile uint8_t* cancela) {
+                                        std::atomic<uint8_t>* cancela) {
   TBalizas balizas;
   Descarga_Balizas(notificador, balizas, puerto, cancela);
   Envia_Comando(puerto, "ROUTE");
@@ -209,7 +209,7 @@ void TProtocoloMagellan::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& ruta
 }
 
 void TProtocoloMagellan::Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                     volatile uint8_t*) {
+                                     std::atomic<uint8_t>*) {
   for (int i = 0; i < tracks.Tracks.Numero(); ++i) {
     auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(i));
     if (!track) continue;
@@ -225,12 +225,12 @@ void TProtocoloMagellan::Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks
 }
 
 void TProtocoloMagellan::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                       volatile uint8_t* cancela) {
+                                       std::atomic<uint8_t>* cancela) {
   Envia_Lista(notificador, balizas, puerto, cancela);
 }
 
 void TProtocoloMagellan::Envia_Lista(TEventoGPS* notificador, const TBalizasBase& balizas, TPuertoCom& puerto,
-                                     volatile uint8_t* cancela) {
+                                     std::atomic<uint8_t>* cancela) {
   Postea_Evento(notificador, kMensajeTotal, balizas.Numero(), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (const TBaliza* b = balizas.Balizas.Puntero(i)) Envia_Baliza_PMGNWPL(puerto, *b);
@@ -240,7 +240,7 @@ void TProtocoloMagellan::Envia_Lista(TEventoGPS* notificador, const TBalizasBase
 }
 
 void TProtocoloMagellan::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto,
-                                     volatile uint8_t* cancela) {
+                                     std::atomic<uint8_t>* cancela) {
   Envia_Lista(notificador, ruta, puerto, cancela);
   // The route in as many sentences as its names take whole: one sentence
   // of 82 characters holds a few names, and a name cut short there would

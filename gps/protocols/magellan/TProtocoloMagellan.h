@@ -22,22 +22,22 @@ class TProtocoloMagellan : public TProtocolo_Terminal {
 
   // The USB port is refused untouched; otherwise the identification loop
   // of TProtocolo, then DTR raised.
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   // `espera`: keep asking until the receiver answers (8 empty reads a
   // sentence, else 2).
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool espera, int32_t comando) override;
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+                              std::atomic<uint8_t>* cancela, bool espera, int32_t comando) override;
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool, int32_t) override;
   void Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                        volatile uint8_t* cancela) override;
+                        std::atomic<uint8_t>* cancela) override;
   void Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                      volatile uint8_t* cancela) override;
-  void Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t*) override;
+                      std::atomic<uint8_t>* cancela) override;
+  void Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>*) override;
   void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                     volatile uint8_t* cancela) override;
-  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, volatile uint8_t* cancela) override;
+                     std::atomic<uint8_t>* cancela) override;
+  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, std::atomic<uint8_t>* cancela) override;
   void Borra_Tracks(TPuertoCom& puerto) override { Envia_Comando(puerto, "DELETE", "TRACK"); }
   void Borra_Balizas(TPuertoCom& puerto) override { Envia_Comando(puerto, "DELETE", "WAYPOINT"); }
   void Borra_Rutas(TPuertoCom& puerto) override { Envia_Comando(puerto, "DELETE", "ROUTE"); }
@@ -69,10 +69,10 @@ class TProtocoloMagellan : public TProtocolo_Terminal {
   // The waypoints of a file or a route, 500 ms apart; cancel is looked at
   // after each one.
   void Envia_Lista(TEventoGPS* notificador, const TBalizasBase& balizas, TPuertoCom& puerto,
-                   volatile uint8_t* cancela);
+                   std::atomic<uint8_t>* cancela);
   // One line (up to `vacias` empty reads) parsed into the sentence; the
   // parse error is thrown as it is.
   void Lee_Sentencia(TPuertoCom& puerto, TMensajeNMEA& m, DString& linea, int32_t vacias = 8);
   // The next sentence of a download; the user's cancel fails it first.
-  void Lee_Siguiente(TPuertoCom& puerto, TMensajeNMEA& m, DString& linea, volatile uint8_t* cancela);
+  void Lee_Siguiente(TPuertoCom& puerto, TMensajeNMEA& m, DString& linea, std::atomic<uint8_t>* cancela);
 };

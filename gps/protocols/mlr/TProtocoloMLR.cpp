@@ -28,12 +28,12 @@ constexpr int32_t kPasoProgreso = 20;
 const char kInstrumentoAdelantado[] = "MLR  SP24XC 2.70  VL1  21/01/02   VOL LIBRE";
 constexpr double kSegundosAdelanto = 13.0;
 
-bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+bool Cancelado(std::atomic<uint8_t>* cancela) { return cancela && *cancela; }
 
 // The port's bytes with the binary time-out.
 class TFuentePuertoMLR : public TFuenteBytesMLR {
  public:
-  TFuentePuertoMLR(TPuertoCom& puerto, volatile uint8_t* cancela) : puerto_(puerto), cancela_(cancela) {}
+  TFuentePuertoMLR(TPuertoCom& puerto, std::atomic<uint8_t>* cancela) : puerto_(puerto), cancela_(cancela) {}
   int32_t Lee(uint8_t* destino, int32_t n) override {
     if (n <= 0) return 0;
     DString leido;
@@ -48,7 +48,7 @@ class TFuentePuertoMLR : public TFuenteBytesMLR {
 
  private:
   TPuertoCom& puerto_;
-  volatile uint8_t* cancela_;
+  std::atomic<uint8_t>* cancela_;
 };
 
 const char* Comando_Track(int32_t velocidad) {
@@ -100,7 +100,7 @@ int32_t TProtocoloMLR::Cambia_Velocidad(TPuertoCom& puerto, int32_t velocidad) {
   return Ms_Desde(inicio);
 }
 
-void TProtocoloMLR::Descarga_Binaria(TEventoGPS* notificador, TPuertoCom& puerto, volatile uint8_t* cancela,
+void TProtocoloMLR::Descarga_Binaria(TEventoGPS* notificador, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                                      const char* comando, int32_t velocidad, char tipo, int32_t error_inicio,
                                      const std::function<void(const TPaqueteMLR&)>& datos,
                                      const std::function<void()>& fin) {
@@ -156,7 +156,7 @@ void TProtocoloMLR::Descarga_Binaria(TEventoGPS* notificador, TPuertoCom& puerto
 }
 
 void TProtocoloMLR::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                    volatile uint8_t* cancela, bool, int32_t elegido) {
+                                    std::atomic<uint8_t>* cancela, bool, int32_t elegido) {
   TVolGPS& track = Track_De_Descarga(tracks);
   Vuelve_Modo_NMEA(puerto);
   Pausa_Puerto(200);
@@ -189,7 +189,7 @@ void TProtocoloMLR::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks,
 }
 
 void TProtocoloMLR::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                     volatile uint8_t* cancela) {
+                                     std::atomic<uint8_t>* cancela) {
   Vuelve_Modo_NMEA(puerto);
   Postea_Evento(notificador, kMensajeTotal, 10, 0);
   const int32_t velocidad = Ajusta_Velocidad(puerto.Perfil.Velocidad);
@@ -211,13 +211,13 @@ void TProtocoloMLR::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas,
 }
 
 void TProtocoloMLR::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                  volatile uint8_t* cancela) {
+                                  std::atomic<uint8_t>* cancela) {
   TProtocolo_MLR_Nmea::Envia_Balizas(notificador, balizas, puerto, cancela);
   Verifica_Balizas(balizas, puerto, notificador, cancela);
 }
 
 void TProtocoloMLR::Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                                   volatile uint8_t* cancela) {
+                                   std::atomic<uint8_t>* cancela) {
   Postea_Evento(notificador, kMensajeTotal, 1000, 0);
   Postea_Evento(notificador, kMensajeBalizasMLR, 0, 0);
   TBalizas balizas;
@@ -265,7 +265,7 @@ void TProtocolo_Log_It::Velocidades_Admitidas(std::vector<int32_t>& velocidades,
   defecto = 57600;
 }
 
-void TProtocolo_Log_It::Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) {
+void TProtocolo_Log_It::Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) {
   Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Descarga_Balizas");
 }
 
@@ -337,6 +337,6 @@ TProtocolo_Renschler::TProtocolo_Renschler() {
   Altitud_Barometrica = 1;
 }
 
-void TProtocolo_Renschler::Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) {
+void TProtocolo_Renschler::Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) {
   Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Descarga_Balizas");
 }

@@ -17,16 +17,16 @@ class TProtocoloMLR : public TProtocolo_MLR_Nmea {
 
   // Binary track download of the chosen track (`track` > 0), or of the
   // current one.
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool, int32_t track) override;
   void Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                        volatile uint8_t* cancela) override;
+                        std::atomic<uint8_t>* cancela) override;
   // The NMEA upload, then the device's waypoints downloaded and compared.
   void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                     volatile uint8_t* cancela) override;
+                     std::atomic<uint8_t>* cancela) override;
   // With the receiver in its waypoint and route mode: "WPL" and "RTE".
   void Descarga_Rutas(TEventoGPS* notificador, TVecRutas& rutas, TPuertoCom& puerto,
-                      volatile uint8_t* cancela) override;
+                      std::atomic<uint8_t>* cancela) override;
   void Apaga_Dispositivo(TPuertoCom&) override;
 
   // The binary rate for a profile rate: 19200 and 38400 kept, any other 38400.
@@ -56,7 +56,7 @@ class TProtocoloMLR : public TProtocolo_MLR_Nmea {
   // `tipo` ("Error MLR-<error_inicio>" without it), every data packet to
   // `datos` ("Error MLR-<error_inicio + 1>" for any other kind) until the
   // end packet, then `fin`; back to NMEA mode afterwards, also after a failure.
-  void Descarga_Binaria(TEventoGPS* notificador, TPuertoCom& puerto, volatile uint8_t* cancela, const char* comando,
+  void Descarga_Binaria(TEventoGPS* notificador, TPuertoCom& puerto, std::atomic<uint8_t>* cancela, const char* comando,
                         int32_t velocidad, char tipo, int32_t error_inicio,
                         const std::function<void(const TPaqueteMLR&)>& datos, const std::function<void()>& fin);
 };
@@ -68,7 +68,7 @@ class TProtocolo_Log_It : public TProtocoloMLR {
   TProtocolo_Log_It();
   int32_t Ajusta_Velocidad(int32_t velocidad) override;
   void Velocidades_Admitidas(std::vector<int32_t>& velocidades, int32_t& defecto) override;
-  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) override;
+  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) override;
   // The identifier padded with blanks and cut to nine characters.
   void Pon_Nombre_Dispositivo(const DString& nombre, TPuertoCom& puerto) override;
   void Borra_Tracks(TPuertoCom& puerto) override;
@@ -102,7 +102,7 @@ class TProtocolo_Renschler : public TProtocoloMLR {
  public:
   TProtocolo_Renschler();
   int32_t Capacidad_Track(TPuertoCom*, int32_t) override { return 50000; }
-  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, volatile uint8_t*) override;
+  void Descarga_Balizas(TEventoGPS*, TBalizas&, TPuertoCom&, std::atomic<uint8_t>*) override;
   bool Puede_Posicion_Actual() override { return false; }
   bool Puede_Enviar_Track() override { return false; }
   bool Puede_Enviar_Balizas() override { return false; }

@@ -24,7 +24,7 @@ constexpr int kAjenasPrimerPunto = 10;
 // Sentences that are not the awaited "$PMLR" answer before giving up.
 constexpr int kAjenasRespuesta = 100;
 
-bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+bool Cancelado(std::atomic<uint8_t>* cancela) { return cancela && *cancela; }
 
 bool Es_PMLR(const TMensajeNMEA& m) { return m.Direccion.Compara("PMLR") == 0; }
 
@@ -134,12 +134,12 @@ void TProtocolo_MLR_Nmea::Vuelve_Modo_NMEA(TPuertoCom& puerto) {
 }
 
 bool TProtocolo_MLR_Nmea::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo,
-                                   volatile uint8_t* cancela, int32_t comando, bool espera, TErrorPr& error) {
+                                   std::atomic<uint8_t>* cancela, int32_t comando, bool espera, TErrorPr& error) {
   return TProtocolo::ConectaP(notificador, puerto, modelo, cancela, comando, espera, error);
 }
 
 void TProtocolo_MLR_Nmea::Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                                                 volatile uint8_t* cancela, bool espera, int32_t) {
+                                                 std::atomic<uint8_t>* cancela, bool espera, int32_t) {
   modelo.Vacia();
   puerto.Funcion_Escape(5);
   Vuelve_Modo_NMEA(puerto);
@@ -164,7 +164,7 @@ void TProtocolo_MLR_Nmea::Identifica_Dispositivo(TEventoGPS* notificador, DStrin
 }
 
 void TProtocolo_MLR_Nmea::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                          volatile uint8_t* cancela, bool, int32_t) {
+                                          std::atomic<uint8_t>* cancela, bool, int32_t) {
   Vuelve_Modo_NMEA(puerto);
   TVolGPS& track = Track_De_Descarga(tracks);
   Postea_Evento(notificador, kMensajeTotal, 1000, 0);
@@ -207,7 +207,7 @@ void TProtocolo_MLR_Nmea::Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& t
 }
 
 void TProtocolo_MLR_Nmea::Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                           volatile uint8_t* cancela) {
+                                           std::atomic<uint8_t>* cancela) {
   balizas.Vacia();
   Postea_Evento(notificador, kMensajeTotal, 1000, 0);
   for (;;) {
@@ -226,7 +226,7 @@ void TProtocolo_MLR_Nmea::Descarga_Balizas(TEventoGPS* notificador, TBalizas& ba
 }
 
 void TProtocolo_MLR_Nmea::Envia_Lista(TEventoGPS* notificador, const TBalizasBase& balizas, TPuertoCom& puerto,
-                                      volatile uint8_t* cancela, bool total) {
+                                      std::atomic<uint8_t>* cancela, bool total) {
   if (total) Postea_Evento(notificador, kMensajeTotal, balizas.Numero(), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (const TBaliza* b = balizas.Balizas.Puntero(i)) {
@@ -243,12 +243,12 @@ void TProtocolo_MLR_Nmea::Envia_Lista(TEventoGPS* notificador, const TBalizasBas
 }
 
 void TProtocolo_MLR_Nmea::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                        volatile uint8_t* cancela) {
+                                        std::atomic<uint8_t>* cancela) {
   Envia_Lista(notificador, balizas, puerto, cancela, true);
 }
 
 void TProtocolo_MLR_Nmea::Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto,
-                                      volatile uint8_t* cancela) {
+                                      std::atomic<uint8_t>* cancela) {
   const int32_t n = ruta.Balizas.Numero();
   const int32_t m = (n - 1) / 5 + 1;
   Postea_Evento(notificador, kMensajeTotal, n + m, 0);

@@ -42,20 +42,20 @@ class TProtocolo_MLR_Nmea : public TProtocoloNMEA {
   // answers (a plain NMEA stream) is given up after 100 foreign sentences,
   // with an empty model.
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool espera, int32_t comando) override;
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+                              std::atomic<uint8_t>* cancela, bool espera, int32_t comando) override;
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   // The track log in NMEA mode, from "TR0000" until the receiver starts over.
-  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, volatile uint8_t* cancela,
+  void Descarga_Tracks(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto, std::atomic<uint8_t>* cancela,
                        bool, int32_t) override;
   // "WPL" waypoints until a name comes again.
   void Descarga_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                        volatile uint8_t* cancela) override;
+                        std::atomic<uint8_t>* cancela) override;
   void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                     volatile uint8_t* cancela) override;
+                     std::atomic<uint8_t>* cancela) override;
   // The waypoints, then (n - 1) / 5 + 1 "RTE" sentences of five waypoints.
-  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, volatile uint8_t* cancela) override;
-  void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, volatile uint8_t*) override {}
+  void Envia_Rutas(TEventoGPS* notificador, TRuta& ruta, TPuertoCom& puerto, std::atomic<uint8_t>* cancela) override;
+  void Envia_Track(TEventoGPS*, TVecVuelos&, TPuertoCom&, std::atomic<uint8_t>*) override {}
 
   // The points a track of the receiver holds: fixed by the class unless the
   // receiver answers track-memory queries; track 0 = the current track.
@@ -88,7 +88,7 @@ class TProtocolo_MLR_Nmea : public TProtocoloNMEA {
   static void Envia_Texto(TPuertoCom& puerto, const DString& texto);
   // The waypoints as MLR "GPWPL" sentences, 500 ms apart.
   void Envia_Lista(TEventoGPS* notificador, const TBalizasBase& balizas, TPuertoCom& puerto,
-                   volatile uint8_t* cancela, bool total);
+                   std::atomic<uint8_t>* cancela, bool total);
 
   // Capacidad_Track of a receiver that is not asked.
   int32_t Capacidad_Fija = 8000;

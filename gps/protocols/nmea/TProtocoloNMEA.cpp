@@ -19,7 +19,7 @@ void Envia_Sentencia(TPuertoCom& puerto, const TMensajeNMEA& m) {
   puerto.Envia(texto.Cadena(), texto.Longitud(), true);
 }
 
-bool Cancelado(volatile uint8_t* cancela) { return cancela && *cancela; }
+bool Cancelado(std::atomic<uint8_t>* cancela) { return cancela && *cancela; }
 
 using Reloj = std::chrono::steady_clock;
 
@@ -59,7 +59,7 @@ TProtocolo_Kenwood_Nmea::TProtocolo_Kenwood_Nmea() {
 }
 
 void TProtocoloNMEA::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto,
-                                            volatile uint8_t* cancela, bool rapido, int32_t) {
+                                            std::atomic<uint8_t>* cancela, bool rapido, int32_t) {
   if (rapido) {
     Registra_Global("Not Trying NMEA protocol... ");
     modelo = "NMEA";
@@ -113,7 +113,7 @@ void TProtocoloNMEA::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuert
 }
 
 void TProtocoloNMEA::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                                   volatile uint8_t* cancela) {
+                                   std::atomic<uint8_t>* cancela) {
   Postea_Evento(notificador, kMensajeTotal, balizas.Balizas.Numero(), 0);
   for (int i = 0; i < balizas.Balizas.Numero(); ++i) {
     const TBaliza* b = balizas.Balizas.Puntero(i);
@@ -128,7 +128,7 @@ void TProtocoloNMEA::Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, T
 }
 
 void TProtocoloNMEA::Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                                 volatile uint8_t* cancela) {
+                                 std::atomic<uint8_t>* cancela) {
   for (int t = 0; t < tracks.Tracks.Numero(); ++t) {
     auto* track = dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(t));
     if (!track) continue;
@@ -150,7 +150,7 @@ void TProtocoloNMEA::Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TP
   }
 }
 
-void TProtocoloNMEA::Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) {
+void TProtocoloNMEA::Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, std::atomic<uint8_t>*) {
   Lanza_TErrorPr(TErrorPr::kOtro, "NOP", "Envia_Rutas");
 }
 

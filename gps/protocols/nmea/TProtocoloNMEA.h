@@ -13,15 +13,15 @@ class TProtocoloNMEA : public TProtocolo_Terminal {
   // Com/Comm_NNEA_Timeout, the longer) without a position. Sentences but
   // none valid: kind 1 "Error in NMEA sentence received".
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool rapido, int32_t comando) override;
+                              std::atomic<uint8_t>* cancela, bool rapido, int32_t comando) override;
   // One GPWPL sentence per waypoint, 500 ms apart.
   void Envia_Balizas(TEventoGPS* notificador, TBalizas& balizas, TPuertoCom& puerto,
-                     volatile uint8_t* cancela) override;
+                     std::atomic<uint8_t>* cancela) override;
   // Every point of every track as a GPGGA sentence, 2000 ms apart; cancel
   // ends it without an error.
   void Envia_Track(TEventoGPS* notificador, TVecVuelos& tracks, TPuertoCom& puerto,
-                   volatile uint8_t* cancela) override;
-  void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, volatile uint8_t*) override;
+                   std::atomic<uint8_t>* cancela) override;
+  void Envia_Rutas(TEventoGPS*, TRuta&, TPuertoCom&, std::atomic<uint8_t>*) override;
   // "GPGGAM" when the fix has a name, else "GPGGA".
   bool Envia_Punto(TPuertoCom& puerto, const TDatosGPSActual& fix) override;
   void Usa_Datum_Geoide(uint8_t& datum, uint8_t& geoide) override { datum = geoide = 1; }

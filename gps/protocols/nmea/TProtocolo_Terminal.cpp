@@ -44,17 +44,9 @@ bool Usa_Checksum() {
   return true;
 }
 
-// One read of up to `maximo` bytes within the time-out: what is already
-// waiting is taken at once; with nothing waiting, the first byte that comes
-// within the time-out (the time-out is for silence). A read never waits for
-// more bytes than are there, which would cost the rest of its time-out.
-// NUL bytes (line noise) are dropped from what came, so that the text keeps
-// everything after them: the count is of the bytes kept.
-int32_t Lee_Disponible(TPuertoCom& puerto, uint32_t timeout, DString& leido, int32_t maximo, bool lanza) {
-  const uint32_t esperando = puerto.Bytes_Esperando();
-  int32_t pedidos = esperando < static_cast<uint32_t>(maximo) ? static_cast<int32_t>(esperando) : maximo;
-  if (pedidos == 0) pedidos = 1;
-  const int32_t n = puerto.Recibe(timeout, leido, pedidos, lanza);
+// NUL bytes (line noise) dropped from the `n` bytes of a read, so that the
+// text keeps everything after them: the count of the bytes kept.
+int32_t Quita_Nulos(DString& leido, int32_t n) {
   if (n <= 0) return n;
   char* p = &leido[0];
   const char* nul = static_cast<const char*>(std::memchr(p, 0, static_cast<size_t>(n)));
@@ -64,6 +56,18 @@ int32_t Lee_Disponible(TPuertoCom& puerto, uint32_t timeout, DString& leido, int
     if (p[i]) p[k++] = p[i];
   p[k] = 0;
   return k;
+}
+
+// One read of up to `maximo` bytes within the time-out: what is already
+// waiting is taken at once; with nothing waiting, the first byte that comes
+// within the time-out (the time-out is for silence). A read never waits for
+// more bytes than are there, which would cost the rest of its time-out.
+// The count is of the bytes kept (NUL bytes dropped).
+int32_t Lee_Disponible(TPuertoCom& puerto, uint32_t timeout, DString& leido, int32_t maximo, bool lanza) {
+  const uint32_t esperando = puerto.Bytes_Esperando();
+  int32_t pedidos = esperando < static_cast<uint32_t>(maximo) ? static_cast<int32_t>(esperando) : maximo;
+  if (pedidos == 0) pedidos = 1;
+  return Quita_Nulos(leido, puerto.Recibe(timeout, leido, pedidos, lanza));
 }
 
 int32_t Ms_Desde(Reloj::time_point inicio) {
@@ -95,7 +99,7 @@ const char* Busca_Sentencia(TPuertoCom& puerto, char caracter_fin) {
 TProtocolo_Terminal::TProtocolo_Terminal(const char* nombre, char inicio, int32_t timeout_lectura, const char* codigo)
     : TProtocolo(nombre, codigo), Timeout_Lectura(timeout_lectura), Caracter_Inicio(inicio) {}
 
-bool TProtocolo_Terminal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString&, volatile uint8_t* cancela,
+bool TProtocolo_Terminal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString&, std::atomic<uint8_t>* cancela,
                                    int32_t comando, bool espera, TErrorPr& error) {
   int paso = 1;
   try {
@@ -110,7 +114,7 @@ bool TProtocolo_Terminal::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, 
       recibido.Vacia();
       puerto.Funcion_Escape(5);
       DString leido;
-      int32_t n = puerto.Recibe(300, leido, -1, true);
+      int32_t n = Quita_Nulos(leido, puerto.Recibe(300, leido, -1, true));
       if (Registra_NMEA()) Registra_Global(n > 0 ? leido.Cadena() : "No bytes received!");
       if (n <= 0) {
         esperado += 300;

@@ -16,7 +16,7 @@ class TProtocolo_Terminal : public TProtocolo {
   TProtocolo_Terminal(const char* nombre, char inicio, int32_t timeout_lectura, const char* codigo);
 
   // Waits for the first bytes (uploads and command 15 need none).
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                              bool espera, TErrorPr& error, TEventoGPS* notificador) override;

@@ -164,7 +164,7 @@ bool TProtocolo_Sirf::Recibe_Mensaje_Sirf(TPuertoCom& puerto, TMensajeSirf& mens
 }
 
 bool TProtocolo_Sirf::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo,
-                               volatile uint8_t* cancela, int32_t, bool espera, TErrorPr& error) {
+                               std::atomic<uint8_t>* cancela, int32_t, bool espera, TErrorPr& error) {
   modelo.Vacia();
   bool llegado = false;
   do {
@@ -188,7 +188,7 @@ bool TProtocolo_Sirf::ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DStr
   return true;
 }
 
-void TProtocolo_Sirf::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto, volatile uint8_t*,
+void TProtocolo_Sirf::Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto, std::atomic<uint8_t>*,
                                              bool rapido, int32_t) {
   if (rapido) {
     modelo = "Sirf";

@@ -65,10 +65,10 @@ class TProtocolo_Sirf : public TProtocolo {
  public:
   TProtocolo_Sirf();
 
-  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, volatile uint8_t* cancela,
+  bool ConectaP(TEventoGPS* notificador, TPuertoCom& puerto, DString& modelo, std::atomic<uint8_t>* cancela,
                 int32_t comando, bool espera, TErrorPr& error) override;
   void Identifica_Dispositivo(TEventoGPS* notificador, DString& modelo, TPuertoCom& puerto,
-                              volatile uint8_t* cancela, bool rapido, int32_t comando) override;
+                              std::atomic<uint8_t>* cancela, bool rapido, int32_t comando) override;
   bool Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& fixes, TPuertoCom& puerto, TMonitorProc* monitor,
                              bool espera, TErrorPr& error, TEventoGPS* notificador) override;
   bool Recibe_Mensaje_Sirf(TPuertoCom& puerto, TMensajeSirf& mensaje, TErrorPr& error);

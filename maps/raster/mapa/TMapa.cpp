@@ -630,10 +630,16 @@ int32_t TMapa::Memoria_Estimada() {
     b = 0;
   else if (b == 0)
     b = 3;
-  const int64_t r = int64_t(Ancho) * int64_t(Alto) * b / 8;
-  if (r < 0) return 0;
-  if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(r);
+  // Width x height x bits / 8, 0 when negative, at most int32's largest. The
+  // sizes come from a file: two 32-bit factors fit 64 bits, the third is
+  // checked against what is left before it is multiplied.
+  const int64_t pixeles = int64_t(Ancho) * int64_t(Alto);
+  if (pixeles == 0 || b == 0 || (pixeles < 0) != (b < 0)) return 0;
+  const uint64_t p = pixeles < 0 ? 0 - uint64_t(pixeles) : uint64_t(pixeles);
+  const uint64_t q = b < 0 ? 0 - uint64_t(b) : uint64_t(b);
+  const uint64_t maximo = std::numeric_limits<int32_t>::max();
+  if (p > (maximo * 8 + 7) / q) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(p * q / 8);
 }
 
 uint32_t TMapa::Memoria_Usada(bool estimar) {

@@ -45,7 +45,7 @@ Registro& Reg() {
 class ProtocoloRegistro : public TProtocolo {
  public:
   ProtocoloRegistro() : TProtocolo("Registro", "REG") {}
-  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t*, int32_t, bool,
+  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, std::atomic<uint8_t>*, int32_t, bool,
                 TErrorPr& error) override {
     if (!Reg().conecta) {
       error = TErrorPr(TErrorPr::kOtro, "Device asleep", "Registro");
@@ -54,14 +54,14 @@ class ProtocoloRegistro : public TProtocolo {
     modelo = "Model T";
     return true;
   }
-  void Envia_Balizas(TEventoGPS*, TBalizas& b, TPuertoCom&, volatile uint8_t*) override {
+  void Envia_Balizas(TEventoGPS*, TBalizas& b, TPuertoCom&, std::atomic<uint8_t>*) override {
     ++Reg().envios_balizas;
     Reg().balizas_enviadas = b.Numero();
   }
-  void Envia_Rutas(TEventoGPS*, TRuta& r, TPuertoCom&, volatile uint8_t*) override {
+  void Envia_Rutas(TEventoGPS*, TRuta& r, TPuertoCom&, std::atomic<uint8_t>*) override {
     Reg().rutas.push_back(r.Numero_Ruta);
   }
-  void Envia_Track(TEventoGPS*, TVecVuelos& t, TPuertoCom&, volatile uint8_t*) override {
+  void Envia_Track(TEventoGPS*, TVecVuelos& t, TPuertoCom&, std::atomic<uint8_t>*) override {
     ++Reg().envios_tracks;
     Reg().tracks_enviados = t.Tracks.Numero();
   }

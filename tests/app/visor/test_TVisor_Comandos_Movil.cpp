@@ -31,11 +31,11 @@ TControlFlota* flota_prueba = nullptr;
 class ProtocoloReceptor : public TProtocolo {
  public:
   ProtocoloReceptor() : TProtocolo("Receptor", "RCP") {}
-  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t*, int32_t, bool, TErrorPr&) override {
+  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, std::atomic<uint8_t>*, int32_t, bool, TErrorPr&) override {
     modelo = "R";
     return true;
   }
-  void Envia_Balizas(TEventoGPS*, TBalizas& b, TPuertoCom&, volatile uint8_t*) override {
+  void Envia_Balizas(TEventoGPS*, TBalizas& b, TPuertoCom&, std::atomic<uint8_t>*) override {
     ++R().envios_balizas;
     R().balizas = b.Numero();
     R().canal_durante = flota_prueba && flota_prueba->Canal_Activo(0);

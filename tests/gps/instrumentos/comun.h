@@ -2,6 +2,7 @@
 // posts (and may set cancel once a step reaches a count), small IGC texts
 // and a port opened on a pseudo-terminal.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -45,7 +46,7 @@ struct Avisos : TEventoGPS {
   }
   std::mutex m;
   std::vector<Aviso> lista;
-  volatile uint8_t* cancela = nullptr;
+  std::atomic<uint8_t>* cancela = nullptr;
   intptr_t cancela_en = 0;
 };
 

@@ -279,7 +279,7 @@ class GraviterPty : public ::testing::Test {
   PuertoPty p{41, 38400};
   devemu::DigiflyPeer peer{p.pty};
   TProtocoloGraviter graviter;
-  volatile uint8_t sin_cancelar = 0;
+  std::atomic<uint8_t> sin_cancelar{0};
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ class Galileo : public ::testing::Test {
     peer.stop();
     Pon_Espera_Puerto(nullptr);
   }
-  TVolGPS& Descarga(volatile uint8_t* cancela = nullptr) {
+  TVolGPS& Descarga(std::atomic<uint8_t>* cancela = nullptr) {
     peer.start();
     galileo.Descarga_Tracks(&avisos, tracks, p.puerto, cancela ? cancela : &sin_cancelar, true, -1);
     return *dynamic_cast<TVolGPS*>(tracks.Tracks.Puntero(0));
@@ -55,7 +55,7 @@ class Galileo : public ::testing::Test {
   TProtocoloGalileo galileo;
   Avisos avisos;
   TVecVuelos tracks;
-  volatile uint8_t sin_cancelar = 0;
+  std::atomic<uint8_t> sin_cancelar{0};
 };
 
 }  // namespace
@@ -122,7 +122,7 @@ TEST_F(Galileo, CancelKeepsAMemoryOfFiveThousandBytes) {
     TVecVuelos lista;
     peer.memory = Igc(20, bytes);
     ASSERT_EQ(peer.memory.size(), bytes);
-    volatile uint8_t cancela = 0;
+    std::atomic<uint8_t> cancela{0};
     avisos.cancela = &cancela;
     avisos.cancela_en = static_cast<intptr_t>(bytes);
     peer.start();

@@ -196,7 +196,7 @@ class TopPty : public Datums {
   }
   PuertoPty p{42, 9600};
   devemu::TopPeer peer{p.pty};
-  volatile uint8_t sin_cancelar = 0;
+  std::atomic<uint8_t> sin_cancelar{0};
   Avisos avisos;
 };
 
@@ -264,7 +264,7 @@ TEST_F(TopPty, WaypointsBothWays) {
   peer.begin();
   TProtocoloTOP top;
   TBalizas recibidas;
-  volatile uint8_t cancela = 0;
+  std::atomic<uint8_t> cancela{0};
   // The reception waits until cancel: the user's, once three messages came.
   std::thread usuario([&] {
     while (peer.acknowledgements() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -284,7 +284,7 @@ TEST_F(TopPty, WaypointsBothWays) {
   EXPECT_EQ(escrito, Mensaje_Baliza_TOP(*enviadas.Baliza(0)) + Mensaje_Baliza_TOP(*enviadas.Baliza(1)));
   // An empty reception counts as cancelled.
   TBalizas nada;
-  volatile uint8_t otra = 1;
+  std::atomic<uint8_t> otra{1};
   EXPECT_EQ(Errores([&] { top.Descarga_Balizas(&avisos, nada, p.puerto, &otra); }), Texto_Comm(8).Cadena());
 }
 

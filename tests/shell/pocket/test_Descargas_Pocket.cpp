@@ -31,11 +31,11 @@ Entrega& Siguiente() {
 class ProtocoloDescargas : public TProtocolo {
  public:
   ProtocoloDescargas() : TProtocolo("PruebaDescargas", "PDE") {}
-  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, volatile uint8_t*, int32_t, bool, TErrorPr&) override {
+  bool ConectaP(TEventoGPS*, TPuertoCom&, DString& modelo, std::atomic<uint8_t>*, int32_t, bool, TErrorPr&) override {
     modelo = "Model D";
     return true;
   }
-  void Descarga_Balizas(TEventoGPS*, TBalizas& balizas, TPuertoCom&, volatile uint8_t*) override {
+  void Descarga_Balizas(TEventoGPS*, TBalizas& balizas, TPuertoCom&, std::atomic<uint8_t>*) override {
     for (int i = 0; i < Siguiente().balizas; ++i) {
       auto* b = new TBaliza(&balizas);
       b->Nombre_Baliza = ("GPS" + std::to_string(i)).c_str();
@@ -44,7 +44,7 @@ class ProtocoloDescargas : public TProtocolo {
     }
     if (Siguiente().falla) Lanza_TErrorPr(TErrorPr::kComunicacion, "cable out", "PruebaDescargas");
   }
-  void Descarga_Rutas(TEventoGPS*, TVecRutas& rutas, TPuertoCom&, volatile uint8_t*) override {
+  void Descarga_Rutas(TEventoGPS*, TVecRutas& rutas, TPuertoCom&, std::atomic<uint8_t>*) override {
     for (int i = 0; i < Siguiente().rutas; ++i) rutas.Anyade(new TRuta(&rutas));
     if (Siguiente().falla) Lanza_TErrorPr(TErrorPr::kComunicacion, "cable out", "PruebaDescargas");
   }

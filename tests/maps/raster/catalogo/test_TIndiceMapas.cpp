@@ -276,6 +276,35 @@ TEST_F(IndiceMapas, TheThreeSectionsRoundTrip) {
   EXPECT_EQ(leido.Memoria_Indice() - leido.Mapa(0)->Memoria_Usada(false) - leido.Mapa(1)->Memoria_Usada(false), 408);
 }
 
+// A DEM entry reads back whatever the projection of its grid: the
+// earth-centred ones too, which the projection names alone do not tell.
+TEST_F(IndiceMapas, DemEntriesOfEveryProjectionReadBack) {
+  for (const int tipo : {0, 1, 23, 24}) {
+    SCOPED_TRACE(tipo);
+    TIndiceMapas escrito;
+    escrito.Ruta_Indice = indice.Ruta_Indice;
+    auto* dem = new TDemIndice();
+    dem->Ruta = "\\d\\z.hdr";
+    dem->Filas = 10;
+    dem->Columnas = 20;
+    dem->dx = dem->dy = 100;
+    ASSERT_TRUE(dem->Proyeccion_Dem.Crea_Proyeccion(tipo));
+    dem->Datum = 0;
+    dem->Esquinas_Leidas.esquina1.x = 4000000;
+    dem->Esquinas_Leidas.esquina1.y = 100000;
+    dem->Esquinas_Leidas.esquina2.x = 4002000;
+    dem->Esquinas_Leidas.esquina2.y = 101000;
+    dem->Esquinas_Leidas.valido = true;
+    escrito.Inserta_DEM(dem);
+    ASSERT_TRUE(escrito.Guarda_Fichero_Indice());
+    TIndiceMapas leido;
+    leido.Ruta_Indice = indice.Ruta_Indice;
+    ASSERT_TRUE(leido.Abre_Fichero_Indice());
+    ASSERT_EQ(leido.Num_DEMs(), 1);
+    EXPECT_EQ(leido.Dem(0)->Proyeccion_Dem.Retorna_Tipo(), tipo);
+  }
+}
+
 // Fails the second map record, after the first one was written.
 struct IndiceQueFalla : TIndiceMapas {
   bool Guarda_Registro_Mapa(TChartIndex& mapa, TFicheroJVQ& fichero) override {

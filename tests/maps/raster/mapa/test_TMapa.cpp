@@ -176,6 +176,12 @@ TEST_F(MapaTest, MemoriaEstimada) {
       {"a.bmp", 20000, 20000, 24, -1, 1200000000},
       {"a.bmp", 40000, 40000, 24, -1, std::numeric_limits<int32_t>::max()},
       {"a.bmp", -1, 300, 24, -1, 0},
+      // Sizes of a hostile IMP text: no product overflows on the way.
+      {"a.bmp", 2147483647, 2147483647, 2147483647, -1, std::numeric_limits<int32_t>::max()},
+      {"a.bmp", -2147483647 - 1, -2147483647 - 1, 2147483647, -1, std::numeric_limits<int32_t>::max()},
+      {"a.bmp", 2147483647, -2147483647 - 1, 2147483647, -1, 0},
+      {"a.bmp", 2147483647, 2147483647, -2147483647 - 1, -1, 0},
+      {"a.bmp", -2, -3, 8, -1, 6},  // the signs' product, as the formula says
   };
   for (const Caso& c : casos) {
     TMapa mapa;

@@ -97,6 +97,18 @@ Check demo_map(double share, int distinct) {
   };
 }
 
+// The bands of the OziExplorer map of the journeys (tools/make-journey-map)
+// cover at least `share` of the map area, three of them at least.
+Check ozi_bands(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m =
+        colour_share(f, kMap.in(f), {{250, 200, 200}, {180, 250, 180}, {180, 200, 250}, {250, 250, 160}});
+    std::ostringstream s;
+    s << "the map's bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
+    return Seen{m.share >= share && m.distinct >= 3, s.str()};
+  };
+}
+
 // The pictures of the About box (tools/make-splash: the road sketch's ground
 // and roads) cover at least `share` of the screen.
 Check about_picture(double share) {
@@ -470,6 +482,21 @@ const std::vector<Journey>& journeys() {
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},
        {light_face(kRightHalf, 0.8), dark_text(kRightTop, 40)}},
+      // An OziExplorer map (tools/make-journey-map: four bands over the
+      // demo map's area) opens and draws every way a file opens, alone and
+      // over the demo: named on the command line, through the interface,
+      // chosen in File > Open map under its first filter (up from the maps
+      // folder it opens in to the run folder; a tap between two presses of
+      // the same button).
+      {"OziMapOnTheCommandLineIsDrawn", Session::Screen::headless, {"@bands.map"}, {}, {ozi_bands(0.4)}},
+      {"OziMapAfterTheDemoOnTheCommandLineIsDrawn", Session::Screen::headless, {"demo.cjt", "@bands.map"}, {},
+       {ozi_bands(0.4)}},
+      {"OziMapOpenedThroughTheInterfaceIsDrawn", Session::Screen::headless, {}, {"api D|@bands.map"},
+       {ozi_bands(0.4)}},
+      {"OziMapOpenedOverTheDemoIsDrawn", Session::Screen::headless, {"demo.cjt"}, {"api D|@bands.map"},
+       {ozi_bands(0.4)}},
+      {"OziMapChosenInTheOpenMapDialogIsDrawn", Session::Screen::headless, {"demo.cjt"},
+       {"@/bands.map", "api I|301", "top Open map", "press ^", "tap 120 150", "press ^", "tap 120 150", "press ^", "choose bands.map", "press OK"}, {ozi_bands(0.4)}},
   };
   return table;
 }
@@ -483,7 +510,7 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 // fixtures' file) is placed in the run folder and the word becomes its path;
 // "@/NAME" places it the same way and stands for the bare name. An elevation
 // grid's header brings the files of its name beside it (samples,
-// projection). False with the missing file.
+// projection), an OziExplorer map its picture. False with the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
@@ -497,8 +524,8 @@ bool place_fixtures(Session& s, std::string& text, std::string& missing) {
     }
     const fs::path placed = s.place(source);
     text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
-    if (source.extension() == ".hdr")
-      for (const char* beside : {".bil", ".prj", ".blw"})
+    if (source.extension() == ".hdr" || source.extension() == ".map")
+      for (const char* beside : {".bil", ".prj", ".blw", ".bmp"})
         if (fs::path b = fs::path(source).replace_extension(beside); fs::exists(b)) s.place(b);
   }
   return true;
@@ -591,6 +618,32 @@ TEST_P(Journeys, Run) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Journeys, ::testing::ValuesIn(journeys()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The rows of the list views of the top window (the answer of a "choose"
+// of no row, which names them all) that begin with the text.
+int rows_beginning(Session& s, const std::string& text) {
+  const std::string all = s.control("choose \x01");
+  int n = 0;
+  for (size_t at = all.find(" [" + text); at != std::string::npos; at = all.find(" [" + text, at + 1)) ++n;
+  return n;
+}
+
+// The same OziExplorer map opened again, by another spelling of its path,
+// keeps one entry in the map list.
+TEST(OziMap, OpenedAgainKeepsOneEntry) {
+  Session s("OziMapOpenedAgain");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path map = s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "bands.map");
+  s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "bands.bmp");
+  ASSERT_TRUE(s.start({map.filename().string()}, why)) << why;
+  ASSERT_FALSE(s.api("D|" + map.string()).empty());
+  ASSERT_FALSE(s.api("D|" + (map.parent_path() / "." / map.filename()).string()).empty());
+  ASSERT_FALSE(s.api("I|303").empty());
+  for (int t = 0; t < 400 && rows_beginning(s, "bands") == 0; ++t)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(rows_beginning(s, "bands"), 1) << s.control("choose \x01");
+}
 
 // ---- faults a user meets while recording
 

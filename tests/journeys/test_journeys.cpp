@@ -109,6 +109,27 @@ Check ozi_bands(double share) {
   };
 }
 
+// The OziExplorer map blended over the demo map: neither map's own colours
+// cover more than `most` of the map area, while its blend of both is no
+// flat colour (at least four colours over 2 % of the area each).
+Check blended_over_demo(double most) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    const ColourMeasure ozi =
+        colour_share(f, b, {{250, 200, 200}, {180, 250, 180}, {180, 200, 250}, {250, 250, 160}});
+    const ColourMeasure demo = colour_share(f, b, demo_bands());
+    std::map<std::tuple<int, int, int>, int> colours;
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) ++colours[{f.at(x, y).r / 8, f.at(x, y).g / 8, f.at(x, y).b / 8}];
+    int many = 0;
+    for (const auto& [c, n] : colours) many += n * 50 >= (b.x1 - b.x0) * (b.y1 - b.y0);
+    std::ostringstream s;
+    s << "the map's bands over " << ozi.share * 100 << " %, the demo's over " << demo.share * 100 << " %, " << many
+      << " colours over 2 % each";
+    return Seen{ozi.share <= most && demo.share <= most && many >= 4, s.str()};
+  };
+}
+
 // The pictures of the About box (tools/make-splash: the road sketch's ground
 // and roads) cover at least `share` of the screen.
 Check about_picture(double share) {
@@ -497,6 +518,13 @@ const std::vector<Journey>& journeys() {
        {ozi_bands(0.4)}},
       {"OziMapChosenInTheOpenMapDialogIsDrawn", Session::Screen::headless, {"demo.cjt"},
        {"@/bands.map", "api I|301", "top Open map", "press ^", "tap 120 150", "press ^", "tap 120 150", "press ^", "choose bands.map", "press OK"}, {ozi_bands(0.4)}},
+      // View > "Blend top map" (command 335, the menu's last item, just
+      // above the bar) draws the top map half transparent over the demo
+      // map; a second 335 makes it opaque again.
+      {"BlendingTheTopMapShowsTheMapBelow", Session::Screen::headless, {"demo.cjt"},
+       {"api D|@bands.map", "tap 47 307", "tap 70 284"}, {blended_over_demo(0.05)}},
+      {"BlendingTwiceMakesTheTopMapOpaque", Session::Screen::headless, {"demo.cjt"},
+       {"api D|@bands.map", "2* api I|335"}, {ozi_bands(0.4)}},
   };
   return table;
 }

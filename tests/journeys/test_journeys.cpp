@@ -673,6 +673,35 @@ TEST(OziMap, OpenedAgainKeepsOneEntry) {
   EXPECT_EQ(rows_beginning(s, "bands"), 1) << s.control("choose \x01");
 }
 
+// ? > Help opens the program's help page in the user's browser: xdg-open
+// (here a stand-in first in PATH that notes its arguments) gets the page's
+// path as its one argument, and the page tells the menus, keys, files and
+// interface.
+TEST(Help, TheHelpPageOpensInTheBrowser) {
+  Session s("HelpOpens");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path bin = s.run() / "bin", noted = s.run() / "xdg-open-arguments";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << noted.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  s.add_environment("PATH=" + bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_FALSE(s.api("I|1505").empty());
+  for (int t = 0; t < 200 && !fs::exists(noted); ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(s.control("top"), "ok LurmaPocket") << "a box came up instead";
+  std::ifstream in(noted);
+  std::vector<std::string> arguments;
+  for (std::string l; std::getline(in, l);) arguments.push_back(l);
+  ASSERT_EQ(arguments.size(), 1u) << s.log();
+  const fs::path page = arguments[0];
+  EXPECT_EQ(page.parent_path(), s.run() / "help");
+  std::ifstream texto(page);
+  const std::string html(std::istreambuf_iterator<char>(texto), {});
+  for (const char* part : {"<h2>The menus</h2>", "<h2>The keys</h2>", "<h2>The files it reads</h2>", "<h2>The interface</h2>"})
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+}
+
 // ---- faults a user meets while recording
 
 std::string answer(Session& s, const std::string& request, int timeout_ms = 5000) {

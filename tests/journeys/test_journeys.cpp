@@ -130,6 +130,19 @@ Check blended_over_demo(double most) {
   };
 }
 
+// A graph on a light face: the face over at least `share` of the area, and
+// at least `ink` dark pixels of its axes, labels and curve on it.
+Check graph_on_light_face(const Area& a, double share, int ink) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = a.in(f);
+    const ColourMeasure m = colour_share(f, b, {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
+    const int n = dark_pixels(f, b);
+    std::ostringstream s;
+    s << "a light face over " << m.share * 100 << " % of the box, " << n << " dark pixels on it";
+    return Seen{m.share >= share && n >= ink, s.str()};
+  };
+}
+
 // The pictures of the About box (tools/make-splash: the road sketch's ground
 // and roads) cover at least `share` of the screen.
 Check about_picture(double share) {
@@ -525,6 +538,12 @@ const std::vector<Journey>& journeys() {
        {"api D|@bands.map", "tap 47 307", "tap 70 284"}, {blended_over_demo(0.05)}},
       {"BlendingTwiceMakesTheTopMapOpaque", Session::Screen::headless, {"demo.cjt"},
        {"api D|@bands.map", "2* api I|335"}, {ozi_bands(0.4)}},
+      // The demo track's graph (command 755, "Track graph" in the menu of
+      // a tap and hold on the track) shows its altitude curve with axes and
+      // labels on the dialog's face, under the graph's caption.
+      {"TrackGraphShowsTheAltitude", Session::Screen::headless, {"demo.cjt"},
+       {"down 100 91", "up 100 91", "tap 140 181", "top Track graph"},
+       {graph_on_light_face(Area{0.02, 0.08, 0.98, 0.98}, 0.8, 400)}},
   };
   return table;
 }

@@ -46,6 +46,7 @@ const TComandoEnviado kComandos[] = {
     {232, "the satellite status dialog", "GPS status"},
     {242, "toggles the friends channel", "Activate friends"},
     {301, "file dialog, opens a map", "Open map"},
+    {335, "blends the top map over the others, or makes it opaque", "Blend top map"},
     {402, "file dialog, loads waypoints", "Open waypoints"},
     {501, "the options sheet", "Options"},
     {502, "asks whether to save each modified document", "Save changes"},

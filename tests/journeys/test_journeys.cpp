@@ -1019,5 +1019,59 @@ TEST(UnpluggedReceiver, FixesResumeTheLossIsToldAndTheTrackIsOneFile) {
   EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
 }
 
+// ---- serial ports in the user's words
+
+// Port profile 0 on port n of the run's settings.
+void profile_on_port(Session& s, int port) {
+  const fs::path ini = s.run() / "gps.ini";
+  std::ifstream in(ini, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const size_t at = text.find("config0=1,-104,");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 15, "config0=1," + std::to_string(port) + ",");
+  std::ofstream(ini, std::ios::binary) << text;
+}
+
+// Activating the GPS on COM7 whose device is missing: the box names the
+// port, the device's path and the system's reason (several lines of text,
+// no placeholder after them).
+TEST(Ports, AMissingDeviceIsNamedWithTheSystemsReason) {
+  Session s("PortOfAMissingDevice");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  profile_on_port(s, 6);
+  const fs::path device = s.run() / "ttyUSB6";
+  s.add_environment("LURMA_SERIAL_DEVICES=6=" + device.string());
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|201"), "A|");
+  const std::string said = "Error opening port COM7 (" + device.string() + ": No such file or directory)";
+  EXPECT_TRUE(logged(s, said, 20000)) << program_log(s);
+  Frame f;
+  int lines = 0;
+  EXPECT_TRUE(s.wait_for([&](const Frame& frame) { return (lines = text_lines(frame, Area{0.02, 0.06, 0.98, 0.5})) >= 3; },
+                         f, "box"))
+      << lines << " lines of text in the box";
+  EXPECT_EQ(program_log(s).find("!!!!"), std::string::npos);
+}
+
+// The port list of the communications page (command 1013) says what each
+// port is: COM1 mapped to a pseudo-terminal shows its path, COM3 is offered,
+// a port without a device says so.
+TEST(Ports, TheListSaysWhatEachPortIs) {
+  devemu::PseudoTerminal pty(0);
+  ASSERT_TRUE(pty.ok());
+  Session s("PortList");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  s.add_environment("LURMA_SERIAL_DEVICES=0=" + pty.slave_path() + ",2=" + (s.run() / "ttyUSB2").string());
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|1013"), "A|");
+  std::string items;
+  for (int t = 0; t < 200 && (items = s.control("choose \x01")).find("[COM1") == std::string::npos; ++t)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(items.find("[COM1: " + pty.slave_path() + "]"), std::string::npos) << items;
+  EXPECT_NE(items.find("[COM3: " + (s.run() / "ttyUSB2").string() + " (not connected)]"), std::string::npos) << items;
+}
+
 }  // namespace
 }  // namespace journey

@@ -160,16 +160,16 @@ void Ficheros_Linea(const DString& linea, Vector<DString>& ficheros) {
 
 void TVisor_LurmaGPSPocket::Inicio_Diferido(const char16_t* linea) {
   bool abierto = false;
-  // A command line beginning with '/' is one of the program's options, unless
-  // it names an existing file: here every absolute path begins with '/'.
+  // The arguments arrive joined by blanks: each run of words that names an
+  // existing file is one file, so several files open in turn and a name
+  // with blanks stays whole; what is left over is opened as it stands (and
+  // told when it is missing). A line beginning with '/' is one of the
+  // program's options, unless it begins with an existing file: here every
+  // absolute path begins with '/'.
   const DString texto(linea ? linea : u"");
-  if (!texto.Es_Vacia() && (texto[0] != '/' || Existe_Fichero(texto))) {
-    // The arguments arrive joined by blanks: each run of words that names
-    // an existing file is one file, so several files open in turn and a
-    // name with blanks stays whole; what is left over is opened as it
-    // stands (and told when it is missing).
-    Vector<DString> ficheros(4, 4);
-    Ficheros_Linea(texto, ficheros);
+  Vector<DString> ficheros(4, 4);
+  if (!texto.Es_Vacia()) Ficheros_Linea(texto, ficheros);
+  if (ficheros.Numero() > 0 && (texto[0] != '/' || Existe_Fichero(ficheros[0]))) {
     for (int i = 0; i < ficheros.Numero(); ++i) Abre_Fichero(ficheros[i], false);
     abierto = true;
     Refresca_Ventana();

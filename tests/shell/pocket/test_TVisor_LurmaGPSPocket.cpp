@@ -220,6 +220,19 @@ TEST(FicherosLinea, EachExistingFileOfTheJoinedArgumentsIsOne) {
   }
 }
 
+// Two files named by absolute paths (the arguments joined by a blank) both
+// open: the line is no option although it begins with '/'.
+TEST_F(InicioDiferido, SeveralAbsolutePathsOpenEachFile) {
+  const std::string otra = entorno.documentos.en("u.trk");
+  std::filesystem::copy_file(entorno.documentos.en("t.trk"), otra);
+  const std::string linea = entorno.documentos.en("t.trk") + " " + otra;
+  ASSERT_EQ(linea[0], '/');
+  const TCadenaW ancha(linea.c_str());
+  visor->Inicio_Diferido(ancha.Cadena());
+  EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 2);
+  EXPECT_TRUE(Existe_Conjunto());
+}
+
 TEST_F(InicioDiferido, TheSettingsDecideTheSetAndTheMovingMap) {
   config.Windows_Cargar_Ultimos_Objetos.Asigna(false);
   config.Puertos.Com_ActivateMovingMap_at_Start.Asigna(true);

@@ -1,6 +1,8 @@
 #include "gps/TDescPuertoSerie.h"
 
-#include <iterator>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 
 #include "platform/comms/serial.h"
@@ -9,7 +11,8 @@ VectorP<TDescPuertoSerie> Lista_Puertos_Serie;
 
 namespace {
 
-constexpr int32_t kPuertos[] = {-1, 0, 1, 3, 4, 5, 6, 7, 8};
+// COM1 to COM9 are always offered, present or not.
+constexpr int32_t kPuertosFijos = 9;
 
 int Indice(int32_t n) {
   for (int i = 0; i < Lista_Puertos_Serie.Numero(); ++i)
@@ -17,30 +20,42 @@ int Indice(int32_t n) {
   return -1;
 }
 
+bool Existe(const std::string& ruta) {
+  struct stat st{};
+  return ::stat(ruta.c_str(), &st) == 0;
+}
+
 }  // namespace
+
+std::string Descripcion_Puerto(int32_t puerto) {
+  if (puerto < 0) return {};
+  const std::string ruta = plat::serial_device_path(puerto);
+  if (!Existe(ruta)) return ruta + " (not connected)";
+  std::string que = plat::serial_device_description(ruta);
+  if (que.empty()) que = plat::serial_device_by_id(ruta);
+  return que.empty() ? ruta : ruta + " (" + que + ")";
+}
 
 TDescPuertoSerie::TDescPuertoSerie(int32_t puerto) : Puerto(puerto) {
   Nombre.Formatea("COM%d", puerto + 1);
-  // COM0 has no device of its own.
-  if (puerto >= 0) Descripcion = plat::serial_device_description(plat::serial_device_path(puerto)).c_str();
+  Descripcion = Descripcion_Puerto(puerto).c_str();
+}
+
+std::vector<int32_t> Numeros_Puertos_Serie() {
+  std::vector<int32_t> puertos;
+  for (int32_t n = 0; n < kPuertosFijos; ++n) puertos.push_back(n);
+  for (const auto& [puerto, ruta] : plat::serial_devices_present()) puertos.push_back(puerto);
+  for (const auto& [puerto, ruta] : plat::serial_device_table())
+    if (puerto >= 0) puertos.push_back(puerto);
+  std::sort(puertos.begin(), puertos.end());
+  puertos.erase(std::unique(puertos.begin(), puertos.end()), puertos.end());
+  return puertos;
 }
 
 void Rellena_Lista_Puertos() {
   Lista_Puertos_Serie.Vacia();
-  for (int32_t n : kPuertos) Lista_Puertos_Serie.Anyade(new TDescPuertoSerie(n));
-  for (const auto& [puerto, ruta] : plat::serial_device_table()) {
-    int i = Indice(puerto);
-    if (i < 0) continue;
-    std::string texto = plat::serial_device_description(ruta);
-    if (texto.empty()) {
-      std::string::size_type barra = ruta.rfind('/');
-      texto = barra == std::string::npos ? ruta : ruta.substr(barra + 1);
-    }
-    if (!texto.empty()) Lista_Puertos_Serie[i].Descripcion = texto.c_str();
-  }
+  for (int32_t n : Numeros_Puertos_Serie()) Lista_Puertos_Serie.Anyade(new TDescPuertoSerie(n));
 }
-
-std::vector<int32_t> Numeros_Puertos_Serie() { return std::vector<int32_t>(std::begin(kPuertos), std::end(kPuertos)); }
 
 void Texto_Puerto(int32_t n, DString& salida) {
   int i = Indice(n);

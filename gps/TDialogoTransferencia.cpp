@@ -208,8 +208,8 @@ void TDialogoTransferencia::Procesa(uint32_t mensaje, uintptr_t wparam, intptr_t
     }
     case kMensajeError: {
       std::unique_ptr<DString> error(Texto_De(wparam));
-      DString texto = error ? *error : DString();
-      texto += " !!!! !!!!";
+      // The error's own words, with no placeholder after them.
+      const DString texto = error ? *error : DString();
       vista_.Mensaje(texto, titulo_, plat::kMbIconStop);
       Termina(2);
       break;

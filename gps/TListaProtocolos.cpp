@@ -136,7 +136,8 @@ bool TListaProtocolos::Abre_Puerto_Protocolo(int32_t velocidad, int32_t numero, 
     error = fallo(&texto);
     throw error;
   }
-  error = fallo(nullptr);
+  // The device's path and the system's reason, when the port had a device.
+  error = fallo(&puerto.Error_Apertura());
   return false;
 }
 

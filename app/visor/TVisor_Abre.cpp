@@ -8,6 +8,7 @@
 // program through posix_spawn with its argument text as one argument, a
 // library only from a trusted absolute path (plat::load_library's checks).
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,16 @@ DString En_Carpeta(const DString& ruta, TstringConfig TConfig::*ajuste) {
   DString completa;
   Une_Directorio(completa, carpeta, ruta);
   return completa;
+}
+
+// An existing file's path made absolute and plain (no "." or ".."), so that
+// each file has one spelling in the map set; other texts stay as they are.
+DString Ruta_Unica(const DString& ruta) {
+  if (ruta.Es_Vacia() || !Existe_Fichero(ruta)) return ruta;
+  std::error_code e;
+  const std::filesystem::path completa =
+      std::filesystem::absolute(plat::native_path(Texto_A_UTF8(ruta.Cadena())), e).lexically_normal();
+  return e ? ruta : Ruta_De_Plataforma(completa.string());
 }
 
 }  // namespace
@@ -173,9 +184,10 @@ TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool
   }
 }
 
-TMapa* TVisor_LurmaGPS_Comun::Abre_Mapa(const DString& ruta, int modo, bool informa, uintptr_t /*palabra*/,
+TMapa* TVisor_LurmaGPS_Comun::Abre_Mapa(const DString& ruta_dada, int modo, bool informa, uintptr_t /*palabra*/,
                                         const DString& opciones) {
   if (!Datos) return nullptr;
+  const DString ruta = Ruta_Unica(ruta_dada);
   TCjtoCharts& cjto = Datos->Cjto_Mapas;
   TRectCoord extension;
   double escala = 0;
@@ -211,6 +223,9 @@ TMapa* TVisor_LurmaGPS_Comun::Abre_Mapa(const DString& ruta, int modo, bool info
     }
   }
 
+  // A map the user asked for is drawn over the others, finer ones too: the
+  // drawing order by resolution would hide it under them.
+  if (informa) cjto.Mapa_Al_Frente(mapa);
   if (!mantiene && Extension_Es(ruta, "top50")) {
     mapa->Anyade_a_Rectangulo(extension);
     escala = Interfaz_Vista->escala;

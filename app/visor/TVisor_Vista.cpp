@@ -266,8 +266,17 @@ void TVisor_LurmaGPS_Comun::Conmuta_Vision_Nocturna() {
 }
 
 void TVisor_LurmaGPS_Comun::Conmuta_Transparencia() {
-  // The maps carry no blending yet: only the repaint remains.
-  if (!Datos || !Datos->Cjto_Mapas.Primer_Mapa_Dibujo()) return;
+  if (!Datos) return;
+  TCjtoCharts& cjto = Datos->Cjto_Mapas;
+  TMapa* arriba = cjto.Primer_Mapa_Dibujo();
+  if (!arriba) return;
+  if (!arriba->Mezclado) {
+    arriba->Opacidad = 0.5;
+    arriba->Mezclado = 1;
+    cjto.Solo_Transparente(arriba);
+  } else {
+    cjto.Quita_Transparencias();
+  }
   Repinta_Vista();
 }
 

@@ -115,9 +115,13 @@ bool TRscombase::Abre(int32_t puerto, uint32_t baudios, bool lanza) {
   nombre.Formatea("COM%d:", puerto + 1);
   Num_Puerto = puerto;
   if (puerto >= 2) Puerto_Alto = true;
+  Error_Apertura_.Vacia();
   auto dispositivo = std::make_unique<plat::SerialPort>();
   if (!dispositivo->open(nombre.Cadena())) {
     uint32_t error = Ultimo_Error();
+    Error_Apertura_ = plat::serial_device_path(puerto).c_str();
+    Error_Apertura_ += ": ";
+    Error_Apertura_ += plat::error_text(static_cast<int>(error)).c_str();
     // The port and the device it stands for.
     DString detalle = nombre;
     detalle += " ";

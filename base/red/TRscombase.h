@@ -66,6 +66,10 @@ class TRscombase {
   // Opens port n (named "COM<n+1>:") at a rate. An object that holds a port
   // throws kind 0 whatever `lanza` says.
   bool Abre(int32_t puerto, uint32_t baudios, bool lanza);
+  // Why the last opening failed, for the user: the device's path and the
+  // system's reason ("/dev/ttyUSB6: No such file or directory"); empty
+  // after an opening that worked.
+  const DString& Error_Apertura() const { return Error_Apertura_; }
   void Cierra();
   // Closes, waits 3 s, opens the same port again (throwing), waits 1 s, purges.
   void Reabre();
@@ -110,6 +114,7 @@ class TRscombase {
   bool Puerto_Alto = false;  // a device port numbered 2 or more was opened
 
  private:
+  DString Error_Apertura_;
   int32_t Recibe_Simulado(uint32_t timeout, DString& texto, int32_t deseados);
   bool Es_Dispositivo() const { return Num_Puerto != Sin_Puerto && Num_Puerto != Puerto_Simulado; }
 };

@@ -126,6 +126,16 @@ std::string serial_device_path(int port) {
     auto it = device_table().find(port);
     if (it != device_table().end()) return it->second;
   }
+  return serial_default_path(port);
+}
+
+std::string serial_default_path(int port) {
+  // Ports 20-39 stand for the USB modem-class devices, 40-59 for Bluetooth
+  // serial links; every other port for a USB serial adapter.
+  if (port >= kSerialAcmBase && port < kSerialAcmBase + kSerialKindPorts)
+    return "/dev/ttyACM" + std::to_string(port - kSerialAcmBase);
+  if (port >= kSerialRfcommBase && port < kSerialRfcommBase + kSerialKindPorts)
+    return "/dev/rfcomm" + std::to_string(port - kSerialRfcommBase);
   return "/dev/ttyUSB" + std::to_string(port);
 }
 

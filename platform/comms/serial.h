@@ -19,8 +19,13 @@ std::string serial_port_name(int port);
 // -1 when the name is not one.
 int serial_port_from_name(std::string_view name);
 
-// The device path of port n: the one set for it, else "/dev/ttyUSB<n>".
+// The device path of port n: the one set for it, else its default path.
 std::string serial_device_path(int port);
+// The default device of port n: "/dev/ttyACM<n-20>" for ports 20-39 (COM21
+// to COM40), "/dev/rfcomm<n-40>" for ports 40-59 (COM41 to COM60),
+// "/dev/ttyUSB<n>" for every other port.
+constexpr int kSerialAcmBase = 20, kSerialRfcommBase = 40, kSerialKindPorts = 20;
+std::string serial_default_path(int port);
 // Sets the device of port n; an empty path restores the default.
 void set_serial_device_path(int port, std::string path);
 // Sets several devices from a list "n=path,n=path" (port numbers 0-255,
@@ -126,5 +131,17 @@ std::string serial_device_description(const std::string& path);
 // The sysfs root read by serial_device_description ("/sys" by default; an
 // empty text restores it). For tests.
 void set_serial_sysfs_root(std::string root);
+
+// The serial devices present (ttyUSB*, ttyACM* and rfcomm* of the device
+// folder), each with the port it maps to: the port whose device is set to
+// it, else the port whose default path it is; devices no port reaches are
+// left out. In port order.
+std::vector<std::pair<int, std::string>> serial_devices_present();
+// The stable name under <device folder>/serial/by-id that leads to the same
+// device as the path ("usb-Maker_GNSS_Receiver-if00"); empty when none.
+std::string serial_device_by_id(const std::string& path);
+// The device folder scanned by the two above ("/dev" by default; an empty
+// text restores it). For tests.
+void set_serial_device_folder(std::string folder);
 
 }  // namespace plat

@@ -371,10 +371,17 @@ void open_drop(Hwnd combo, ControlState& c) {
   ws->register_class(kDropClass, drop_proc);
   Rect r;
   ws->window_rect(combo, r);
-  // Below the box, or above it when there is more room there; as many rows
+  // Below the box, or above it when there is more room there, inside the
+  // window that holds the box (the screen when it is larger); as many rows
   // as the room holds, the chosen one among them.
   const int32_t screen_h = std::abs(ws->presenter().screen().height());
-  const int32_t below = screen_h - r.bottom, above = r.top;
+  int32_t top = 0, bottom = screen_h;
+  Rect holder;
+  if (ws->window_rect(ws->parent(combo), holder)) {
+    top = std::max(top, holder.top);
+    bottom = std::min(bottom, holder.bottom);
+  }
+  const int32_t below = std::max(0, bottom - r.bottom), above = std::max(0, r.top - top);
   const int32_t room = std::max(below, above) - 2;
   const int count = std::max(1, c.list->count());
   const int rows = std::clamp(room / list_row(), 1, count);

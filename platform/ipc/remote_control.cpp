@@ -226,12 +226,18 @@ std::string RemoteControl::run(const std::string& line) {
     std::string items;  // what there was, for the error
     for (auto it = top.rbegin(); it != top.rend(); ++it) {
       if (!system_.is_visible(*it)) continue;
-      for (Hwnd h : system_.children(*it)) {
+      // Breadth first through the top-most window's children (a property
+      // sheet holds its controls on a page).
+      std::vector<Hwnd> queue = system_.children(*it);
+      for (size_t k = 0; k < queue.size(); ++k) {
+        const Hwnd h = queue[k];
         if (!system_.is_visible(h)) continue;
+        for (Hwnd c : system_.children(h)) queue.push_back(c);
+        const Hwnd parent = system_.parent(h);
         const int32_t id = static_cast<int32_t>(system_.get_long(h, WindowSystem::Field::id));
         // Combo and list boxes: the first item that begins with the text,
         // chosen as a person chooses it (with its notification).
-        if (ListControl* list = list_control(*it, id)) {
+        if (ListControl* list = list_control(parent, id)) {
           for (int i = 0; i < list->count(); ++i) {
             if (list->text(i).rfind(text, 0) == 0) {
               list->choose(i);
@@ -241,7 +247,7 @@ std::string RemoteControl::run(const std::string& line) {
           }
         }
         // List views: a tap on the row of that text.
-        if (ListView* view = list_view(*it, id)) {
+        if (ListView* view = list_view(parent, id)) {
           Rect r;
           for (int i = 0; i < view->count() && system_.window_rect(h, r); ++i) {
             items += " [" + utf8(view->item_text(i)) + "]";

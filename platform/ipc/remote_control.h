@@ -11,8 +11,9 @@
 //   press CAPTION    taps the control of the top-most window with that text
 //                    ('&' marks left out), as a person taps a button
 //   find CAPTION     ok when the top-most window has such a control
-//   choose TEXT      in the top-most window, chooses the combo or list box
-//                    item beginning with TEXT, or taps the list view row TEXT
+//   choose TEXT      in the top-most window (its pages too), chooses the
+//                    combo or list box item beginning with TEXT, or taps the
+//                    list view row TEXT; the error names every item there
 //   pick CAPTION     in the popup menu that is open, chooses the item with
 //                    that caption ('&' marks left out), through its submenus
 //   top              -> ok CAPTION of the top-most top-level window

@@ -45,7 +45,9 @@ bool Datos_Dialogo_Fichero(int tipo, DString& filtro, DString& extension, DStrin
       break;
     case 2:
       r.Anyade_Subtipo(193, filtro);
-      if (!guardar) Subtipos(r, filtro, {202, 211, 192, 197});
+      // OziExplorer .map calibrations are read (never written) by the map
+      // reader itself, not by a plug-in: they are listed when opening.
+      if (!guardar) Subtipos(r, filtro, {194, 202, 211, 192, 197});
       plugins.Anyade_Filtros_Calibracion(r, filtro);
       r.Anyade_Todos(Idioma_Mapas.Texto(2), filtro);
       defecto_carpeta = Primer_Directorio_Mapas();

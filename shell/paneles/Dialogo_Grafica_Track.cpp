@@ -33,13 +33,19 @@ void Destruye_Menu(TEstadoGrafica& e) {
 }
 
 // The panel draws from its origin: into a buffer of the client's size,
-// copied below the caption bar.
+// cleared to white, copied below the caption bar.
 void Pinta(TEstadoGrafica& e, IDC& idc, const TRectIG& cliente) {
   const int w = cliente.Ancho(), alto = cliente.Alto();
   TBufferIG buffer;
   if (w <= 0 || alto <= 0 || !buffer.Crea(w, alto, 0) || !buffer.Tiene_DC()) return;
   IDCgraficas& g = *e.panel->interfaz;
   g.Empuja_DC(buffer.Retorna_DC());
+  // A new buffer holds no face: the graph goes on the dialog's white one.
+  const TColorIG fondo = TColorIG::Blanco();
+  g.Asigna_Brocha(fondo);
+  g.Asigna_Lapiz(fondo);
+  g.Pinta_Rectangulo(TRectIG(0, 0, w, alto));
+  g.Asigna_Color_Fondo(fondo);
   g.ancho = w;
   g.alto = alto;
   e.panel->desplazamiento_x = 0;

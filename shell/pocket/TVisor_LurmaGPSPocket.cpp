@@ -3,6 +3,8 @@
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
 
 #include <cctype>
+#include <sstream>
+#include <string>
 
 #include "app/documento/Procesos_Lentos.h"
 #include "app/movil/TThreadPitidos.h"
@@ -138,16 +140,42 @@ void TVisor_LurmaGPSPocket::Marca_Actividad() {
   Hora_Ultima_Orden = Ahora_UTC();
 }
 
+void Ficheros_Linea(const DString& linea, Vector<DString>& ficheros) {
+  if (Existe_Fichero(linea)) {
+    ficheros.Inserta(linea);
+    return;
+  }
+  std::string actual;
+  auto anyade = [&] {
+    ficheros.Inserta(DString(actual.c_str()));
+    actual.clear();
+  };
+  std::istringstream palabras(linea.Cadena());
+  for (std::string palabra; palabras >> palabra;) {
+    if (!actual.empty()) actual += ' ';
+    actual += palabra;
+    if (Existe_Fichero(DString(actual.c_str()))) anyade();
+  }
+  if (!actual.empty()) anyade();
+}
+
 void TVisor_LurmaGPSPocket::Inicio_Diferido(const char16_t* linea) {
   bool abierto = false;
-  // A command line beginning with '/' is one of the program's options, unless
-  // it names an existing file, or a path too long for the system (opening
-  // then refuses it in words): here every absolute path begins with '/'.
+  // The arguments arrive joined by blanks: each run of words that names an
+  // existing file is one file, so several files open in turn and a name
+  // with blanks stays whole; what is left over is opened as it stands (and
+  // told when it is missing). A line beginning with '/' is one of the
+  // program's options, unless it begins with an existing file or is a path
+  // too long for the system (opening then refuses it in words): here every
+  // absolute path begins with '/'.
   const DString texto(linea ? linea : u"");
+  Vector<DString> ficheros(4, 4);
+  if (!texto.Es_Vacia()) Ficheros_Linea(texto, ficheros);
   const bool ruta = !texto.Es_Vacia() && texto[0] == '/' &&
-                    (Existe_Fichero(texto) || plat::path_fits(Texto_A_UTF8(texto.Cadena())) != 0);
-  if (!texto.Es_Vacia() && (texto[0] != '/' || ruta)) {
-    Abre_Fichero(texto, false);
+                    (Existe_Fichero(ficheros.Numero() > 0 ? ficheros[0] : texto) ||
+                     plat::path_fits(Texto_A_UTF8(texto.Cadena())) != 0);
+  if (ficheros.Numero() > 0 && (texto[0] != '/' || ruta)) {
+    for (int i = 0; i < ficheros.Numero(); ++i) Abre_Fichero(ficheros[i], false);
     abierto = true;
     Refresca_Ventana();
   }

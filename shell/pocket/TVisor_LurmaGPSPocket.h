@@ -382,3 +382,8 @@ class TPausaMovingMap {
   TVisor_LurmaGPSPocket& visor_;
   bool estaba_;
 };
+
+// The files of a command line whose arguments arrive joined by blanks: the
+// whole line when it names a file, else each run of words that names an
+// existing file, in order, and what is left at the end as it stands.
+void Ficheros_Linea(const DString& linea, Vector<DString>& ficheros);

@@ -107,7 +107,7 @@ TEST_F(DialogoTransferencia, TheEndMessageDecidesTheResultAndTheBox) {
       {kMensajeFin, 1, "", 1, nullptr, 0},
       {kMensajeFin, 1, "Sent 3", 1, "Sent 3", 0},
       {kMensajeFin, 0, "Refused", 2, "Refused", plat::kMbIconStop},
-      {kMensajeError, 0, "Lost", 2, "Lost !!!! !!!!", plat::kMbIconStop},
+      {kMensajeError, 0, "Lost", 2, "Lost", plat::kMbIconStop},
   };
   for (const Caso& c : casos) {
     plat::headless_ui().clear();
@@ -171,7 +171,7 @@ TEST_F(DialogoTransferencia, CancelledAtAnyStageEndsWithItsMessage) {
     int comando;
     const char* caja;
   };
-  for (const Caso& c : {Caso{"connecting", 1, "Cancelled !!!! !!!!"}, Caso{"working", 1, "Cancelled"},
+  for (const Caso& c : {Caso{"connecting", 1, "Cancelled"}, Caso{"working", 1, "Cancelled"},
                         Caso{"choosing", 2, "Cancelled"}}) {
     SCOPED_TRACE(c.etapa);
     Reinicia_Guion();

@@ -3,6 +3,9 @@
 // (rates, the USB port, the scan of the serial ports) over pseudo-terminals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -281,6 +284,8 @@ TEST_F(PerfilesPuerto, OpeningRateComesFromProtocolThenProfileThen4800) {
   }
 }
 
+// The message names the port, the device it stands for and the system's
+// reason.
 TEST_F(PerfilesPuerto, PortThatCannotOpenIsAKindOneError) {
   plat::set_serial_device_path(22, "/nonexistent/lurma-tty");
   Perfil(22, 4);
@@ -289,7 +294,7 @@ TEST_F(PerfilesPuerto, PortThatCannotOpenIsAKindOneError) {
   TErrorPr error;
   EXPECT_FALSE(lista.Conecta_Puerto(nullptr, id, nullptr, 4, 0, puerto, true, error));
   EXPECT_EQ(error.codigo, TErrorPr::kComunicacion);
-  EXPECT_STREQ(error.mensaje.Cadena(), "Cannot open COM23");
+  EXPECT_STREQ(error.mensaje.Cadena(), "Cannot open COM23 (/nonexistent/lurma-tty: No such file or directory)");
   plat::set_serial_device_path(22, "");
 }
 
@@ -325,13 +330,18 @@ TProtocolo* Crea_Guion() { return new ProtocoloGuion(); }
 TEST_F(PerfilesPuerto, ScanFromAVanishedPortFindsTheAnsweringOne) {
   devemu::PseudoTerminal mudo(0), responde(1);
   ASSERT_TRUE(mudo.ok() && responde.ok());
-  plat::set_serial_device_path(-1, "/nonexistent/lurma-com0");
+  plat::set_serial_device_path(8, "/nonexistent/lurma-com9");
+  // No other devices than these: an empty device folder.
+  namespace fs = std::filesystem;
+  const fs::path vacia = fs::temp_directory_path() / ("lurma-dev-" + std::to_string(::getpid()));
+  fs::create_directories(vacia);
+  plat::set_serial_device_folder(vacia.string());
   Respondedor peer(responde);
   peer.start();
   TListaProtocolos guion;
   guion.Anyade_Entrada(Crea_Guion(), Crea_Guion);
   Perfil(kPuertoBuscar, 0);
-  config.Puertos.Retorna_Puerto(0).Puerto_Leido = 2;  // COM3 is not among the listed ports
+  config.Puertos.Retorna_Puerto(0).Puerto_Leido = 8;  // the scan starts at COM9, then wraps
   entorno.pon_registro("Com", "config0", "");
 
   NotificadorRegistro notificador;
@@ -340,13 +350,15 @@ TEST_F(PerfilesPuerto, ScanFromAVanishedPortFindsTheAnsweringOne) {
   TErrorPr error;
   ASSERT_TRUE(guion.Conecta_Puerto(&notificador, id, nullptr, 4, 0, puerto, false, error)) << error.mensaje.Cadena();
   peer.stop();
-  plat::set_serial_device_path(-1, "");
+  plat::set_serial_device_path(8, "");
+  plat::set_serial_device_folder("");
+  fs::remove_all(vacia);
   EXPECT_STREQ(id.Cadena(), "UNIT-7");
   EXPECT_STREQ(puerto.Nombre.Cadena(), "UNIT-7");
   EXPECT_EQ(puerto.Numero_Puerto(), 1);
   EXPECT_EQ(config.Puertos.Retorna_Puerto(0).Puerto_Leido, 1);
   EXPECT_NE(entorno.registro("Com", "config0"), "");  // the profiles were saved
-  // COM0 (port -1) could not open, COM1 kept silent, COM2 answered.
+  // COM9 could not open, COM1 kept silent, COM2 answered.
   EXPECT_EQ(notificador.textos(kMensajePuerto), (std::vector<std::string>{"Trying COM1", "Trying COM2"}));
   DString t1, t2;
   guion.Textos_Dispositivo(0, t1, t2);

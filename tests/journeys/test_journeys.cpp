@@ -100,6 +100,52 @@ Check demo_map(double share, int distinct) {
   };
 }
 
+// The bands of the OziExplorer map of the journeys (tools/make-journey-map)
+// cover at least `share` of the map area, three of them at least.
+Check ozi_bands(double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m =
+        colour_share(f, kMap.in(f), {{250, 200, 200}, {180, 250, 180}, {180, 200, 250}, {250, 250, 160}});
+    std::ostringstream s;
+    s << "the map's bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
+    return Seen{m.share >= share && m.distinct >= 3, s.str()};
+  };
+}
+
+// The OziExplorer map blended over the demo map: neither map's own colours
+// cover more than `most` of the map area, while its blend of both is no
+// flat colour (at least four colours over 2 % of the area each).
+Check blended_over_demo(double most) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMap.in(f);
+    const ColourMeasure ozi =
+        colour_share(f, b, {{250, 200, 200}, {180, 250, 180}, {180, 200, 250}, {250, 250, 160}});
+    const ColourMeasure demo = colour_share(f, b, demo_bands());
+    std::map<std::tuple<int, int, int>, int> colours;
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) ++colours[{f.at(x, y).r / 8, f.at(x, y).g / 8, f.at(x, y).b / 8}];
+    int many = 0;
+    for (const auto& [c, n] : colours) many += n * 50 >= (b.x1 - b.x0) * (b.y1 - b.y0);
+    std::ostringstream s;
+    s << "the map's bands over " << ozi.share * 100 << " %, the demo's over " << demo.share * 100 << " %, " << many
+      << " colours over 2 % each";
+    return Seen{ozi.share <= most && demo.share <= most && many >= 4, s.str()};
+  };
+}
+
+// A graph on a light face: the face over at least `share` of the area, and
+// at least `ink` dark pixels of its axes, labels and curve on it.
+Check graph_on_light_face(const Area& a, double share, int ink) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = a.in(f);
+    const ColourMeasure m = colour_share(f, b, {{255, 255, 255}, {240, 240, 240}, {245, 255, 250}}, 12, 0);
+    const int n = dark_pixels(f, b);
+    std::ostringstream s;
+    s << "a light face over " << m.share * 100 << " % of the box, " << n << " dark pixels on it";
+    return Seen{m.share >= share && n >= ink, s.str()};
+  };
+}
+
 // The pictures of the About box (tools/make-splash: the road sketch's ground
 // and roads) cover at least `share` of the screen.
 Check about_picture(double share) {
@@ -487,6 +533,34 @@ const std::vector<Journey>& journeys() {
       // screen: its face reaches the right half, its column titles too.
       {"TrackListFillsTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {"api I|702"},
        {light_face(kRightHalf, 0.8), dark_text(kRightTop, 40)}},
+      // An OziExplorer map (tools/make-journey-map: four bands over the
+      // demo map's area) opens and draws every way a file opens, alone and
+      // over the demo: named on the command line, through the interface,
+      // chosen in File > Open map under its first filter (up from the maps
+      // folder it opens in to the run folder; a tap between two presses of
+      // the same button).
+      {"OziMapOnTheCommandLineIsDrawn", Session::Screen::headless, {"@bands.map"}, {}, {ozi_bands(0.4)}},
+      {"OziMapAfterTheDemoOnTheCommandLineIsDrawn", Session::Screen::headless, {"demo.cjt", "@bands.map"}, {},
+       {ozi_bands(0.4)}},
+      {"OziMapOpenedThroughTheInterfaceIsDrawn", Session::Screen::headless, {}, {"api D|@bands.map"},
+       {ozi_bands(0.4)}},
+      {"OziMapOpenedOverTheDemoIsDrawn", Session::Screen::headless, {"demo.cjt"}, {"api D|@bands.map"},
+       {ozi_bands(0.4)}},
+      {"OziMapChosenInTheOpenMapDialogIsDrawn", Session::Screen::headless, {"demo.cjt"},
+       {"@/bands.map", "api I|301", "top Open map", "press ^", "tap 120 150", "press ^", "tap 120 150", "press ^", "choose bands.map", "press OK"}, {ozi_bands(0.4)}},
+      // View > "Blend top map" (command 335, the menu's last item, just
+      // above the bar) draws the top map half transparent over the demo
+      // map; a second 335 makes it opaque again.
+      {"BlendingTheTopMapShowsTheMapBelow", Session::Screen::headless, {"demo.cjt"},
+       {"api D|@bands.map", "tap 47 307", "tap 70 284"}, {blended_over_demo(0.05)}},
+      {"BlendingTwiceMakesTheTopMapOpaque", Session::Screen::headless, {"demo.cjt"},
+       {"api D|@bands.map", "2* api I|335"}, {ozi_bands(0.4)}},
+      // The demo track's graph (command 755, "Track graph" in the menu of
+      // a tap and hold on the track) shows its altitude curve with axes and
+      // labels on the dialog's face, under the graph's caption.
+      {"TrackGraphShowsTheAltitude", Session::Screen::headless, {"demo.cjt"},
+       {"down 100 91", "up 100 91", "tap 140 181", "top Track graph"},
+       {graph_on_light_face(Area{0.02, 0.08, 0.98, 0.98}, 0.8, 400)}},
   };
   return table;
 }
@@ -501,7 +575,7 @@ class Journeys : public ::testing::TestWithParam<Journey> {};
 // "@/NAME" places it the same way and stands for the bare name; "@long/NAME"
 // places it in a folder of a path over 300 characters. An elevation
 // grid's header brings the files of its name beside it (samples,
-// projection). False with the missing file.
+// projection), an OziExplorer map its picture. False with the missing file.
 bool place_fixtures(Session& s, std::string& text, std::string& missing) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) {
     const size_t end = std::min(text.find(' ', at), text.size());
@@ -519,8 +593,8 @@ bool place_fixtures(Session& s, std::string& text, std::string& missing) {
     while (deep && (s.run() / folder).string().size() < 320) folder /= std::string(40, 'l');
     const fs::path placed = s.place(source, folder);
     text.replace(at, end - at, bare ? placed.filename().string() : placed.string());
-    if (source.extension() == ".hdr")
-      for (const char* beside : {".bil", ".prj", ".blw"})
+    if (source.extension() == ".hdr" || source.extension() == ".map")
+      for (const char* beside : {".bil", ".prj", ".blw", ".bmp"})
         if (fs::path b = fs::path(source).replace_extension(beside); fs::exists(b)) s.place(b);
   }
   return true;
@@ -613,6 +687,61 @@ TEST_P(Journeys, Run) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Journeys, ::testing::ValuesIn(journeys()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The rows of the list views of the top window (the answer of a "choose"
+// of no row, which names them all) that begin with the text.
+int rows_beginning(Session& s, const std::string& text) {
+  const std::string all = s.control("choose \x01");
+  int n = 0;
+  for (size_t at = all.find(" [" + text); at != std::string::npos; at = all.find(" [" + text, at + 1)) ++n;
+  return n;
+}
+
+// The same OziExplorer map opened again, by another spelling of its path,
+// keeps one entry in the map list.
+TEST(OziMap, OpenedAgainKeepsOneEntry) {
+  Session s("OziMapOpenedAgain");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path map = s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "bands.map");
+  s.place(fs::path(LURMA_TEST_DATA) / "journeys" / "bands.bmp");
+  ASSERT_TRUE(s.start({map.filename().string()}, why)) << why;
+  ASSERT_FALSE(s.api("D|" + map.string()).empty());
+  ASSERT_FALSE(s.api("D|" + (map.parent_path() / "." / map.filename()).string()).empty());
+  ASSERT_FALSE(s.api("I|303").empty());
+  for (int t = 0; t < 400 && rows_beginning(s, "bands") == 0; ++t)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(rows_beginning(s, "bands"), 1) << s.control("choose \x01");
+}
+
+// ? > Help opens the program's help page in the user's browser: xdg-open
+// (here a stand-in first in PATH that notes its arguments) gets the page's
+// path as its one argument, and the page tells the menus, keys, files and
+// interface.
+TEST(Help, TheHelpPageOpensInTheBrowser) {
+  Session s("HelpOpens");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path bin = s.run() / "bin", noted = s.run() / "xdg-open-arguments";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << noted.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  s.add_environment("PATH=" + bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_FALSE(s.api("I|1505").empty());
+  for (int t = 0; t < 200 && !fs::exists(noted); ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(s.control("top"), "ok LurmaPocket") << "a box came up instead";
+  std::ifstream in(noted);
+  std::vector<std::string> arguments;
+  for (std::string l; std::getline(in, l);) arguments.push_back(l);
+  ASSERT_EQ(arguments.size(), 1u) << s.log();
+  const fs::path page = arguments[0];
+  EXPECT_EQ(page.parent_path(), s.run() / "help");
+  std::ifstream texto(page);
+  const std::string html(std::istreambuf_iterator<char>(texto), {});
+  for (const char* part : {"<h2>The menus</h2>", "<h2>The keys</h2>", "<h2>The files it reads</h2>", "<h2>The interface</h2>"})
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+}
 
 // ---- faults a user meets while recording
 
@@ -1349,6 +1478,60 @@ TEST(UnpluggedReceiver, FixesResumeTheLossIsToldAndTheTrackIsOneFile) {
   const std::string log = s.log();
   EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
   EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
+}
+
+// ---- serial ports in the user's words
+
+// Port profile 0 on port n of the run's settings.
+void profile_on_port(Session& s, int port) {
+  const fs::path ini = s.run() / "gps.ini";
+  std::ifstream in(ini, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const size_t at = text.find("config0=1,-104,");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 15, "config0=1," + std::to_string(port) + ",");
+  std::ofstream(ini, std::ios::binary) << text;
+}
+
+// Activating the GPS on COM7 whose device is missing: the box names the
+// port, the device's path and the system's reason (several lines of text,
+// no placeholder after them).
+TEST(Ports, AMissingDeviceIsNamedWithTheSystemsReason) {
+  Session s("PortOfAMissingDevice");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  profile_on_port(s, 6);
+  const fs::path device = s.run() / "ttyUSB6";
+  s.add_environment("LURMA_SERIAL_DEVICES=6=" + device.string());
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|201"), "A|");
+  const std::string said = "Error opening port COM7 (" + device.string() + ": No such file or directory)";
+  EXPECT_TRUE(logged(s, said, 20000)) << program_log(s);
+  Frame f;
+  int lines = 0;
+  EXPECT_TRUE(s.wait_for([&](const Frame& frame) { return (lines = text_lines(frame, Area{0.02, 0.06, 0.98, 0.5})) >= 3; },
+                         f, "box"))
+      << lines << " lines of text in the box";
+  EXPECT_EQ(program_log(s).find("!!!!"), std::string::npos);
+}
+
+// The port list of the communications page (command 1013) says what each
+// port is: COM1 mapped to a pseudo-terminal shows its path, COM3 is offered,
+// a port without a device says so.
+TEST(Ports, TheListSaysWhatEachPortIs) {
+  devemu::PseudoTerminal pty(0);
+  ASSERT_TRUE(pty.ok());
+  Session s("PortList");
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  s.add_environment("LURMA_SERIAL_DEVICES=0=" + pty.slave_path() + ",2=" + (s.run() / "ttyUSB2").string());
+  ASSERT_TRUE(s.start({"demo.cjt"}, why)) << why;
+  ASSERT_EQ(answer(s, "I|1013"), "A|");
+  std::string items;
+  for (int t = 0; t < 200 && (items = s.control("choose \x01")).find("[COM1") == std::string::npos; ++t)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(items.find("[COM1: " + pty.slave_path() + "]"), std::string::npos) << items;
+  EXPECT_NE(items.find("[COM3: " + (s.run() / "ttyUSB2").string() + " (not connected)]"), std::string::npos) << items;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "elements/TGeoCode.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/IDC_LurmaGPS.h"
+#include "graphics/TMezclaVista.h"
 #include "maps/raster/catalogo/Orden_Resolucion.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -228,7 +229,9 @@ void TCjtoCharts::Pinta_Mapas(IDC_LurmaGPS* vista, bool relleno, TMonitorProc* m
         transparente = TColorIG(static_cast<uint32_t>(m->Color_Transparente));
       p->color_transparente = &transparente;
     }
+    TMezclaVista mezcla(vista, m->Mezclado ? m->Opacidad : 1.0);
     m->Pinta_Imagen(vista, error, monitor, calidad, 0, 0, p);
+    mezcla.Aplica();
     if (p == peticion) p->color_transparente = nullptr;  // it pointed at this iteration's colour
   }
   for (int i = visibles.Numero() - 1; i >= 0; --i) {
@@ -312,6 +315,11 @@ bool TCjtoCharts::Todos_Sin_Marca() const {
 
 void TCjtoCharts::Mapa_Al_Frente(TMapa* mapa) {
   if (Lista_Dibujo.Quita(mapa)) Lista_Dibujo.Anyade(mapa, 0);
+}
+
+void TCjtoCharts::Solo_Transparente(TMapa* mapa) {
+  for (int i = 0; i < Lista_Dibujo.Numero(); ++i)
+    if (TMapa* m = Lista_Dibujo.Puntero(i); m && m != mapa) m->Mezclado = 0;
 }
 
 void TCjtoCharts::Mapa_Al_Fondo(TMapa* mapa) {

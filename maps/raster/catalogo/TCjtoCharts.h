@@ -90,6 +90,10 @@ class TCjtoCharts : public TElementoGPS {
   // The loaded map becomes the current one.
   void Hace_Ultimo(TMapa* mapa);
   void Limpia_Marcas_Excepto(TMapa* mapa);
+  // Every map of the drawing list but this one loses its blended mark; all
+  // of them lose it.
+  void Solo_Transparente(TMapa* mapa);
+  void Quita_Transparencias() { Solo_Transparente(nullptr); }
   void Limpia_Marcas() { Limpia_Marcas_Excepto(nullptr); }
 
   // ---- vector queries, forwarded unchanged

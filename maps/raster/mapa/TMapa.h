@@ -374,6 +374,9 @@ class TMapa : public TChartBase {
 
   TInterfazVectorial* Vectorial = nullptr;  // owned
   uint8_t Preferido = 0;
+  // Drawn blended over what lies below it, with this opacity (0 to 1).
+  uint8_t Mezclado = 0;
+  double Opacidad = 1.0;
   int32_t Color_Transparente = 0x894317;
   uint8_t Tolerancia_Transparente = 0;
   double Factor_Escala = 1.0;

@@ -77,7 +77,7 @@ TEST_F(CatalogoComandos, LabelsOfEverySectionFixedAndComposed) {
       "Enviar posicion ERR. por canal serie durante la animaci\xF3n"}, {2514, "Repeat"}, {1903, "Set Normal"},
       // Composed labels.
       {239, "Reset odometer (Total 1)"}, {2515, "Reset odometer (Total 2)"}, {2509, "Odometer 2"},
-      {342, "Maps"}, {2101, "Graph axis: Time"}, {2102, "Graph axis: Distance"}, {2001, "Quitar"},
+      {335, "Blend top map"}, {342, "Maps"}, {2101, "Graph axis: Time"}, {2102, "Graph axis: Distance"}, {2001, "Quitar"},
       {2002, "Agregar.."},
       // No table knows these.
       {5000, "!!!!"}, {0, "!!!!"}, {-1, "!!!!"}, {1101, "!!!!"}};

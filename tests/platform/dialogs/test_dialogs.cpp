@@ -450,6 +450,35 @@ TEST_F(Dialogos, LongDropDownListsStayOnTheScreenAndScroll) {
   ws.destroy_window(h);
 }
 
+// The list stays inside the dialog that holds the box: with more room under
+// the box on the screen than in the dialog, it opens above the box rather
+// than running off the dialog's bottom.
+TEST_F(Dialogos, DropDownListsStayInsideTheirDialog) {
+  plat::DialogTemplate t;
+  t.number = kForm + 6;
+  t.width = 220;
+  t.height = 200;
+  t.controls = {{20, ControlKind::combo_list, 110, 140, 100, 120, u""}};
+  plat::register_dialog_templates({t});
+  const plat::Hwnd h = plat::create_dialog(kForm + 6, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  for (const char16_t* texto : {u"One", u"Two", u"Three", u"Four", u"Five"}) plat::list_control(h, 20)->add_string(texto);
+  ws.pump_until_idle();
+  plat::Rect dialogo, combo, lista;
+  ws.window_rect(h, dialogo);
+  ws.window_rect(plat::dialog_item(h, 20), combo);
+  ASSERT_GE(320 - combo.bottom, 5 * 14 + 2) << "the screen has room below";
+  ASSERT_LT(dialogo.bottom - combo.bottom, 5 * 14 + 2) << "the dialog has not";
+  plat::click_item(h, 20);
+  ws.pump_until_idle();
+  ws.window_rect(ws.children(0).back(), lista);
+  EXPECT_LE(lista.bottom, dialogo.bottom);
+  EXPECT_GE(lista.top, dialogo.top);
+  EXPECT_EQ(lista.bottom, combo.top);  // above the box, all five rows
+  EXPECT_GE(lista.bottom - lista.top, 5 * 14);
+  ws.destroy_window(h);
+}
+
 // Radio buttons are round, check boxes square: the corner of a radio's box
 // is the face, a check box's is its black frame.
 TEST_F(Dialogos, RadioButtonsAreRound) {

@@ -136,10 +136,10 @@ const Dialogo kDialogos[] = {
      "-1,0,1,11,12,9,13,6,3,5,7,8", "igc", "\\datos\\vuelos"},
     {1, "Text Format Tracks (*.txt)|*.TXT|CSV File|*.CSV;*.CVS|All files (*.*)|*.*", "10,1001,1000", "", ""},
     {2,
-     "mapas:2 (*.imp,*.rmap,*.hmap,*.mpvf,*.vmap,*.ecw)|*.IMP;*.RMAP;*.HMAP;*.MPVF;*.VMAP;*.ECW|"
-     "mapas:2 (*.IMP)|*.IMP|LurmaGPS RASTER maps (*.RMAP)|*.RMAP|LurmaGPS HyperMaps (*.HMAP)|*.HMAP|"
-     "LurmaGPS Fast Vector Maps (*.MPVF,*.VMAP)|*.MPVF;*.VMAP|mapas:28|*.ECW",
-     "-1,193,202,211,192,197", "", "\\mapas1"},
+     "mapas:2 (*.imp,*.map,*.rmap,*.hmap,*.mpvf,*.vmap,*.ecw)|*.IMP;*.MAP;*.RMAP;*.HMAP;*.MPVF;*.VMAP;*.ECW|"
+     "mapas:2 (*.IMP)|*.IMP|Ozi-Exporer Maps (*.map)|*.MAP|LurmaGPS RASTER maps (*.RMAP)|*.RMAP|"
+     "LurmaGPS HyperMaps (*.HMAP)|*.HMAP|LurmaGPS Fast Vector Maps (*.MPVF,*.VMAP)|*.MPVF;*.VMAP|mapas:28|*.ECW",
+     "-1,193,194,202,211,192,197", "", "\\mapas1"},
     {3, "mapas:3(*.BMP)|*.bmp", "", "BMP", ""},
     {4,
      "Waypoints (*.wpt,*.gpx,*.loc)|*.WPT;*.GPX;*.LOC|balizas:0|*.WPT|zarazeri:178|*.GPX|"

@@ -17,6 +17,7 @@
 #include "geodesy/TListaDatums.h"
 #include "geodesy/TListaProyecciones.h"
 #include "gps/TListaProtocolos.h"
+#include "platform/comms/serial.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dialogs_internal.h"
 #include "platform/dialogs/property_sheet.h"
@@ -180,13 +181,19 @@ TEST_F(Opciones, OneAfterAnotherGoesBackFromTheFirstPageToItself) {
 // ---- Communications
 
 TEST_F(Opciones, ThePortComesFromTheChosenEntrysOwnNumber) {
+  // COM2 and COM3 (which the list offers too) without a device.
+  plat::set_serial_device_path(1, "/nonexistent/lurma-com2");
+  plat::set_serial_device_path(2, "/nonexistent/lurma-com3");
   std::vector<std::pair<std::u16string, int32_t>> elegidos;
+  const std::u16string com2 = u"COM2: /nonexistent/lurma-com2 (not connected)",
+                       com3 = u"COM3: /nonexistent/lurma-com3 (not connected)";
   En_Pagina(1, 0, [&](Hwnd p) {
     plat::ListControl* caja = plat::list_control(p, ID_COM_PUERTOS);
     // An entry as a longer port list would give it, with a description.
     const int diez = caja->add_string(u"COM10: USB serial");
     caja->set_item_data(diez, 9);
-    for (const char16_t* texto : {u"COM-SIMULATOR", u"COM10: USB serial", u"COM0", u"COM2", u"Bluetooth"}) {
+    for (const std::u16string& texto : {std::u16string(u"COM-SIMULATOR"), std::u16string(u"COM10: USB serial"), com3,
+                                        com2, std::u16string(u"Bluetooth")}) {
       const int i = Busca(p, ID_COM_PUERTOS, texto);
       if (i < 0) {
         ADD_FAILURE() << "no entry";
@@ -197,7 +204,9 @@ TEST_F(Opciones, ThePortComesFromTheChosenEntrysOwnNumber) {
     }
   });
   const std::vector<std::pair<std::u16string, int32_t>> esperados = {
-      {u"COM-SIMULATOR", -104}, {u"COM10: USB serial", 9}, {u"COM0", -1}, {u"COM2", 1}, {u"Bluetooth", -101}};
+      {u"COM-SIMULATOR", -104}, {u"COM10: USB serial", 9}, {com3, 2}, {com2, 1}, {u"Bluetooth", -101}};
+  plat::set_serial_device_path(1, "");
+  plat::set_serial_device_path(2, "");
   EXPECT_EQ(elegidos, esperados);
   EXPECT_NE(entorno.registro("Com", "config0").find(",-101,"), std::string::npos);
 }

@@ -343,14 +343,46 @@ TEST_F(MenuDialogo, FillsTheScreenAndPaintsBelowTheCaption) {
   EXPECT_EQ(r.bottom - r.top, 320);
 }
 
-TEST_F(DialogosPintados, TrackGraphAxisFromTheHoldMenu) {
-  TVolGPS* t = doc.Busca_o_Crea_Track(DString(entorno.documentos.sistema("perfil.trk").c_str()));
+// A track of ten points climbing from 100 m, one a second.
+TVolGPS* Track_Perfil(TDatos_LurmaGPS& doc, const std::string& ruta) {
+  TVolGPS* t = doc.Busca_o_Crea_Track(DString(ruta.c_str()));
   for (int i = 0; i < 10; ++i) {
     auto* p = new TPuntVol;
-    p->Posicion = Punto_En(10.0 * i, 0, static_cast<float>(100 + i));
+    p->Posicion = Punto_En(10.0 * i, 0, static_cast<float>(100 + 10 * i));
     p->Hora = Fix_En(0, 0, i).Tiempo;
     t->Anyade_Punto(p, 0, 1);
   }
+  return t;
+}
+
+// The graph draws on the dialog's light face: below the caption most of
+// the client is light, and the axes, labels and curve put other colours on
+// it (a client left black shows nothing).
+TEST_F(DialogosPintados, TrackGraphDrawsOnALightFace) {
+  TVolGPS* t = Track_Perfil(doc, entorno.documentos.sistema("perfil.trk"));
+  int claros = 0, otros = 0, negros = 0;
+  script->on_dialog(130).run([&](Hwnd h) {
+    ws->pump_until_idle();
+    const plat::Rect r = Rect_Ventana(h);
+    plat::DeviceContext* dc = ws->get_dc(0);
+    for (int y = r.top + 30; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const plat::ColorRef c = plat::gdi().get_pixel(dc, x, y);
+        const int rojo = c & 0xFF, verde = (c >> 8) & 0xFF, azul = (c >> 16) & 0xFF;
+        if (rojo > 200 && verde > 200 && azul > 200) ++claros;
+        else if (c == 0) ++negros;
+        else ++otros;
+      }
+    ws->release_dc(0, dc);
+    Cierra(h);
+  });
+  Dialogo_Grafica_Track(t, nullptr);
+  EXPECT_GT(claros, 10 * (negros + otros)) << claros << " light, " << negros << " black, " << otros << " other";
+  EXPECT_GT(negros + otros, 200) << "no axes, labels or curve";
+}
+
+TEST_F(DialogosPintados, TrackGraphAxisFromTheHoldMenu) {
+  TVolGPS* t = Track_Perfil(doc, entorno.documentos.sistema("perfil.trk"));
   struct Caso {
     int32_t comando;
     const char* valor;

@@ -90,6 +90,7 @@ const TComandoEnviado kComandos[] = {
     {303, "the map list", "Map list"},
     {305, "nothing here shows map information", nullptr},
     {329, "toggles the map frames", "Draw map frames"},
+    {335, "blends the top map over the others, or makes it opaque", "Blend top map"},
     {338, "no command of that number", nullptr},
     {340, "the map set's properties dialog", "Map set properties"},
     {351, "opens the best indexed map for the tapped point", "Open the best map here"},

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/documento/TCjtoFicheros.h"
 #include "base/ficheros/Nombres_Fichero.h"
@@ -11,6 +13,7 @@
 #include "base/texto/TCadenaW.h"
 #include "elements/TBaliza.h"
 #include "entorno_pocket.h"
+#include "platform/carpeta_temporal.h"
 #include "platform/dialogs/ui_script.h"
 #include "platform/system/thread.h"
 #include "tracks/TRuta.h"
@@ -199,6 +202,47 @@ TEST_F(InicioDiferido, APathTooLongForTheSystemIsRefusedInWords) {
   EXPECT_TRUE(Existe_Conjunto());
   ASSERT_EQ(cajas.size(), 1u);
   EXPECT_EQ(cajas[0].texto, "Cannot open " + larga + ": File name too long");
+}
+
+// Several arguments arrive joined by blanks: each run of words naming an
+// existing file is one file (a name with blanks stays whole), the rest is
+// handed on as it stands, so that a missing file is still told.
+TEST(FicherosLinea, EachExistingFileOfTheJoinedArgumentsIsOne) {
+  CarpetaTemporal carpeta;
+  for (const char* n : {"a.trk", "b c.map", "d.cjt"}) std::ofstream(carpeta.en(n)) << "x";
+  const std::string a = carpeta.en("a.trk"), bc = carpeta.en("b c.map"), d = carpeta.en("d.cjt"),
+                    falta = carpeta.en("falta.map");
+  const struct {
+    std::string linea;
+    std::vector<std::string> ficheros;
+  } casos[] = {
+      {a, {a}},
+      {bc, {bc}},
+      {d + " " + a, {d, a}},
+      {d + " " + bc + " " + a, {d, bc, a}},
+      {a + " " + falta, {a, falta}},
+      {falta, {falta}},
+  };
+  for (const auto& c : casos) {
+    Vector<DString> ficheros(4, 4);
+    Ficheros_Linea(DString(c.linea.c_str()), ficheros);
+    std::vector<std::string> vistos;
+    for (int i = 0; i < ficheros.Numero(); ++i) vistos.push_back(ficheros[i].Cadena());
+    EXPECT_EQ(vistos, c.ficheros) << c.linea;
+  }
+}
+
+// Two files named by absolute paths (the arguments joined by a blank) both
+// open: the line is no option although it begins with '/'.
+TEST_F(InicioDiferido, SeveralAbsolutePathsOpenEachFile) {
+  const std::string otra = entorno.documentos.en("u.trk");
+  std::filesystem::copy_file(entorno.documentos.en("t.trk"), otra);
+  const std::string linea = entorno.documentos.en("t.trk") + " " + otra;
+  ASSERT_EQ(linea[0], '/');
+  const TCadenaW ancha(linea.c_str());
+  visor->Inicio_Diferido(ancha.Cadena());
+  EXPECT_EQ(doc.Vuelos.Tracks.Numero(), 2);
+  EXPECT_TRUE(Existe_Conjunto());
 }
 
 TEST_F(InicioDiferido, TheSettingsDecideTheSetAndTheMovingMap) {

@@ -146,7 +146,7 @@ const TComandoEnviado kComandos[] = {
     {751, "the track's properties dialog", "Track properties"},
     {753, "saves the track under a new name", "Save track as"},
     {754, "simplifies the track", "Simplify the track"},
-    {755, "the track's profile graph", "Track profile"},
+    {755, "the track's graph", "Track graph"},
     {756, "sends the track to the GPS receiver", "Send track"},
     {758, "deletes the track's file, asking first", "Delete the file"},
     {759, "renames the track's file", "Rename"},

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,22 @@ struct Library {
     bool embolden = false;
   };
   std::map<std::string, Match> matches;
+  // The fonts that may hold a character a face lacks, best first, per face
+  // name and style: fontconfig's sorted list trimmed to the fonts that add
+  // characters, with copies of their character sets (fontconfig's own go at
+  // exit). Made when a face first lacks a character.
+  struct CharSetFree {
+    void operator()(FcCharSet* s) const { FcCharSetDestroy(s); }
+  };
+  struct Fallback {
+    std::string file;
+    int index = 0;
+    bool light = false;  // lighter than demibold: made bold for a bold font
+    std::unique_ptr<FcCharSet, CharSetFree> chars;
+  };
+  std::map<std::string, std::vector<Fallback>> fallbacks;
+  // The size objects of the fallback faces, one per face and em size.
+  std::map<std::tuple<std::string, int, long>, FT_Size> fallback_sizes;
 };
 
 Library& library() {
@@ -58,8 +75,16 @@ Library& library() {
     auto* l = new Library();
     if (FT_Init_FreeType(&l->ft) != 0) l->ft = nullptr;
     l->fontconfig = FcInit() == FcTrue;
-    // Matches are all kept here, so fontconfig's own state can go at exit.
-    if (l->fontconfig) std::atexit([] { FcFini(); });
+    // Matches are all kept here, so fontconfig's own state can go at exit,
+    // after the character sets copied from it.
+    if (l->fontconfig)
+      std::atexit([] {
+        Library& lib = library();
+        std::lock_guard<std::recursive_mutex> lock(lib.mutex);
+        lib.fallbacks.clear();
+        lib.fontconfig = false;
+        FcFini();
+      });
     return l;
   }();
   return *lib;
@@ -106,19 +131,42 @@ std::u32string code_points(const char16_t* s, int n) {
   return out;
 }
 
-const Library::Match& match(Library& lib, const std::string& family, bool bold, bool italic) {
-  const std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
+// The face name (UTF-8) and style a font record asks for.
+struct Style {
+  std::string family;
+  bool bold = false, italic = false;
+  std::string key() const { return family + (bold ? "|b" : "|") + (italic ? "i" : ""); }
+};
+
+Style style_of(const FontRecord& record) {
+  size_t n = 0;
+  while (n < 32 && record.face[n]) ++n;
+  Style s{utf8_of(record.face, n), record.weight >= 600, record.italic != 0};
+  if (s.family.empty()) s.family = "sans-serif";
+  return s;
+}
+
+// The fontconfig pattern of a style, with the configuration's and the
+// defaults' substitutions.
+FcPattern* style_pattern(const Style& style) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(style.family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+const Library::Match& match(Library& lib, const Style& style) {
+  const std::string key = style.key();
   auto it = lib.matches.find(key);
   if (it != lib.matches.end()) return it->second;
   Library::Match m;
+  const bool bold = style.bold;
   if (lib.fontconfig) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = style_pattern(style);
     FcResult result = FcResultNoMatch;
     FcPattern* found = FcFontMatch(nullptr, pattern, &result);
     if (found) {
@@ -171,6 +219,56 @@ std::shared_ptr<Font::Face> load_face(Library& lib, const std::string& file, int
   return face;
 }
 
+const std::vector<Library::Fallback>& fallbacks(Library& lib, const Style& style) {
+  const std::string key = style.key();
+  auto it = lib.fallbacks.find(key);
+  if (it != lib.fallbacks.end()) return it->second;
+  std::vector<Library::Fallback> list;
+  if (lib.fontconfig) {
+    FcPattern* pattern = style_pattern(style);
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* chars = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !chars) continue;
+        if (FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+        Library::Fallback f;
+        f.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &f.index);
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+        f.light = weight < FC_WEIGHT_DEMIBOLD;
+        f.chars.reset(FcCharSetCreate());
+        if (!f.chars || !FcCharSetMerge(f.chars.get(), chars, nullptr)) continue;
+        list.push_back(std::move(f));
+      }
+      FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pattern);
+  }
+  return lib.fallbacks.emplace(key, std::move(list)).first->second;
+}
+
+// A fallback face's size object for an em size; null when it cannot be set.
+FT_Size fallback_size(Library& lib, const Library::Fallback& f, Font::Face& face, long em64) {
+  const auto key = std::make_tuple(f.file, f.index, em64);
+  auto it = lib.fallback_sizes.find(key);
+  if (it != lib.fallback_sizes.end()) return it->second;
+  FT_Size size = nullptr;
+  if (FT_New_Size(face.face, &size) == 0) {
+    FT_Activate_Size(size);
+    if (FT_Set_Char_Size(face.face, 0, em64, 72, 72) != 0) {
+      FT_Done_Size(size);
+      size = nullptr;
+    }
+  }
+  lib.fallback_sizes.emplace(key, size);  // a failure is remembered too
+  return size;
+}
+
 // The cell height of a record that gives none.
 constexpr int kDefaultCellHeight = 16;
 // Heights beyond this are drawn at this size.
@@ -190,12 +288,7 @@ struct FontAccess {
 using namespace fontdetail;
 
 Font* FontAccess::make(Library& lib, const FontRecord& record) {
-  size_t n = 0;
-  while (n < 32 && record.face[n]) ++n;
-  std::string family = utf8_of(record.face, n);
-  if (family.empty()) family = "sans-serif";
-  const bool bold = record.weight >= 600, italic = record.italic != 0;
-  const Library::Match& m = match(lib, family, bold, italic);
+  const Library::Match& m = match(lib, style_of(record));
   if (!m.found) return nullptr;
   std::shared_ptr<Font::Face> face = load_face(lib, m.file, m.index);
   if (!face) return nullptr;
@@ -256,7 +349,7 @@ Font::~Font() {
 bool find_font_file(const std::string& family, bool bold, bool italic, std::string* path, int* index) {
   Library& lib = library();
   std::lock_guard<std::recursive_mutex> lock(lib.mutex);
-  const Library::Match& m = match(lib, family, bold, italic);
+  const Library::Match& m = match(lib, Style{family, bold, italic});
   if (!m.found) return false;
   if (path) *path = m.file;
   if (index) *index = m.index;
@@ -294,17 +387,24 @@ class Typesetter {
   Typesetter(Font* font, bool embolden, bool mono, Font::Face* face, FT_Size size, Font::Glyphs* glyphs)
       : font_(font), embolden_(embolden), mono_(mono), face_(face), size_(size), glyphs_(glyphs) {}
 
+  // A character's glyph, from the font's face or, when it lacks it, from
+  // the first fallback font that has it, at the same em size; the face's
+  // missing-glyph box when no font has it. Kept per font, so measuring and
+  // drawing use the same glyph.
   const Glyph& glyph(char32_t c) {
     auto it = glyphs_->glyphs.find(c);
     if (it != glyphs_->glyphs.end()) return it->second;
     Glyph g;
-    FT_Activate_Size(size_);
     FT_Face f = face_->face;
-    const FT_UInt index = FT_Get_Char_Index(f, c);
+    FT_Size size = size_;
+    bool embolden = embolden_;
+    FT_UInt index = FT_Get_Char_Index(f, c);
+    if (index == 0) fallback(c, f, size, embolden, index);
+    FT_Activate_Size(size);
     // Grey-level glyphs with FreeType's default hinting (which keeps its
     // advances); one-bit edges are those of half coverage or more.
     if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0) {
-      if (embolden_) FT_GlyphSlot_Embolden(f->glyph);
+      if (embolden) FT_GlyphSlot_Embolden(f->glyph);
       g.advance = static_cast<int>((f->glyph->advance.x + 32) >> 6);
       if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bm = f->glyph->bitmap;
@@ -337,6 +437,27 @@ class Typesetter {
   const FontRecord& record() const { return font_->record(); }
 
  private:
+  // Swaps in the face, size and glyph of the first fallback font that has
+  // the character; leaves them as they are when none has.
+  void fallback(char32_t c, FT_Face& f, FT_Size& size, bool& embolden, FT_UInt& index) {
+    Library& lib = library();
+    const Style style = style_of(font_->record());
+    for (const Library::Fallback& fb : fallbacks(lib, style)) {
+      if (!FcCharSetHasChar(fb.chars.get(), c)) continue;
+      std::shared_ptr<Font::Face> face = load_face(lib, fb.file, fb.index);
+      if (!face) continue;
+      const FT_UInt i = FT_Get_Char_Index(face->face, c);
+      if (i == 0) continue;
+      const FT_Size s = fallback_size(lib, fb, *face, font_->em_26_6());
+      if (!s) continue;
+      f = face->face;
+      size = s;
+      embolden = style.bold && fb.light;
+      index = i;
+      return;
+    }
+  }
+
   Font* font_;
   bool embolden_, mono_;
   Font::Face* face_;

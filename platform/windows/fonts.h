@@ -9,7 +9,10 @@
 // negative one is the em size itself. Weights of 600 and above ask for a
 // bold face (made bold when the face has none). Escapements are taken to
 // the nearest quarter turn. Glyphs are drawn with one-bit edges unless the
-// record asks for an antialiased or ClearType quality.
+// record asks for an antialiased or ClearType quality. A character the face
+// lacks is drawn, at the same em size, from the first font in fontconfig's
+// order for that face name and style that has it; one that no installed
+// font has is the face's own missing-glyph box.
 #pragma once
 #include <memory>
 #include <string>

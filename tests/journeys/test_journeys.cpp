@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <chrono>
 #include <fstream>
@@ -1122,39 +1123,85 @@ std::string question_marks(const std::string& text) {
   return out;
 }
 
+// The waypoint file of names in several scripts (tests/data/journeys).
+std::string scripts_gpx() {
+  std::ifstream in(fs::path(LURMA_TEST_DATA) / "journeys" / "scripts.gpx", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder named in Greek and Japanese.
+const std::string kScriptsFolder =
+    "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1_\xE6\x9D\xB1\xE4\xBA\xAC";
+
+// The program started on a GPX of that content in kScriptsFolder under its
+// run folder: it answers, found its language file, and the frame once the
+// waypoints are drawn.
+void draw_names(const std::string& session, const std::string& gpx, Frame& shown) {
+  Session s(session);
+  std::string why;
+  ASSERT_TRUE(s.prepare(why)) << why;
+  const fs::path file = s.run() / kScriptsFolder / "names.gpx";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << gpx;
+  ASSERT_TRUE(s.start({file.string()}, why)) << why;
+  EXPECT_EQ(answer(s, "F|0"), "G|hello world!") << program_log(s);
+  EXPECT_TRUE(s.wait_for([](const Frame& f) { return crosses(4)(f, f).holds; }, shown, "names")) << program_log(s);
+  // The language file was found in the program's folder.
+  EXPECT_EQ(program_log(s).find("Idioma.DEF"), std::string::npos) << program_log(s);
+  EXPECT_EQ(s.control("top"), "ok LurmaPocket");
+}
+
 // Installed in a folder named in Greek and Japanese, the program starts and
 // answers; a GPX of waypoints named in several scripts, in a folder of such
 // a name too, given on the command line, draws its names: the text pixels
 // of the map differ from those of the same file with every character outside
 // ASCII a '?' (what the names used to become).
 TEST(Scripts, NamesInEveryScriptAreDrawnFromAFolderInThoseScripts) {
-  const std::string folder = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1_\xE6\x9D\xB1\xE4\xBA\xAC";
-  std::ifstream in(fs::path(LURMA_TEST_DATA) / "journeys" / "scripts.gpx", std::ios::binary);
-  const std::string gpx(std::istreambuf_iterator<char>(in), {});
+  const std::string gpx = scripts_gpx();
   ASSERT_FALSE(gpx.empty());
   Frame frames[2];
-  for (int k = 0; k < 2; ++k) {
-    Session s(k == 0 ? "Scripts_" + folder : std::string("ScriptsAsQuestionMarks"));
-    std::string why;
-    ASSERT_TRUE(s.prepare(why)) << why;
-    const fs::path file = s.run() / folder / "names.gpx";
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << (k == 0 ? gpx : question_marks(gpx));
-    ASSERT_TRUE(s.start({file.string()}, why)) << why;
-    EXPECT_EQ(answer(s, "F|0"), "G|hello world!") << program_log(s);
-    Frame shown;
-    EXPECT_TRUE(s.wait_for([](const Frame& f) { return crosses(4)(f, f).holds; }, shown, "names")) << program_log(s);
-    frames[k] = shown;
-    // The language file was found in the program's folder.
-    EXPECT_EQ(program_log(s).find("Idioma.DEF"), std::string::npos) << program_log(s);
-    EXPECT_EQ(s.control("top"), "ok LurmaPocket");
-  }
+  ASSERT_NO_FATAL_FAILURE(draw_names("Scripts_" + kScriptsFolder, gpx, frames[0]));
+  ASSERT_NO_FATAL_FAILURE(draw_names("ScriptsAsQuestionMarks", question_marks(gpx), frames[1]));
   ASSERT_EQ(frames[0].width, frames[1].width);
   int count = 0;
   const Box span = changed_span(frames[0], frames[1], kMap.in(frames[0]), &count);
   EXPECT_GE(count, 150) << count << " pixels of the map differ";
   // Spread over the names, not one spot.
   EXPECT_GE(span.x1 - span.x0, frames[0].width / 2);
+}
+
+// Whether an installed font has every character of a fontconfig charset
+// list ("6771 4eac"), as fontconfig's listing tool tells.
+bool a_font_has(const std::string& characters) {
+  FILE* pipe = popen(("fc-list ':charset=" + characters + "' file 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  char buf[256];
+  const bool found = fgets(buf, sizeof buf, pipe) != nullptr;
+  pclose(pipe);
+  return found;
+}
+
+// The Japanese name is drawn with its own glyphs from a font that has them:
+// its pixels differ from those of the same file with that name made of
+// characters no font has (each drawn as the missing-glyph box).
+TEST(Scripts, AJapaneseNameIsDrawnWithItsGlyphsNotMissingGlyphBoxes) {
+  if (!a_font_has("6771 4eac 30bf 30ef 30fc")) GTEST_SKIP() << "no installed font has Japanese characters";
+  if (a_font_has("10fffd")) GTEST_SKIP() << "an installed font has U+10FFFD";
+  const std::string gpx = scripts_gpx();
+  const std::string name = "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x82\xBF\xE3\x83\xAF\xE3\x83\xBC";
+  const size_t at = gpx.find(name);
+  ASSERT_NE(at, std::string::npos);
+  std::string boxes = gpx;
+  boxes.replace(at, name.size(), "\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD");
+  Frame frames[2];
+  ASSERT_NO_FATAL_FAILURE(draw_names("ScriptsJapanese", gpx, frames[0]));
+  ASSERT_NO_FATAL_FAILURE(draw_names("ScriptsJapaneseAsBoxes", boxes, frames[1]));
+  ASSERT_EQ(frames[0].width, frames[1].width);
+  int count = 0;
+  const Box span = changed_span(frames[0], frames[1], kMap.in(frames[0]), &count);
+  EXPECT_GE(count, 30) << count << " pixels of the map differ";
+  // Only that name changed: one label, not the whole map.
+  EXPECT_LE(span.x1 - span.x0, frames[0].width / 2);
 }
 
 // Recording onto a full disk: the failed save is told (file and reason) and

@@ -1,16 +1,19 @@
 // Text through FreeType and fontconfig: face lookup, cell heights, extents
-// against FreeType's own metrics, drawing into 16-bit memory, rotation and
-// formatted text in a rectangle.
+// against FreeType's own metrics, drawing into 16-bit memory, rotation,
+// formatted text in a rectangle and characters drawn from other fonts.
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/superficie_prueba.h"
 #include "platform/windows/draw.h"
@@ -171,6 +174,116 @@ TEST(DrawText, FormattedTextMeasuresWrapsAndAligns) {
   gdi().draw_text(s.dc(), u"&a", -1, &p1, plat::kDtCalcRect);
   gdi().draw_text(s.dc(), u"a", -1, &p2, plat::kDtCalcRect);
   EXPECT_EQ(p1.right, p2.right);
+}
+
+// Whether some installed font has all of the characters.
+bool Alguna_Fuente_Tiene(std::initializer_list<char32_t> caracteres) {
+  FcCharSet* juego = FcCharSetCreate();
+  for (char32_t c : caracteres) FcCharSetAddChar(juego, c);
+  FcPattern* patron = FcPatternCreate();
+  FcPatternAddCharSet(patron, FC_CHARSET, juego);
+  FcObjectSet* objetos = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* fuentes = FcFontList(nullptr, patron, objetos);
+  const bool hay = fuentes && fuentes->nfont > 0;
+  if (fuentes) FcFontSetDestroy(fuentes);
+  FcObjectSetDestroy(objetos);
+  FcPatternDestroy(patron);
+  FcCharSetDestroy(juego);
+  return hay;
+}
+
+constexpr const char16_t* kJapones = u"\u6771\u4eac\u30bf\u30ef\u30fc";  // Tokyo Tower
+constexpr char32_t kSinFuente = 0x10FFFD;                                  // private use
+constexpr const char16_t* kCincoSinFuente = u"\U0010FFFD\U0010FFFD\U0010FFFD\U0010FFFD\U0010FFFD";
+
+// The ink of a text drawn at (x, y) in one-bit edges on a clean surface.
+std::vector<bool> Tinta(const std::u16string& texto, int x = 4, int y = 4, int alto = 20) {
+  SuperficiePrueba s(200, 40);
+  FuenteSeleccionada f(s.dc(), Registro(u"Arial", alto));
+  gdi().set_text_color(s.dc(), kTinta);
+  gdi().set_bk_mode(s.dc(), plat::kTransparent);
+  gdi().text_out(s.dc(), x, y, texto.data(), static_cast<int>(texto.size()));
+  std::vector<bool> tinta;
+  for (int j = 0; j < s.alto(); ++j)
+    for (int i = 0; i < s.ancho(); ++i) tinta.push_back(s.pixel(i, j) == kTinta);
+  return tinta;
+}
+
+int Cuenta(const std::vector<bool>& tinta) { return static_cast<int>(std::count(tinta.begin(), tinta.end(), true)); }
+
+TEST(DrawText, CharactersTheFaceLacksAreDrawnFromAFontThatHasThem) {
+  if (!Alguna_Fuente_Tiene({0x6771, 0x4eac, 0x30bf, 0x30ef, 0x30fc}))
+    GTEST_SKIP() << "no installed font has Japanese characters (fonts-wqy-microhei)";
+  const std::vector<bool> japones = Tinta(kJapones), cajas = Tinta(kCincoSinFuente);
+  EXPECT_GT(Cuenta(japones), 100);
+  EXPECT_NE(japones, cajas);
+  // Each character its own glyph: the first two alone are not the last two.
+  EXPECT_NE(Tinta(u"\u6771\u4eac"), Tinta(u"\u30ef\u30fc"));
+}
+
+// Measuring and drawing agree: a text and then a bar drawn where its
+// extent ends give the same pixels as the two in one run, and a centred
+// line sits where its measured width puts it.
+TEST(DrawText, MeasuredWidthIsTheDrawnAdvance) {
+  for (const std::u16string& texto : {std::u16string(u"Hola"), std::u16string(u"\u0141\u00f3d\u017a"),
+                                     std::u16string(kJapones), std::u16string(u"Cumbre \U0001F3D4"),
+                                     std::u16string(u"a\U0010FFFDb")}) {
+    SuperficiePrueba s(200, 40);
+    FuenteSeleccionada f(s.dc(), Registro(u"Arial", 20));
+    ASSERT_NE(f.fuente(), nullptr);
+    plat::Size t;
+    ASSERT_TRUE(gdi().text_extent(s.dc(), texto.data(), static_cast<int>(texto.size()), &t));
+    plat::Rect calculo{0, 0, 0, 0};
+    gdi().draw_text(s.dc(), texto.data(), static_cast<int>(texto.size()), &calculo, plat::kDtCalcRect | plat::kDtNoPrefix);
+    EXPECT_EQ(calculo.right, t.cx);
+    std::vector<bool> juntos = Tinta(texto + u"|"), separados = Tinta(texto);
+    const std::vector<bool> barra = Tinta(u"|", 4 + t.cx);
+    for (size_t i = 0; i < separados.size(); ++i) separados[i] = separados[i] || barra[i];
+    EXPECT_EQ(juntos, separados);
+    // Centred in a box 200 wide: where text_out puts it at (200 - cx) / 2.
+    SuperficiePrueba c(200, 40);
+    FuenteSeleccionada g(c.dc(), Registro(u"Arial", 20));
+    gdi().set_text_color(c.dc(), kTinta);
+    gdi().set_bk_mode(c.dc(), plat::kTransparent);
+    plat::Rect caja{0, 4, 200, 40};
+    gdi().draw_text(c.dc(), texto.data(), static_cast<int>(texto.size()), &caja, plat::kDtCenter | plat::kDtNoPrefix);
+    std::vector<bool> centrado;
+    for (int j = 0; j < c.alto(); ++j)
+      for (int i = 0; i < c.ancho(); ++i) centrado.push_back(c.pixel(i, j) == kTinta);
+    EXPECT_EQ(centrado, Tinta(texto, (200 - t.cx) / 2));
+  }
+}
+
+// A character that no installed font has is the main face's own
+// missing-glyph box (glyph 0 as FreeType draws it), with its advance.
+TEST(DrawText, ACharacterNoFontHasIsTheFacesMissingGlyphBox) {
+  std::string ruta;
+  if (!Hay_Liberation(&ruta)) GTEST_SKIP() << "fonts-liberation is not installed";
+  if (Alguna_Fuente_Tiene({kSinFuente})) GTEST_SKIP() << "an installed font has U+10FFFD";
+  SuperficiePrueba s(10, 10);
+  FuenteSeleccionada f(s.dc(), Registro(u"Arial", 20));
+  ASSERT_NE(f.fuente(), nullptr);
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face cara;
+  ASSERT_EQ(FT_New_Face(lib, ruta.c_str(), 0, &cara), 0);
+  FT_Set_Char_Size(cara, 0, f.fuente()->em_26_6(), 72, 72);
+  ASSERT_EQ(FT_Load_Glyph(cara, 0, FT_LOAD_DEFAULT), 0);
+  ASSERT_EQ(FT_Render_Glyph(cara->glyph, FT_RENDER_MODE_NORMAL), 0);
+  const FT_Bitmap& bm = cara->glyph->bitmap;
+  std::vector<bool> caja(200 * 40, false);
+  const int x = 4 + cara->glyph->bitmap_left, y = 4 + f.fuente()->ascent() - cara->glyph->bitmap_top;
+  for (int j = 0; j < static_cast<int>(bm.rows); ++j)
+    for (int i = 0; i < static_cast<int>(bm.width); ++i)
+      if (bm.buffer[j * bm.pitch + i] >= 128) caja[static_cast<size_t>((y + j) * 200 + x + i)] = true;
+  EXPECT_GT(Cuenta(caja), 4);
+  EXPECT_EQ(Tinta(u"\U0010FFFD"), caja);
+  EXPECT_NE(Tinta(u"?"), caja);
+  plat::Size t;
+  ASSERT_TRUE(gdi().text_extent(s.dc(), u"\U0010FFFD", 2, &t));
+  EXPECT_EQ(t.cx, (cara->glyph->advance.x + 32) >> 6);
+  FT_Done_Face(cara);
+  FT_Done_FreeType(lib);
 }
 
 // The installed families against fontconfig's own listing tool: its lines

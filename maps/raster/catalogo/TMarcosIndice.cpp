@@ -12,6 +12,25 @@ namespace {
 // beyond it puts no pixel of a one-pixel line into the view.
 constexpr double kMargen = 8.0;
 
+struct TCaja {
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// The box of four corners, each converted by `convierte` (point in, point out).
+template <class F>
+TCaja Caja_De(const vector2D (&esquinas)[4], F convierte) {
+  TCaja c;
+  for (int k = 0; k < 4; ++k) {
+    vector2D p(0, 0);
+    convierte(esquinas[k], p);
+    c.x0 = k ? std::min(c.x0, p.x) : p.x;
+    c.x1 = k ? std::max(c.x1, p.x) : p.x;
+    c.y0 = k ? std::min(c.y0, p.y) : p.y;
+    c.y1 = k ? std::max(c.y1, p.y) : p.y;
+  }
+  return c;
+}
+
 bool Misma(const std::weak_ptr<TProyeccion>& a, const std::shared_ptr<TProyeccion>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -70,6 +89,14 @@ void TMarcosIndice::Pinta(IDC_LurmaGPS& vista, TIndiceMapas& indice, uint64_t ge
   int ancho = 0, alto = 0;
   vista.Retorna_Tamanyo(ancho, alto);
   const bool recorta = !vista.Tiene_Perspectiva();
+  // The plane box of the view and its margin: an outline whose box misses
+  // it is not looked at any further.
+  TCaja plano_vista;
+  if (recorta) {
+    const vector2D esquinas[4] = {{-kMargen, -kMargen}, {ancho + kMargen, -kMargen}, {-kMargen, alto + kMargen},
+                                  {ancho + kMargen, alto + kMargen}};
+    plano_vista = Caja_De(esquinas, [&](const vector2D& a, vector2D& b) { vista.Pantalla_a_Mundo(a, b); });
+  }
   // Every outline of pass 0 takes the same pen.
   if (!entradas_.empty()) vista.Asigna_Lapiz(TMapa::Color_Marco(0), 1);
   std::vector<TPuntoIG> puntos;
@@ -79,18 +106,12 @@ void TMarcosIndice::Pinta(IDC_LurmaGPS& vista, TIndiceMapas& indice, uint64_t ge
       continue;
     }
     if (recorta) {
+      const TCaja& v = plano_vista;
+      if (e.x_max < v.x0 || e.x_min > v.x1 || e.y_max < v.y0 || e.y_min > v.y1) continue;
       // The affine image of the box holds every pixel of the outline.
       const vector2D esquinas[4] = {{e.x_min, e.y_min}, {e.x_max, e.y_min}, {e.x_min, e.y_max}, {e.x_max, e.y_max}};
-      double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-      for (int k = 0; k < 4; ++k) {
-        vector2D s(0, 0);
-        vista.Mundo_a_Pantalla(esquinas[k], s);
-        x0 = k ? std::min(x0, s.x) : s.x;
-        x1 = k ? std::max(x1, s.x) : s.x;
-        y0 = k ? std::min(y0, s.y) : s.y;
-        y1 = k ? std::max(y1, s.y) : s.y;
-      }
-      if (x1 < -kMargen || y1 < -kMargen || x0 > ancho + kMargen || y0 > alto + kMargen) continue;
+      const TCaja s = Caja_De(esquinas, [&](const vector2D& a, vector2D& b) { vista.Mundo_a_Pantalla(a, b); });
+      if (s.x1 < -kMargen || s.y1 < -kMargen || s.x0 > ancho + kMargen || s.y0 > alto + kMargen) continue;
     }
     puntos.clear();
     for (uint32_t k = 0; k < e.cuenta; ++k) {

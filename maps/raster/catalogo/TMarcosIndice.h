@@ -5,8 +5,10 @@
 // outlines whose box meets the view into pixels: the frame's picture is the
 // same, without projecting every outline of every entry again.
 //
-// Cost (bench/maps/raster/marcos_indice.cpp, release build): see there; a
-// folder of 20 000 maps adds well under 1 ms to a redraw.
+// Cost (bench/maps/raster/marcos_indice.cpp, release build, zoom steps of a
+// 480x640 view over 20 000 maps with 20 to 200 in view): 0.10-0.18 ms a frame
+// over the frame without them, against 21-35 ms when every entry projects
+// and draws its own outline.
 #pragma once
 #include <cstdint>
 #include <memory>

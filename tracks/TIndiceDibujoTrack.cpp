@@ -32,6 +32,8 @@ bool TIndiceDibujoTrack::Vigente(const VectorQ<TPuntVol>& puntos, uint64_t versi
 void TIndiceDibujoTrack::Construye(const VectorQ<TPuntVol>& puntos, uint64_t version) {
   const int32_t n = puntos.Numero();
   for (auto& c : cajas_) c.clear();
+  planos_.clear();
+  planos_.reserve(static_cast<size_t>(n));
   inicios_.clear();
   ficheros_.clear();
   for (int32_t i = 0; i < n; ++i) Suma(puntos[i], i);
@@ -55,6 +57,7 @@ void TIndiceDibujoTrack::Anyade_Ultimo(const VectorQ<TPuntVol>& puntos, uint64_t
 }
 
 void TIndiceDibujoTrack::Suma(const TPuntVol& p, int32_t i) {
+  planos_.emplace_back(p.Plano.x, p.Plano.y);
   for (int nivel = 0; nivel < kNiveles; ++nivel) {
     const size_t bloque = static_cast<size_t>(i >> (kBits * (nivel + 1)));
     if (cajas_[nivel].size() <= bloque) cajas_[nivel].push_back(TCaja{kInf, kInf, -kInf, -kInf});
@@ -105,7 +108,11 @@ void TIndiceDibujoTrack::Debe_Marcas(VectorQ<TPuntVol>& puntos, int32_t a, int32
     resto(d, d.a, a - 1);
     resto(d, b + 1, d.b);
   }
-  quedan.push_back(TDeuda{a, b, fuera, m});
+  const TDeuda nueva{a, b, fuera, m};
+  if (b - a + 1 <= kDeudaCorta)
+    Escribe(puntos, nueva);
+  else
+    quedan.push_back(nueva);
   deudas_.swap(quedan);
   if (deudas_.size() > kMaximoDeudas) Pon_Marcas(puntos);
 }

@@ -11,7 +11,12 @@
 //   given up, so that a frame does not write a mark into every point.
 // The index holds for one count, storage and version of the track's points
 // (TVolGPS::Version_Puntos, raised by every change of the points or their
-// plane positions); an appended point extends it.
+// plane positions); an appended point extends it. It takes 16 bytes a point
+// and a tenth of that for the boxes.
+//
+// Cost (bench/tracks/pinta_grande.cpp, release build, 400 000 points in an
+// 800x480 view): 1.0-3.3 ms a frame at every zoom step from the whole track
+// in view to 256 times closer, against 23-28 ms when every point is walked.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -19,6 +24,7 @@
 
 #include "base/core/VectorQ.h"
 #include "base/geometria/TMatriz3.h"
+#include "graphics/values/vector2D.h"
 #include "tracks/TPuntVol.h"
 
 class TIndiceDibujoTrack {
@@ -40,6 +46,9 @@ class TIndiceDibujoTrack {
   // at version `antes`; otherwise nothing (the next frame builds it again).
   void Anyade_Ultimo(const VectorQ<TPuntVol>& puntos, uint64_t antes, uint64_t version);
 
+  // Point i's plane position, kept beside the others (the frame reads
+  // these, not the points).
+  const vector2D& Plano(int32_t i) const { return planos_[static_cast<size_t>(i)]; }
   // The box of block `bloque` of level `nivel` (16 << (4 * nivel) points).
   const TCaja& Caja(int nivel, int32_t bloque) const { return cajas_[nivel][bloque]; }
   static int32_t Tamanyo_Bloque(int nivel) { return int32_t(1) << (kBits * (nivel + 1)); }
@@ -51,8 +60,9 @@ class TIndiceDibujoTrack {
 
   // ---- marks owed
   // Points a to b were drawn with the view transform `m` (not drawn: -10000
-  // as x, when `fuera`). What an older range of them owed is given up:
-  // short remainders are written at once, long ones stay owed.
+  // as x, when `fuera`). A short range is written at once; what an older
+  // range of them owed is given up, its short remainders written at once
+  // and long ones still owed.
   void Debe_Marcas(VectorQ<TPuntVol>& puntos, int32_t a, int32_t b, const TMatriz3& m, bool fuera);
   // Writes every mark owed.
   void Pon_Marcas(VectorQ<TPuntVol>& puntos);
@@ -71,6 +81,7 @@ class TIndiceDibujoTrack {
   uint64_t version_ = 0;
   const TPuntVol* primero_ = nullptr;
   const TPuntVol* ultimo_ = nullptr;
+  std::vector<vector2D> planos_;
   std::vector<TCaja> cajas_[kNiveles];
   std::vector<int32_t> inicios_;  // points after the first that start a segment
   std::vector<int32_t> ficheros_;

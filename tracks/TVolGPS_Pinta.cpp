@@ -235,9 +235,12 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
     TPuntoIG previo;
     bool hay_previo = false, previo_fuera = false;
     // The pixel of point i (kept as its mark); false when it has none.
+    // (With the index the marks are owed instead, and the plane positions
+    // are read from it.)
     auto pixel = [&](int32_t i, TPuntoIG& px) {
+      if (rapido) return vista->Plano_a_Pixel(Indice_Dibujo.Plano(i), px);
       TPuntVol& p = Puntos[i];
-      if (!rapido && p.Ficheros) con_ficheros = true;
+      if (p.Ficheros) con_ficheros = true;
       if (!vista->Plano_a_Pixel(vector2D(p.Plano.x, p.Plano.y), px)) return false;
       if (marcas) {
         p.Marca_X = px.x;

@@ -1,11 +1,12 @@
-// Opening a 400 000-point GPX track in the running program until the view
-// is usable again: the real lurmapocket of this build on the headless screen
+// Opening a GPX track of 400 000 points (the job may end within the first
+// wait, without the progress dialog) or of a million (the dialog shows) in
+// the running program until the view is usable again: the real lurmapocket of this build on the headless screen
 // (the demo set loaded), the file opened through the interface ("D|path",
 // which runs the read as a slow job behind the progress dialog and answers
 // when the file is open), then a frame taken through the control socket,
 // answered when the program's loop turns idle again. Beside it, in the
-// same run, the job's own work: the same file read by TVolGPS::Lee in this
-// process. Counters: "usable_ms" (request to that frame, less what a frame
+// same run, the job's own work: the same file read by the job's reader
+// (Lee_GPX_KML into a list of elements) in this process. Counters: "usable_ms" (request to that frame, less what a frame
 // takes on an idle program), "job_ms", and "ratio", the
 // first over the second (goal: at most 1.2).
 #include <benchmark/benchmark.h>
@@ -17,26 +18,28 @@
 #include <string>
 
 #include "base/ficheros/Nombres_Fichero.h"
+#include "base/utiles/TMonitorProc.h"
+#include "elements/Intercambio_GPX_KML.h"
 #include "geodesy/TListaDatums.h"
 #include "journeys/driver.h"
+#include "tracks/Piezas_GPX_Tracks.h"
 #include "tracks/TVolGPS.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kPuntos = 400000;
 
 double Desde(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// One track of `kPuntos` points, a walk of 5 to 15 m steps, with altitude and time.
-void Escribe_GPX(const journey::fs::path& ruta) {
+// One track of `puntos` points, a walk of 5 to 15 m steps, with altitude and time.
+void Escribe_GPX(const journey::fs::path& ruta, int puntos) {
   std::ofstream f(ruta, std::ios::binary);
   f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
        "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><name>grande</name><trkseg>\n";
   uint32_t semilla = 5;
   double lat = 41.45, lon = 2.0, rumbo = 0.4;
   char b[240];
-  for (int n = 0; n < kPuntos; ++n) {
+  for (int n = 0; n < puntos; ++n) {
     semilla = semilla * 1103515245u + 12345u;
     rumbo += ((semilla >> 16) % 200 - 100) * 0.003;
     const double paso = 5 + (semilla >> 8) % 11;
@@ -52,19 +55,24 @@ void Escribe_GPX(const journey::fs::path& ruta) {
   f << "</trkseg></trk>\n</gpx>\n";
 }
 
-double Lectura(const journey::fs::path& ruta) {
+double Lectura(const journey::fs::path& ruta, int puntos) {
   static const bool datums = [] {
+    Instala_GPX_Tracks();  // the reader makes tracks, as in the program
     DString error;
     return Lista_Datums.Lee_Fichero(DString(LURMA_SOURCE "/geodesy/data/datumsb.dat"), error);
   }();
   (void)datums;
+  // What the program's job does: the GPX/KML reader into a list of elements.
   const auto t0 = Clock::now();
-  TVolGPS t;
+  VectorP<TElementoGPS> elementos(10, 10, true);
+  TParamLecturaXML opciones;
+  opciones.pagina_codigos = 65001;
   DString error;
-  t.Lee(Ruta_De_Plataforma(ruta.string()), error, nullptr);
+  TMonitorProc monitor;
+  Lee_GPX_KML(opciones, Ruta_De_Plataforma(ruta.string()), elementos, error, &monitor);
   const double s = Desde(t0);
-  if (t.Puntos.Numero() != kPuntos) return 0;
-  return s;
+  auto* t = elementos.Numero() == 1 ? dynamic_cast<TVolGPS*>(elementos.Puntero(0)) : nullptr;
+  return t && t->Puntos.Numero() == puntos ? s : 0;
 }
 
 void BM_Vista_Usable_GPX(benchmark::State& state) {
@@ -74,7 +82,8 @@ void BM_Vista_Usable_GPX(benchmark::State& state) {
     std::string why;
     if (!s.prepare(why) || !s.start({"demo.cjt"}, why)) return state.SkipWithError(why.c_str());
     const journey::fs::path gpx = s.run() / "grande.gpx";
-    Escribe_GPX(gpx);
+    const int puntos = static_cast<int>(state.range(0));
+    Escribe_GPX(gpx, puntos);
     journey::Frame f;
     const bool mapa = s.wait_for(
         [](const journey::Frame& g) {
@@ -95,7 +104,7 @@ void BM_Vista_Usable_GPX(benchmark::State& state) {
     state.SetIterationTime(t);
     usable += t;
     cuadro += vacio;
-    trabajo += Lectura(gpx);
+    trabajo += Lectura(gpx, puntos);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["usable_ms"] = 1000.0 * usable / n;
@@ -103,6 +112,6 @@ void BM_Vista_Usable_GPX(benchmark::State& state) {
   state.counters["idle_frame_ms"] = 1000.0 * cuadro / n;
   if (trabajo > 0) state.counters["ratio"] = usable / trabajo;
 }
-BENCHMARK(BM_Vista_Usable_GPX)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Vista_Usable_GPX)->Arg(400000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace

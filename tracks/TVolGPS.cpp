@@ -23,6 +23,7 @@ void TVolGPS::Vacia() {
   {
     TThreadBlockElem guarda(this, true);
     Puntos.Vacia();
+    ++Version_Puntos;
   }
   Nombre_Corto.Vacia();
   Descripcion.Vacia();
@@ -32,6 +33,7 @@ void TVolGPS::Vacia() {
 void TVolGPS::Marca_Modificado() {
   TTrackRutaBase::Marca_Modificado();
   Estadisticas_Pendientes = 1;
+  ++Version_Puntos;
 }
 
 void TVolGPS::Borra_Firma() {
@@ -59,6 +61,8 @@ int32_t TVolGPS::Indice_Marca(int32_t marca) const {
 int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
   {
     TThreadBlockElem guarda(this, true);
+    std::lock_guard<std::recursive_mutex> cerrojo(Indice_Dibujo.Cerrojo);
+    const uint64_t antes = Version_Puntos;
     // The slot storage grows by half its size, not by the vector's fixed
     // step, so that long recordings do not copy it again every 1000 points.
     const int32_t n = Puntos.Numero();
@@ -68,8 +72,10 @@ int TVolGPS::Anyade_Punto(TPuntVol* punto, int, int recalcula) {
     // Under the guard: a statistics pass (another thread) resets the
     // projection while it holds the shared side.
     Proyecta_Punto(*punto);
+    Marca_Modificado();
+    // The drawing index takes the new point in (it held the ones before).
+    Indice_Dibujo.Anyade_Ultimo(Puntos, antes, Version_Puntos);
   }
-  Marca_Modificado();
   Borra_Firma();
   if (recalcula) {
     Estadisticas_Pendientes = 1;
@@ -140,6 +146,12 @@ int32_t TVolGPS::Fin_Trazo(int32_t s) const {
 
 void TVolGPS::Proyecta_Puntos(const TProyeccion& proyeccion) {
   if (!Proyeccion.Esta_Vacia() && Proyeccion.Es_Igual(proyeccion)) return;
+  {
+    // The marks owed are those of the old plane positions.
+    std::lock_guard<std::recursive_mutex> cerrojo(Indice_Dibujo.Cerrojo);
+    Indice_Dibujo.Pon_Marcas(Puntos);
+  }
+  ++Version_Puntos;
   for (int i = 0; i < Puntos.Numero(); ++i) {
     vector3D plano(0, 0, 0);
     if (proyeccion.Coord_a_Plano(Puntos[i].Posicion, plano, -1)) Puntos[i].Plano = plano;
@@ -149,6 +161,7 @@ void TVolGPS::Proyecta_Puntos(const TProyeccion& proyeccion) {
 
 void TVolGPS::Proyecta_Punto(TPuntVol& punto) const {
   if (Proyeccion.Esta_Vacia()) return;
+  ++Version_Puntos;
   vector3D plano(0, 0, 0);
   if (Proyeccion.Coord_a_Plano(punto.Posicion, plano, -1)) punto.Plano = plano;
 }

@@ -23,6 +23,7 @@
 #include "graphics/TElementoGrafica.h"
 #include "graphics/values/TColorIG.h"
 #include "tracks/TCampoPuntVol.h"
+#include "tracks/TIndiceDibujoTrack.h"
 #include "tracks/TPuntVol.h"
 #include "tracks/TTrackRutaBase.h"
 
@@ -164,7 +165,11 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   bool Anyade_Rango_a_Rectangulo(TRectCoord& rect, int primero, int ultimo);
   // "name" sets the path when that is empty, "desc" the description.
   bool Lee_Dato_GPX(const char* nombre, const DString& valor);
+  // Every point's mark x to -10000 (not drawn), at once.
   void Quita_Marcas_Dibujo();
+  // Writes the drawing marks that the line drawing still owes (it owes the
+  // marks of the points it passed over): call before reading marks.
+  void Pon_Marcas_Dibujo();
   bool Tiene_Datos_Firma() const;
   // Puts the placeholder record "G___" for the next IGC save to replace.
   void Marca_Firma_Pendiente();
@@ -278,6 +283,11 @@ class TVolGPS : public TTrackRutaBase, public TElementoGrafica, public TTotalesT
   // ---- end of the GPX and KML files
 
   VectorQ<TPuntVol> Puntos;
+  // Raised by every change of the points or of their plane positions: the
+  // drawing index holds for one value.
+  mutable std::atomic<uint64_t> Version_Puntos{0};
+  // What the line drawing keeps between frames.
+  TIndiceDibujoTrack Indice_Dibujo;
   // The track point of each marker of the waypoint list, by marker position.
   VectorQ<int32_t> Indices_Marcas;
   DString Nombre_Corto;

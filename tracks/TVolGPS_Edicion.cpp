@@ -32,6 +32,7 @@ static void Fin_Edicion(TVolGPS& t) {
 }
 
 void TVolGPS::Cambia_Datum(int desde, int hasta) {
+  ++Version_Puntos;  // the drawing index is built again
   for (int i = 0; i < Puntos.Numero(); ++i)
     if (Puntos.Existe(i)) Puntos[i].Cambia_Datum(desde, hasta);
   Fin_Edicion(*this);
@@ -139,6 +140,7 @@ int TVolGPS::Comandos_Menu(TVectorComandas& lista, int primero, int segundo, int
 }
 
 void TVolGPS::Copia(TVolGPS& o, int32_t primero, int32_t ultimo) {
+  ++Version_Puntos;  // the drawing index is built again
   {
     TThreadBlockElem guarda(this, true);
     Puntos.Vacia();
@@ -247,6 +249,7 @@ void TVolGPS::Pon_Horas_Velocidad(const TTemps& inicio, double velocidad) {
 }
 
 void TVolGPS::Invierte() {
+  ++Version_Puntos;  // the drawing index is built again
   const int32_t n = Puntos.Numero();
   if (n < 2) return;
   {
@@ -333,6 +336,7 @@ class TCaja {
 }  // namespace
 
 bool TVolGPS::Recorta_Suelo(bool prueba) {
+  ++Version_Puntos;  // the drawing index is built again
   Recalculate();
   if (!(Tiene_Altitudes() || Con_Area) || Puntos.Numero() <= 3) return false;
   auto en_movimiento = [&](int32_t i) {

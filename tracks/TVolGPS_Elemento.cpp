@@ -210,6 +210,13 @@ bool TVolGPS::Anyade_Rango_a_Rectangulo(TRectCoord& rect, int primero, int ultim
   return true;
 }
 
+void TVolGPS::Pon_Marcas_Dibujo() {
+  std::lock_guard<std::recursive_mutex> cerrojo(Indice_Dibujo.Cerrojo);
+  Indice_Dibujo.Pon_Marcas(Puntos);
+}
+
 void TVolGPS::Quita_Marcas_Dibujo() {
+  std::lock_guard<std::recursive_mutex> cerrojo(Indice_Dibujo.Cerrojo);
+  Indice_Dibujo.Pon_Marcas(Puntos);
   for (int32_t i = 0; i < Puntos.Numero(); ++i) Puntos[i].Marca_X = -10000;
 }

@@ -5,8 +5,11 @@
 // Long tracks stay cheap: points closer than 10 pixels to the previous drawn
 // one are skipped (never among the last 20, so that a live end follows the
 // position), points outside the view enlarged by 10 pixels are clipped and
-// segments whose stored extent is outside the view are not converted. So a
-// track of any length is drawn (bench/tracks/trk.cpp: 200,000 points).
+// segments whose stored extent is outside the view are not converted. The
+// track's drawing index (TIndiceDibujoTrack) lets a frame pass over whole
+// blocks of points that are outside or thinned away, and owes the drawing
+// marks of the points it passed over until they are read, so a frame costs
+// about what it draws, not the track's length (bench/tracks/pinta_grande.cpp).
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -142,7 +145,11 @@ void TVolGPS::Pinta_Linea(int extra, IDC_LurmaGPS* vista, int32_t primero, int32
     if (px > ancho && px > 2) ancho = static_cast<int>(px);
   }
   if (Area.valido && !vista->Rect_Coord_Visible(Area)) {
-    Quita_Marcas_Dibujo();
+    std::lock_guard<std::recursive_mutex> cerrojo(Indice_Dibujo.Cerrojo);
+    if (Indice_Dibujo.Activo && !vista->Tiene_Perspectiva())
+      Indice_Dibujo.Debe_Marcas(Puntos, 0, n - 1, vista->Transformacion(), true);
+    else
+      Quita_Marcas_Dibujo();
     return;
   }
   for (int32_t s = 0; s >= 0;) s = Pinta_Tramo(s, s, ancho, vista, primero, ultimo, color, marcas);
@@ -153,7 +160,12 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
   TThreadBlockElem guarda(this, false);
   const int32_t n = Puntos.Numero();
   if (!vista || inicio < 0 || inicio >= n || desde >= n) return -1;
-  const int32_t e = Fin_Tramo(inicio);
+  std::lock_guard<std::recursive_mutex> cerrojo(Indice_Dibujo.Cerrojo);
+  // With the index the frame passes over runs of points it would not draw;
+  // perspective views (not affine) walk every point.
+  const bool rapido = Indice_Dibujo.Activo && !vista->Tiene_Perspectiva();
+  const int32_t e = rapido && Indice_Dibujo.Vigente(Puntos, Version_Puntos) ? Indice_Dibujo.Fin_Tramo(inicio)
+                                                                           : Fin_Tramo(inicio);
   const int32_t siguiente = e < n - 1 ? e + 1 : -1;
   const TDatosTramoTrack* d = Puntos[inicio].Datos_Tramo;
   if (d && d->Rectangulo && !vista->Rect_Coord_Visible(*d->Rectangulo)) return siguiente;
@@ -173,6 +185,7 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
     if (d->Estilo >= 0) estilo = d->Estilo;
   }
   Proyecta_Puntos(*proyeccion);
+  if (rapido && !Indice_Dibujo.Vigente(Puntos, Version_Puntos)) Indice_Dibujo.Construye(Puntos, Version_Puntos);
 
   const int modo_puntos = Config_Global ? Config_Global->Tracks_Modo_Pintar_Puntos_Track.Valor() : 0;
   const bool con_marcas = modo_puntos > 0 && vista->Retorna_Escala() * Distancia_Media > 7.0;
@@ -190,8 +203,11 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
   vista->Asigna_Lapiz(tinta, ancho * factor, estilo);
   std::vector<uint8_t> ascensos;
   std::vector<TColorIG> colores;
+  const TMatriz3 transformacion = vista->Transformacion();
+  const std::vector<int32_t>& con_ficheros_indice = Indice_Dibujo.Con_Ficheros();
+  const auto primer_fichero = std::lower_bound(con_ficheros_indice.begin(), con_ficheros_indice.end(), a);
 
-  bool con_ficheros = false;
+  bool con_ficheros = rapido && primer_fichero != con_ficheros_indice.end() && *primer_fichero <= b;
   for (int32_t lote = a; lote <= b; lote += kLote) {
     const int32_t fin_lote = std::min(b, lote + kLote);
     const int capacidad = fin_lote - lote + 1 + 3;
@@ -218,15 +234,23 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
     };
     TPuntoIG previo;
     bool hay_previo = false, previo_fuera = false;
-    for (int32_t i = lote; i <= fin_lote; ++i) {
+    // The pixel of point i (kept as its mark); false when it has none.
+    // (With the index the marks are owed instead, and the plane positions
+    // are read from it.)
+    auto pixel = [&](int32_t i, TPuntoIG& px) {
+      if (rapido) return vista->Plano_a_Pixel(Indice_Dibujo.Plano(i), px);
       TPuntVol& p = Puntos[i];
       if (p.Ficheros) con_ficheros = true;
-      TPuntoIG px;
-      if (!vista->Plano_a_Pixel(vector2D(p.Plano.x, p.Plano.y), px)) continue;
+      if (!vista->Plano_a_Pixel(vector2D(p.Plano.x, p.Plano.y), px)) return false;
       if (marcas) {
         p.Marca_X = px.x;
         p.Marca_Y = px.y;
       }
+      return true;
+    };
+    auto procesa = [&](int32_t i) {
+      TPuntoIG px;
+      if (!pixel(i, px)) return;
       const bool dentro =
           px.x >= -kMargen && px.y >= -kMargen && px.x <= ancho_vista + kMargen && px.y <= alto_vista + kMargen;
       bool cruza = false;
@@ -249,10 +273,80 @@ int32_t TVolGPS::Pinta_Tramo(int32_t inicio, int32_t desde, int ancho, IDC_Lurma
       previo = px;
       hay_previo = true;
       previo_fuera = !dentro;
+    };
+    // A run from i (a whole block of the index) that the steps above would
+    // leave without effect but for the last point's place: one outside the
+    // view (enlarged by the margin) that no step can cross, or one inside
+    // it that the thinning drops whole. Pixel boxes are widened by one
+    // pixel against rounding. The kind of run (0 none) and its last point.
+    auto salto = [&](int32_t i, int32_t& fin) {
+      for (int nivel = TIndiceDibujoTrack::kNiveles - 1; nivel >= 0; --nivel) {
+        const int32_t t = TIndiceDibujoTrack::Tamanyo_Bloque(nivel);
+        fin = i + t - 1;
+        if (i % t || fin >= fin_lote) continue;
+        const TIndiceDibujoTrack::TCaja& c = Indice_Dibujo.Caja(nivel, i / t);
+        if (c.x0 > c.x1) continue;
+        const vector2D esquinas[4] = {transformacion * vector2D(c.x0, c.y0), transformacion * vector2D(c.x1, c.y0),
+                                      transformacion * vector2D(c.x0, c.y1), transformacion * vector2D(c.x1, c.y1)};
+        double sx0 = esquinas[0].x, sx1 = sx0, sy0 = esquinas[0].y, sy1 = sy0;
+        for (const vector2D& q : esquinas) {
+          sx0 = std::min(sx0, q.x);
+          sx1 = std::max(sx1, q.x);
+          sy0 = std::min(sy0, q.y);
+          sy1 = std::max(sy1, q.y);
+        }
+        const int x0 = Redondea_Pixel(sx0) - 1, x1 = Redondea_Pixel(sx1) + 1;
+        const int y0 = Redondea_Pixel(sy0) - 1, y1 = Redondea_Pixel(sy1) + 1;
+        const bool fuera = x1 < -kMargen || x0 > ancho_vista + kMargen || y1 < -kMargen || y0 > alto_vista + kMargen;
+        if (fuera && !(x0 < 0 && x1 > ancho_vista) && !(y0 < 0 && y1 > alto_vista)) return 1;
+        const bool dentro =
+            x0 >= -kMargen && y0 >= -kMargen && x1 <= ancho_vista + kMargen && y1 <= alto_vista + kMargen;
+        if (k > 0 && dentro && fin < n - kFinalSinAclarar) {
+          const TPuntoIG& q = pixeles[k - 1];
+          const int dx = std::max(std::abs(x0 - q.x), std::abs(x1 - q.x));
+          const int dy = std::max(std::abs(y0 - q.y), std::abs(y1 - q.y));
+          if (dx + dy < kUmbral) return 2;
+        }
+      }
+      return 0;
+    };
+    for (int32_t i = lote; i <= fin_lote; ++i) {
+      int32_t fin = i;
+      const int tipo = rapido && i > lote && i % 16 == 0 ? salto(i, fin) : 0;
+      if (tipo == 1) {
+        // Its first steps may still end the line drawn so far.
+        procesa(i);
+        if (k > 0) procesa(i + 1);
+      }
+      if (tipo == 0) {
+        procesa(i);
+        continue;
+      }
+      TPuntoIG px;
+      if (pixel(fin, px)) {
+        previo = px;
+        hay_previo = true;
+        previo_fuera = tipo == 1;
+      }
+      i = fin;
     }
     vacia();
     if (fin_lote == b) break;
   }
-  if (con_ficheros) Pinta_Iconos_Adjuntos(vista, a, b);
+  if (rapido && marcas) Indice_Dibujo.Debe_Marcas(Puntos, a, b, transformacion, false);
+  if (con_ficheros && rapido) {
+    for (auto f = primer_fichero; f != con_ficheros_indice.end() && *f <= b; ++f) {
+      // Its mark may be owed: the icons are drawn there.
+      TPuntVol& p = Puntos[*f];
+      TPuntoIG px;
+      if (marcas && vista->Plano_a_Pixel(vector2D(p.Plano.x, p.Plano.y), px)) {
+        p.Marca_X = px.x;
+        p.Marca_Y = px.y;
+      }
+      Pinta_Iconos_Adjuntos(vista, *f, *f);
+    }
+  } else if (con_ficheros) {
+    Pinta_Iconos_Adjuntos(vista, a, b);
+  }
   return siguiente;
 }

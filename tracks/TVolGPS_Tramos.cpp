@@ -60,6 +60,7 @@ void TVolGPS::Borra_Tramo(int32_t i) {
 }
 
 int32_t TVolGPS::Anyade_Punto_Ordenado(const TPuntVol& P, double hueco_maximo) {
+  ++Version_Puntos;  // the drawing index is built again
   auto segundos = [](const TPuntVol& a, const TPuntVol& b) {
     try {
       return (b.Hora - a.Hora).segundos;

@@ -108,9 +108,8 @@ void TDatos_LurmaGPS::Pinta_Marcos_Mapas(IDC_LurmaGPS* vista) {
   if (!vista || !vista->Retorna_Proyeccion() || !Indice_Mapas ||
       !Ajuste([](TConfig& c) { return c.Mapa_Pintar_RecuadrosMapas.Valor(); }, true))
     return;
-  std::lock_guard<std::recursive_mutex> l(Indice_Mapas->Bloqueo());
-  for (int i = 0; i < Indice_Mapas->Num_Mapas(); ++i)
-    if (TChartIndex* m = Indice_Mapas->Mapa(i); m && En_Carpeta_Marcos(*m)) m->Pinta_Marco(vista, 0);
+  Indice_Mapas->Pinta_Marcos_Carpeta(
+      *vista, Ajuste([](TConfig& c) { return c.Directorios_Dir_Mapas_Marcos.Valor(); }, DString()));
 }
 
 int TDatos_LurmaGPS::Baliza_Cercana_Lista(TBalizasBase& lista, const TPuntoCoord& c, double& mejor,

@@ -82,6 +82,7 @@ void TVisor_LurmaGPS_Comun::Busca_Punto_Vuelo(const TPuntoIG& punto, double& dis
     auto* t = dynamic_cast<TVolGPS*>(tracks.Puntero(v));
     if (!t || !(t->Flags & FLAG_ELEM_VISIBLE)) continue;
     TThreadBlockElem guarda(t, false);
+    t->Pon_Marcas_Dibujo();
     for (int32_t i = 0; i < t->Puntos.Numero(); ++i) {
       const TPuntVol& q = t->Puntos[i];
       toma(std::fabs(punto.x - q.Marca_X) + std::fabs(punto.y - q.Marca_Y), v, i);

@@ -89,6 +89,19 @@ DString TMonitorProc::Detalle() {
   return detalle_;
 }
 
+void TMonitorProc::Pon_Terminado(bool terminado) {
+  std::lock_guard<std::mutex> l(cerrojo_aviso_);
+  terminado_.store(terminado);
+  if (terminado && aviso_terminado_) aviso_terminado_(argumento_aviso_);
+}
+
+void TMonitorProc::Pon_Aviso_Terminado(TCallbackCancelacion aviso, void* argumento) {
+  std::lock_guard<std::mutex> l(cerrojo_aviso_);
+  aviso_terminado_ = aviso;
+  argumento_aviso_ = argumento;
+  if (aviso && terminado_.load()) aviso(argumento);
+}
+
 void TMonitorProc::Pon_Callback_Cancelacion(TCallbackCancelacion callback, void* argumento) {
   TBloqueo bloqueo(Bloqueo_Progreso);
   callback_ = callback;

@@ -8,6 +8,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "base/core/DString.h"
 #include "base/core/TSeccionCritica.h"
@@ -51,9 +52,13 @@ class TMonitorProc {
   int32_t Total() const { return total_.load(); }
   bool Cancelado_Propio() const { return cancelado_.load(); }
   // The operation has ended (set by whoever runs it, read by its progress
-  // display); cleared by Inicializa.
-  void Pon_Terminado(bool terminado = true) { terminado_.store(terminado); }
+  // display); cleared by Inicializa. Setting it runs the end notice.
+  void Pon_Terminado(bool terminado = true);
   bool Terminado() const { return terminado_.load(); }
+  // Called on the thread that marks the end, at once when the end is
+  // already marked; null removes it. Once this returns, an old notice is
+  // not running any more: its argument may go.
+  void Pon_Aviso_Terminado(TCallbackCancelacion aviso, void* argumento);
 
   // What the operation is doing now, and a second text shown after it.
   // Set them before handing the monitor to another thread or under the lock.
@@ -84,6 +89,9 @@ class TMonitorProc {
   uint32_t marca_ = kMarcaValida;
   TCallbackCancelacion callback_ = nullptr;
   void* argumento_callback_ = nullptr;
+  std::mutex cerrojo_aviso_;
+  TCallbackCancelacion aviso_terminado_ = nullptr;
+  void* argumento_aviso_ = nullptr;
 
   friend class TMonitorProcHijo;
 };

@@ -56,11 +56,19 @@ void Centra_Sobre_Propietario(plat::WindowSystem& ws, plat::Hwnd h) {
   ws.move_window(h, x, y, w, a);
 }
 
+// The job's end wakes the dialog at once with an early tick, posted from
+// the worker's thread, instead of waiting for the next timer tick.
+void Avisa_Fin(void* dialogo) {
+  if (plat::WindowSystem* ws = plat::window_system())
+    ws->post(*static_cast<plat::Hwnd*>(dialogo), plat::kWmTimer, TIMER_PROCESO_LENTO);
+}
+
 }  // namespace
 
 bool Dialogo_Proceso_Lento(TMonitorProc& monitor, const DString& texto, const DString& titulo, bool& no_responde) {
   no_responde = false;
   TDialogoProcesoLento estado(monitor, plat::clock().tick_ms());
+  plat::Hwnd ventana = 0;
   const intptr_t fin =
       Ejecuta_Dialogo(DLG_PROCESO_LENTO, [&](plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
         plat::WindowSystem* ws = plat::window_system();
@@ -74,6 +82,8 @@ bool Dialogo_Proceso_Lento(TMonitorProc& monitor, const DString& texto, const DS
             plat::show_item(h, ID_PROCESO_BARRA, false);
             plat::show_item(h, plat::kIdCancel, false);
             ws->set_timer(h, TIMER_PROCESO_LENTO, TDialogoProcesoLento::Periodo_ms);
+            ventana = h;
+            monitor.Pon_Aviso_Terminado(&Avisa_Fin, &ventana);
             return 0;
           case plat::kWmCommand:
             if ((w & 0xFFFF) != plat::kIdCancel) return 0;
@@ -100,6 +110,7 @@ bool Dialogo_Proceso_Lento(TMonitorProc& monitor, const DString& texto, const DS
             return 0;
         }
       });
+  monitor.Pon_Aviso_Terminado(nullptr, nullptr);
   no_responde = estado.No_Responde();
   return fin >= 0;
 }

@@ -3,6 +3,7 @@
 // pens, the selection highlight and the drag feedback.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,109 @@ TEST_F(ImagenTrackTest, GoldenImage) {
   ASSERT_TRUE(f) << ruta;
   const std::string esperado((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(arte.str(), esperado) << arte.str();
+}
+
+}  // namespace
+
+namespace {
+
+// A long track drawn through its drawing index (passing over blocks of
+// points outside the view or thinned away, marks owed until read) gives the
+// picture and the marks of the drawing that walks every point: whole track in
+// view, zoomed in, a partial view, out of view, with point marks, and while it
+// grows point by point as when recorded.
+class IndiceDibujoTest : public EntornoTracks {
+ protected:
+  static constexpr int kW = 200, kH = 150;
+  // A wandering walk of `n` points of 2 to 9 m steps, with two segment starts.
+  void Camina(TVolGPS& t, int n) {
+    for (int i = 0; i < n; ++i) {
+      semilla = semilla * 1103515245u + 12345u;
+      rumbo += ((semilla >> 16) % 200 - 100) * 0.002;
+      const double paso = 2 + (semilla >> 8) % 8;
+      x += paso * std::cos(rumbo);
+      y += paso * std::sin(rumbo);
+      posiciones.emplace_back(x, y);
+      TPuntVol* p = new TPuntVol();
+      p->Posicion = nueva.Punto_UTM(x, y);
+      TTempsUTC h(Inicio_Prueba());
+      h += static_cast<double>(t.Puntos.Numero());
+      p->Hora = h;
+      t.Anyade_Punto(p);
+    }
+  }
+  // Draws with and without the index and compares pictures and marks.
+  void Compara(TVolGPS& t, const char* caso) {
+    std::vector<int32_t> marcas[2];
+    for (int k = 0; k < 2; ++k) {
+      VistaMemoria& v = k ? antigua : nueva;
+      t.Indice_Dibujo.Activo = k == 0;
+      v.Empieza_Pintado(v.ventana.dc());
+      v.Borra(TColorIG::Blanco());
+      t.Pinta(&v, 4, -1);
+      v.Termina_Buffer_Propio();
+      t.Pon_Marcas_Dibujo();
+      for (int32_t i = 0; i < t.Puntos.Numero(); ++i) {
+        marcas[k].push_back(t.Puntos[i].Marca_X);
+        marcas[k].push_back(t.Puntos[i].Marca_Y);
+      }
+      for (int32_t i = 0; i < t.Puntos.Numero(); ++i) t.Puntos[i].Marca_X = t.Puntos[i].Marca_Y = 12345;
+    }
+    t.Indice_Dibujo.Activo = true;
+    int distintos = 0, trazados = 0;
+    for (int py = 0; py < kH; ++py)
+      for (int px = 0; px < kW; ++px) {
+        distintos += nueva.ventana.pixel(px, py) != antigua.ventana.pixel(px, py);
+        trazados += antigua.ventana.pixel(px, py) != 0xF8FCF8;
+      }
+    EXPECT_EQ(distintos, 0) << caso;
+    EXPECT_TRUE(marcas[0] == marcas[1]) << caso;
+    vistos += trazados > 0;
+  }
+  void Centra(double este, double norte, double escala) {
+    for (VistaMemoria* v : {&nueva, &antigua}) v->Centra(v->Punto_UTM(este, norte), escala);
+  }
+
+  VistaMemoria nueva{kW, kH, kZona}, antigua{kW, kH, kZona};
+  uint32_t semilla = 7;
+  double x = 500000, y = 4500000, rumbo = 0.3;
+  std::vector<std::pair<double, double>> posiciones;  // easting, northing of each point
+  int vistos = 0;
+};
+
+TEST_F(IndiceDibujoTest, SamePictureAndMarksAsWalkingEveryPoint) {
+  TVolGPS t;
+  t.Ancho_Linea = 1;
+  Camina(t, 70000);
+  t.Puntos[20000].Crea_Datos_Tramo().Color = TColorIG(255, 0, 0).Valor();
+  t.Puntos[45000].Crea_Datos_Tramo().Ancho = 3;
+  t.Marca_Modificado();
+  t.Recalculate();
+  for (VistaMemoria* v : {&nueva, &antigua}) {
+    v->Calcula_Transformacion();
+    v->Ajusta_A_Rect(t.Area, true);
+  }
+  Compara(t, "whole track");
+  const auto [este, norte] = posiciones[30000];
+  struct Caso {
+    double escala;
+    const char* que;
+  } casos[] = {{0.05, "zoomed out"}, {0.2, "zoomed in"}, {1.0, "partial view"}, {4.0, "close"}};
+  for (const Caso& k : casos) {
+    Centra(este, norte, k.escala);
+    Compara(t, k.que);
+  }
+  config.Tracks_Modo_Pintar_Puntos_Track.Asigna(2);
+  Compara(t, "with point marks");
+  config.Tracks_Modo_Pintar_Puntos_Track.Asigna(0);
+  Centra(este + 200000, norte, 1.0);
+  Compara(t, "out of view");
+  EXPECT_GE(vistos, 5);
+  Centra(x, y, 0.1);
+  for (int paso = 0; paso < 6; ++paso) {
+    Camina(t, 700);
+    Compara(t, "recording");
+  }
 }
 
 }  // namespace

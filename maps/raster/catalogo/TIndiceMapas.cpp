@@ -19,6 +19,7 @@
 #include "base/utiles/TVectorComandas.h"
 #include "geodesy/TListaDatums.h"
 #include "maps/raster/catalogo/Orden_Resolucion.h"
+#include "maps/raster/catalogo/TMarcosIndice.h"
 #include "maps/raster/mapa/Proceso_Lento.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TPresupuestoMemoria.h"
@@ -280,6 +281,7 @@ TIndiceMapas::~TIndiceMapas() { Vacia(); }
 
 void TIndiceMapas::Vacia() {
   Guarda g(bloqueo_);
+  ++generacion_;
   Mapas.Vacia(true);
   Dems.Vacia(true);
   Otros.Vacia(true);
@@ -287,6 +289,7 @@ void TIndiceMapas::Vacia() {
 }
 
 void TIndiceMapas::Pon_En_Lista(TChartIndex* mapa) {
+  ++generacion_;
   Inserta_Ordenado(Mapas, mapa);
   if (nombres_) nombres_->Pon(mapa);
 }
@@ -297,6 +300,7 @@ void TIndiceMapas::Pon_En_Lista(TDemIndice* dem) {
 }
 
 void TIndiceMapas::Borra_Mapa_Lista(int i) {
+  ++generacion_;
   if (nombres_) nombres_->Quita(Mapas.Puntero(i));
   Mapas.Borra_Elem(i);
 }
@@ -923,6 +927,7 @@ int64_t TIndiceMapas::Memoria_Indice() {
 
 void TIndiceMapas::Cambia_Datum(int desde, int hasta) {
   Guarda g(bloqueo_);
+  ++generacion_;
   for (int i = 0; i < Mapas.Numero(); ++i) Mapas.Puntero(i)->Cambia_Datum(desde, hasta);
   for (int i = 0; i < Dems.Numero(); ++i) Dems.Puntero(i)->Cambia_Datum(desde, hasta);
 }
@@ -951,4 +956,10 @@ void TIndiceMapas::Marca_Duplicados(VectorI<DString>& nombres) {
 void TIndiceMapas::Pinta_Marcos(IDC_LurmaGPS* vista, int pasada) {
   Guarda g(bloqueo_);
   for (int i = 0; i < Mapas.Numero(); ++i) Mapas.Puntero(i)->Pinta(vista, pasada);
+}
+
+void TIndiceMapas::Pinta_Marcos_Carpeta(IDC_LurmaGPS& vista, const DString& carpeta) {
+  Guarda g(bloqueo_);
+  if (!marcos_) marcos_ = std::make_unique<TMarcosIndice>();
+  marcos_->Pinta(vista, *this, generacion_, carpeta);
 }

@@ -96,6 +96,8 @@ class TIndexElemRect {
   uint8_t Visto = 0;
 };
 
+class TMarcosIndice;
+
 class TIndiceMapas {
  public:
   static constexpr int32_t kVersion = 7;
@@ -155,6 +157,9 @@ class TIndiceMapas {
   void Marca_Duplicados(VectorI<DString>& nombres);
   // Draws the outlines of the entries that meet the view (under the lock).
   void Pinta_Marcos(IDC_LurmaGPS* vista, int pasada);
+  // The outlines of pass 0 of the entries whose file lies in `carpeta` (all
+  // when it is empty), through outlines kept projected (TMarcosIndice).
+  void Pinta_Marcos_Carpeta(IDC_LurmaGPS& vista, const DString& carpeta);
 
   // ---- entries (hold Bloqueo() while using what these give)
   int Num_Mapas() const { return Mapas.Numero(); }
@@ -205,6 +210,10 @@ class TIndiceMapas {
   VectorP<TIndexElemRect> Otros{100, 100, true};
   std::recursive_mutex bloqueo_;
   std::unique_ptr<Nombres> nombres_;  // only while a scan runs
+  // Changes of the map entries (added, removed, datum changed), for the
+  // projected outlines.
+  uint64_t generacion_ = 0;
+  std::unique_ptr<TMarcosIndice> marcos_;
   int exploraciones_ = 0;
   static std::atomic<bool> ocupado_;
 };

@@ -235,6 +235,11 @@ class TMapa : public TChartBase {
   // ---- drawing; pass bits: 1 red outline, 2 blue outline, 4 the picture
   void Pinta_Mapa(IDC_LurmaGPS* vista, int pasada, int a, int b, TParamsZona* peticion);
   void Pinta_Marco(IDC_LurmaGPS* vista, int pasada);
+  // The outline's pen colour for a pass word.
+  static TColorIG Color_Marco(int pasada);
+  // An empty coordinate outline derived from the calibration (the pixel
+  // outline is then emptied), as the outline drawing does first.
+  void Completa_Poligono_Coords();
   bool Pinta_Imagen(IDC_LurmaGPS* vista, DString& error, TMonitorProc* monitor, bool calidad, int a, int b,
                     TParamsZona* peticion);
   bool Pinta_Raster(IDC_LurmaGPS* vista, DString& error, TMonitorProc* monitor, bool calidad, int a, int b,

@@ -33,13 +33,19 @@ void TMapa::Pinta_Mapa(IDC_LurmaGPS* vista, int pasada, int a, int b, TParamsZon
   if (Vectorial) Vectorial->Pinta(vista, pasada);
 }
 
+TColorIG TMapa::Color_Marco(int pasada) {
+  return TColorIG((pasada & 1) ? 0x0000FF : (pasada & 2) ? 0xFF0000 : kColorMarcoMapas);
+}
+
+void TMapa::Completa_Poligono_Coords() {
+  if (Poligono_Coords.Num_Puntos() != 0) return;
+  Poligono_Por_Defecto();
+  Poligono_Bitmap.Vacia();
+}
+
 void TMapa::Pinta_Marco(IDC_LurmaGPS* vista, int pasada) {
-  const uint32_t color = (pasada & 1) ? 0x0000FF : (pasada & 2) ? 0xFF0000 : kColorMarcoMapas;
-  vista->Asigna_Lapiz(TColorIG(color), 1);
-  if (Poligono_Coords.Num_Puntos() == 0) {
-    Poligono_Por_Defecto();
-    Poligono_Bitmap.Vacia();
-  }
+  vista->Asigna_Lapiz(Color_Marco(pasada), 1);
+  Completa_Poligono_Coords();
   if (Poligono_Coords.Num_Puntos() == 0) {
     vector2D p[4];
     if (!Esquinas_En_Vista(*vista, p, 0)) return;

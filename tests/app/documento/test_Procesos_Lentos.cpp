@@ -165,6 +165,36 @@ TEST_F(ProcesoLentoRace, CancelWhileProgressGoesOnKeepsTheDialogUntilTheEnd) {
   EXPECT_STREQ(error.Cadena(), "");
 }
 
+// The dialog goes as soon as its job ends, not at its next 500 ms tick: the
+// job ends just after a tick (the one that showed its text), and the screen's
+// clock stands still until the job has marked its end.
+TEST_F(ProcesoLentoRace, TheDialogClosesWhenTheJobEndsNotAtItsNextTick) {
+  std::atomic<bool> suelta{false};
+  std::atomic<TMonitorProc*> monitor{nullptr};
+  uint32_t fin_trabajo = 0;
+  al_esperar = [&] {
+    const plat::Hwnd d = dialogo();
+    if (suelta || !d || plat::item_text(d, ID_PROCESO_ACTUAL) != u"step one") return;
+    fin_trabajo = fake_clock.tick_ms();
+    suelta = true;
+    while (!monitor.load() || !monitor.load()->Terminado()) Duerme(1);
+    Duerme(20);  // the end's notice posted meanwhile
+  };
+  DString error;
+  const bool r = Lanza(
+      [&](DString&, TMonitorProc& m) {
+        m.Pon_Texto(DString("step one"));
+        monitor = &m;
+        while (!suelta) Duerme(1);
+        return true;
+      },
+      error);
+  EXPECT_TRUE(r);
+  ASSERT_TRUE(suelta);
+  EXPECT_LT(fake_clock.tick_ms() - fin_trabajo, TDialogoProcesoLento::Periodo_ms / 2);
+  EXPECT_FALSE(ws.is_window(dialogo()));
+}
+
 TEST_F(ProcesoLentoRace, CancelAndTwentySecondsWithoutProgressAbandonTheJob) {
   TRegistroMemoria registro;
   cancela_cuando_se_vea();
@@ -426,6 +456,21 @@ TEST(DialogoProcesoLento, TicksFollowTheMonitor) {
   n.Pon_Terminado();
   EXPECT_TRUE(e.Tick(500).cerrar);
   EXPECT_FALSE(e.No_Responde());
+}
+
+// The end notice runs once the end is marked, or at once when it already is.
+TEST(MonitorProc, EndNoticeRunsWhenTheEndIsMarked) {
+  TMonitorProc m;
+  int avisos = 0;
+  m.Pon_Aviso_Terminado([](void* a) { ++*static_cast<int*>(a); }, &avisos);
+  EXPECT_EQ(avisos, 0);
+  m.Pon_Terminado();
+  EXPECT_EQ(avisos, 1);
+  m.Pon_Aviso_Terminado([](void* a) { ++*static_cast<int*>(a); }, &avisos);
+  EXPECT_EQ(avisos, 2);
+  m.Pon_Aviso_Terminado(nullptr, nullptr);
+  m.Pon_Terminado();
+  EXPECT_EQ(avisos, 2);
 }
 
 }  // namespace

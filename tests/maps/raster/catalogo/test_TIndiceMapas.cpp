@@ -552,6 +552,63 @@ TEST_F(IndiceRace, ARefreshWhileTheInterfaceLooksUpAndDraws) {
 
 namespace {
 
+// The outlines kept projected draw what each entry's own outline drawing
+// draws, pixel for pixel: over zooms and pans, after the view's projection
+// changes, after an entry is added and when the folder of the outlines
+// changes (an entry without any outline included).
+TEST_F(IndiceMapas, KeptOutlinesDrawWhatEachEntryDraws) {
+  for (int i = 0; i < 24; ++i) {
+    const std::string ruta = std::string(i % 3 ? "\\m\\a\\" : "\\m\\b\\") + std::to_string(i) + ".imp";
+    indice.Inserta_Mapa(Mapa_UTM<TChartIndex>(ruta.c_str(), 300000 + 37000 * (i % 6), 4700000 - 29000 * (i / 6),
+                                              40000 + 3000 * (i % 5), 100, TColorIG(0u), false));
+  }
+  auto* sin_calibrar = new TChartIndex();
+  sin_calibrar->Ruta = "\\m\\a\\x.imp";
+  indice.Inserta_Mapa(sin_calibrar);
+  VistaMemoria nueva(120, 90, kZonaPrueba), antigua(120, 90, kZonaPrueba);
+  auto compara = [&](const char* carpeta, const char* caso) {
+    for (VistaMemoria* v : {&nueva, &antigua}) v->Borra(TColorIG::Blanco());
+    const plat::ColorRef fondo = antigua.ventana.pixel(0, 0);
+    indice.Pinta_Marcos_Carpeta(nueva, DString(carpeta));
+    {
+      std::lock_guard<std::recursive_mutex> g(indice.Bloqueo());
+      for (int i = 0; i < indice.Num_Mapas(); ++i)
+        if (!*carpeta || Esta_Dentro_De(DString(carpeta), indice.Mapa(i)->Ruta)) indice.Mapa(i)->Pinta_Marco(&antigua, 0);
+    }
+    int distintos = 0, trazados = 0;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x) {
+        distintos += nueva.ventana.pixel(x, y) != antigua.ventana.pixel(x, y);
+        trazados += antigua.ventana.pixel(x, y) != fondo;
+      }
+    EXPECT_EQ(distintos, 0) << caso;
+    return trazados;
+  };
+  struct Caso {
+    double este, norte, escala;
+    const char* carpeta;
+  };
+  // The folder changes only where said, so each case below tests one change.
+  const Caso casos[] = {{520000, 4600000, 0.001, "\\m\\a"}, {150000, 4200000, 0.003, "\\m\\a"},
+                        {420000, 4650000, 0.0005, ""}, {420000, 4650000, 0.002, ""}, {345000, 4690000, 0.004, ""}};
+  int con_trazos = 0;
+  for (const Caso& c : casos) {
+    for (VistaMemoria* v : {&nueva, &antigua}) v->Centra(v->Punto_UTM(c.este, c.norte), c.escala);
+    con_trazos += compara(c.carpeta, "zoom and pan") > 0;
+  }
+  EXPECT_GE(con_trazos, 4);
+  for (VistaMemoria* v : {&nueva, &antigua}) {
+    TProyeccion otra;
+    otra.Crea_Proyeccion(1);  // latitude and longitude
+    v->Asigna_Proyeccion(otra);
+    v->Centra(v->Punto_UTM(420000, 4650000), 0.0005);
+  }
+  EXPECT_GT(compara("", "another projection"), 0);
+  indice.Inserta_Mapa(Mapa_UTM<TChartIndex>("\\m\\a\\nuevo.imp", 400000, 4670000, 20000, 10, TColorIG(0u), false));
+  EXPECT_GT(compara("", "an entry added"), 0);
+  EXPECT_GT(compara("\\m\\b", "another folder"), 0);
+}
+
 // The cheap box test never refuses a point the full test accepts: points on
 // a grid over and around a UTM map (its edges are curves in degrees) and a
 // turned one.

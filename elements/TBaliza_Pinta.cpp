@@ -238,7 +238,8 @@ void TBaliza::Pinta_Baliza(IDC_LurmaGPS* vista, const TPuntoIG& pixel, int radio
     const bool enlace = !Enlace.Es_Vacia() && (Presentacion & PRESENTA_ENLACE);
     DString texto = primera;
     int lineas = 1;
-    int32_t ancho = vista->Retorna_Tamanyo_Texto(primera.Cadena()).cx;
+    const TTamanyoIG tamanyo_primera = vista->Retorna_Tamanyo_Texto(primera.Cadena());
+    int32_t ancho = tamanyo_primera.cx;
     for (const DString* extra : {comentario ? &Comentario : nullptr, enlace ? &Enlace : nullptr}) {
       if (!extra) continue;
       texto += "\r\n";
@@ -246,7 +247,8 @@ void TBaliza::Pinta_Baliza(IDC_LurmaGPS* vista, const TPuntoIG& pixel, int radio
       ++lineas;
       ancho = std::max(ancho, vista->Retorna_Tamanyo_Texto(extra->Cadena()).cx);
     }
-    const int32_t alto = lineas * vista->Retorna_Tamanyo_Texto(texto.Cadena()).cy;
+    // A label of one line is its first line, already measured.
+    const int32_t alto = lineas * (lineas == 1 ? tamanyo_primera : vista->Retorna_Tamanyo_Texto(texto.Cadena())).cy;
     TRectIG rect;
     Rect_Etiqueta(codigo, pixel, TTamanyoIG(ancho, alto), 9 * d, rect);
     vista->Asigna_Color_Texto(Color_Texto);

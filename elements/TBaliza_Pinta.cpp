@@ -33,6 +33,23 @@ int32_t Posicion_Texto_Configurada() { return Config_Global ? Config_Global->Bal
 // folder state already looked at in the outermost one (0: none yet).
 thread_local int t_lotes = 0;
 thread_local uint64_t t_mirado_en_lote = 0;
+// The icon folder's key (its setting and the program folder), built once a
+// frame while one is drawn (t_clave_en_lote), else at every question.
+thread_local std::string t_clave;
+thread_local bool t_clave_en_lote = false;
+
+const std::string& Clave_Iconos() {
+  if (t_lotes > 0 && t_clave_en_lote) return t_clave;
+  t_clave.clear();
+  if (Config_Global)
+    t_clave += Config_Global->Directorios_IconsPlay.Valor().Cadena();
+  else
+    t_clave += '.';
+  t_clave += '\n';
+  t_clave += plat::program_folder();
+  t_clave_en_lote = t_lotes > 0;
+  return t_clave;
+}
 
 // The fallback icon files found missing, by symbol number, in one folder:
 // a waypoint without a picture asks the disk once, not on every frame. The
@@ -131,7 +148,10 @@ class Iconos_Ausentes {
 }  // namespace
 
 TBaliza::Lote_Iconos::Lote_Iconos() {
-  if (t_lotes++ == 0) t_mirado_en_lote = 0;
+  if (t_lotes++ == 0) {
+    t_mirado_en_lote = 0;
+    t_clave_en_lote = false;
+  }
 }
 
 TBaliza::Lote_Iconos::~Lote_Iconos() { --t_lotes; }
@@ -218,7 +238,8 @@ void TBaliza::Pinta_Baliza(IDC_LurmaGPS* vista, const TPuntoIG& pixel, int radio
     const bool enlace = !Enlace.Es_Vacia() && (Presentacion & PRESENTA_ENLACE);
     DString texto = primera;
     int lineas = 1;
-    int32_t ancho = vista->Retorna_Tamanyo_Texto(primera.Cadena()).cx;
+    const TTamanyoIG tamanyo_primera = vista->Retorna_Tamanyo_Texto(primera.Cadena());
+    int32_t ancho = tamanyo_primera.cx;
     for (const DString* extra : {comentario ? &Comentario : nullptr, enlace ? &Enlace : nullptr}) {
       if (!extra) continue;
       texto += "\r\n";
@@ -226,7 +247,8 @@ void TBaliza::Pinta_Baliza(IDC_LurmaGPS* vista, const TPuntoIG& pixel, int radio
       ++lineas;
       ancho = std::max(ancho, vista->Retorna_Tamanyo_Texto(extra->Cadena()).cx);
     }
-    const int32_t alto = lineas * vista->Retorna_Tamanyo_Texto(texto.Cadena()).cy;
+    // A label of one line is its first line, already measured.
+    const int32_t alto = lineas * (lineas == 1 ? tamanyo_primera : vista->Retorna_Tamanyo_Texto(texto.Cadena())).cy;
     TRectIG rect;
     Rect_Etiqueta(codigo, pixel, TTamanyoIG(ancho, alto), 9 * d, rect);
     vista->Asigna_Color_Texto(Color_Texto);
@@ -282,16 +304,14 @@ int TBaliza::Pinta_Simbolo(IDC_LurmaGPS* vista, const TPuntoIG& pixel) {
 }
 
 int TBaliza::Carga_Icono_Garmin(TIconIG& icono) const {
-  const DString ajuste = Config_Global ? Config_Global->Directorios_IconsPlay.Valor() : DString(".");
-  std::string clave(ajuste.Cadena());
-  clave += '\n';
-  clave += plat::program_folder();
+  const std::string& clave = Clave_Iconos();
   Iconos_Ausentes& ausentes = Iconos_Ausentes::Global();
   Iconos_Ausentes::Sello visto;
   if (ausentes.Ausente(clave, Numero_Simbolo, visto)) {
     icono.Libera();
     return 0;
   }
+  const DString ajuste = Config_Global ? Config_Global->Directorios_IconsPlay.Valor() : DString(".");
   DString nombre("iconGarmin");
   nombre += Numero_Simbolo;
   nombre += ".ico";

@@ -9,6 +9,7 @@
 #include "base/ficheros/TFicheroJVQ.h"
 #include "base/texto/TCamposTexto.h"
 #include "base/texto/TItemXML.h"
+#include "base/texto/TLectorXML.h"
 #include "base/utiles/TMonitorProc.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBaliza.h"
@@ -345,22 +346,32 @@ int TRegistrosBaliza::Lee_Linea_Ozi(TBaliza& b, const DString& linea, int datum,
 
 // ---------------------------------------------------------------- GPX and KML
 
+namespace {
+
+// The position texts of a waypoint's GPX element: latitude and longitude on
+// WGS 84 with 6 decimals, and the altitude with one (empty when unknown,
+// at or below -999).
+struct TTextosGPX {
+  explicit TTextosGPX(const TBaliza& b) {
+    TPuntoCoord p = b.Posicion_Baliza;
+    p.Cambia_Datum(-1, 0);
+    lat.Pon_Decimales(6);
+    lon.Pon_Decimales(6);
+    lat += p.y;
+    lon += Longitud_GPX(p.x);
+    if (b.Posicion_Baliza.altitud > -999.0f) Anyade_Real_1(ele, b.Posicion_Baliza.altitud);
+  }
+  DString lat, lon, ele;
+};
+
+}  // namespace
+
 int TRegistrosBaliza::Escribe_GPX(const TBaliza& b, TItemXML& padre, const char* nombre, DString&) {
   TItemXML* item = padre.Nuevo_Hijo(nombre);
-  TPuntoCoord p = b.Posicion_Baliza;
-  p.Cambia_Datum(-1, 0);
-  DString lat, lon;
-  lat.Pon_Decimales(6);
-  lon.Pon_Decimales(6);
-  lat += p.y;
-  lon += Longitud_GPX(p.x);
-  item->Anyade_Hijo("lat", lat.Cadena(), 1);
-  item->Anyade_Hijo("lon", lon.Cadena(), 1);
-  if (b.Posicion_Baliza.altitud > -999.0f) {
-    DString ele;
-    Anyade_Real_1(ele, b.Posicion_Baliza.altitud);
-    item->Anyade_Hijo("ele", ele.Cadena(), 0);
-  }
+  const TTextosGPX t(b);
+  item->Anyade_Hijo("lat", t.lat.Cadena(), 1);
+  item->Anyade_Hijo("lon", t.lon.Cadena(), 1);
+  if (!t.ele.Es_Vacia()) item->Anyade_Hijo("ele", t.ele.Cadena(), 0);
   item->Anyade_Hijo("name", b.Nombre_Baliza.Cadena(), 0);
   item->Anyade_Hijo("cmt", b.Comentario.Cadena(), 0);
   if (!b.Enlace.Es_Vacia()) {
@@ -370,6 +381,48 @@ int TRegistrosBaliza::Escribe_GPX(const TBaliza& b, TItemXML& padre, const char*
   }
   item->Anyade_Hijo("sym", b.Nombre_Simbolo.Cadena(), 0);
   return 1;
+}
+
+void TRegistrosBaliza::Escribe_Texto_GPX(const TBaliza& b, TLectorXML& escritor, int profundidad,
+                                          const char* nombre) {
+  const TTextosGPX t(b);
+  const size_t n_nombre = std::strlen(nombre);
+  auto texto = [&](const char* s) { escritor.Escribe_Texto(s, std::strlen(s)); };
+  auto hijo = [&](int d, const char* etiqueta, const DString& valor) {
+    escritor.Escribe_Sangria(d);
+    texto("<");
+    texto(etiqueta);
+    texto(">");
+    escritor.Escribe_Codificado(valor);
+    texto("</");
+    texto(etiqueta);
+    texto(">\r\n");
+  };
+  escritor.Escribe_Sangria(profundidad);
+  texto("<");
+  escritor.Escribe_Texto(nombre, n_nombre);
+  texto(" lat=\"");
+  escritor.Escribe_Codificado(t.lat);
+  texto("\" lon=\"");
+  escritor.Escribe_Codificado(t.lon);
+  texto("\">\r\n");
+  if (!t.ele.Es_Vacia()) hijo(profundidad + 1, "ele", t.ele);
+  hijo(profundidad + 1, "name", b.Nombre_Baliza);
+  hijo(profundidad + 1, "cmt", b.Comentario);
+  if (!b.Enlace.Es_Vacia()) {
+    escritor.Escribe_Sangria(profundidad + 1);
+    texto("<link href=\"");
+    escritor.Escribe_Codificado(b.Enlace);
+    texto("\">\r\n");
+    hijo(profundidad + 2, "text", b.Enlace);
+    escritor.Escribe_Sangria(profundidad + 1);
+    texto("</link>\r\n");
+  }
+  hijo(profundidad + 1, "sym", b.Nombre_Simbolo);
+  escritor.Escribe_Sangria(profundidad);
+  texto("</");
+  escritor.Escribe_Texto(nombre, n_nombre);
+  texto(">\r\n");
 }
 
 void TRegistrosBaliza::Comienza_Item_GPX(TBaliza& b) { b.Posicion_Baliza.altitud = -9999.0f; }

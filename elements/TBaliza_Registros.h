@@ -27,6 +27,7 @@
 class TBaliza;
 class TFicheroJVQ;
 class TItemXML;
+class TLectorXML;
 class TMonitorProc;
 class TRectCoord;
 
@@ -80,6 +81,10 @@ struct TRegistrosBaliza {
   // GPX 1.1 schema: "ele" (only for a known altitude, above -999), "name",
   // "cmt", "link" (when there is one), "sym". Answers 1.
   static int Escribe_GPX(const TBaliza& b, TItemXML& padre, const char* nombre, DString& error);
+  // The same element written straight through the XML writer at depth
+  // `profundidad` (from its write callback), byte for byte as the item
+  // would be written, without building it.
+  static void Escribe_Texto_GPX(const TBaliza& b, TLectorXML& escritor, int profundidad, const char* nombre);
   // Before the children of a waypoint element are read: no altitude, so an
   // element without "ele" keeps none.
   static void Comienza_Item_GPX(TBaliza& b);

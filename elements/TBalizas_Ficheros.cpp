@@ -384,12 +384,27 @@ int TBalizas::Escribe_Texto(TFicheroJVQ& fichero, TMonitorProc* monitor) {
   return 1;
 }
 
+namespace {
+
+// The wpt elements of a waypoint file, written as they go, so that a large
+// file is never held whole as items.
+void Escribe_Balizas_GPX(void*, intptr_t handle, TLectorXML& escritor, int profundidad) {
+  const auto* f = reinterpret_cast<const TBalizas*>(handle);
+  for (int i = 0; i < f->Numero(); ++i)
+    if (const TBaliza* b = f->Balizas.Puntero(i)) TRegistrosBaliza::Escribe_Texto_GPX(*b, escritor, profundidad, "wpt");
+}
+
+}  // namespace
+
 int TBalizas::Guarda_GPX(DString& error) {
   TItemXML raiz("gpx");
   Cabecera_Documento_GPX(raiz, *this);
-  if (!Escribe_GPX(raiz, "wpt", error)) return 0;
+  // The metadata child makes the root an element with content, so an empty
+  // file needs no wpt.
+  raiz.handle = reinterpret_cast<intptr_t>(this);
   TLectorXML lector;
   TParamLecturaXML opciones;
+  opciones.Escribe_Hijos = Escribe_Balizas_GPX;
   return lector.Guarda_Fichero(opciones, Ruta, raiz, error) ? 1 : 0;
 }
 

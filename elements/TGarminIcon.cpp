@@ -1,6 +1,9 @@
 #include "elements/TGarminIcon.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "elements/Tabla_Iconos_Garmin_Datos.h"
 
@@ -10,11 +13,61 @@ constexpr int32_t kNumFilas = static_cast<int32_t>(sizeof(Tabla_Iconos_Garmin) /
 constexpr int32_t kNumeroWaypoint = 18;
 constexpr int32_t kMLRWaypoint = 53;
 
-const TGarminIcon* Por_Nombre(const char* nombre) {
-  if (!nombre) nombre = "";
+// Letters folded as Compara_Sin_Mayusculas folds them in the program's C
+// locale: A-Z only, every other byte as it is.
+char Minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The longest name of the table.
+constexpr size_t Largo_Maximo() {
+  size_t largo = 0;
   for (const TGarminIcon& f : Tabla_Iconos_Garmin)
-    if (Compara_Sin_Mayusculas(f.Nombre, nombre) == 0) return &f;
-  return nullptr;
+    for (const char* c : {f.Nombre, f.Nombre_Mostrado}) {
+      size_t n = 0;
+      while (c[n]) ++n;
+      if (n > largo) largo = n;
+    }
+  return largo;
+}
+
+// The rows by one of their names folded to lower case, each name taking the
+// first row that has it (the row a scan in table order finds).
+class TIndiceNombres {
+ public:
+  explicit TIndiceNombres(const char* TGarminIcon::*columna) {
+    for (const TGarminIcon& f : Tabla_Iconos_Garmin) {
+      std::string clave(f.*columna);
+      for (char& c : clave) c = Minuscula(c);
+      filas_.emplace(std::move(clave), &f);
+    }
+  }
+  const TGarminIcon* Busca(const char* nombre) const {
+    if (!nombre) nombre = "";
+    char clave[Largo_Maximo()];
+    size_t n = 0;
+    for (; nombre[n]; ++n) {
+      if (n >= sizeof clave) return nullptr;
+      clave[n] = Minuscula(nombre[n]);
+    }
+    const auto it = filas_.find(std::string_view(clave, n));
+    return it == filas_.end() ? nullptr : it->second;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, const TGarminIcon*, Hash, std::equal_to<>> filas_;
+};
+
+const TGarminIcon* Por_Nombre(const char* nombre) {
+  static const TIndiceNombres indice(&TGarminIcon::Nombre);
+  return indice.Busca(nombre);
+}
+
+const TGarminIcon* Por_Nombre_Mostrado(const char* nombre) {
+  static const TIndiceNombres indice(&TGarminIcon::Nombre_Mostrado);
+  return indice.Busca(nombre);
 }
 
 template <class Columna>
@@ -60,9 +113,8 @@ const char* Nombre_Icono_Ozi(int32_t numero) {
 
 DString Nombre_Canonico_Icono(const char* texto) {
   if (!texto) texto = "";
-  for (const TGarminIcon& f : Tabla_Iconos_Garmin)
-    if (Compara_Sin_Mayusculas(f.Nombre_Mostrado, texto) == 0) return DString(f.Nombre);
-  return DString(texto);
+  const TGarminIcon* f = Por_Nombre_Mostrado(texto);
+  return DString(f ? f->Nombre : texto);
 }
 
 int32_t Caracter_Icono_MLR(const char* nombre) {

@@ -6,11 +6,13 @@
 // the display names of GPX files to the program's names.
 //
 // The 291 rows are a constant array generated at build time
-// (Tabla_Iconos_Garmin_Datos.h); every lookup scans them in order and takes
-// the first match, so a number or name that two rows share finds the first.
-// Names compare without regard to letter case unless said otherwise. A scan
-// costs at most 291 comparisons: about 2 us for a name and 90 ns for a
-// number, averaged over every row (bench/elements/simbolos.cpp).
+// (Tabla_Iconos_Garmin_Datos.h); every lookup takes the first match in
+// table order, so a number or name that two rows share finds the first.
+// Names compare without regard to letter case unless said otherwise. The
+// canonical and display names are looked up in hash tables built at their
+// first use; numbers and Magellan codes are scanned, at most 291
+// comparisons, about 90 ns for a number averaged over every row
+// (bench/elements/simbolos.cpp).
 #pragma once
 #include <cstdint>
 

@@ -14,12 +14,34 @@ constexpr double kGrados = 57.29577951308232;
 // The first coefficient of the meridian arc series.
 double Coeficiente_Arco(double e2) { return 1 - e2 / 4 - 3 * e2 * e2 / 64 - 5 * e2 * e2 * e2 / 256; }
 
+// The meridian arc from the sines of 2, 4 and 6 phi.
+double Arco_Meridiano_Senos(double phi, double s2, double s4, double s6, const TDatum& d) {
+  const double e2 = d.e2, e4 = e2 * e2, e6 = e4 * e2;
+  return d.a * (Coeficiente_Arco(e2) * phi - (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * s2 +
+                (15 * e4 / 256 + 45 * e6 / 1024) * s4 - (35 * e6 / 3072) * s6);
+}
+
+// The sines of 2, 4, 6 and 8 x from those of x and 2x by the angle-sum
+// identities: one sine and cosine for the whole series.
+struct TSenosMultiples {
+  double s2, s4, s6, s8;
+  TSenosMultiples(double seno_2x, double coseno_2x) : s2(seno_2x) {
+    const double c4 = 1 - 2 * s2 * s2;
+    s4 = 2 * s2 * coseno_2x;
+    s6 = s4 * coseno_2x + c4 * s2;
+    s8 = 2 * s4 * c4;
+  }
+};
+
+// The arc to the origin latitude; none on the equator, where UTM has its origin.
+double Arco_Origen(const TParamTM& p, const TDatum& d) {
+  return p.latitud_origen == 0 ? 0.0 : Arco_Meridiano(p.latitud_origen * kRadianes, d);
+}
+
 }  // namespace
 
 double Arco_Meridiano(double phi, const TDatum& d) {
-  const double e2 = d.e2, e4 = e2 * e2, e6 = e4 * e2;
-  return d.a * (Coeficiente_Arco(e2) * phi - (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
-                (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
+  return Arco_Meridiano_Senos(phi, std::sin(2 * phi), std::sin(4 * phi), std::sin(6 * phi), d);
 }
 
 double Arco_Meridiano(double phi, int datum) { return Arco_Meridiano(phi, Lista_Datums.Retorna_Datum(datum)); }
@@ -42,25 +64,29 @@ double Mu_Desde_Arco(double M, int datum) { return Mu_Desde_Arco(M, Lista_Datums
 
 double Latitud_Pie(double mu, const TDatum& d) {
   const double e1 = d.e1, e12 = e1 * e1, e13 = e12 * e1, e14 = e13 * e1;
-  return mu + (3 * e1 / 2 - 27 * e13 / 32) * std::sin(2 * mu) + (21 * e12 / 16 - 55 * e14 / 32) * std::sin(4 * mu) +
-         (151 * e13 / 96) * std::sin(6 * mu) + (1097 * e14 / 512) * std::sin(8 * mu);
+  const TSenosMultiples senos(std::sin(2 * mu), std::cos(2 * mu));
+  return mu + (3 * e1 / 2 - 27 * e13 / 32) * senos.s2 + (21 * e12 / 16 - 55 * e14 / 32) * senos.s4 +
+         (151 * e13 / 96) * senos.s6 + (1097 * e14 / 512) * senos.s8;
 }
 
 double Latitud_Pie(double mu, int datum) { return Latitud_Pie(mu, Lista_Datums.Retorna_Datum(datum)); }
 
 bool TM_Directa(const vector2D& geo, vector2D& plano, const TDatum& d, const TParamTM& p) {
-  const double phi = geo.y * kRadianes, phi0 = p.latitud_origen * kRadianes;
+  const double phi = geo.y * kRadianes;
   const double L = (geo.x - p.meridiano_central) * kRadianes;
-  double N;
-  if (!Radio_Primer_Vertical(phi, N, d)) return false;
-  const double cf = std::cos(phi), tf = std::tan(phi);
+  const double sf = std::sin(phi), cf = std::cos(phi);
+  const double w = 1 - d.e2 * sf * sf;
+  if (w < 0) return false;
+  const double N = d.a / std::sqrt(w);
+  const double tf = sf / cf;
+  const TSenosMultiples senos(2 * sf * cf, (cf - sf) * (cf + sf));
   const double A = L * cf, T = tf * tf;
   const double ep2 = d.e2 / (1 - d.e2);
   const double C = ep2 * cf * cf;
   const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
   const double k0 = p.escala;
   plano.x = k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2) * A5 / 120) + p.falso_este;
-  plano.y = k0 * (Arco_Meridiano(phi, d) - Arco_Meridiano(phi0, d) +
+  plano.y = k0 * (Arco_Meridiano_Senos(phi, senos.s2, senos.s4, senos.s6, d) - Arco_Origen(p, d) +
                   N * tf *
                       (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
                        (61 - 58 * T + T * T + 600 * C - 330 * ep2) * A6 / 720)) +
@@ -74,15 +100,17 @@ bool TM_Directa(const vector2D& geo, vector2D& plano, int datum, const TParamTM&
 
 bool TM_Inversa(const vector2D& plano, vector2D& geo, const TDatum& d, const TParamTM& p) {
   const double k0 = p.escala;
-  const double M = Arco_Meridiano(p.latitud_origen * kRadianes, d) + (plano.y - p.falso_norte) / k0;
+  const double M = Arco_Origen(p, d) + (plano.y - p.falso_norte) / k0;
   const double phi1 = Latitud_Pie(Mu_Desde_Arco(M, d), d);
-  double N1;
-  if (!Radio_Primer_Vertical(phi1, N1, d)) return false;
+  const double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = s1 / c1;
+  const double w = 1 - d.e2 * s1 * s1;
+  if (w < 0) return false;
+  const double raiz = std::sqrt(w);
+  const double N1 = d.a / raiz;
   const double ep2 = d.e2 / (1 - d.e2);
   const double D = (plano.x - p.falso_este) / (N1 * k0);
-  const double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = std::tan(phi1);
   const double T1 = t1 * t1, C1 = ep2 * c1 * c1;
-  const double R1 = d.a * (1 - d.e2) / std::pow(1 - d.e2 * s1 * s1, 1.5);
+  const double R1 = d.a * (1 - d.e2) / (w * raiz);
   const double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
   const double lon = (D - (1 + 2 * T1 + C1) * D3 / 6 +
                       (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * ep2 + 24 * T1 * T1) * D5 / 120) /

@@ -47,10 +47,16 @@ bool IDCcoord::Coord_a_Pantalla(const TPuntoCoord& c, vector2D& pantalla) {
 }
 
 bool IDCcoord::Coord_a_Pixel(const TPuntoCoord& c, TPuntoIG& pixel) {
-  vector2D p(0, 0);
-  if (!Coord_a_Pantalla(c, p)) return false;
-  pixel = TPuntoIG(Pixel_De_Real(p.x), Pixel_De_Real(p.y));
+  vector2D plano(0, 0);
+  if (!Coord_a_Plano(c, plano)) return false;
+  Plano_Coord_a_Pixel(plano, pixel);
   return true;
+}
+
+void IDCcoord::Plano_Coord_a_Pixel(const vector2D& plano, TPuntoIG& pixel) {
+  vector2D p(0, 0);
+  Mundo_a_Pantalla(plano, p);
+  pixel = TPuntoIG(Pixel_De_Real(p.x), Pixel_De_Real(p.y));
 }
 
 bool IDCcoord::Coord_a_Pantalla3D(const TPuntoCoord& c, vector3D& homogeneo) {

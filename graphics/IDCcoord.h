@@ -52,6 +52,9 @@ class IDCcoord : public IDCvar {
   bool Coord_a_Pixel(const TPuntoCoord& c, TPuntoIG& pixel);
   // The homogeneous device point (u, v, w), not divided.
   bool Coord_a_Pantalla3D(const TPuntoCoord& c, vector3D& homogeneo);
+  // The pixel Coord_a_Pixel gives for a position whose plane point
+  // (Coord_a_Plano) is `plano`, for callers that keep plane points.
+  void Plano_Coord_a_Pixel(const vector2D& plano, TPuntoIG& pixel);
   // True when the position found is valid.
   bool Pantalla_a_Coord(const vector2D& pantalla, TPuntoCoord& c);
   bool Pixel_a_Coord(const TPuntoIG& pixel, TPuntoCoord& c);

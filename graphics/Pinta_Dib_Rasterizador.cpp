@@ -49,6 +49,30 @@ uint16_t Mezcla_Mascara(uint16_t fuente, uint16_t destino, int t) {
   return static_cast<uint16_t>(r << 11 | g << 5 | b);
 }
 
+// a / b rounded down and up (b not 0).
+int64_t Division_Abajo(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return a % b != 0 && ((a < 0) != (b < 0)) ? q - 1 : q;
+}
+int64_t Division_Arriba(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return a % b != 0 && ((a < 0) == (b < 0)) ? q + 1 : q;
+}
+
+// Narrows the steps [k0, k1] to those k with minimo <= base + paso x k <=
+// maximo: a linear sequence is within bounds over one run of steps.
+void Acota_Pasos(int64_t base, int64_t paso, int64_t minimo, int64_t maximo, int64_t& k0, int64_t& k1) {
+  if (paso == 0) {
+    if (base < minimo || base > maximo) k1 = k0 - 1;
+  } else if (paso > 0) {
+    k0 = std::max(k0, Division_Arriba(minimo - base, paso));
+    k1 = std::min(k1, Division_Abajo(maximo - base, paso));
+  } else {
+    k0 = std::max(k0, Division_Arriba(maximo - base, paso));
+    k1 = std::min(k1, Division_Abajo(minimo - base, paso));
+  }
+}
+
 }  // namespace
 
 uint16_t TRasterizadorIG::Muestra_Bilineal(int64_t u, int64_t v) const {
@@ -128,10 +152,28 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
     }
     const bool bilineal = puede_suavizar && std::abs(c00) < 32768 && std::abs(c10) < 32768;
     uint16_t* fila = bits_ + static_cast<size_t>(y) * paso_;
-    for (int64_t x = left; x <= right; ++x) {
+    // Pixel left - 1 + k samples (u + c00 k, v + c10 k): only the run of k
+    // whose sample lies in the source rectangle is drawn.
+    int64_t k0 = 1, k1 = right - left + 1;
+    Acota_Pasos(u, c00, min_x, max_x, k0, k1);
+    Acota_Pasos(v, c10, min_y, max_y, k0, k1);
+    if (k0 > k1) continue;
+    u += c00 * (k0 - 1);
+    v += c10 * (k0 - 1);
+    const int64_t primero = left - 1 + k0, ultimo = left - 1 + k1;
+    if (!bilineal && !mascara && c10 == 0) {
+      // One source row: the common blit of a map that is not rotated.
+      const uint16_t* fuente_fila = fbits + (exponente ? static_cast<size_t>(v >> 16) << exponente
+                                                       : static_cast<size_t>(v >> 16) * fpaso);
+      for (int64_t x = primero; x <= ultimo; ++x) {
+        u += c00;
+        fila[x] = fuente_fila[static_cast<size_t>(u >> 16)];
+      }
+      continue;
+    }
+    for (int64_t x = primero; x <= ultimo; ++x) {
       u += c00;
       v += c10;
-      if (u < min_x || u > max_x || v < min_y || v > max_y) continue;
       if (bilineal) {
         fila[x] = fuente.Muestra_Bilineal(u >> 8, v >> 8);
         continue;

@@ -461,20 +461,33 @@ int TRasterizadorIG::Rellena_Poligono_64(const int64_t* xs, const int64_t* ys, i
   ymin = std::max<int64_t>(ymin, 0);
   ymax = std::min<int64_t>(ymax, int64_t{alto_} - 1);
   int32_t* cruces = Reserva_Buffer(n);
+  lados_.clear();
+  for (int i = 0; i < n; ++i) {
+    const int j = i == 0 ? n - 1 : i - 1;
+    if (ys[j] == ys[i]) continue;
+    if (ys[j] < ys[i])
+      lados_.push_back({xs[j], ys[j], xs[i], ys[i]});
+    else
+      lados_.push_back({xs[i], ys[i], xs[j], ys[j]});
+  }
+  std::sort(lados_.begin(), lados_.end(), [](const TLadoPoligono& a, const TLadoPoligono& b) { return a.ya < b.ya; });
+  // A side crosses row y when ya <= y < yb; the last row also takes the
+  // sides that end on it (ya < y <= yb). Rows only grow: a side once
+  // passed is done.
+  activos_.clear();
+  size_t siguiente = 0;
   for (int64_t y = ymin; y <= ymax; ++y) {
     const bool ultima = y == ymax;
+    while (siguiente < lados_.size() && lados_[siguiente].ya <= y) activos_.push_back(siguiente++);
+    size_t quedan = 0;
+    for (const size_t a : activos_)
+      if (ultima ? lados_[a].yb >= y : lados_[a].yb > y) activos_[quedan++] = a;
+    activos_.resize(quedan);
     int k = 0;
-    for (int i = 0; i < n; ++i) {
-      const int j = i == 0 ? n - 1 : i - 1;
-      int64_t xa = xs[j], ya = ys[j], xb = xs[i], yb = ys[i];
-      if (ya == yb) continue;
-      if (ya > yb) {
-        std::swap(xa, xb);
-        std::swap(ya, yb);
-      }
-      if (!((ya <= y && y < yb) || (ultima && ya < y && y <= yb))) continue;
+    for (const size_t a : activos_) {
+      const int64_t xa = lados_[a].xa, ya = lados_[a].ya;
       // x = xa + ((2 dx (y - ya) + dy) / dy >> 1): the crossing rounded.
-      const int64_t dx = xb - xa, dy = yb - ya;
+      const int64_t dx = lados_[a].xb - xa, dy = lados_[a].yb - ya;
       int64_t q;
       if (dx > -(int64_t{1} << 30) && dx < (int64_t{1} << 30) && dy < (int64_t{1} << 31)) {
         q = (2 * dx * (y - ya) + dy) / dy;

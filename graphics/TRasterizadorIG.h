@@ -153,6 +153,13 @@ class TRasterizadorIG {
 
   std::vector<int32_t> buffer_;
   std::vector<int64_t> poligono_x_, poligono_y_;
+  // A polygon's sides that are not horizontal, from their upper end (ya <
+  // yb), by upper row; the ones crossing the row being filled.
+  struct TLadoPoligono {
+    int64_t xa, ya, xb, yb;
+  };
+  std::vector<TLadoPoligono> lados_;
+  std::vector<size_t> activos_;
   int32_t ancho_ = 0, alto_ = 0;
   TRectIG recorte_;
   int32_t paso_ = 0;

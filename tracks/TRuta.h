@@ -39,6 +39,7 @@ class IDC_LurmaGPS;
 class TFicheroJVQ;
 class TItemXML;
 class TMonitorProc;
+class TProyeccion;
 class TPuntoIG;
 
 // The leg description that route names and lists show (distance and
@@ -219,6 +220,21 @@ class TRuta : public TTrackRutaBase, public TElementoGrafica {
   };
   std::vector<THuellaPunto> huella_;
   std::vector<double> acumulados_;
+
+  // The points in the plane of the view they were last drawn in, kept
+  // between frames: each stands while the view's projection and the
+  // configured datum are the same and the point has not moved.
+  struct TPlanoPunto {
+    double x, y;
+    float altitud;
+    bool ok;
+    vector2D plano;
+  };
+  void Prepara_Planos(IDC_LurmaGPS& vista);
+  const TPlanoPunto& Plano_Punto(IDC_LurmaGPS& vista, int i);
+  std::vector<TPlanoPunto> planos_;
+  std::weak_ptr<TProyeccion> proyeccion_planos_;
+  int32_t datum_planos_ = 0;
 
   std::unique_ptr<TPolilineaCoords> camino_;
   DString nombre_punto_;  // what the graphs' Nombre_Punto points at

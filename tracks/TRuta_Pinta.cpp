@@ -4,7 +4,9 @@
 // marker of one point.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "geodesy/TListaDatums.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "tracks/TRuta.h"
 
@@ -15,6 +17,30 @@ constexpr double kFAIMinimo = 2.0;     // an FAI distance from this hides the st
 
 void TRuta::Pinta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion) {
   Pinta_Ruta(vista, pasada, seleccion, 0, Numero() - 1, true);
+}
+
+void TRuta::Prepara_Planos(IDC_LurmaGPS& vista) {
+  const std::shared_ptr<TProyeccion> proyeccion = vista.Proyeccion_Compartida();
+  const int32_t datum = Indice_Datum_Configurado();
+  if (proyeccion_planos_.lock() != proyeccion || datum != datum_planos_) planos_.clear();
+  proyeccion_planos_ = proyeccion;
+  datum_planos_ = datum;
+  // A new slot matches no point (NaN).
+  planos_.resize(static_cast<size_t>(Numero()), TPlanoPunto{NAN, NAN, 0, false, vector2D(0, 0)});
+}
+
+const TRuta::TPlanoPunto& TRuta::Plano_Punto(IDC_LurmaGPS& vista, int i) {
+  TPlanoPunto& p = planos_[static_cast<size_t>(i)];
+  const TPuntoCoord& c = Balizas[i].Posicion_Baliza;
+  // Compared bit for bit, so that a point that has moved is never taken for its old place.
+  if (std::memcmp(&p.x, &c.x, sizeof p.x) != 0 || std::memcmp(&p.y, &c.y, sizeof p.y) != 0 ||
+      std::memcmp(&p.altitud, &c.altitud, sizeof p.altitud) != 0) {
+    p.x = c.x;
+    p.y = c.y;
+    p.altitud = c.altitud;
+    p.ok = vista.Coord_a_Plano(c, p.plano);
+  }
+  return p;
 }
 
 void TRuta::Pinta_Flecha_Tramo(IDC_LurmaGPS* vista, const TPuntoIG& desde, const TPuntoIG& hasta) {
@@ -39,20 +65,32 @@ void TRuta::Pinta_Ruta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion, int p
   TRectFloat visible;
   vista->Rect_Visible(visible);
   const TBaliza::Lote_Iconos lote;
-  auto dentro = [&](const TPuntoCoord& c, TPuntoIG& pixel) {
-    return vista->Coord_a_Pixel(c, pixel) && pantalla.Contiene(pixel);
-  };
-  auto pinta_punto = [&](TBaliza& b) {
+  Prepara_Planos(*vista);
+  // What Coord_a_Pixel and Coord_a_Pantalla3D give, from the kept plane points.
+  auto pinta_punto = [&](int i) {
+    TBaliza& b = Balizas[i];
+    if (b.Nombre_Simbolo.Es_Vacia() && b.Nombre_Baliza.Es_Vacia()) return;
+    const TPlanoPunto& plano = Plano_Punto(*vista, i);
     TPuntoIG pixel(0, 0);
-    if ((b.Nombre_Simbolo.Es_Vacia() && b.Nombre_Baliza.Es_Vacia()) || !dentro(b.Posicion_Baliza, pixel)) return;
-    b.Pinta_Baliza(vista, pixel, 0, 1, 1, 0, 1);
+    if (!plano.ok) return;
+    vista->Plano_Coord_a_Pixel(plano.plano, pixel);
+    if (pantalla.Contiene(pixel)) b.Pinta_Baliza(vista, pixel, 0, 1, 1, 0, 1);
+  };
+  auto pantalla3d = [&](int i, vector3D& homogeneo) {
+    const TPlanoPunto& plano = Plano_Punto(*vista, i);
+    if (!plano.ok) {
+      homogeneo = vector3D(IDCcoord::FUERA, IDCcoord::FUERA, 1.0);
+      return false;
+    }
+    vista->Mundo_a_Homogeneo(plano.plano, homogeneo);
+    return true;
   };
   vector3D anterior(0, 0, 0);
-  bool anterior_ok = primero < n && vista->Coord_a_Pantalla3D(Balizas[primero].Posicion_Baliza, anterior);
+  bool anterior_ok = primero < n && pantalla3d(primero, anterior);
   for (int i = primero + 1; i <= ultimo; ++i) {
     const int p = i - 1;
     vector3D actual(0, 0, 0);
-    const bool actual_ok = vista->Coord_a_Pantalla3D(Balizas[i].Posicion_Baliza, actual);
+    const bool actual_ok = pantalla3d(i, actual);
     TPolilineaCoords* t = Tramo(p);
     if (!t) {
       TPuntoIG a, b;
@@ -75,13 +113,13 @@ void TRuta::Pinta_Ruta(IDC_LurmaGPS* vista, int pasada, int64_t seleccion, int p
       }
     }
     if (etiquetas) {
-      pinta_punto(Balizas[p]);
-      if (i == ultimo) pinta_punto(Balizas[i]);
+      pinta_punto(p);
+      if (i == ultimo) pinta_punto(i);
     }
     anterior = actual;
     anterior_ok = actual_ok;
   }
-  if (etiquetas && primero == ultimo) pinta_punto(Balizas[primero]);
+  if (etiquetas && primero == ultimo) pinta_punto(primero);
   if (etiquetas && seleccion >= 0 && seleccion < n) Balizas[static_cast<int>(seleccion)].Pinta(vista, 1, 1, 0, 1);
 }
 

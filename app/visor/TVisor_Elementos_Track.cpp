@@ -83,10 +83,20 @@ void TVisor_LurmaGPS_Comun::Busca_Punto_Vuelo(const TPuntoIG& punto, double& dis
     if (!t || !(t->Flags & FLAG_ELEM_VISIBLE)) continue;
     TThreadBlockElem guarda(t, false);
     t->Pon_Marcas_Dibujo();
-    for (int32_t i = 0; i < t->Puntos.Numero(); ++i) {
+    // The track's nearest mark in whole pixels (exact in 64 bits), its
+    // first one on a tie, as taking every point in turn finds it.
+    const int32_t n = t->Puntos.Numero();
+    int64_t mejor = INT64_MAX;
+    int32_t cual = -1;
+    for (int32_t i = 0; i < n; ++i) {
       const TPuntVol& q = t->Puntos[i];
-      toma(std::fabs(punto.x - q.Marca_X) + std::fabs(punto.y - q.Marca_Y), v, i);
+      const int64_t d = std::llabs(int64_t{punto.x} - q.Marca_X) + std::llabs(int64_t{punto.y} - q.Marca_Y);
+      if (d < mejor) {
+        mejor = d;
+        cual = i;
+      }
     }
+    if (cual >= 0) toma(static_cast<double>(mejor), v, cual);
   }
   if (distancia <= kDistanciaPunto) return;
   for (int v = 0; v < tracks.Numero(); ++v) {

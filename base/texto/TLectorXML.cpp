@@ -77,14 +77,18 @@ void Anyade_Codificado(std::string& destino, const DString& valor) {
   const bool ascii = Solo_ASCII(valor);
   std::string propio;
   std::string& texto = ascii ? destino : propio;
-  for (const char* p = valor.Cadena(); *p; ++p) {
+  // Runs without a character to replace are appended whole.
+  for (const char* p = valor.Cadena();; ++p) {
+    const size_t n = std::strcspn(p, "\"&'<>");
+    texto.append(p, n);
+    p += n;
+    if (!*p) break;
     switch (*p) {
       case '"': texto += "&quot;"; break;
       case '&': texto += "&amp;"; break;
       case '\'': texto += "&apos;"; break;
       case '<': texto += "&lt;"; break;
-      case '>': texto += "&gt;"; break;
-      default: texto += *p;
+      default: texto += "&gt;"; break;
     }
   }
   if (!ascii) destino += plat::to_utf8(propio, 0);
@@ -981,6 +985,11 @@ constexpr size_t kBloqueSalida = 1 << 16;
 
 void TLectorXML::Escribe_Texto(const char* texto, size_t longitud) {
   salida_.append(texto, longitud);
+  if (salida_.size() >= kBloqueSalida) Vuelca_Salida();
+}
+
+void TLectorXML::Escribe_Codificado(const DString& valor) {
+  Anyade_Codificado(salida_, valor);
   if (salida_.size() >= kBloqueSalida) Vuelca_Salida();
 }
 

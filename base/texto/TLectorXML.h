@@ -104,6 +104,9 @@ class TLectorXML {
   // stands, and the indentation of depth d.
   void Escribe_Texto(const char* texto, size_t longitud);
   void Escribe_Sangria(int profundidad);
+  // While writing (from a write callback): a text or attribute value as the
+  // tree writer writes it (the five predefined entities, UTF-8).
+  void Escribe_Codificado(const DString& valor);
 
  private:
   enum class Clase : uint8_t { Menor, AbrePI, AbreDecl, Mayor, Barra, CierraPI, Palabra, CData };

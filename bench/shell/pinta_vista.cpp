@@ -3,7 +3,7 @@
 // own moving object, through the view's off-screen picture onto a window of
 // the headless screen, beside a memcpy of the frame's 16-bit pixels in the
 // same run (counter "ratio": our time over the copy's). Goal: a frame
-// within 20 ms; measured 3.2 ms, about 40 times the copy.
+// within 1 ms; measured 0.46-0.53 ms on one core, about 12 times the copy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -223,8 +223,8 @@ TEST_F(PintaBalizaTest, FallbackIconAnswersFollowTheFolder) {
   }
 }
 
-// A frame's drawing looks at the folder once: a file added while it lasts
-// is found by the next frame.
+// A frame's drawing looks at the folder once: a file added while it lasts,
+// or another folder set, is found by the next frame.
 TEST_F(PintaBalizaTest, WithinAFrameTheIconFolderIsLookedAtOnce) {
   TIconIG icono;
   b.Numero_Simbolo = 21;
@@ -236,6 +236,18 @@ TEST_F(PintaBalizaTest, WithinAFrameTheIconFolderIsLookedAtOnce) {
     EXPECT_EQ(b.Carga_Icono_Garmin(icono), 0);
   }
   EXPECT_EQ(b.Carga_Icono_Garmin(icono), 1);
+  // The folder setting is read again by the next frame.
+  b.Numero_Simbolo = 22;
+  entorno.programa.escribe("otra/iconGarmin22.ico", "x");
+  {
+    const TBaliza::Lote_Iconos lote;
+    for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(b.Carga_Icono_Garmin(icono), 0);
+  }
+  config.Directorios_IconsPlay.Asigna("otra");
+  {
+    const TBaliza::Lote_Iconos lote;
+    EXPECT_EQ(b.Carga_Icono_Garmin(icono), 1);
+  }
 }
 
 TEST_F(PintaBalizaTest, WithoutTheSymbolBitTheLabelIsCentred) {

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/ficheros/TFicheroJVQ.h"
+#include "base/texto/TLectorXML.h"
 #include "elements/Intercambio_GPX_KML.h"
 #include "elements/TBalizas.h"
 #include "geodesy/TListaDatums.h"
@@ -259,6 +261,41 @@ TEST_F(BalizasFicherosTest, ExtensionsAndFailures) {
   EXPECT_STREQ(loc.Baliza(0)->Nombre_Baliza.Cadena(), "GC1");
   EXPECT_STREQ(loc.Baliza(0)->Comentario.Cadena(), "The cache");
   EXPECT_STREQ(loc.Baliza(0)->Enlace.Cadena(), "http://x");
+}
+
+// A waypoint file saved as GPX holds, byte for byte, the document that the
+// list's item tree gives through the XML writer (the time of writing aside):
+// texts to escape, no altitude, a link, the antimeridian, an empty file.
+TEST_F(BalizasFicherosTest, GpxIsTheDocumentOfTheItemTree) {
+  auto sin_hora = [](const std::string& t) {
+    return std::regex_replace(t, std::regex("<time>[^<]*</time>"), "<time/>");
+  };
+  auto como_arbol = [&](TBalizas& f, const std::string& nombre) {
+    TItemXML raiz("gpx");
+    Cabecera_Documento_GPX(raiz, f);
+    DString error;
+    EXPECT_EQ(f.Escribe_GPX(raiz, "wpt", error), 1);
+    TLectorXML escritor;
+    TParamLecturaXML opciones;
+    EXPECT_TRUE(escritor.Guarda_Fichero(opciones, DString(entorno.programa.sistema(nombre).c_str()), raiz, error));
+    return sin_hora(Contenido(nombre));
+  };
+  TBalizas vacio;
+  TBalizas f;
+  Nueva(f, "A & <B> \"C\" 'd'", 2.25, 41.5).Comentario = "x > y & z";
+  TBaliza& sin_altitud = Nueva(f, "sin altitud", -3.5, -40.25);
+  sin_altitud.Posicion_Baliza.altitud = -9999.0f;
+  sin_altitud.Enlace = "http://x.example/?a=1&b=2";
+  sin_altitud.Nombre_Simbolo = "Flag, Blue";
+  Nueva(f, "antimeridiano", 179.9999999, 0.0).Nombre_Simbolo = "";
+  Nueva(f, "\xC3\xA1rbol", -179.5, -89.9);
+  for (TBalizas* b : {&vacio, &f}) {
+    DString error;
+    const std::string nombre = b == &f ? "arbol.gpx" : "vacio.gpx";
+    ASSERT_EQ(b->Guarda_Como(DString(entorno.programa.sistema("s" + nombre).c_str()), error, nullptr), 1)
+        << error.Cadena();
+    EXPECT_EQ(sin_hora(Contenido("s" + nombre)), como_arbol(*b, nombre)) << nombre;
+  }
 }
 
 TEST_F(BalizasFicherosTest, GpxBesideAPictureTakesItAsSymbol) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <vector>
 #include <string>
 
 namespace {
@@ -55,6 +57,34 @@ const Caso kCasos[] = {
 
 TEST(TGarminIconTest, LookupsTakeTheFirstMatchingRow) {
   for (const Caso& c : kCasos) EXPECT_EQ(c.pregunta(), c.esperado) << c.que;
+}
+
+// Every name of the table, in its own letters, in upper and in lower case,
+// and texts no row has, looked up by name and by display name, answer what
+// a scan of the rows in order with Compara_Sin_Mayusculas answers.
+TEST(TGarminIconTest, NameLookupsAnswerAsAScanInTableOrder) {
+  auto primera = [](const char* TGarminIcon::*columna, const std::string& texto) -> const TGarminIcon* {
+    for (int32_t i = 0; i < Num_Iconos_Garmin(); ++i)
+      if (Compara_Sin_Mayusculas(Icono_Garmin(i)->*columna, texto.c_str()) == 0) return Icono_Garmin(i);
+    return nullptr;
+  };
+  std::vector<std::string> textos = {"", "No such symbol", "Flag ", " Flag", "Fla", "diamond,green",
+                                     "Diamond, Green, and more text than any name of the table has",
+                                     "Fl\xC1g", "\xC9"};
+  for (int32_t i = 0; i < Num_Iconos_Garmin(); ++i)
+    for (const char* nombre : {Icono_Garmin(i)->Nombre, Icono_Garmin(i)->Nombre_Mostrado}) {
+      std::string mayusculas = nombre, minusculas = nombre;
+      for (char& c : mayusculas) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (char& c : minusculas) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      textos.insert(textos.end(), {nombre, mayusculas, minusculas});
+    }
+  for (const std::string& t : textos) {
+    const TGarminIcon* f = primera(&TGarminIcon::Nombre, t);
+    EXPECT_EQ(Numero_Icono_Garmin(t.c_str()), f ? f->Numero_Garmin : 18) << t;
+    EXPECT_EQ(Caracter_Icono_MLR(t.c_str()), f && f->Codigo_MLR >= 0 ? f->Codigo_MLR : 53) << t;
+    const TGarminIcon* m = primera(&TGarminIcon::Nombre_Mostrado, t);
+    EXPECT_STREQ(Nombre_Canonico_Icono(t.c_str()).Cadena(), m ? m->Nombre : t.c_str()) << t;
+  }
 }
 
 TEST(TGarminIconTest, TableHoldsThePublishedRows) {

@@ -2,6 +2,9 @@
 // per-row perspective, smoothed, and through a transparency mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "base/geometria/TMatriz3.h"
@@ -185,4 +188,44 @@ TEST(PintaDibMatriz, PosicionesMasAllaDe32BitsNoDanLaVuelta) {
   // Coefficients that 64-bit sums could not hold refuse the blit.
   const double enorme[9] = {1e12, 0, 0, 0, 1, 0, 0, 0, 1};
   EXPECT_EQ(dos.r.Pinta_Dib_Matriz(TRectIG(0, 0, 10, 1), TRectIG(0, 0, 10, 1), fuente.r, enorme, nullptr), 0);
+}
+
+// Over random turns, mirrors, scales and shifts, onto destination boxes that
+// leave the bitmap, from whole and inner source rectangles of power-of-two
+// and other widths, a blit draws exactly the pixels whose nearest sample
+// (16.16 steps, half a pixel in) lies in the source rectangle grown by a
+// pixel, each with that sample, and leaves the others.
+TEST(PintaDibMatriz, CadaPixelTomaSuMuestraDentroDeLaFuente) {
+  std::mt19937 azar(96);
+  std::uniform_real_distribution<double> real(0.0, 1.0);
+  for (int caso = 0; caso < 400; ++caso) {
+    const int fw = caso % 2 ? 16 : 13, fh = 11 + caso % 7;
+    Lienzo fuente(fw, fh);
+    Rellena_Codigos(fuente);
+    const uint16_t fondo = 0x0841;
+    Lienzo destino(40, 30, fondo);
+    const bool interior = caso % 3 == 0;
+    const TRectIG origen = interior ? TRectIG(2, 3, fw - 2, fh - 3) : TRectIG(0, 0, fw, fh);
+    // Turned a quarter of the time by a whole quarter, else by any angle
+    // or not at all; scaled 0.6 to 2.5 and mirrored now and then.
+    const double angulo = caso % 4 == 0 ? 0.0 : caso % 4 == 1 ? M_PI / 2 : real(azar) * 2 * M_PI;
+    const double escala = 0.6 + 1.9 * real(azar), espejo = caso % 5 == 0 ? -1.0 : 1.0;
+    const double c = std::cos(angulo) / escala, sn = std::sin(angulo) / escala;
+    const double inversa[9] = {c * espejo, -sn, real(azar) * 20 - 5, sn * espejo, c, real(azar) * 16 - 4, 0, 0, 1};
+    const TRectIG caja(static_cast<int>(real(azar) * 20) - 10, static_cast<int>(real(azar) * 16) - 8,
+                       static_cast<int>(real(azar) * 30) + 15, static_cast<int>(real(azar) * 24) + 10);
+    ASSERT_EQ(destino.r.Pinta_Dib_Matriz(caja, origen, fuente.r, inversa, nullptr), 1) << caso;
+    int64_t m[6];
+    for (int i = 0; i < 6; ++i) m[i] = static_cast<int64_t>(std::trunc(inversa[i] * 65536.0));
+    const int64_t sl = std::max(origen.left - 1, 0), st = std::max(origen.top - 1, 0);
+    const int64_t sr = std::min(origen.right + 1, fw), sb = std::min(origen.bottom + 1, fh);
+    for (int y = 0; y < destino.Alto(); ++y)
+      for (int x = 0; x < destino.Ancho(); ++x) {
+        const int64_t u = m[0] * x + m[1] * y + m[2] + 127, v = m[3] * x + m[4] * y + m[5] + 127;
+        const bool en_caja = x >= caja.left && x <= caja.right && y >= caja.top && y <= caja.bottom;
+        const bool dentro = u >= (sl << 16) && u < (sr << 16) && v >= (st << 16) && v < (sb << 16);
+        const uint16_t esperado = en_caja && dentro ? Codigo(static_cast<int>(u >> 16), static_cast<int>(v >> 16)) : fondo;
+        ASSERT_EQ(destino.En(x, y), esperado) << "case " << caso << " at " << x << "," << y;
+      }
+  }
 }

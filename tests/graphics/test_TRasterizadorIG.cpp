@@ -2,8 +2,11 @@
 // discs and circles of the rasteriser, against hand-worked pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "graphics/Cuadrilateros.h"
 #include "graphics/TRasterizadorIG.h"
@@ -282,6 +285,45 @@ TEST(Poligono, TrianguloYParImpar) {
   EXPECT_EQ(e.En(4, 4), kNegro);
   EXPECT_EQ(e.En(2, 4), kRojo);
   EXPECT_EQ(e.En(7, 4), kRojo);
+}
+
+// Random outlines (self-crossing, with horizontal sides, reaching beyond
+// the bitmap on every side) fill, row by row, the even-odd pairs of the
+// crossings of every side that the row meets (ya <= y < yb, and on the last
+// row also the sides ending there), each rounded to the nearer column and
+// held to the bitmap's edge.
+TEST(Poligono, CadaFilaLlenaLosParesDeSusCruces) {
+  std::mt19937 azar(3130);
+  for (int caso = 0; caso < 300; ++caso) {
+    const int ancho = 23 + caso % 5, alto = 17 + caso % 7;
+    std::uniform_int_distribution<int> x(-8, ancho + 8), y(-8, alto + 8);
+    std::vector<TPuntoIG> p(static_cast<size_t>(3 + caso % 12));
+    for (size_t i = 0; i < p.size(); ++i)
+      p[i] = i > 0 && caso % 4 == 0 && i % 3 == 0 ? TPuntoIG(x(azar), p[i - 1].y) : TPuntoIG(x(azar), y(azar));
+    Lienzo l(ancho, alto);
+    l.r.Rellena_Poligono(p.data(), static_cast<int>(p.size()), kRojo);
+    Lienzo esperado(ancho, alto);
+    int64_t ymin = p[0].y, ymax = p[0].y;
+    for (const TPuntoIG& q : p) ymin = std::min<int64_t>(ymin, q.y), ymax = std::max<int64_t>(ymax, q.y);
+    ymin = std::max<int64_t>(ymin, 0);
+    ymax = std::min<int64_t>(ymax, alto - 1);
+    for (int64_t fila = ymin; fila <= ymax; ++fila) {
+      std::vector<int64_t> cruces;
+      for (size_t i = 0; i < p.size(); ++i) {
+        TPuntoIG a = p[i == 0 ? p.size() - 1 : i - 1], b = p[i];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        if (!((a.y <= fila && fila < b.y) || (fila == ymax && a.y < fila && fila <= b.y))) continue;
+        const int64_t dx = b.x - a.x, dy = b.y - a.y;
+        cruces.push_back(std::clamp<int64_t>(a.x + (((2 * dx * (fila - a.y) + dy) / dy) >> 1), -1, ancho));
+      }
+      std::sort(cruces.begin(), cruces.end());
+      for (size_t k = 0; k + 1 < cruces.size(); k += 2)
+        for (int64_t c = std::max<int64_t>(cruces[k], 0); c < std::min<int64_t>(cruces[k + 1], ancho); ++c)
+          esperado.Pon(static_cast<int>(c), static_cast<int>(fila), kRojo);
+    }
+    ASSERT_TRUE(l.Igual(esperado)) << "case " << caso;
+  }
 }
 
 TEST(Poligono, CruceImparDeLaUltimaFilaSeIgnora) {

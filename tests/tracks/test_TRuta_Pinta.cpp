@@ -11,6 +11,8 @@
 
 #include "../graphics/imagen_dorada.h"
 #include "../graphics/vista_memoria.h"
+#include "geodesy/TListaDatums.h"
+#include "geodesy/TProyeccion.h"
 #include "tracks/rutas_prueba.h"
 
 namespace {
@@ -69,6 +71,14 @@ class PintaRutaTest : public EntornoRutas {
   static void Ruta_Un_Tramo(TRuta& r, int puntos, double desde, double hasta) {
     Llena_Ruta(r, {{desde, 0}, {hasta, 0}});
     for (int i = 2; i < puntos; ++i) Llena_Ruta(r, {{hasta, 5000.0 + i * 100}});
+  }
+
+  // Four labelled points A to D around the centre.
+  static void Cuatro_Puntos(TRuta& r) {
+    r.Anyade_Punto(Punto_Ruta(-50, -30), "A");
+    r.Anyade_Punto(Punto_Ruta(-10, 25), "B");
+    r.Anyade_Punto(Punto_Ruta(30, 20), "C");
+    r.Anyade_Punto(Punto_Ruta(45, -30), "D");
   }
 
   std::unique_ptr<VistaMemoria> v;
@@ -200,15 +210,45 @@ TEST_F(PintaRutaTest, EditMarker) {
   EXPECT_EQ(Pintados(marca(9)), 0) << "no such point";
 }
 
+// A route keeps its points in the view's plane between frames: after a
+// point moves, the view's projection changes or the configured datum
+// changes, it draws what a route drawn for the first time draws (and each
+// change does change the picture).
+TEST_F(PintaRutaTest, KeptPointsFollowWhatChanges) {
+  TRuta kept;
+  Cuatro_Puntos(kept);
+  auto antes = Dibuja(kept);
+  auto compara = [&](const char* cambio) {
+    TRuta fresca;
+    for (int i = 0; i < kept.Numero(); ++i)
+      fresca.Anyade_Punto(kept.Baliza(i)->Posicion_Baliza, kept.Baliza(i)->Nombre_Baliza.Cadena());
+    const auto esperado = Dibuja(fresca);
+    EXPECT_NE(esperado, antes) << cambio << " changes nothing";
+    EXPECT_EQ(Dibuja(kept), esperado) << cambio;
+    antes = esperado;
+  };
+  kept.Baliza(1)->Posicion_Baliza = Punto_Ruta(-20, 5);
+  compara("a moved point");
+
+  TProyeccion otra;
+  otra.Crea_Proyeccion(0);
+  otra.Asigna_Zona(TZonaUTM(33, 'T'));
+  v->Asigna_Proyeccion(otra);
+  v->Centra(Punto_Ruta(0, 0), 1.0);
+  compara("another projection");
+
+  const int32_t configurado = Indice_Datum_Configurado();
+  Pon_Indice_Datum_Configurado(configurado == 1 ? 2 : 1);
+  compara("another configured datum");
+  Pon_Indice_Datum_Configurado(configurado);
+}
+
 // A 4-point route with one leg path and labelled points against the image
 // in tests/data/tracks/ruta.txt ('.' white, 'B' the route's blue, 'k'
 // black, 'x' any other colour). LURMA_ESCRIBE_IMAGENES=1 rewrites it.
 TEST_F(PintaRutaTest, GoldenImage) {
   TRuta r;
-  r.Anyade_Punto(Punto_Ruta(-50, -30), "A");
-  r.Anyade_Punto(Punto_Ruta(-10, 25), "B");
-  r.Anyade_Punto(Punto_Ruta(30, 20), "C");
-  r.Anyade_Punto(Punto_Ruta(45, -30), "D");
+  Cuatro_Puntos(r);
   r.Pon_Tramo(Camino_Ruta({{-10, 25}, {5, 35}, {20, 10}, {30, 20}}), 1);
   const auto px = Dibuja(r);
   std::ostringstream arte;

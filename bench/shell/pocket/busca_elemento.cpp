@@ -1,7 +1,8 @@
 // The hit test under a tapped pixel (Busca_Elemento_En_Pixel) over a
 // document of one shown track of 100,000 points, beside a plain loop that
 // finds the point nearest the pixel over the same drawn marks, in the same
-// iteration. Counter "ratio": the hit test's time over the loop's (the goal
+// iteration, each going first in turn. Counter "ratio": the hit test's time
+// over the loop's (the goal
 // is at most 1: the hit test's track step is such a loop, with the other
 // steps of the order costing next to nothing on a document without them).
 #include <benchmark/benchmark.h>
@@ -84,16 +85,26 @@ void BM_Busca_Elemento_En_Pixel(benchmark::State& estado) {
   auto escena = std::make_unique<Escena>();
   const TPuntoIG tap(120, 160);
   double nuestro = 0, bucle = 0;
+  // The two take turns at going first, so that neither always finds the
+  // points in the cache where the other left them.
+  bool primero_nuestro = true;
   for (auto _ : estado) {
-    const auto t0 = std::chrono::steady_clock::now();
-    int64_t indice = 0;
-    benchmark::DoNotOptimize(escena->visor.Busca_Elemento_En_Pixel(tap, indice, false));
-    const auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(Mas_Cercano(*escena->track, tap));
-    const auto t2 = std::chrono::steady_clock::now();
-    nuestro += std::chrono::duration<double>(t1 - t0).count();
-    bucle += std::chrono::duration<double>(t2 - t1).count();
-    estado.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    double t_nuestro = 0, t_bucle = 0;
+    for (int paso = 0; paso < 2; ++paso) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if ((paso == 0) == primero_nuestro) {
+        int64_t indice = 0;
+        benchmark::DoNotOptimize(escena->visor.Busca_Elemento_En_Pixel(tap, indice, false));
+        t_nuestro = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      } else {
+        benchmark::DoNotOptimize(Mas_Cercano(*escena->track, tap));
+        t_bucle = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      }
+    }
+    primero_nuestro = !primero_nuestro;
+    nuestro += t_nuestro;
+    bucle += t_bucle;
+    estado.SetIterationTime(t_nuestro);
   }
   estado.counters["ratio"] = bucle > 0 ? nuestro / bucle : 0;
   estado.SetItemsProcessed(estado.iterations() * kPuntos);

@@ -1,12 +1,15 @@
 // The channel-list parser over a list of 10,000 channels, beside a bare
 // count of the same text's lines (each CR LF found with the same search) in
-// the same run. Counter "ratio": our parse over the bare count (goal: at
-// most 3); "ns_channel": our time per channel.
+// the same run, and beside a plain split that builds the same strings (each
+// line's id and name copied into two vectors of std::string). Counters
+// "ratio": our parse over the bare count; "ratio_strings": our parse over
+// the plain split (goal: at most 2); "ns_channel": our time per channel.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/pocket/Canales_Difusion.h"
 
@@ -35,9 +38,25 @@ int Cuenta_Lineas(std::string_view t) {
   }
 }
 
+// The ids and names of the channel lines, the plain way.
+size_t Parte_Lineas(std::string_view t, std::vector<std::string>& ids, std::vector<std::string>& nombres) {
+  size_t pos = 0;
+  for (int linea = 0;; ++linea) {
+    size_t fin = t.find("\r\n", pos);
+    const std::string_view l = t.substr(pos, fin == std::string_view::npos ? std::string_view::npos : fin - pos);
+    const size_t barra = l.find('|');
+    if (linea >= 2 && barra != std::string_view::npos && barra > 0 && barra + 1 < l.size()) {
+      ids.emplace_back(l.substr(0, barra));
+      nombres.emplace_back(l.substr(barra + 1));
+    }
+    if (fin == std::string_view::npos) return ids.size();
+    pos = fin + 2;
+  }
+}
+
 void BM_ListaCanales(benchmark::State& state) {
   const std::string texto = Lista();
-  double nuestro = 0, desnudo = 0;
+  double nuestro = 0, desnudo = 0, cadenas = 0;
   int canales = 0, lineas = 0;
   for (auto _ : state) {
     auto t = std::chrono::steady_clock::now();
@@ -51,9 +70,16 @@ void BM_ListaCanales(benchmark::State& state) {
     lineas = Cuenta_Lineas(texto);
     benchmark::DoNotOptimize(lineas);
     desnudo += Segundos(t);
+    t = std::chrono::steady_clock::now();
+    {
+      std::vector<std::string> ids_planos, nombres_planos;
+      benchmark::DoNotOptimize(Parte_Lineas(texto, ids_planos, nombres_planos));
+    }
+    cadenas += Segundos(t);
     state.SetIterationTime(s);
   }
   state.counters["ratio"] = desnudo > 0 ? nuestro / desnudo : 0;
+  state.counters["ratio_strings"] = cadenas > 0 ? nuestro / cadenas : 0;
   state.counters["ns_channel"] = nuestro / static_cast<double>(state.iterations()) / kCanales * 1e9;
   state.counters["channels"] = canales;
   state.counters["lines"] = lineas;

@@ -1,8 +1,11 @@
 // Filling the waypoint list form (its element list and its rows: name,
 // position and one more field of each waypoint, through the field
 // catalogue) with 10,000 waypoints on the headless screen, beside inserting
-// the same row texts into a bare list view, in the same iteration. Counter
-// "ratio": the form's time over the bare insertion's (the goal is at most 2).
+// the same row texts into a bare list view, and beside formatting the same
+// fields of the same waypoints through the field catalogue into a bare list
+// view, in the same iteration. Counters "ratio": the form's time over the
+// bare insertion's; "ratio_fields": the form's time over the formatting
+// one's (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "platform/windows/presenter.h"
 #include "platform/windows/windows.h"
 #include "shell/dialogos/TEnlaceVentanas.h"
+#include "shell/dialogos/Textos_Control.h"
 #include "shell/dialogos/TRecursosShell.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
@@ -57,7 +61,7 @@ void BM_Lista_Balizas(benchmark::State& state) {
       fichero->Anyade(b, -1, 0);
     }
     TForm_Lista_Balizas form(&visor, fichero);
-    double nuestro = 0, desnudo = 0;
+    double nuestro = 0, desnudo = 0, campos = 0;
     int64_t filas = 0;
     auto hook_anterior = plat::set_dialog_open_hook([&](const plat::DialogOpen& open) {
       plat::ListView* v = plat::list_view(open.dialog, ID_LISTA_FILAS);
@@ -80,8 +84,23 @@ void BM_Lista_Balizas(benchmark::State& state) {
           for (int c = 1; c < columnas; ++c) desnuda.set_item_text(item, c, textos[f][static_cast<size_t>(c)]);
         }
         const auto t2 = Reloj::now();
+        desnuda.delete_all_items();
+        for (int f = 0; f < fichero->Numero(); ++f) {
+          TBaliza* b = fichero->Baliza(f);
+          for (int c = 0; c < form.Campos.Numero(); ++c) {
+            TValCampo valor;
+            b->Retorna_Val_Campo_Global(form.Campos.Puntero(c)->id, valor, false, false);
+            const std::u16string texto = Texto_UTF16(valor.texto);
+            if (c == 0)
+              desnuda.insert_item(-1, texto, 0, f);
+            else
+              desnuda.set_item_text(f, c, texto);
+          }
+        }
+        const auto t3 = Reloj::now();
         nuestro += Segundos(t0, t1);
         desnudo += Segundos(t1, t2);
+        campos += Segundos(t2, t3);
         state.SetIterationTime(Segundos(t0, t1));
       }
       filas = v->count();
@@ -90,6 +109,7 @@ void BM_Lista_Balizas(benchmark::State& state) {
     TForm_Lista::Muestra(form);
     plat::set_dialog_open_hook(std::move(hook_anterior));
     state.counters["ratio"] = desnudo > 0 ? nuestro / desnudo : 0;
+    state.counters["ratio_fields"] = campos > 0 ? nuestro / campos : 0;
     state.counters["rows"] = static_cast<double>(filas);
     state.SetItemsProcessed(state.iterations() * kBalizas);
   }

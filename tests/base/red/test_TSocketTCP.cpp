@@ -16,7 +16,9 @@ void Apunta(TSocketTCP& s, uint16_t puerto) {
 }
 
 TEST(TSocketTCP, SecondConnectFailsAndKeepsTheFirst) {
+  // Written by the server thread; read once it has seen the close.
   std::string recibido;
+  std::atomic<bool> leido{false};
   testnet::LoopbackServer servidor([&](int fd) {
     while (testnet::wait_readable(fd, 3000)) {
       char b[64];
@@ -24,6 +26,7 @@ TEST(TSocketTCP, SecondConnectFailsAndKeepsTheFirst) {
       if (k <= 0) break;
       recibido.append(b, static_cast<size_t>(k));
     }
+    leido = true;
   });
   TSocketTCP s;
   DString error;
@@ -35,7 +38,8 @@ TEST(TSocketTCP, SecondConnectFailsAndKeepsTheFirst) {
   ASSERT_TRUE(s.Envia("still here", 10, error));
   s.Cierra();
   EXPECT_FALSE(s.Esta_Conectado());
-  for (int i = 0; i < 300 && recibido.size() < 10; ++i) ::usleep(10 * 1000);
+  for (int i = 0; i < 500 && !leido; ++i) ::usleep(10 * 1000);
+  ASSERT_TRUE(leido.load());
   EXPECT_EQ(recibido, "still here");
   EXPECT_EQ(servidor.connections(), 1);
 }

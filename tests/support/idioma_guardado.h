@@ -29,6 +29,7 @@ class IdiomaGuardado {
     Guarda(def.Idiomas());
     for (TIdiomaSeccion* s : Secciones_Idioma_Globales()) Guarda(*s);
     registradas_ = def.Numero_Secciones();
+    linea_20_ = Idioma_GPS.Linea_20 != nullptr;
     idioma_ = def.Idioma();
     variante_ = def.Variante();
     codigo_ = def.Idiomas().Codigo.Cadena();
@@ -41,7 +42,7 @@ class IdiomaGuardado {
     size_t k = 0;
     Restaura(def.Idiomas(), secciones_[k++]);
     for (TIdiomaSeccion* s : Secciones_Idioma_Globales()) Restaura(*s, secciones_[k++]);
-    Idioma_GPS.Linea_20 = Idioma_GPS.Lineas.Puntero(20);
+    Idioma_GPS.Linea_20 = linea_20_ ? Idioma_GPS.Lineas.Puntero(20) : nullptr;
     if (def.Numero_Secciones() != registradas_) {
       def.Quita_Secciones();
       if (registradas_ > 0) {
@@ -87,6 +88,7 @@ class IdiomaGuardado {
 
   std::vector<std::vector<Linea>> secciones_;
   int registradas_ = 0;
+  bool linea_20_ = false;
   int idioma_ = 0;
   int variante_ = 0;
   std::string codigo_;

@@ -274,6 +274,10 @@ TEST_F(TopPty, WaypointsBothWays) {
   ASSERT_EQ(recibidas.Numero(), 3);
   EXPECT_NEAR(recibidas.Baliza(1)->Posicion_Baliza.y, -46.6, 1e-4);
   EXPECT_STREQ(recibidas.Baliza(2)->Nombre_Baliza.Cadena(), "TRES");
+  // Every message was acknowledged: the last acknowledgement reaches the
+  // instrument before what is sent next.
+  for (int i = 0; i < 500 && peer.acknowledgements() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(peer.acknowledgements(), 4u);
   // Sending: every message is acknowledged.
   TBalizas enviadas;
   enviadas.Anyade(Baliza("TRES", 1, 2));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/ajustes/TConfig.h"
+#include "base/core/DString.h"
 #include "base/ficheros/TFicheroJVQ.h"
 #include "base/texto/TCamposTexto.h"
 #include "base/texto/TItemXML.h"
@@ -25,16 +26,6 @@ namespace {
 
 constexpr const char* kErrorWpt = "Error in WPT file";
 constexpr const char* kErrorOzi = "Error in OziExplorer waypoint format";
-
-// Plain decimal reading of a 32-bit integer: leading blanks, a sign and
-// digits; anything after them ignored; out of range clamped.
-int32_t Entero_Decimal(const char* texto) {
-  errno = 0;
-  long long v = std::strtoll(texto, nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 float A_Float(double v) {
   if (!std::isfinite(v)) return 0.0f;

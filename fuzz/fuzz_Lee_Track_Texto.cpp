@@ -1,7 +1,7 @@
 // libFuzzer entry for the track text readers. The first byte picks the
-// reader: even reads the bytes as a track text file (odd bytes above 1 in
-// header-only mode), then writes what was read; odd reads them as an
-// OziExplorer track file from a scratch file.
+// reader: even reads the bytes as a track text file (in header-only mode
+// when the byte is 2 modulo 4), then writes what was read; odd reads them as
+// a PLT track file from a scratch file.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/core/DString.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/texto/TCamposTexto.h"
@@ -19,13 +20,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kColorCelda = 0x00F39EC7;
 constexpr uint32_t kColorUsado = 0x0000C800;
 constexpr uint32_t kColorNoUsado = 0x00A00000;
-
-int32_t Entero(const char* texto) {
-  long long v = std::strtoll(texto, nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 // Whether the text at p starts a sentence "$" + talker + identifier (three
 // letters), the address ending there.
@@ -50,7 +44,7 @@ int Corta_Sentencia(const char* p, DString& linea, TCamposTexto& campos) {
 // list GLONASS too, GN) the PRN range.
 uint8_t Sistema(const char* p, int prn, const char* identificador) {
   if (identificador && identificador[0]) {
-    const int id = Entero(identificador);
+    const int id = Entero_Decimal(identificador);
     if (id >= Constelacion_GPS && id <= Constelacion_QZSS) return static_cast<uint8_t>(id);
   }
   const char a = p[1], b = p[2];
@@ -70,7 +64,7 @@ void Texto_PRN(int prn, char* texto, size_t n) { std::snprintf(texto, n, "%02d",
 }  // namespace
 
 void TInfoSatelite::Asigna(const char* prn, const char* elevacion, const char* azimut, const char* snr) {
-  PRN = Entero(prn);
+  PRN = Entero_Decimal(prn);
   Elevacion = Texto_a_Real(elevacion);
   Azimut = Texto_a_Real(azimut);
   Senyal = 2 * Texto_a_Real(snr);
@@ -89,18 +83,18 @@ void TEstadoSatelites::Actualiza(const DString& texto, bool fix, bool recibiendo
     linea.Copia_N(p, static_cast<int>(std::strcspn(p, "\r\n")));
     const int n = campos.Divide(linea, ",", 0, true);
     if (n >= 3) {
-      int grupos = Entero(campos.Campo(2));
+      int grupos = Entero_Decimal(campos.Campo(2));
       if (grupos > (n - 3) / 5) grupos = (n - 3) / 5;
       for (int g = 0; g < grupos; ++g) {
         const int k = 3 + 5 * g;
-        const int prn = Entero(campos.Campo(k));
+        const int prn = Entero_Decimal(campos.Campo(k));
         if (prn <= 0) continue;
         TInfoSatelite* s = new TInfoSatelite;
         s->PRN = prn;
         s->Elevacion = Texto_a_Real(campos.Campo(k + 1));
         s->Azimut = Texto_a_Real(campos.Campo(k + 2));
         s->Senyal = Texto_a_Real(campos.Campo(k + 3));
-        s->Usado = Entero(campos.Campo(k + 4)) != 0;
+        s->Usado = Entero_Decimal(campos.Campo(k + 4)) != 0;
         Satelites.Anyade(s);
       }
     }
@@ -133,7 +127,7 @@ void TEstadoSatelites::Actualiza(const DString& texto, bool fix, bool recibiendo
     const int n = Corta_Sentencia(p, linea, campos);
     if (n < 18) continue;
     if (!resumen) {
-      const int tipo = Entero(campos.Campo(2));
+      const int tipo = Entero_Decimal(campos.Campo(2));
       Fix = tipo > 1;
       Tres_D = tipo == 3;
       PDOP = Texto_a_Real(campos.Campo(15));
@@ -144,7 +138,7 @@ void TEstadoSatelites::Actualiza(const DString& texto, bool fix, bool recibiendo
     const char* identificador = n > 18 ? campos.Campo(18) : nullptr;
     for (int k = 3; k <= 14; ++k) {
       if (!campos.Campo(k)[0]) continue;
-      const int prn = Entero(campos.Campo(k));
+      const int prn = Entero_Decimal(campos.Campo(k));
       if (TInfoSatelite* s = Busca(Sistema(p, prn, identificador), prn)) s->Usado = 1;
     }
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/DString.h"
 #include "base/red/TErrorPr.h"
 #include "base/utiles/TTemps.h"
 #include "geodesy/TListaDatums.h"
@@ -16,20 +17,12 @@
 
 namespace {
 
-// The decimal integer at the start of a text, clamped to 32 bits.
-int32_t Entero_Texto(const char* texto) {
-  long long v = std::strtoll(texto, nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 // The integer of up to n characters of a text, never past its end.
 int32_t Entero_Parte(const char* texto, int n) {
   char parte[8] = {};
   int i = 0;
   for (; i < n && i < 7 && texto[i]; ++i) parte[i] = texto[i];
-  return Entero_Texto(parte);
+  return Entero_Decimal(parte);
 }
 
 // The rest of a text from character `desde` (0-based), or "" when shorter.
@@ -193,7 +186,7 @@ bool TMensajeNMEA::Lee_Coordenada(const char* numero, const char* hemisferio, do
   if (!numero) return false;
   const char* punto = std::strchr(numero, '.');
   if (!punto) return false;
-  int32_t n = Entero_Texto(numero);
+  int32_t n = Entero_Decimal(numero);
   int32_t g = n / 100;
   // The fraction as a decimal fraction, so that any number of digits reads.
   double fraccion = Texto_a_Real(punto);
@@ -291,4 +284,4 @@ double TMensajeNMEA::Altitud_Presion(double hectopascal) {
 
 double TMensajeNMEA::Real(int i) const { return Texto_a_Real(Campo(i)); }
 
-int TMensajeNMEA::Entero(int i) const { return Entero_Texto(Campo(i)); }
+int TMensajeNMEA::Entero(int i) const { return Entero_Decimal(Campo(i)); }

@@ -165,7 +165,7 @@ TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool
     case ELEMENTO_RUTA:
       return Datos ? Datos->Abre_Ruta(ruta) : nullptr;
     case ELEMENTO_BALIZAS:
-      return reinterpret_cast<TElementoGPS*>(Abre_Balizas(ruta));
+      return Abre_Balizas(ruta);
     case ELEMENTO_RELIEVE: {
       TRelieve* dem = Abre_Relieve(ruta, true);
       Ajusta_Vista_Documento(false, 0);

@@ -39,16 +39,6 @@ void Libera_Buffer(char* p) {
   if (p) std::free(p - kCabecera);
 }
 
-// Integer conversion of the C library (leading blanks, sign, digits),
-// clamped to the 32-bit range.
-int32_t Entero_Decimal(const char* texto) {
-  errno = 0;
-  long long v = std::strtoll(texto, nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 // "%X" of the C library: blanks, an optional sign, an optional 0x, hex
 // digits; the magnitude saturates at 32 bits and is taken as a 32-bit word.
 int32_t Entero_Hexadecimal(const char* texto) {
@@ -68,6 +58,14 @@ int32_t Entero_Hexadecimal(const char* texto) {
 }
 
 }  // namespace
+
+int32_t Entero_Decimal(const char* texto) {
+  errno = 0;
+  long long v = std::strtoll(texto, nullptr, 10);
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
 
 // ---------------------------------------------------------------- storage
 

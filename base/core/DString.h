@@ -229,6 +229,10 @@ int Compara_Sin_Mayusculas(const char* a, const char* b);
 // Reads a decimal number: optional "-", integer part, "." (or "," when
 // allowed) and decimals; no exponent.
 double Texto_a_Real(const char* texto, bool coma = false);
+// The decimal integer at the start of a text as the C library reads it
+// (leading blanks, a sign, digits; anything after them ignored), clamped to
+// the 32-bit range.
+int32_t Entero_Decimal(const char* texto);
 bool Es_Digito(char c);
 // The search fold of one character (accents off, "-_'" to space).
 char Pliega_Caracter(char c);

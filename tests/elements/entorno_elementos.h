@@ -1,6 +1,8 @@
 // What the element tests share: elements that hold children, and an
 // environment with settings in memory, the field catalogue installed and
-// language texts "section:n" from tests/data/elements/idioma_campos.txt.
+// language texts "section:n" from tests/data/elements/idioma_campos.txt
+// (a caller of Carga_Idioma_Campos holds an IdiomaGuardado: the texts and
+// the lines it adds are put back after the test).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TElementoGPS.h"
+#include "support/idioma_guardado.h"
 
 // An element whose children are held, not owned, in insertion order.
 class TContenedorPrueba : public TElementoGPS {
@@ -27,13 +30,7 @@ class TContenedorPrueba : public TElementoGPS {
 
 // The global language sections by name.
 inline TIdiomaSeccion* Seccion_Global(const std::string& nombre) {
-  TIdiomaSeccion* secciones[] = {&Idioma_Windows, &Idioma_GPS,   &Idioma_Zevar,   &Idioma_Opciones,
-                                 &Idioma_Menu,    &Idioma_Vuelos, &Idioma_Rutas,   &Idioma_Mapas,
-                                 &Idioma_Balizas, &Idioma_Comm,   &Idioma_Relieves, &Idioma_Movingmap,
-                                 &Idioma_Printer, &Idioma_Macros, &Idioma_Race,     &Idioma_OLC,
-                                 &Idioma_TrackServer, &Idioma_Graficas, &Idioma_PocketLurmaComm,
-                                 &Idioma_Capas,   &Idioma_3D,     &Idioma_Fotos,    &Idioma_Video};
-  for (TIdiomaSeccion* s : secciones)
+  for (TIdiomaSeccion* s : Secciones_Idioma_Globales())
     if (nombre == s->Nombre()) return s;
   return nullptr;
 }
@@ -67,6 +64,7 @@ class EntornoElementos : public ::testing::Test {
     Instala_Catalogo_Campos();
   }
   void TearDown() override { Pon_Catalogo_Campos(nullptr); }
+  IdiomaGuardado idioma_guardado_;
   EntornoConfig entorno;
   TConfig config;
 };

@@ -123,6 +123,7 @@ TEST_F(BibliotecaTest, BadArchivesAndNamesGiveNothing) {
 }
 
 TEST_F(BibliotecaTest, SetValuesListTheMembersInArchiveOrder) {
+  IdiomaGuardado idioma;
   Carga_Idioma_Campos();
   VectorP<TValCampo> valores(10, 10, true);
   EXPECT_EQ(biblioteca.Valores_Simbolo(valores), 5);

@@ -11,6 +11,7 @@
 #include "graphics/idc_memoria.h"
 #include "graphics/values/TRectIG.h"
 #include "platform/carpeta_temporal.h"
+#include "support/paleta_guardada.h"
 
 namespace {
 
@@ -260,6 +261,7 @@ TEST_F(ElementoCampos, GraphicFieldsAndSelectableValues) {
   EXPECT_EQ(e.Campo_Grafico(3), 0);
   EXPECT_EQ(e.Campo_Grafico(99999), 0);
 
+  PaletaGuardada paleta;
   TColorIG::Define_Paleta("0x0000FF,0x00FF00,0xFF0000");
   VectorP<TValCampo> valores(10, 10, true);
   EXPECT_EQ(e.Valores_Campo(nullptr, 169, valores), 1);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -80,6 +81,7 @@ class NotificadorRegistro : public TEventoGPS {
     }
     std::lock_guard<std::mutex> l(mutex_);
     mensajes_.push_back(m);
+    if (cancela_ && numero == cancela_numero_ && cancela_cuenta_ > 0 && --cancela_cuenta_ == 0) *cancela_ = 1;
   }
   std::vector<Mensaje> mensajes() const {
     std::lock_guard<std::mutex> l(mutex_);
@@ -89,6 +91,14 @@ class NotificadorRegistro : public TEventoGPS {
     std::vector<uint32_t> n;
     for (auto& m : mensajes()) n.push_back(m.numero);
     return n;
+  }
+  // Sets *cancela, on the posting thread, once `cuenta` messages of that
+  // number were posted.
+  void Cancela_Tras(uint32_t numero, size_t cuenta, std::atomic<uint8_t>* cancela) {
+    std::lock_guard<std::mutex> l(mutex_);
+    cancela_numero_ = numero;
+    cancela_cuenta_ = cuenta;
+    cancela_ = cancela;
   }
   std::vector<std::string> textos(uint32_t numero) const {
     std::vector<std::string> t;
@@ -100,18 +110,28 @@ class NotificadorRegistro : public TEventoGPS {
  private:
   mutable std::mutex mutex_;
   std::vector<Mensaje> mensajes_;
+  uint32_t cancela_numero_ = 0;
+  size_t cancela_cuenta_ = 0;
+  std::atomic<uint8_t>* cancela_ = nullptr;
 };
 
-// Writes "ID?\r\n" and waits up to 300 ms for a line: the model.
+// Writes "ID?\r\n" and reads a line: the model. On the port numbered
+// `mudo`, which the test keeps silent, it looks once; on any other it waits
+// for the answer (up to 10 s).
 class ProtocoloGuion : public TProtocolo {
  public:
-  ProtocoloGuion() : TProtocolo("Guion", "GUI") {}
+  explicit ProtocoloGuion(int32_t mudo = -2) : TProtocolo("Guion", "GUI"), mudo_(mudo) {}
   void Identifica_Dispositivo(TEventoGPS*, DString& modelo, TPuertoCom& puerto, std::atomic<uint8_t>*, bool,
                               int32_t) override {
     modelo.Vacia();
     puerto.Envia("ID?\r\n", 5, true);
     DString leido;
-    if (puerto.Recibe(300, leido, -1, false) > 0) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(puerto.Numero_Puerto() == mudo_ ? 20 : 10000);
+    do {
+      DString parte;
+      if (puerto.Recibe(20, parte, -1, false) > 0) leido += parte;
+    } while (!std::strchr(leido.Cadena(), '\n') && std::chrono::steady_clock::now() < fin);
+    if (!leido.Es_Vacia()) {
       modelo = leido;
       modelo.Quita_Saltos();
       Texto_Dispositivo1 = "serie-1";
@@ -120,6 +140,9 @@ class ProtocoloGuion : public TProtocolo {
   }
   int32_t Velocidad_Preferida(TPuertoCom&, int32_t) override { return -1; }
   bool Descarga_Balizas_Con_Tracks() override { return false; }
+
+ private:
+  int32_t mudo_;
 };
 
 // A protocol over no serial port whose answers a test sets in Guion before

@@ -10,7 +10,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "apoyo_transferencia.h"
@@ -325,7 +324,8 @@ class Respondedor : public devemu::ScriptedPeer {
   }
 };
 
-TProtocolo* Crea_Guion() { return new ProtocoloGuion(); }
+// COM1 (port 0) is the scans' silent pseudo-terminal.
+TProtocolo* Crea_Guion() { return new ProtocoloGuion(0); }
 
 TEST_F(PerfilesPuerto, ScanFromAVanishedPortFindsTheAnsweringOne) {
   devemu::PseudoTerminal mudo(0), responde(1);
@@ -372,16 +372,13 @@ TEST_F(PerfilesPuerto, ScanWithoutAnyAnswerEndsOnCancel) {
   guion.Anyade_Entrada(Crea_Guion(), Crea_Guion);
   Perfil(kPuertoBuscar, 0);
   NotificadorRegistro notificador;
+  // The user cancels once a whole round of ports was tried.
   std::atomic<uint8_t> cancela{0};
-  std::thread usuario([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    cancela = 1;
-  });
+  notificador.Cancela_Tras(kMensajePuerto, 9, &cancela);
   TPuertoCom puerto;
   DString id;
   TErrorPr error;
   EXPECT_FALSE(guion.Conecta_Puerto(&notificador, id, &cancela, 4, 0, puerto, true, error));
-  usuario.join();
   for (int n : {-1, 0, 1, 3, 4, 5, 6, 7, 8}) plat::set_serial_device_path(n, "");
   EXPECT_STREQ(error.mensaje.Cadena(), "Cancelled");
   // Rounds of nine ports are paused between, so the interface is not flooded.

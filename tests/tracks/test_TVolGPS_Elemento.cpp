@@ -8,6 +8,7 @@
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/TVolGPS.h"
 #include "tracks/entorno_tracks.h"
+#include "support/paleta_guardada.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ double Lon_Max(const TRectCoord& r) {
 std::string S(const DString& t) { return t.Cadena() ? t.Cadena() : "(null)"; }
 
 TEST_F(VolGPSElementoTest, Construction) {
+  PaletaGuardada paleta;
   TColorIG::Define_Paleta("0xFFFFFF,0x00FF00");
   TVolGPS t;
   EXPECT_EQ(t.Tipo, ELEMENTO_TRACK);

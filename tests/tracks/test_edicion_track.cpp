@@ -11,6 +11,7 @@
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/entorno_tracks.h"
 #include "tracks/fabrica_tracks.h"
+#include "support/paleta_guardada.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ TEST_F(EdicionTrackTest, SplittingSegments) {
 
   // Neighbours of colours A and B: the new segment takes the third.
   const uint32_t A = 0x0000FF, B = 0xFF0000, C = 0x00FF00;
+  PaletaGuardada paleta;
   TColorIG::Define_Paleta("0000FF,FF0000,00FF00");
   for (int vez = 0; vez < 6; ++vez) {
     TVolGPS u;
@@ -245,7 +247,6 @@ TEST_F(EdicionTrackTest, SplittingSegments) {
     EXPECT_NE(u.Puntos[7].Datos_Tramo->Color, C) << vez;
     EXPECT_NE(u.Puntos[7].Datos_Tramo->Color, B) << vez;
   }
-  TColorIG::Define_Paleta("");
 }
 
 TEST_F(EdicionTrackTest, DeletingSegments) {

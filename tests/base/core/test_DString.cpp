@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/core/DString.h"
@@ -237,6 +238,16 @@ TEST(DString, IntegersAreAppendedInSignedDecimal) {
   EXPECT_STREQ(s.Cadena(), "42 -7 1 -3 -294967296 5000000000");
   s.Asigna_Entero(-15);
   EXPECT_STREQ(s.Cadena(), "-15");
+}
+
+// The one clamped decimal reading the readers of files and sentences share.
+TEST(DString, DecimalIntegerIsClampedTo32Bits) {
+  const std::pair<const char*, int32_t> casos[] = {
+      {"", 0},           {"abc", 0},           {"  42abc", 42},         {"+5", 5},
+      {"-7", -7},        {"0x1F", 0},          {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX},
+      {"-2147483649", INT32_MIN}, {"99999999999999999999", INT32_MAX}, {"-99999999999999999999", INT32_MIN},
+  };
+  for (const auto& [texto, valor] : casos) EXPECT_EQ(Entero_Decimal(texto), valor) << texto;
 }
 
 TEST(DString, NumberParsing) {

@@ -23,6 +23,7 @@
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "platform/dialogs/ui.h"
 #include "platform/files/paths.h"
+#include "support/idioma_guardado.h"
 
 namespace fs = std::filesystem;
 
@@ -361,6 +362,7 @@ class CacheIdioma : public ::testing::Test {
   }
   bool Leido_De_Cache() { return log_.Cuenta("FAST LEIDO OK!! ") > 0; }
 
+  IdiomaGuardado idioma_;
   CarpetaPrograma carpeta_;
   LogMemoria log_;
 };
@@ -490,6 +492,7 @@ class IdiomaGPS : public ::testing::Test {
     DString error;
     ASSERT_TRUE(IdiomaDefGPS_Global.Inicializa(idioma, error)) << error.Cadena();
   }
+  IdiomaGuardado idioma_;
   CarpetaPrograma carpeta_;
   LogMemoria log_;
 };

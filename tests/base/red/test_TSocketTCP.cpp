@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include "base/red/TSocketTCP.h"
@@ -17,21 +16,17 @@ void Apunta(TSocketTCP& s, uint16_t puerto) {
 }
 
 TEST(TSocketTCP, SecondConnectFailsAndKeepsTheFirst) {
-  // What the server's thread received, read by this one under the lock.
-  std::mutex cerrojo;
+  // Written by the server thread; read once it has seen the close.
   std::string recibido;
-  auto leido = [&] {
-    std::lock_guard<std::mutex> l(cerrojo);
-    return recibido;
-  };
+  std::atomic<bool> leido{false};
   testnet::LoopbackServer servidor([&](int fd) {
     while (testnet::wait_readable(fd, 3000)) {
       char b[64];
       ssize_t k = ::recv(fd, b, sizeof b, 0);
       if (k <= 0) break;
-      std::lock_guard<std::mutex> l(cerrojo);
       recibido.append(b, static_cast<size_t>(k));
     }
+    leido = true;
   });
   TSocketTCP s;
   DString error;
@@ -43,8 +38,9 @@ TEST(TSocketTCP, SecondConnectFailsAndKeepsTheFirst) {
   ASSERT_TRUE(s.Envia("still here", 10, error));
   s.Cierra();
   EXPECT_FALSE(s.Esta_Conectado());
-  for (int i = 0; i < 300 && leido().size() < 10; ++i) ::usleep(10 * 1000);
-  EXPECT_EQ(leido(), "still here");
+  for (int i = 0; i < 500 && !leido; ++i) ::usleep(10 * 1000);
+  ASSERT_TRUE(leido.load());
+  EXPECT_EQ(recibido, "still here");
   EXPECT_EQ(servidor.connections(), 1);
 }
 

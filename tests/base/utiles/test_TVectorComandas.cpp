@@ -11,13 +11,14 @@
 #include "base/idioma/TIdiomaDefGPS.h"
 #include "base/utiles/TVectorComandas.h"
 #include "platform/files/paths.h"
+#include "support/idioma_guardado.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // A program folder of its own, with the test language loaded (the list
-// messages use its texts).
+// messages use its texts) and the tables put back afterwards.
 class ListaComandas : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,7 +35,6 @@ class ListaComandas : public ::testing::Test {
     plat::set_program_folder(anterior_);
     std::error_code e;
     fs::remove_all(carpeta_, e);
-    Pagina_Codigos_Actual = 0;
   }
   std::string Ruta(const char* nombre) const { return (fs::path(carpeta_) / nombre).string(); }
   void Escribe(const char* nombre, const std::string& contenido) const {
@@ -47,6 +47,7 @@ class ListaComandas : public ::testing::Test {
   }
 
   std::string carpeta_, anterior_;
+  IdiomaGuardado idioma_;
 };
 
 // Little-endian file images written by hand.

@@ -257,23 +257,27 @@ TEST_F(TopPty, RouteOfThreeWaypointsIsOneRoute) {
 }
 
 TEST_F(TopPty, WaypointsBothWays) {
-  std::unique_ptr<TBaliza> a(Baliza("UNO", 46.5, 7.25)), b(Baliza("DOS", -46.6, -7.3));
+  std::unique_ptr<TBaliza> a(Baliza("UNO", 46.5, 7.25)), b(Baliza("DOS", -46.6, -7.3)), c(Baliza("TRES", 46.7, 7.4));
   // The same waypoint twice: the second is dropped.
-  peer.messages = {Mensaje_Baliza_TOP(*a), Mensaje_Baliza_TOP(*b), Mensaje_Baliza_TOP(*a)};
+  peer.messages = {Mensaje_Baliza_TOP(*a), Mensaje_Baliza_TOP(*b), Mensaje_Baliza_TOP(*a), Mensaje_Baliza_TOP(*c)};
   peer.start();
   peer.begin();
   TProtocoloTOP top;
   TBalizas recibidas;
   std::atomic<uint8_t> cancela{0};
-  // The reception waits until cancel: the user's, once three messages came.
-  std::thread usuario([&] {
-    while (peer.acknowledgements() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    cancela = 1;
-  });
+  // The reception waits until cancel: set by the notifier, on the reading
+  // thread, once the third new waypoint came.
+  avisos.cancela = &cancela;
+  avisos.cancela_en = 3;
   top.Descarga_Balizas(&avisos, recibidas, p.puerto, &cancela);
-  usuario.join();
-  ASSERT_EQ(recibidas.Numero(), 2);
+  avisos.cancela = nullptr;
+  ASSERT_EQ(recibidas.Numero(), 3);
   EXPECT_NEAR(recibidas.Baliza(1)->Posicion_Baliza.y, -46.6, 1e-4);
+  EXPECT_STREQ(recibidas.Baliza(2)->Nombre_Baliza.Cadena(), "TRES");
+  // Every message was acknowledged: the last acknowledgement reaches the
+  // instrument before what is sent next.
+  for (int i = 0; i < 500 && peer.acknowledgements() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(peer.acknowledgements(), 4u);
   // Sending: every message is acknowledged.
   TBalizas enviadas;
   enviadas.Anyade(Baliza("TRES", 1, 2));

@@ -5,10 +5,12 @@
 #include "base/core/DString.h"
 #include "graphics/values/TColorIG.h"
 #include "graphics/values/TFontIG.h"
+#include "support/paleta_guardada.h"
 
 namespace {
 
 TEST(ColourPalette, DefinitionsAndDraws) {
+  PaletaGuardada guardada;
   struct Caso {
     std::string texto;
     int numero;
@@ -50,7 +52,6 @@ TEST(ColourPalette, DefinitionsAndDraws) {
   while (TColorIG::Siguiente_De_Paleta().Valor() != 0x123456u) {
   }
   EXPECT_EQ(TColorIG::Siguiente_De_Paleta_No_Blanco().Valor(), 0x123456u);
-  TColorIG::Define_Paleta("");
 }
 
 TEST(Colour, Operations) {

@@ -13,6 +13,7 @@
 #include "shell/dialogos/Dialogo_Color.h"
 #include "shell/dialogos/TEnlaceVentanas.h"
 #include "shell/dialogos/TRecursosShell.h"
+#include "support/paleta_guardada.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ class DialogoColor : public PantallaPrueba {
   TEnlaceVentanas enlace;
   ui::Script script{true};
   std::vector<uint32_t> paleta;
+  PaletaGuardada guardada;
 };
 
 TEST_F(DialogoColor, InitialSelectionFollowsTheFlagThenTheFirstEqualColour) {

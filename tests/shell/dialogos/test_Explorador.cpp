@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "ficheros_prueba.h"
@@ -336,16 +339,34 @@ TEST_F(Explorador, PathLongerThanTheBufferIsRefusedNotCut) {
   plat::headless_ui().clear();
 }
 
+// Every row of a file shows ink in each of its three cells (name, size,
+// date) on the screen, and a folder's row in its name cell only.
 TEST_F(Explorador, ScreenshotShowsThreeColumns) {
   const std::string png = carpeta.en("chooser.png");
+  std::map<std::u16string, std::vector<int>> tinta;
   script.on_dialog(156)
-      .run([&](Hwnd) {
+      .run([&](Hwnd h) {
         ws.pump_until_idle();
         presenter.present();
         EXPECT_TRUE(presenter.save_png(png));
+        const Hwnd lista = plat::dialog_item(h, ID_EXPLORADOR_LISTA);
+        for (const char16_t* nombre : {u"a.trk", u"b.igc", u"sub"})
+          for (int columna = 0; columna < 3; ++columna) {
+            plat::Rect r = Lista(h).sub_item_rect(Fila(h, nombre), columna);
+            const plat::Point a = ws.client_to_screen(lista, {r.left, r.top});
+            const plat::Point b = ws.client_to_screen(lista, {r.right, r.bottom});
+            tinta[nombre].push_back(dark_pixels(plat::Rect{a.x, a.y, b.x, b.y}));
+          }
       })
       .click(plat::kIdCancel);
   Explorador_Abrir(peticion, nullptr, nullptr, nullptr);
+  for (const char16_t* nombre : {u"a.trk", u"b.igc"}) {
+    ASSERT_EQ(tinta[nombre].size(), 3u);
+    for (int columna = 0; columna < 3; ++columna) EXPECT_GT(tinta[nombre][columna], 10) << columna;
+  }
+  ASSERT_EQ(tinta[u"sub"].size(), 3u);
+  EXPECT_GT(tinta[u"sub"][0], 10);
+  EXPECT_EQ(tinta[u"sub"][1], 0);
   EXPECT_GT(std::filesystem::file_size(png), 500u);
   if (const char* salida = std::getenv("LURMA_PNG_DIR"))
     std::filesystem::copy_file(png, std::string(salida) + "/file_chooser.png",

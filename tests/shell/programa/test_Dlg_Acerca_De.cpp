@@ -34,6 +34,7 @@ class Splash : public EntornoArranque {
     ws.reset();
     presentador.reset();
     plat::set_program_folder(anterior);
+    plat::clear_dialog_templates();
   }
   // Dark pixels in a rectangle of the screen.
   int Oscuros(int l, int t, int r, int b) {

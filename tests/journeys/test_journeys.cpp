@@ -376,6 +376,36 @@ Check relief(double share) {
   };
 }
 
+// The map area changed against the start-up frame across at least `share`
+// of its width and of its height (the view moved or zoomed).
+Check map_changed(double share) {
+  return [=](const Frame& f, const Frame& start) {
+    const Box area = kMap.in(f);
+    int n = 0;
+    const Box c = changed_span(start, f, area, &n);
+    const double w = static_cast<double>(std::max(0, c.x1 - c.x0)) / (area.x1 - area.x0);
+    const double h = static_cast<double>(std::max(0, c.y1 - c.y0)) / (area.y1 - area.y0);
+    std::ostringstream s;
+    s << n << " changed pixels over " << w * 100 << " % of the width and " << h * 100 << " % of the height";
+    return Seen{n > 0 && w >= share && h >= share, s.str()};
+  };
+}
+
+// The map at a screen point shows what it showed at start-up: the start
+// frame's pixels in a small box there are mostly still there (a zoom about
+// the point keeps it in place; one about the centre moves it away).
+Check kept_at(int x, int y, double share) {
+  return [=](const Frame& f, const Frame& start) {
+    const int r = 3;
+    int same = 0, all = 0;
+    for (int yy = y - r; yy <= y + r; ++yy)
+      for (int xx = x - r; xx <= x + r; ++xx, ++all) same += f.at(xx, yy) == start.at(xx, yy);
+    std::ostringstream s;
+    s << same << " of " << all << " pixels at " << x << "," << y << " as at start-up";
+    return Seen{same >= share * all, s.str()};
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -457,6 +487,17 @@ const std::vector<Journey>& journeys() {
       // goes (the headless screen is 240 x 320: the row, then Cancel).
       {"EscapeInARowMenuKeepsTheListWorking", Session::Screen::headless, {"demo.cjt"},
        {"api I|702", "down 30 45", "up 30 45", "key 27", "tap 176 277"}, {no_light_face(kRightHalf, 0.2)}},
+      // The desktop keys and the wheel on the map: '+' (VK_ADD) and PgUp
+      // zoom, an arrow moves the view a step, the wheel zooms about the
+      // pointer (the map under it stays, while the rest moves).
+      {"PlusKeyZoomsTheMap", Session::Screen::headless, {"demo.cjt"}, {"key 107"}, {map_changed(0.6)}},
+      {"PageDownZoomsTheMapOut", Session::Screen::headless, {"demo.cjt"}, {"key 34"}, {map_changed(0.6)}},
+      {"ArrowKeyMovesTheMap", Session::Screen::headless, {"demo.cjt"}, {"key 39"}, {map_changed(0.6)}},
+      {"WheelZoomsAboutThePointer", Session::Screen::headless, {"demo.cjt"}, {"wheel 50 60 1"},
+       {map_changed(0.5), kept_at(50, 60, 0.6)}},
+      // Escape is Cancel in the file chooser (Open track, command 701).
+      {"EscapeCancelsTheFileChooser", Session::Screen::headless, {"demo.cjt"},
+       {"api I|701", "top Open track", "key 27", "top LurmaPocket"}, {demo_map(0.5, 4)}},
       // File > Options opens the options sheet; after the tab row was
       // scrolled by its right arrow and a tab tapped, its caption bar, its
       // page and its OK and Cancel are all there (240 x 320: the menu opens

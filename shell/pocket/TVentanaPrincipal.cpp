@@ -231,6 +231,7 @@ void TVentanaPrincipal::Pantalla_Completa(bool mueve) {
   const int32_t w = Ancho_Pantalla, h = Alto_Pantalla;
   ws->bring_to_top(Ventana);
   if (Aplicacion && Aplicacion->Pantalla_Completa) {
+    Aplicacion->Marca_Actividad();  // the view tells how to leave full screen
     if (mueve) ws->move_window(Ventana, 0, 0, w, h, true);
     Pantalla_Completa_Shell(Ventana, kFlagsPantallaCompleta);
     if (Barra_Menu) ws->show_window(Barra_Menu, false);

@@ -406,6 +406,39 @@ Check kept_at(int x, int y, double share) {
   };
 }
 
+// White text on a box of the colour inside the area: at least `count` white
+// pixels next to the box's colour.
+Check boxed_text(const Area& a, const Rgb& box, int count) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = a.in(f);
+    int n = 0;
+    for (int y = b.y0 + 1; y < b.y1 - 1; ++y)
+      for (int x = b.x0 + 1; x < b.x1 - 1; ++x)
+        n += colour_share(f, {x, y, x + 1, y + 1}, {{255, 255, 255}}, 10, 0).share > 0 &&
+             colour_share(f, {x - 1, y - 1, x + 2, y + 2}, {box}, 10, 0).share > 0;
+    return Seen{n >= count, std::to_string(n) + " white pixels on the box's colour"};
+  };
+}
+
+// The map-name label at the top keeps the width it had at start-up (the
+// zoom box beside it covers none of it).
+Check map_name_whole() {
+  return [=](const Frame& f, const Frame& start) {
+    const Rgb label{255, 255, 140};
+    auto span = [&](const Frame& g) {
+      int x0 = g.width, x1 = -1;
+      for (int y = 0; y < g.height / 20; ++y)
+        for (int x = 0; x < g.width; ++x)
+          if (colour_share(g, {x, y, x + 1, y + 1}, {label}, 10, 0).share > 0) x0 = std::min(x0, x), x1 = std::max(x1, x);
+      return x1 - x0 + 1;
+    };
+    const int now = span(f), before = span(start);
+    std::ostringstream s;
+    s << "the map name's label " << now << " pixels wide, " << before << " at start-up";
+    return Seen{before > 10 && now >= before - 1, s.str()};
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -495,6 +528,17 @@ const std::vector<Journey>& journeys() {
       {"ArrowKeyMovesTheMap", Session::Screen::headless, {"demo.cjt"}, {"key 39"}, {map_changed(0.6)}},
       {"WheelZoomsAboutThePointer", Session::Screen::headless, {"demo.cjt"}, {"wheel 50 60 1"},
        {map_changed(0.5), kept_at(50, 60, 0.6)}},
+      // Zoomed in to a six-digit value, the zoom box and the map name's
+      // label sit side by side, both whole.
+      {"SixDigitZoomLeavesTheMapNameWhole", Session::Screen::headless, {"demo.cjt"}, {"30* key 109"},
+       {map_name_whole(), zoom_box_whole()}},
+      // Full screen (command 128) tells at the bottom of the view how to
+      // leave it (the zoom box's colour behind white text there), and
+      // Escape leaves it: the menu bar's texts are back.
+      {"FullScreenTellsHowToLeaveIt", Session::Screen::headless, {"demo.cjt"}, {"api I|128"},
+       {boxed_text(Area{0.2, 0.85, 0.8, 1}, {0, 85, 85}, 20)}},
+      {"EscapeLeavesFullScreen", Session::Screen::headless, {"demo.cjt"}, {"api I|128", "key 27"},
+       {dark_text(kMenuBar, 60)}},
       // Escape is Cancel in the file chooser (Open track, command 701).
       {"EscapeCancelsTheFileChooser", Session::Screen::headless, {"demo.cjt"},
        {"api I|701", "top Open track", "key 27", "top LurmaPocket"}, {demo_map(0.5, 4)}},

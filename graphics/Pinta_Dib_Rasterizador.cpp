@@ -7,6 +7,7 @@
 #include "base/geometria/Calcula_Matriz_Transformacion.h"
 #include "base/geometria/TMatriz3.h"
 #include "graphics/Aritmetica_Raster.h"
+#include "graphics/TPiramideIG.h"
 #include "graphics/TRasterizadorIG.h"
 
 using namespace raster_detalle;
@@ -70,7 +71,7 @@ uint16_t TRasterizadorIG::Muestra_Bilineal(int64_t u, int64_t v) const {
 }
 
 int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,
-                                      const double* inversa, const uint8_t* mascara) {
+                                      const double* inversa, const uint8_t* mascara, TPiramideIG* piramide) {
   if (!bits_ || !fuente.bits_ || !inversa) return 0;
   // The destination's right and bottom are inclusive.
   const int64_t left = std::max(destino.left, recorte_.left), top = std::max(destino.top, recorte_.top);
@@ -108,6 +109,8 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
   const uint16_t* fbits = fuente.bits_;
   const size_t fpaso = static_cast<size_t>(fuente.paso_);
   const bool puede_suavizar = suavizado_ && !mascara && exponente != 0 && fw >= 2 && fh >= 2;
+  const bool filtra = piramide && !mascara && fw >= 2 && fh >= 2;
+  if (filtra) piramide->Prepara(fuente);
   for (int64_t y = top; y <= bottom; ++y) {
     const int64_t w = m[7] * y + m[8];
     if (w <= 0) continue;
@@ -128,6 +131,25 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
     }
     const bool bilineal = puede_suavizar && std::abs(c00) < 32768 && std::abs(c10) < 32768;
     uint16_t* fila = bits_ + static_cast<size_t>(y) * paso_;
+    // A shrunk or turned row: bilinear samples of the reduced copy whose
+    // pixels are at least the row's step.
+    const double paso_fila = std::max(std::hypot(double(c00), double(c10)), std::hypot(double(c01), double(c11))) / 65536.0;
+    if (filtra && (paso_fila > 1.001 || c01 != 0 || c10 != 0)) {
+      int nivel = paso_fila > 1.001 ? static_cast<int>(std::ceil(std::log2(paso_fila) - 1e-9)) : 0;
+      const TRasterizadorIG* copia = &fuente;
+      if (nivel > 0) {
+        copia = piramide->Nivel(nivel);
+        nivel = std::min(nivel, piramide->Niveles_Hechos());
+        if (!copia) copia = &fuente, nivel = 0;
+      }
+      for (int64_t x = left; x <= right; ++x) {
+        u += c00;
+        v += c10;
+        if (u < min_x || u > max_x || v < min_y || v > max_y) continue;
+        fila[x] = copia->Muestra_Bilineal((u >> nivel) >> 8, (v >> nivel) >> 8);
+      }
+      continue;
+    }
     for (int64_t x = left; x <= right; ++x) {
       u += c00;
       v += c10;
@@ -150,7 +172,7 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
 
 int TRasterizadorIG::Pinta_Dib_Transformado(const TRectIG& /*destino: replaced by the image's box*/,
                                             const TRectIG& origen, const TRasterizadorIG& fuente,
-                                            const TMatriz3& matriz, const uint8_t* mascara) {
+                                            const TMatriz3& matriz, const uint8_t* mascara, TPiramideIG* piramide) {
   TMatriz3 inversa;
   if (!matriz.Inversa(inversa)) return 0;
   const double esquinas[4][2] = {{origen.left - 1.0, origen.top - 1.0},
@@ -179,7 +201,7 @@ int TRasterizadorIG::Pinta_Dib_Transformado(const TRectIG& /*destino: replaced b
   const TRectIG caja(A_Int32(x0), A_Int32(y0), A_Int32(x1), A_Int32(y1));
   const double m[9] = {inversa[0][0], inversa[0][1], inversa[0][2], inversa[1][0], inversa[1][1],
                        inversa[1][2], inversa[2][0], inversa[2][1], inversa[2][2]};
-  return Pinta_Dib_Matriz(caja, origen, fuente, m, mascara);
+  return Pinta_Dib_Matriz(caja, origen, fuente, m, mascara, piramide);
 }
 
 int TRasterizadorIG::Pinta_Dib_Rect(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,

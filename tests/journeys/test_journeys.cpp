@@ -88,11 +88,38 @@ Check dark_text(const Area& a, int count) {
   };
 }
 
+// The demo map's bands in a box: the share of its pixels that show a band
+// colour, also darkened by up to 40 % (where a filtered picture mixes a
+// thin black grid line into the band), and how many bands cover at least
+// 0.5 % of it each.
+ColourMeasure demo_measure(const Frame& f, const Box& b) {
+  const std::vector<Rgb>& bands = demo_bands();
+  std::vector<int> count(bands.size(), 0);
+  int all = 0, in = 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x, ++all) {
+      const Rgb& p = f.at(x, y);
+      for (size_t i = 0; i < bands.size(); ++i) {
+        const Rgb& c = bands[i];
+        const double k = double(p.r * c.r + p.g * c.g + p.b * c.b) / double(c.r * c.r + c.g * c.g + c.b * c.b);
+        if (k < 0.6 || k > 1.04) continue;
+        if (std::abs(p.r - k * c.r) <= 10 && std::abs(p.g - k * c.g) <= 10 && std::abs(p.b - k * c.b) <= 10) {
+          ++count[i], ++in;
+          break;
+        }
+      }
+    }
+  ColourMeasure m;
+  m.share = all ? double(in) / all : 0;
+  for (int n : count) m.distinct += all && n >= 0.005 * all;
+  return m;
+}
+
 // The demo map's bands cover at least `share` of the map area, with at
 // least `distinct` of them visible at once.
 Check demo_map(double share, int distinct) {
   return [=](const Frame& f, const Frame&) {
-    const ColourMeasure m = colour_share(f, kMap.in(f), demo_bands());
+    const ColourMeasure m = demo_measure(f, kMap.in(f));
     std::ostringstream s;
     s << "demo bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
     return Seen{m.share >= share && m.distinct >= distinct, s.str()};
@@ -222,7 +249,7 @@ bool dark(const Frame& f, int x, int y) {
 Check turned_demo_map(double share) {
   return [=](const Frame& f, const Frame&) {
     const Box b = kMap.in(f);
-    const ColourMeasure m = colour_share(f, b, demo_bands());
+    const ColourMeasure m = demo_measure(f, b);
     int fila_oscura = 0;
     for (int y = b.y0; y < b.y0 + (b.y1 - b.y0) * 7 / 10; ++y)
       fila_oscura = std::max(fila_oscura, dark_pixels(f, {b.x0, y, b.x1, y + 1}));
@@ -439,6 +466,89 @@ Check map_name_whole() {
   };
 }
 
+// A pixel of the demo map's grid: dark (every channel below 140), or a band
+// colour darkened by 8 to 40 % (where a filtered picture mixes the thin
+// black line into the band).
+bool grid_pixel(const Rgb& p) {
+  if (p.r < 140 && p.g < 140 && p.b < 140) return true;
+  for (const Rgb& c : demo_bands()) {
+    const double k = double(p.r * c.r + p.g * c.g + p.b * c.b) / double(c.r * c.r + c.g * c.g + c.b * c.b);
+    if (k >= 0.6 && k <= 0.92 && std::abs(p.r - k * c.r) <= 10 && std::abs(p.g - k * c.g) <= 10 &&
+        std::abs(p.b - k * c.b) <= 10)
+      return true;
+  }
+  return false;
+}
+
+// The map area between its labels and its scale bar.
+const Area kMapMiddle{0, 0.08, 1, 0.5};
+
+// The demo map's vertical grid lines north up, all of them: columns of the
+// area that are grid pixels over most of their height, grouped into lines;
+// at least three lines, evenly spaced (the widest gap at most 1.4 times the
+// narrowest). A picture sampled at its nearest pixels drops some of them.
+Check grid_regular() {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMapMiddle.in(f);
+    std::vector<double> centres;
+    for (int x = b.x0, start = -1; x <= b.x1; ++x) {
+      int n = 0;
+      for (int y = b.y0; x < b.x1 && y < b.y1; ++y) n += grid_pixel(f.at(x, y));
+      const bool line = x < b.x1 && n * 10 >= (b.y1 - b.y0) * 6;
+      if (line && start < 0) start = x;
+      if (!line && start >= 0) centres.push_back((start + x - 1) / 2.0), start = -1;
+    }
+    double least = 1e9, most = 0;
+    for (size_t i = 1; i < centres.size(); ++i)
+      least = std::min(least, centres[i] - centres[i - 1]), most = std::max(most, centres[i] - centres[i - 1]);
+    std::ostringstream s;
+    s << centres.size() << " vertical grid lines, gaps " << (centres.size() > 1 ? least : 0) << " to " << most;
+    return Seen{centres.size() >= 3 && most <= 1.4 * least, s.str()};
+  };
+}
+
+// The map's thin grid lines drawn whole: of the grid's pixels in the map
+// area between its labels and its scale bar, at least `share` lie in
+// 8-connected runs of 30 pixels and more, as lines do; a line broken into
+// scattered short pieces fails. At least `least` grid pixels.
+Check grid_whole(double share, int least) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMapMiddle.in(f);
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    std::vector<int> mark(static_cast<size_t>(w) * h, 0);  // 1 grid, 2 counted
+    auto at = [&](int x, int y) -> int& { return mark[static_cast<size_t>(y) * w + x]; };
+    int dark_count = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (grid_pixel(f.at(b.x0 + x, b.y0 + y))) at(x, y) = 1, ++dark_count;
+      }
+    int in_lines = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (at(x, y) != 1) continue;
+        int size = 0;
+        stack.assign(1, {x, y});
+        at(x, y) = 2;
+        while (!stack.empty()) {
+          const auto [cx, cy] = stack.back();
+          stack.pop_back();
+          ++size;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = cx + dx, ny = cy + dy;
+              if (nx >= 0 && ny >= 0 && nx < w && ny < h && at(nx, ny) == 1) at(nx, ny) = 2, stack.push_back({nx, ny});
+            }
+        }
+        if (size >= 30) in_lines += size;
+      }
+    const double whole = dark_count ? static_cast<double>(in_lines) / dark_count : 0;
+    std::ostringstream s;
+    s << dark_count << " grid pixels, " << whole * 100 << " % of them in runs of 30 and more";
+    return Seen{dark_count >= least && whole >= share, s.str()};
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -492,6 +602,13 @@ const std::vector<Journey>& journeys() {
       // view shows the map's bands over most of the map area.
       {"CourseUpReplayShowsTheMap", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
        {turned_demo_map(0.5)}},
+      // The demo map's 1-pixel grid stays whole when the map is turned (the
+      // course-up replay) or drawn shrunk north up (two steps in from the
+      // whole map).
+      {"TurnedMapKeepsItsGridWhole", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
+       {turned_demo_map(0.5), grid_whole(0.9, 100)}},
+      {"ShrunkMapKeepsItsGridWhole", Session::Screen::headless, {"demo.cjt"}, {"2* key 107"},
+       {grid_regular()}},
       // During the replay the arrow is drawn without a black box around it.
       {"ReplayArrowHasNoBox", Session::Screen::headless, {"demo.cjt"}, {"api I|706"}, {arrow_without_box(80)}},
       // During twelve seconds of the replay no line of the track's colour

@@ -93,7 +93,7 @@ struct TParamPintaDibIG {
   TColorIG Transparente;
   const TMatriz3* Transformacion = nullptr;
   // The picture's reduced copies, kept by its owner between draws: a
-  // transformed draw that shrinks or turns the picture samples them.
+  // transformed draw that shrinks the picture samples them.
   TPiramideIG* Piramide = nullptr;
 };
 

@@ -131,22 +131,23 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
     }
     const bool bilineal = puede_suavizar && std::abs(c00) < 32768 && std::abs(c10) < 32768;
     uint16_t* fila = bits_ + static_cast<size_t>(y) * paso_;
-    // A shrunk or turned row: bilinear samples of the reduced copy whose
-    // pixels are at least the row's step.
+    // A shrunk row (turned or not) takes the pixels of the reduced copy
+    // whose pixels are at least the row's step: each of them is shown, and
+    // with it the thin lines it averages in.
     const double paso_fila = std::max(std::hypot(double(c00), double(c10)), std::hypot(double(c01), double(c11))) / 65536.0;
-    if (filtra && (paso_fila > 1.001 || c01 != 0 || c10 != 0)) {
-      int nivel = paso_fila > 1.001 ? static_cast<int>(std::ceil(std::log2(paso_fila) - 1e-9)) : 0;
-      const TRasterizadorIG* copia = &fuente;
-      if (nivel > 0) {
-        copia = piramide->Nivel(nivel);
-        nivel = std::min(nivel, piramide->Niveles_Hechos());
-        if (!copia) copia = &fuente, nivel = 0;
-      }
+    const TRasterizadorIG* copia =
+        filtra && paso_fila > 1.001 ? piramide->Nivel(static_cast<int>(std::ceil(std::log2(paso_fila) - 1e-9))) : nullptr;
+    if (copia) {
+      const int nivel = std::min(static_cast<int>(std::ceil(std::log2(paso_fila) - 1e-9)), piramide->Niveles_Hechos());
+      const uint16_t* cbits = copia->Retorna_Bits();
+      const size_t cpaso = static_cast<size_t>(copia->Retorna_Paso());
+      const int64_t ultima_x = copia->Retorna_Ancho() - 1, ultima_y = copia->Retorna_Alto() - 1;
       for (int64_t x = left; x <= right; ++x) {
         u += c00;
         v += c10;
         if (u < min_x || u > max_x || v < min_y || v > max_y) continue;
-        fila[x] = copia->Muestra_Bilineal((u >> nivel) >> 8, (v >> nivel) >> 8);
+        const int64_t cx = std::min((u >> nivel) >> 16, ultima_x), cy = std::min((v >> nivel) >> 16, ultima_y);
+        fila[x] = cbits[static_cast<size_t>(cy) * cpaso + static_cast<size_t>(cx)];
       }
       continue;
     }

@@ -122,9 +122,9 @@ class TRasterizadorIG {
   int Pinta_Dib_Rect(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,
                      const uint8_t* mascara);
   // With a store of reduced copies (`piramide`) and no mask, a row drawn
-  // shrunk or turned is sampled bilinearly from the copy of the source
+  // shrunk (turned or not) takes its pixels from the copy of the source
   // whose pixels are at least as large as the row's step, so that thin
-  // lines stay whole.
+  // lines stay whole instead of falling between the pixels picked.
   int Pinta_Dib_Transformado(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,
                              const TMatriz3& matriz, const uint8_t* mascara, TPiramideIG* piramide = nullptr);
   // The destination rectangle's right and bottom are inclusive here; the

@@ -549,6 +549,16 @@ Check grid_whole(double share, int least) {
   };
 }
 
+// A colour over at most `share` of the area.
+Check little_of(const Area& a, const Rgb& colour, double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m = colour_share(f, a.in(f), {colour}, 10, 0);
+    std::ostringstream s;
+    s << "the colour over " << m.share * 100 << " % of the box";
+    return Seen{m.share <= share, s.str()};
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -618,6 +628,11 @@ const std::vector<Journey>& journeys() {
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
       // GPS > "GPS status" (the last item of the GPS menu, just above the
       // bar) opens the satellite dialog.
+      // With no satellites the status' twelve signal cells are drawn empty:
+      // little of the cells' purple below the sky view (a filled cell looks
+      // like a full bar).
+      {"GpsStatusWithoutSatellitesShowsEmptyCells", Session::Screen::headless, {"demo.cjt"},
+       {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view(), little_of(Area{0, 0.5, 1, 0.93}, {199, 158, 243}, 0.1)}},
       {"GpsStatusOpensTheSatelliteDialog", Session::Screen::headless, {"demo.cjt"},
        {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view()}},
       // Open track (command 701), the track's full path typed into the name

@@ -549,6 +549,22 @@ Check grid_whole(double share, int least) {
   };
 }
 
+// The status' signal cells end above its buttons: the lowest row holding
+// the cells' colour lies above the first row of the lower part of the
+// screen that is dark over most of its width (the buttons' frames).
+Check cells_above_buttons(const Rgb& cell) {
+  return [=](const Frame& f, const Frame&) {
+    int lowest = -1, frame_row = f.height;
+    for (int y = f.height / 2; y < f.height * 93 / 100; ++y) {
+      if (colour_share(f, {0, y, f.width, y + 1}, {cell}, 10, 0).share > 0) lowest = y;
+      if (frame_row == f.height && dark_pixels(f, {0, y, f.width, y + 1}) * 10 > f.width * 6) frame_row = y;
+    }
+    std::ostringstream s;
+    s << "cells down to row " << lowest << ", the buttons' frame from row " << frame_row;
+    return Seen{lowest > 0 && lowest < frame_row, s.str()};
+  };
+}
+
 // A colour over at most `share` of the area.
 Check little_of(const Area& a, const Rgb& colour, double share) {
   return [=](const Frame& f, const Frame&) {
@@ -630,9 +646,10 @@ const std::vector<Journey>& journeys() {
       // bar) opens the satellite dialog.
       // With no satellites the status' twelve signal cells are drawn empty:
       // little of the cells' purple below the sky view (a filled cell looks
-      // like a full bar).
+      // like a full bar); both rows of cells end above the buttons.
       {"GpsStatusWithoutSatellitesShowsEmptyCells", Session::Screen::headless, {"demo.cjt"},
-       {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view(), little_of(Area{0, 0.5, 1, 0.93}, {199, 158, 243}, 0.1)}},
+       {"tap 80 307", "tap 100 284", "top GPS status"},
+       {sky_view(), little_of(Area{0, 0.5, 1, 0.93}, {199, 158, 243}, 0.1), cells_above_buttons({199, 158, 243})}},
       {"GpsStatusOpensTheSatelliteDialog", Session::Screen::headless, {"demo.cjt"},
        {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view()}},
       // Open track (command 701), the track's full path typed into the name

@@ -204,10 +204,16 @@ void TEstadoSatelites::Pinta_Barras(IDC& dc, const TRectIG& rect) {
     const int arriba = rect.top + (i / 6) * alto_fila;
     const int abajo = arriba + alto_fila - 12;
     const TRectIG celda(izquierda + 2, arriba + 2, izquierda + ancho - 2, abajo - 2);
+    if (i >= Satelites.Numero()) {
+      // No satellite: an empty cell, its outline only (a filled one looks
+      // like a full bar).
+      dc.Asigna_Lapiz(TColorIG(kColorCelda));
+      dc.Pinta_Marco(TRectIG(celda.left, celda.top, celda.right - 1, celda.bottom - 1));
+      continue;
+    }
     dc.Asigna_Lapiz(TColorIG::Blanco());
     dc.Asigna_Brocha(kColorCelda);
     dc.Pinta_Rectangulo(celda);
-    if (i >= Satelites.Numero()) continue;
     const TInfoSatelite& s = Satelites[i];
     char prn[16];
     Texto_PRN(s.PRN, prn, sizeof prn);

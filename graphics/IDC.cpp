@@ -776,7 +776,8 @@ int IDC::Pinta_Dib_Zona(const TRectIG& destino, const TRectIG& origen, TDibIG& d
     if (!Como_Fuente(dib, fuente)) return 0;
     const uint8_t* mascara =
         dib.Retorna_Tamanyo_Mascara() * 2 >= dib.Retorna_Tamanyo_Bits() ? dib.Retorna_Mascara() : nullptr;
-    const int r = Rasterizador->Pinta_Dib_Transformado(destino, origen, fuente, *opciones->Transformacion, mascara);
+    const int r = Rasterizador->Pinta_Dib_Transformado(destino, origen, fuente, *opciones->Transformacion, mascara,
+                                                       opciones->Piramide);
     fuente.Libera_Buffer();
     return r;
   }

@@ -26,6 +26,7 @@ class DString;
 class TBufferIG;
 class TDibIG;
 class TMatriz3;
+class TPiramideIG;
 class TRasterizadorIG;
 class TRegionIG;
 class TSimboloIG;
@@ -91,6 +92,9 @@ struct TParamPintaDibIG {
   int Modo = 0;
   TColorIG Transparente;
   const TMatriz3* Transformacion = nullptr;
+  // The picture's reduced copies, kept by its owner between draws: a
+  // transformed draw that shrinks the picture samples them.
+  TPiramideIG* Piramide = nullptr;
 };
 
 // The rasteriser's fill pattern for a brush style: 1 -> 0, 2 -> 5, 3 -> 6,

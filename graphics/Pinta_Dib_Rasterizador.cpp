@@ -7,6 +7,7 @@
 #include "base/geometria/Calcula_Matriz_Transformacion.h"
 #include "base/geometria/TMatriz3.h"
 #include "graphics/Aritmetica_Raster.h"
+#include "graphics/TPiramideIG.h"
 #include "graphics/TRasterizadorIG.h"
 
 using namespace raster_detalle;
@@ -94,7 +95,7 @@ uint16_t TRasterizadorIG::Muestra_Bilineal(int64_t u, int64_t v) const {
 }
 
 int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,
-                                      const double* inversa, const uint8_t* mascara) {
+                                      const double* inversa, const uint8_t* mascara, TPiramideIG* piramide) {
   if (!bits_ || !fuente.bits_ || !inversa) return 0;
   // The destination's right and bottom are inclusive.
   const int64_t left = std::max(destino.left, recorte_.left), top = std::max(destino.top, recorte_.top);
@@ -132,6 +133,8 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
   const uint16_t* fbits = fuente.bits_;
   const size_t fpaso = static_cast<size_t>(fuente.paso_);
   const bool puede_suavizar = suavizado_ && !mascara && exponente != 0 && fw >= 2 && fh >= 2;
+  const bool filtra = piramide && !mascara && fw >= 2 && fh >= 2;
+  if (filtra) piramide->Prepara(fuente);
   for (int64_t y = top; y <= bottom; ++y) {
     const int64_t w = m[7] * y + m[8];
     if (w <= 0) continue;
@@ -161,6 +164,25 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
     u += c00 * (k0 - 1);
     v += c10 * (k0 - 1);
     const int64_t primero = left - 1 + k0, ultimo = left - 1 + k1;
+    // A shrunk row (turned or not) takes the pixels of the reduced copy
+    // whose pixels are at least the row's step: each of them is shown, and
+    // with it the thin lines it averages in.
+    const double paso_fila = std::max(std::hypot(double(c00), double(c10)), std::hypot(double(c01), double(c11))) / 65536.0;
+    const TRasterizadorIG* copia =
+        filtra && paso_fila > 1.001 ? piramide->Nivel(static_cast<int>(std::ceil(std::log2(paso_fila) - 1e-9))) : nullptr;
+    if (copia) {
+      const int nivel = std::min(static_cast<int>(std::ceil(std::log2(paso_fila) - 1e-9)), piramide->Niveles_Hechos());
+      const uint16_t* cbits = copia->Retorna_Bits();
+      const size_t cpaso = static_cast<size_t>(copia->Retorna_Paso());
+      const int64_t ultima_x = copia->Retorna_Ancho() - 1, ultima_y = copia->Retorna_Alto() - 1;
+      for (int64_t x = primero; x <= ultimo; ++x) {
+        u += c00;
+        v += c10;
+        const int64_t cx = std::min((u >> nivel) >> 16, ultima_x), cy = std::min((v >> nivel) >> 16, ultima_y);
+        fila[x] = cbits[static_cast<size_t>(cy) * cpaso + static_cast<size_t>(cx)];
+      }
+      continue;
+    }
     if (!bilineal && !mascara && c10 == 0) {
       // One source row: the common blit of a map that is not rotated.
       const uint16_t* fuente_fila = fbits + (exponente ? static_cast<size_t>(v >> 16) << exponente
@@ -192,7 +214,7 @@ int TRasterizadorIG::Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& ori
 
 int TRasterizadorIG::Pinta_Dib_Transformado(const TRectIG& /*destino: replaced by the image's box*/,
                                             const TRectIG& origen, const TRasterizadorIG& fuente,
-                                            const TMatriz3& matriz, const uint8_t* mascara) {
+                                            const TMatriz3& matriz, const uint8_t* mascara, TPiramideIG* piramide) {
   TMatriz3 inversa;
   if (!matriz.Inversa(inversa)) return 0;
   const double esquinas[4][2] = {{origen.left - 1.0, origen.top - 1.0},
@@ -221,7 +243,7 @@ int TRasterizadorIG::Pinta_Dib_Transformado(const TRectIG& /*destino: replaced b
   const TRectIG caja(A_Int32(x0), A_Int32(y0), A_Int32(x1), A_Int32(y1));
   const double m[9] = {inversa[0][0], inversa[0][1], inversa[0][2], inversa[1][0], inversa[1][1],
                        inversa[1][2], inversa[2][0], inversa[2][1], inversa[2][2]};
-  return Pinta_Dib_Matriz(caja, origen, fuente, m, mascara);
+  return Pinta_Dib_Matriz(caja, origen, fuente, m, mascara, piramide);
 }
 
 int TRasterizadorIG::Pinta_Dib_Rect(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,

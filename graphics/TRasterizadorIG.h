@@ -20,6 +20,7 @@
 #include "graphics/values/TRectIG.h"
 
 class TMatriz3;
+class TPiramideIG;
 
 // About the square root of v rounded half up: the integer square root of
 // 4 v, plus 1, halved. v >= 0 (negative values give 0).
@@ -120,12 +121,16 @@ class TRasterizadorIG {
   // ---- Bitmap blits from another rasteriser's pixels
   int Pinta_Dib_Rect(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,
                      const uint8_t* mascara);
+  // With a store of reduced copies (`piramide`) and no mask, a row drawn
+  // shrunk (turned or not) takes its pixels from the copy of the source
+  // whose pixels are at least as large as the row's step, so that thin
+  // lines stay whole instead of falling between the pixels picked.
   int Pinta_Dib_Transformado(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,
-                             const TMatriz3& matriz, const uint8_t* mascara);
+                             const TMatriz3& matriz, const uint8_t* mascara, TPiramideIG* piramide = nullptr);
   // The destination rectangle's right and bottom are inclusive here; the
   // matrix maps destination to source, 9 doubles row by row.
   int Pinta_Dib_Matriz(const TRectIG& destino, const TRectIG& origen, const TRasterizadorIG& fuente,
-                       const double* inversa, const uint8_t* mascara);
+                       const double* inversa, const uint8_t* mascara, TPiramideIG* piramide = nullptr);
   // The bilinear sample of this bitmap at (u, v), given with 8 fraction bits.
   uint16_t Muestra_Bilineal(int64_t u, int64_t v) const;
 

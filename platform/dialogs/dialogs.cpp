@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/dialogs/dialogs_internal.h"
+#include "platform/dialogs/keys.h"
 #include "platform/dialogs/views.h"
 #include "platform/windows/fonts.h"
 
@@ -294,7 +295,9 @@ void close_drop(Hwnd h, ControlState* c) {
   ws->destroy_window(h);
 }
 
-intptr_t drop_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
+bool control_key(Hwnd h, ControlState& c, uint32_t vk);
+
+intptr_t drop_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
   WindowSystem* ws = window_system();
   const Hwnd combo = static_cast<Hwnd>(ws->get_long(h, WindowSystem::Field::user_data));
   std::shared_ptr<ControlState> c = control_state(combo);
@@ -325,6 +328,16 @@ intptr_t drop_proc(Hwnd h, uint32_t m, uintptr_t, intptr_t l) {
     return 0;
   }
   if (!c || !c->list) return 0;
+  if (m == kWmKeyDown || m == kWmMouseWheel) {
+    // The open list takes the keys and the wheel; its chosen row stays shown.
+    if (m == kWmKeyDown && !control_key(combo, *c, static_cast<uint32_t>(w))) return 0;
+    const int most = std::max(0, count - d.rows), chosen = c->list->selection();
+    if (m == kWmMouseWheel) d.top = std::clamp(d.top + wheel_rows(w), 0, most);
+    else if (chosen >= 0 && (chosen < d.top || chosen >= d.top + d.rows))
+      d.top = std::clamp(chosen < d.top ? chosen : chosen - d.rows + 1, 0, most);
+    if (ws->is_window(h)) ws->invalidate(h);
+    return 0;
+  }
   const Point p = lparam_point(l);
   Rect r;
   ws->client_rect(h, r);
@@ -425,6 +438,23 @@ void uncheck_other_radios(Hwnd h) {
       ws->invalidate(sibling);
     }
   }
+}
+
+// The navigation keys of the lists; true when the key was one.
+bool control_key(Hwnd h, ControlState& c, uint32_t vk) {
+  if (c.list_view) return c.list_view->key(h, vk);
+  if (c.tree_view) return c.tree_view->key(vk);
+  if (!c.list) return false;
+  if (c.drop && (vk == kVkEnter || vk == kVkEsc)) {
+    close_drop(c.drop, &c);
+    return true;
+  }
+  const int row = key_row(vk, c.list->selection(), c.list->count(), 8);
+  if (row == kNoMove) return false;
+  if (row != c.list->selection()) c.list->choose(row);
+  if (c.drop) window_system()->invalidate(c.drop);
+  window_system()->invalidate(h);
+  return true;
 }
 
 intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
@@ -540,6 +570,13 @@ intptr_t control_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
         set_edit_text(h, *c, t);
       }
       return 0;
+    case kWmKeyDown:
+      return control_key(h, *c, static_cast<uint32_t>(w)) ? 1 : 0;
+    case kWmMouseWheel:
+      if (c->list_view) c->list_view->wheel(w);
+      if (c->tree_view) c->tree_view->wheel(w);
+      if (!c->list_view && !c->tree_view && ws->parent(h)) ws->send(ws->parent(h), m, w, l);
+      return 0;
     case kWmSetFocus:
       if (c->kind == ControlKind::list_view) {
         // The list view tells its dialog that it took the focus, in the
@@ -630,6 +667,17 @@ intptr_t dialog_class_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
     return 0;
   }
   const intptr_t result = d->proc ? d->proc(h, m, w, l) : 0;
+  if (m == kWmKeyDown && !result) {
+    // No control holds the focus: the dialog's first list takes the
+    // navigation keys, as a list with the focus does.
+    for (Hwnd child : ws->children(h)) {
+      std::shared_ptr<ControlState> c = control_state(child);
+      if (c && ws->is_visible(child) && (c->list_view || c->tree_view || c->kind == ControlKind::list_box)) {
+        control_key(child, *c, static_cast<uint32_t>(w));
+        break;
+      }
+    }
+  }
   if (m == kWmDestroy) {
     Tables& t = tables();
     std::lock_guard<std::mutex> lock(t.mutex);
@@ -856,11 +904,38 @@ bool press_default_button(Hwnd dialog) {
   return true;
 }
 
-bool press_default_of_top_dialog(WindowSystem& system) {
+namespace {
+// The top-most visible top-level window when it is a dialog, else 0.
+Hwnd top_dialog(WindowSystem& system) {
   const std::vector<Hwnd> top = system.children(0);
   for (auto it = top.rbegin(); it != top.rend(); ++it)
-    if (system.is_visible(*it)) return is_dialog(*it) && press_default_button(*it);
-  return false;
+    if (system.is_visible(*it)) return is_dialog(*it) ? *it : 0;
+  return 0;
+}
+}  // namespace
+
+bool press_default_of_top_dialog(WindowSystem& system) {
+  const Hwnd d = top_dialog(system);
+  return d && press_default_button(d);
+}
+
+bool press_cancel_button(Hwnd dialog) {
+  std::shared_ptr<DialogState> d = dialog_state(dialog);
+  if (!d || d->ended) return false;
+  if (const Hwnd cancel = dialog_item(dialog, kIdCancel); cancel && window_system()->is_visible(cancel))
+    return click_item(dialog, kIdCancel);
+  if (d->open.message_box) {
+    // A box with OK alone closes with it; a Yes/No box has nothing to cancel.
+    if (dialog_item(dialog, 1)) click_item(dialog, 1);
+    return true;
+  }
+  window_system()->send(dialog, kWmCommand, static_cast<uintptr_t>(kIdCancel), 0);
+  return true;
+}
+
+bool press_cancel_of_top_dialog(WindowSystem& system) {
+  const Hwnd d = top_dialog(system);
+  return d && press_cancel_button(d);
 }
 
 Hwnd create_control(Hwnd parent, const ControlTemplate& control) {

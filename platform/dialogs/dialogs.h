@@ -136,6 +136,13 @@ bool press_default_button(Hwnd dialog);
 // visible top-level window is a dialog, its default button is pressed and
 // true is returned; otherwise the key goes on as a key.
 bool press_default_of_top_dialog(WindowSystem& system);
+// What Escape does in a dialog: its Cancel button (id 2) is pressed; a
+// dialog without one is sent WM_COMMAND IDCANCEL, but a message box without
+// it is closed by its OK alone (a Yes/No box has nothing to cancel). False
+// for another window.
+bool press_cancel_button(Hwnd dialog);
+// Escape from the keyboard or the control socket, as Enter above.
+bool press_cancel_of_top_dialog(WindowSystem& system);
 
 // The plain message box of the platform (a dialog of its own, owned by
 // `owner`): the text, the buttons of the style's low four bits; the code of

@@ -253,6 +253,66 @@ void tap_item(int k, int position) {
   end_tracking(item.id);
 }
 
+// The next item of menu window k that can be chosen, from `from` in the
+// direction `step` (wrapping); -1 when it has none.
+int next_choosable(size_t k, int from, int step) {
+  const std::vector<MenuItem> items = items_of(tracking().windows[k].second);
+  const int n = static_cast<int>(items.size());
+  for (int i = 1; i <= n; ++i) {
+    const int at = ((from + step * i) % n + n) % n;
+    if (!(items[static_cast<size_t>(at)].flags & (kMfSeparator | kMfGrayed | kMfDisabled))) return at;
+  }
+  return -1;
+}
+
+void mark_item(int k, int item) {
+  Tracking& tr = tracking();
+  tr.down_window = k;
+  tr.down_item = item;
+  for (const auto& [window, menu] : tr.windows) window_system()->invalidate(window);
+}
+
+// The keys of an open menu, in its deepest window: Up and Down mark an
+// item, Right and Enter open the marked submenu (marking its first item),
+// Enter chooses a marked command, Left closes the deepest submenu.
+void menu_key(uint32_t vk) {
+  Tracking& tr = tracking();
+  const int k = static_cast<int>(tr.windows.size()) - 1;
+  if (k < 0) return;
+  const int marked = tr.down_window == k ? tr.down_item : -1;
+  const std::vector<MenuItem> items = items_of(tr.windows[static_cast<size_t>(k)].second);
+  const bool popup = marked >= 0 && marked < static_cast<int>(items.size()) &&
+                     (items[static_cast<size_t>(marked)].flags & kMfPopup);
+  switch (vk) {
+    case kVkUp:
+    case kVkDown: {
+      const int start = marked >= 0 ? marked : (vk == kVkDown ? -1 : static_cast<int>(items.size()));
+      mark_item(k, next_choosable(static_cast<size_t>(k), start, vk == kVkDown ? 1 : -1));
+      break;
+    }
+    case kVkRight:
+    case kVkEnter:
+      if (marked < 0 || (vk == kVkRight && !popup)) break;
+      tap_item(k, marked);
+      if (popup && static_cast<int>(tr.windows.size()) > k + 1)
+        mark_item(k + 1, next_choosable(static_cast<size_t>(k + 1), -1, 1));
+      break;
+    case kVkLeft:
+      if (k == 0) break;
+      {
+        const Hmenu shown = tr.windows[static_cast<size_t>(k)].second;
+        const std::vector<MenuItem> above = items_of(tr.windows[static_cast<size_t>(k - 1)].second);
+        int opener = -1;
+        for (size_t i = 0; i < above.size(); ++i)
+          if ((above[i].flags & kMfPopup) && above[i].submenu == shown) opener = static_cast<int>(i);
+        close_after(static_cast<size_t>(k - 1));
+        mark_item(k - 1, opener);
+      }
+      break;
+    default: break;
+  }
+}
+
 intptr_t menu_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
   WindowSystem* ws = window_system();
   Tracking& tr = tracking();
@@ -273,6 +333,7 @@ intptr_t menu_proc(Hwnd h, uint32_t m, uintptr_t w, intptr_t l) {
     }
     case kWmKeyDown:
       if (w == kVkEscape) end_tracking(0);
+      else if (tr.active && !tr.ended) menu_key(static_cast<uint32_t>(w));
       return 0;
     case kWmLButtonDown:
     case kWmLButtonUp: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/keys.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/surface.h"
 
@@ -314,6 +315,27 @@ void ListView::paint(DeviceContext* dc, const Rect& client, Font* font) const {
     }
     if (item_wanted & kCdrfNotifyPostPaint) custom_draw(kCddsItemPostPaint, dc, row, i);
   }
+  paint_scroll_bar(dc, client);
+}
+
+void ListView::paint_scroll_bar(DeviceContext* dc, const Rect& client) const {
+  const int rows = visible_rows();
+  if (count() <= rows) return;
+  // Along the right edge below the header: the track, and the thumb over
+  // the share of the rows shown.
+  const int32_t s = screen_scale();
+  fill_rect(dc, Rect{client.right - kScrollBarWidth * s, header_height(), client.right - 1, client.bottom - 1},
+            kHeaderFace);
+  fill_rect(dc, scroll_thumb(client), kLine);
+}
+
+Rect ListView::scroll_thumb(const Rect& client) const {
+  const int32_t s = screen_scale();
+  const int rows = visible_rows();
+  const int32_t top = header_height(), span = client.bottom - 1 - top;
+  const int32_t thumb = std::max<int32_t>(span * rows / std::max(1, count()), 4 * s);
+  const int32_t y = top + (span - thumb) * top_ / std::max(1, count() - rows);
+  return Rect{client.right - (kScrollBarWidth - 1) * s, y, client.right - 1 - s, std::min(client.bottom - 1, y + thumb)};
 }
 
 void ListView::notify(Hwnd h, uint32_t code, int item, int sub_item, Point p) const {
@@ -334,6 +356,16 @@ bool ListView::mouse(Hwnd h, uint32_t message, intptr_t lparam) {
     return true;
   }
   if (message == kWmLButtonDown) {
+    Rect client{};
+    if (ws && count() > visible_rows() && ws->client_rect(h, client) &&
+        p.x >= client.right - kScrollBarWidth * screen_scale() && p.y >= header_height()) {
+      // A tap on the scroll bar pages towards it.
+      const int page = visible_rows();
+      const int top = std::clamp(top_ + (p.y < scroll_thumb(client).top ? -page : page), 0,
+                                 std::max(0, count() - page));
+      if (top != top_) scroll_to(top);
+      return true;
+    }
     if (p.y >= header_height()) drag_rows(h, message, p, row_height(), top_, drag_y_, drag_top_);
     if (p.y < header_height()) {
       const int column = column_at(p.x);
@@ -354,6 +386,26 @@ bool ListView::mouse(Hwnd h, uint32_t message, intptr_t lparam) {
     return true;
   }
   return false;
+}
+
+bool ListView::key(Hwnd h, uint32_t vk) {
+  if (vk == kVkEnter) {
+    if (selection_ >= 0) notify(h, kNmDblClk, selection_, 0, Point{});
+    return true;
+  }
+  const int row = key_row(vk, selection_, count(), visible_rows());
+  if (row == kNoMove) return false;
+  if (row != selection_) {
+    set_selection(row);
+    const Rect r = item_rect(row);
+    notify(h, kNmClick, row, 0, Point{r.left, r.top});
+  }
+  return true;
+}
+
+void ListView::wheel(uintptr_t wparam) {
+  const int top = std::clamp(top_ + wheel_rows(wparam), 0, std::max(0, count() - visible_rows()));
+  if (top != top_) scroll_to(top);
 }
 
 void ListView::invalidate() const {
@@ -605,6 +657,34 @@ bool TreeView::mouse(Hwnd h, uint32_t message, intptr_t lparam) {
     return true;
   }
   return false;
+}
+
+bool TreeView::key(uint32_t vk) {
+  const std::vector<TreeItem> rows = visible_items();
+  const int at = static_cast<int>(std::find(rows.begin(), rows.end(), selection_) - rows.begin());
+  const int current = at < static_cast<int>(rows.size()) ? at : -1;
+  const int page = std::max(1, client_height(window) / row_height());
+  if (vk == kVkRight || vk == kVkLeft) {
+    if (selection_) expand(selection_, vk == kVkRight);
+    return true;
+  }
+  const int row = key_row(vk, current, static_cast<int>(rows.size()), page);
+  if (row == kNoMove) return false;
+  if (row < top_) top_ = row;
+  if (row >= top_ + page) top_ = row - page + 1;
+  select(rows[static_cast<size_t>(row)]);
+  invalidate();
+  return true;
+}
+
+void TreeView::wheel(uintptr_t wparam) {
+  const int rows = static_cast<int>(visible_items().size());
+  const int page = std::max(1, client_height(window) / row_height());
+  const int top = std::clamp(top_ + wheel_rows(wparam), 0, std::max(0, rows - page));
+  if (top != top_) {
+    top_ = top;
+    invalidate();
+  }
 }
 
 void TreeView::invalidate() const { invalidate_window(window); }

@@ -166,6 +166,12 @@ class ListView {
   void paint(DeviceContext* dc, const Rect& client, Font* font) const;
   // Handles the mouse message of the control window `h`; true when handled.
   bool mouse(Hwnd h, uint32_t message, intptr_t lparam);
+  // A key down: Up, Down, Home, End, PgUp and PgDn move the selection (a
+  // click on the new row is told), Enter is a double click on the
+  // selection; true when the key was one of them.
+  bool key(Hwnd h, uint32_t vk);
+  // A wheel message: the rows scroll, the selection stays.
+  void wheel(uintptr_t wparam);
   Hwnd window = 0;
 
  private:
@@ -182,6 +188,10 @@ class ListView {
   intptr_t custom_draw(uint32_t stage, DeviceContext* dc, const Rect& r, int item) const;
   int visible_rows() const;
   void invalidate() const;
+  // The scroll bar at the right edge when the rows do not all show.
+  void paint_scroll_bar(DeviceContext* dc, const Rect& client) const;
+  Rect scroll_thumb(const Rect& client) const;
+  static constexpr int32_t kScrollBarWidth = 6;  // at 96 dpi
 
   std::shared_ptr<const ImageList> images_;
   bool full_row_ = false;
@@ -241,6 +251,10 @@ class TreeView {
   // ---- Used by the dialog layer
   void paint(DeviceContext* dc, const Rect& client, Font* font) const;
   bool mouse(Hwnd h, uint32_t message, intptr_t lparam);
+  // Up, Down, Home, End, PgUp and PgDn select along the rows shown, Right
+  // expands the selection and Left collapses it; true when the key was one.
+  bool key(uint32_t vk);
+  void wheel(uintptr_t wparam);
   Hwnd window = 0;
 
  private:

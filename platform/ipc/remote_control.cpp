@@ -180,9 +180,16 @@ std::string RemoteControl::run(const std::string& line) {
   if (verb == "key") {
     uint32_t vk = 0;
     if (!(in >> vk)) return "error key takes VK";
-    if (vk == 13 && press_default_of_top_dialog(system_)) return "ok";  // Enter
+    if (vk == kVkEnter && press_default_of_top_dialog(system_)) return "ok";
+    if (vk == kVkEsc && press_cancel_of_top_dialog(system_)) return "ok";
     system_.inject_key(vk, true);
     system_.inject_key(vk, false);
+    return "ok";
+  }
+  if (verb == "wheel") {
+    int32_t notches = 0;
+    if (!(in >> x >> y >> notches)) return "error wheel takes X Y NOTCHES";
+    system_.inject_wheel(x, y, notches * kWheelDelta);
     return "ok";
   }
   if (verb == "type") {

@@ -6,7 +6,10 @@
 //   tap X Y          press and release at a screen point
 //   down X Y | move X Y | up X Y   the left button, for drags and holds
 //   key VK           key down and up (virtual key); Enter (13) on a dialog
-//                    presses its default button, as the keyboard does
+//                    presses its default button and Escape (27) its Cancel,
+//                    as the keyboard does
+//   wheel X Y N      N notches of the wheel over a screen point (N > 0:
+//                    away from the user)
 //   type TEXT        characters, as typed (ASCII)
 //   press CAPTION    taps the control of the top-most window with that text
 //                    ('&' marks left out), as a person taps a button

@@ -66,6 +66,11 @@ uint32_t SdlPresenter::key_number(int32_t key) {
     case SDLK_END: return 35;
     case SDLK_HOME: return 36;
     case SDLK_DELETE: return 46;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return kVkAdd;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return kVkSubtract;
     default: return 0;
   }
 }
@@ -319,6 +324,7 @@ void SdlPresenter::handle(WindowSystem& system, const SDL_Event& e) {
       if (!vk) break;
       const bool down = e.type == SDL_KEYDOWN;
       if (vk == kVkReturn && down && press_default_of_top_dialog(system)) return;
+      if (vk == kVkEscape && down && press_cancel_of_top_dialog(system)) return;
       system.inject_key(vk, down);
       // The characters of keys that give no text input, as key translation
       // gives them; with Ctrl a letter gives its control character (Ctrl+A 1).
@@ -326,6 +332,15 @@ void SdlPresenter::handle(WindowSystem& system, const SDL_Event& e) {
         system.inject_char(static_cast<char16_t>(vk));
       if (down && (e.key.keysym.mod & KMOD_CTRL) && vk >= 'A' && vk <= 'Z')
         system.inject_char(static_cast<char16_t>(vk - 'A' + 1));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      int32_t x = 0, y = 0;
+      to_screen(wx, wy, x, y);
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches) system.inject_wheel(x, y, notches * kWheelDelta);
       break;
     }
     case SDL_TEXTINPUT:

@@ -646,6 +646,13 @@ void WindowSystem::inject_char(char16_t ch) {
   if (target) post_to(target, UiMessage{0, kWmChar, ch, 1, nullptr, 0}, false);
 }
 
+void WindowSystem::inject_wheel(int32_t x, int32_t y, int32_t delta) {
+  const Hwnd target = capture_ && find(capture_) ? capture_ : window_from_point(Point{x, y});
+  if (!target) return;
+  const uintptr_t w = static_cast<uintptr_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16;
+  post_to(target, UiMessage{0, kWmMouseWheel, w, point_lparam(x, y), nullptr, 0}, false);
+}
+
 int WindowSystem::recognize_hold(Hwnd h, Point screen, uint32_t hold_ms, int32_t pixels) {
   if (!find(h)) return 0;
   const uint32_t start = current_time_ ? current_time_ : clock().tick_ms();

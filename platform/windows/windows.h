@@ -49,7 +49,13 @@ constexpr uint32_t kWmCreate = 0x0001, kWmDestroy = 0x0002, kWmMove = 0x0003, kW
                    kWmClose = 0x0010, kWmShowWindow = 0x0018, kWmNotify = 0x004E, kWmKeyDown = 0x0100,
                    kWmKeyUp = 0x0101, kWmChar = 0x0102, kWmInitDialog = 0x0110, kWmCommand = 0x0111,
                    kWmTimer = 0x0113, kWmMouseMove = 0x0200, kWmLButtonDown = 0x0201, kWmLButtonUp = 0x0202,
-                   kWmLButtonDblClk = 0x0203, kWmUser = 0x0400;
+                   kWmLButtonDblClk = 0x0203, kWmMouseWheel = 0x020A, kWmUser = 0x0400;
+// One notch of the wheel in WM_MOUSEWHEEL's delta (wParam's high half,
+// signed: away from the user is positive; lParam: the screen point).
+constexpr int32_t kWheelDelta = 120;
+// Virtual keys of the desktop keyboard the controls and the map view read.
+constexpr uint32_t kVkEnter = 13, kVkEsc = 27, kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36,
+                   kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkAdd = 0x6B, kVkSubtract = 0x6D;
 // Window styles and the extended style bit of the caption's OK button.
 constexpr uint32_t kWsPopup = 0x80000000, kWsChild = 0x40000000, kWsVisible = 0x10000000,
                    kWsDisabled = 0x08000000, kWsCaption = 0x00C00000, kWsSysMenu = 0x00080000;
@@ -253,6 +259,9 @@ class WindowSystem {
   // Key down or up (virtual key); lParam bit 30 is the previous key state.
   void inject_key(uint32_t virtual_key, bool down);
   void inject_char(char16_t ch);
+  // Wheel notches (`delta` in kWheelDelta units) over a screen point: to the
+  // window under it (the capture's while one holds it).
+  void inject_wheel(int32_t x, int32_t y, int32_t delta);
   // Waits for a held press of the left button at the given screen point: 1000
   // when it stays down within `pixels` for `hold_ms` from the time of the
   // down, 0 when it is released or moved first.

@@ -116,7 +116,7 @@ intptr_t Proc_Pagina_Vistas(plat::Hwnd h, uint32_t m, uintptr_t w, intptr_t) {
     Etiqueta(h, kVistasUltimos, Idioma_Opciones.Texto(89));
     Etiqueta(h, kVistasMaximiza, Idioma_Opciones.Texto(88));
     Etiqueta(h, kVistasRegla, Idioma_Opciones.Texto(137));
-    Etiqueta(h, kVistasTitulo, Idioma_Menu.Texto(70));
+    Etiqueta(h, kVistasTitulo, DString(Idioma_Menu.Texto(70)).Quita_Ampersand());  // a menu entry's text
     Etiqueta(h, kVistasTracks, Idioma_GPS.Texto(75));
     Etiqueta(h, kVistasBalizas, Idioma_GPS.Texto(76));
     Etiqueta(h, kVistasMapas, Idioma_GPS.Texto(77));

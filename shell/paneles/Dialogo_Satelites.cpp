@@ -1,6 +1,7 @@
 // Dialog 131: the satellite status picture (sky plot and signal bars) of
 // the document's newest fix, refreshed by a timer, by button 1012 or by the
 // texts another window sends with message 5701.
+#include <algorithm>
 #include <memory>
 
 #include "app/documento/TDatos_LurmaGPS.h"
@@ -70,7 +71,17 @@ intptr_t Proc_Satelites(TEstadoDialogoSatelites& e, plat::Hwnd h, uint32_t m, ui
       return 1;
     }
     case plat::kWmPaint:
-      Pinta_Dialogo(h, [](IDC& idc, const TRectIG& area) { Estado_Satelites.Pinta(idc, area); });
+      Pinta_Dialogo(h, [h](IDC& idc, const TRectIG& area) {
+        // The panel ends above the buttons, which would cover its bars.
+        TRectIG libre = area;
+        plat::WindowSystem* ws = plat::window_system();
+        plat::Rect boton;
+        if (const plat::Hwnd b = plat::dialog_item(h, kBotonRefresca); b && ws->is_visible(b) && ws->window_rect(b, boton)) {
+          const plat::Point arriba = ws->client_to_screen(h, plat::Point{0, 0});
+          libre.bottom = std::min(libre.bottom, boton.top - arriba.y - 2);
+        }
+        if (libre.bottom > libre.top) Estado_Satelites.Pinta(idc, libre);
+      });
       return 1;
     case plat::kWmCommand: {
       const int32_t id = static_cast<int32_t>(w & 0xFFFF);

@@ -92,9 +92,11 @@ intptr_t TVentanaMapa::Mensaje(plat::Hwnd ventana, uint32_t mensaje, uintptr_t w
     case plat::kWmPaint: Pinta(); return 1;
     case plat::kWmTimer: Timer(wparam); return 0;
     case kMsgRepintado: Repintado_Pausado(); return 0;
+    case plat::kWmMouseWheel:
     case MSG_REFRESCA_VISTA:
     case MSG_EDICION_PUNTO:
-      if (plat::WindowSystem* ws = plat::window_system()) ws->post(Padre, mensaje, 0, 0);
+      if (plat::WindowSystem* ws = plat::window_system())
+        ws->post(Padre, mensaje, mensaje == plat::kWmMouseWheel ? wparam : 0, mensaje == plat::kWmMouseWheel ? lparam : 0);
       return 0;
     default: return 0;
   }

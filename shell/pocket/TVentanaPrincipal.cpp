@@ -18,6 +18,7 @@
 #include "shell/api/Timbre_Api.h"
 #include "shell/dialogos/Menus_Popup.h"
 #include "shell/dialogos/TLibreriasShell.h"
+#include "platform/dialogs/keys.h"
 #include "shell/dialogos/TRecursosShell.h"
 #include "shell/paneles/Dialogos_Pintados.h"
 #include "shell/paneles/TFrameCamposMovingMap.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr uint32_t kWmActivate = 0x0006, kWmSettingChange = 0x001A;
 constexpr uint32_t kWaInactivo = 0;
-constexpr uint32_t kTeclaEnter = 13, kTeclaArriba = 38, kTeclaAbajo = 40;
+constexpr uint32_t kTeclaEnter = 13;
 constexpr intptr_t kTeclaEstabaAbajo = intptr_t{1} << 30;
 // Shell flags of full-screen mode: hide the task bar, the input-panel
 // button and the start icon; and back: task bar and start icon shown.
@@ -232,6 +233,7 @@ void TVentanaPrincipal::Pantalla_Completa(bool mueve) {
   const int32_t w = Ancho_Pantalla, h = Alto_Pantalla;
   ws->bring_to_top(Ventana);
   if (Aplicacion && Aplicacion->Pantalla_Completa) {
+    Aplicacion->Marca_Actividad();  // the view tells how to leave full screen
     if (mueve) ws->move_window(Ventana, 0, 0, w, h, true);
     Pantalla_Completa_Shell(Ventana, kFlagsPantallaCompleta);
     if (Barra_Menu) ws->show_window(Barra_Menu, false);
@@ -294,7 +296,10 @@ intptr_t TVentanaPrincipal::Mensaje(plat::Hwnd ventana, uint32_t mensaje, uintpt
     case kWmActivate: Activacion_Ventana(wparam); return 0;
     case kWmSettingChange: return Cambio_Configuracion_Shell(ventana, wparam, lparam, &Activacion);
     case plat::kWmNotify: Notificacion(lparam); return 0;
-    case plat::kWmKeyDown: Ultima_Tecla = static_cast<uint32_t>(wparam); return 0;
+    case plat::kWmKeyDown:
+      if (!Tecla_Mapa(static_cast<uint32_t>(wparam))) Ultima_Tecla = static_cast<uint32_t>(wparam);
+      return 0;
+    case plat::kWmMouseWheel: Rueda(wparam, lparam); return 0;
     case plat::kWmKeyUp:
       if (!(lparam & kTeclaEstabaAbajo)) return 0;
       if (!(wparam == kTeclaEnter && Ultima_Tecla != kTeclaEnter)) Tecla_Soltada(static_cast<uint32_t>(wparam));
@@ -400,8 +405,43 @@ void TVentanaPrincipal::Tecla_Soltada(uint32_t tecla) {
       return;
     }
   }
-  if (tecla == kTeclaArriba) Zoom(Command_Vistas_Zoom_Mas, false);
-  else if (tecla == kTeclaAbajo) Zoom(Command_Vistas_Zoom_Menos, false);
+}
+
+bool TVentanaPrincipal::Tecla_Mapa(uint32_t tecla) {
+  if (!Aplicacion) return false;
+  switch (tecla) {
+    case plat::kVkAdd:
+    case plat::kVkPageUp: Zoom(Command_Vistas_Zoom_Mas, false); return true;
+    case plat::kVkSubtract:
+    case plat::kVkPageDown: Zoom(Command_Vistas_Zoom_Menos, false); return true;
+    case plat::kVkLeft:
+    case plat::kVkUp:
+    case plat::kVkRight:
+    case plat::kVkDown:
+      // A step of the view, or of the map cursor while it is shown.
+      Aplicacion->Tecla_Cursor(static_cast<int>(tecla));
+      return true;
+    case plat::kVkEsc:
+      if (!Aplicacion->Pantalla_Completa) return false;
+      Aplicacion->Pantalla_Completa = false;
+      Pantalla_Completa(true);
+      return true;
+    default: return false;
+  }
+}
+
+void TVentanaPrincipal::Rueda(uintptr_t wparam, intptr_t lparam) {
+  plat::WindowSystem* ws = plat::window_system();
+  const int muescas = plat::wheel_notches(wparam);
+  if (!Aplicacion || !ws || !muescas || !ws->is_window(Aplicacion->hWnd_Vista)) return;
+  // About the point under the pointer, which stays where it is.
+  const plat::Point pantalla = plat::lparam_point(lparam);
+  const plat::Point origen = ws->client_to_screen(Aplicacion->hWnd_Vista, plat::Point{0, 0});
+  const TPuntoIG punto(pantalla.x - origen.x, pantalla.y - origen.y);
+  for (int i = 0; i < std::abs(muescas); ++i) {
+    if (muescas > 0) Aplicacion->Centra_Mapa_Escala(&punto, true, -1);
+    else Aplicacion->Centra_Mapa_Zoom(&punto, true, -1);
+  }
 }
 
 // ---- commands

@@ -114,6 +114,12 @@ class TVentanaPrincipal {
   // not know them): other windows that receive one post it on to it.
   static bool Comando_Propio(int32_t comando);
   void Tecla_Soltada(uint32_t tecla);
+  // The desktop keys of the map: '+'/PgUp and '-'/PgDn zoom, the arrows
+  // move the view (or the map cursor) a step, Escape leaves full screen;
+  // false for another key.
+  bool Tecla_Mapa(uint32_t tecla);
+  // The wheel zooms about the pointer.
+  void Rueda(uintptr_t wparam, intptr_t lparam);
   void Repite_Zoom();
 
   // ---- fields

@@ -339,8 +339,11 @@ class TVisor_LurmaGPSPocket : public TVisor_LurmaGPS_Comun,
  protected:
   // Pieces of the paint.
   void Pinta_Marcas_Edicion();
-  void Pinta_Nombre_Mapa(IDC_LurmaGPS& vista);
-  void Pinta_Zoom(IDC_LurmaGPS& vista);
+  // The last map's name, its box ending left of `limite` (view pixels).
+  void Pinta_Nombre_Mapa(IDC_LurmaGPS& vista, int limite);
+  // The zoom box in the top right corner; its left edge.
+  int Pinta_Zoom(IDC_LurmaGPS& vista);
+  void Pinta_Aviso_Pantalla_Completa(IDC_LurmaGPS& vista);
   void Pinta_Estado_Lapiz(IDC_LurmaGPS& vista);
   void Pinta_Etiqueta();
   void Pinta_Cabecera();

@@ -94,8 +94,9 @@ void TVisor_LurmaGPSPocket::Pinta_Con_Capas(IDC_LurmaGPS* vista, bool miniatura)
     }
     if (!miniatura) {
       if (Datos && !Vista_Vacia() && Actividad_Reciente) {
-        Pinta_Nombre_Mapa(*vista);
-        Pinta_Zoom(*vista);
+        // The zoom box first: the map name keeps to the room left of it.
+        Pinta_Nombre_Mapa(*vista, Pinta_Zoom(*vista));
+        if (Pantalla_Completa) Pinta_Aviso_Pantalla_Completa(*vista);
       }
       if (Vista_Pintada && Datos) {
         if (Modo_Lapiz != LAPIZ_MARCA) Datos->Flota.Pinta(vista);
@@ -121,7 +122,7 @@ void TVisor_LurmaGPSPocket::Registra_Fallo_Pintado() {
   Registra_Global("Exception in TVisor_LurmaGPSPocket::Pinta_Con_Capas");
 }
 
-void TVisor_LurmaGPSPocket::Pinta_Nombre_Mapa(IDC_LurmaGPS& v) {
+void TVisor_LurmaGPSPocket::Pinta_Nombre_Mapa(IDC_LurmaGPS& v, int limite) {
   DString nombre;
   Datos->Cjto_Mapas.Nombre_Ultimo_Mapa(nombre);
   if (nombre.Es_Vacia() || nombre.Compara(Idioma_Mapas.Texto(143)) == 0) return;
@@ -132,8 +133,11 @@ void TVisor_LurmaGPSPocket::Pinta_Nombre_Mapa(IDC_LurmaGPS& v) {
   texto += " ";
   v.Crea_Font("Arial", 12 * d);
   const TTamanyoIG t = v.Retorna_Tamanyo_Texto(texto.Cadena());
-  const int x = cliente.left + static_cast<int>(0.38 * cliente.Ancho());
-  const TRectIG caja(x, cliente.top, x + t.cx, cliente.top + t.cy);
+  // At its place unless its box with the slanted ends would reach the zoom
+  // box; then left of it.
+  const int x = std::max(cliente.left + t.cy, std::min(cliente.left + static_cast<int>(0.38 * cliente.Ancho()),
+                                                       limite - d - t.cy - t.cx));
+  const TRectIG caja(x, cliente.top, std::min(x + t.cx, limite - d - t.cy), cliente.top + t.cy);
   const TColorIG fondo(kFondoNombreMapa);
   v.Asigna_Lapiz(fondo, 1);
   v.Asigna_Brocha(fondo);
@@ -144,7 +148,7 @@ void TVisor_LurmaGPSPocket::Pinta_Nombre_Mapa(IDC_LurmaGPS& v) {
   Texto_En_Caja(v, texto.Cadena(), caja, TColorIG::Negro(), fondo, plat::kDtLeft);
 }
 
-void TVisor_LurmaGPSPocket::Pinta_Zoom(IDC_LurmaGPS& v) {
+int TVisor_LurmaGPSPocket::Pinta_Zoom(IDC_LurmaGPS& v) {
   const int d = v.Multiplicador;
   const TRectIG cliente = v.Retorna_Rect();
   const int valor = static_cast<int>(std::lround(Relacion_Escala() * 100.0));
@@ -162,6 +166,20 @@ void TVisor_LurmaGPSPocket::Pinta_Zoom(IDC_LurmaGPS& v) {
   const TRectIG caja(izquierda, cliente.top, cliente.right - 33 * d, cliente.top + (igual ? 11 : 16) * d);
   Texto_En_Caja(v, texto.Cadena(), caja, TColorIG::Blanco(), TColorIG(kFondoZoom), plat::kDtCenter);
   Zoom_Dibujado = valor;
+  return caja.left;
+}
+
+void TVisor_LurmaGPSPocket::Pinta_Aviso_Pantalla_Completa(IDC_LurmaGPS& v) {
+  // How to leave full screen, at the bottom of the view while the view's
+  // texts show after the user's last action.
+  const int d = v.Multiplicador;
+  const TRectIG cliente = v.Retorna_Rect();
+  const char* texto = " Esc: leave full screen ";
+  v.Crea_Font("Arial", 12 * d);
+  const TTamanyoIG t = v.Retorna_Tamanyo_Texto(texto);
+  const int x = cliente.left + (cliente.Ancho() - t.cx) / 2;
+  const TRectIG caja(x, cliente.bottom - t.cy - 2 * d, x + t.cx, cliente.bottom - 2 * d);
+  Texto_En_Caja(v, texto, caja, TColorIG::Blanco(), TColorIG(kFondoZoom), plat::kDtCenter);
 }
 
 void TVisor_LurmaGPSPocket::Pinta_Estado_Lapiz(IDC_LurmaGPS& v) {

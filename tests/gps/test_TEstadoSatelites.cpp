@@ -257,6 +257,24 @@ TEST_F(PanelSatelites, AltoBarrasYCielo) {
   EXPECT_EQ(dc.ventana.pixel(cx, cy - r), 0u);
 }
 
+// Without satellites the twelve cells are drawn empty: an outline of the
+// cell colour, white inside, so that none looks like a full bar.
+TEST_F(PanelSatelites, CeldasSinSateliteVacias) {
+  TEstadoSatelites e;
+  IDCMemoria dc(120, 240);
+  dc.Borra(TColorIG::Blanco());
+  e.Pinta(dc, TRectIG(0, 0, 120, 240));
+  // Cell 0 is (2, 152, 18, 181) in the bars' rectangle (0, 150, 120, 240).
+  EXPECT_EQ(dc.ventana.pixel(10, 165), dc.ventana.pixel(1, 1));
+  EXPECT_NE(dc.ventana.pixel(2, 165), dc.ventana.pixel(1, 1));
+  Tres_Satelites(e);
+  dc.Borra(TColorIG::Blanco());
+  e.Pinta(dc, TRectIG(0, 0, 120, 240));
+  // A cell with a satellite keeps its face behind the bar (cell 1: half height).
+  EXPECT_NE(dc.ventana.pixel(30, 160), dc.ventana.pixel(1, 1));
+  EXPECT_EQ(dc.ventana.pixel(90, 165), dc.ventana.pixel(1, 1));
+}
+
 TEST_F(PanelSatelites, AnchoYFondoUnaVez) {
   TEstadoSatelites e;
   Tres_Satelites(e);

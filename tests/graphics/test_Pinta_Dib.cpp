@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/geometria/TMatriz3.h"
+#include "graphics/TPiramideIG.h"
 #include "graphics/TRasterizadorIG.h"
 #include "lienzo.h"
 
@@ -228,4 +229,79 @@ TEST(PintaDibMatriz, CadaPixelTomaSuMuestraDentroDeLaFuente) {
         ASSERT_EQ(destino.En(x, y), esperado) << "case " << caso << " at " << x << "," << y;
       }
   }
+}
+
+namespace {
+
+// A white picture with black 1-pixel columns every `paso` pixels.
+void Rejilla(Lienzo& l, int paso) {
+  for (int y = 0; y < l.Alto(); ++y)
+    for (int x = 0; x < l.Ancho(); ++x) l.Pon(x, y, x % paso == 0 ? kNegro : kBlanco);
+}
+
+// How many of the source's lines (columns 0, 8, 16, ... shrunk by 2.5) show
+// in the middle row: a pixel at or next to where the line falls is darker
+// than white.
+int Lineas_Vistas(const Lienzo& l, int lineas) {
+  int vistas = 0;
+  for (int k = 0; k < lineas; ++k) {
+    const int x = static_cast<int>(std::lround(8 * k / 2.5));
+    int rojo = 31;
+    for (int dx = -1; dx <= 1; ++dx)
+      if (x + dx >= 0 && x + dx < l.Ancho()) rojo = std::min(rojo, l.En(x + dx, l.Alto() / 2) >> 11);
+    vistas += rojo < 29;
+  }
+  return vistas;
+}
+
+}  // namespace
+
+// Each reduced copy is half the one before (rounded up), each pixel the mean
+// of the 2 x 2 under it; a changed picture is taken anew.
+TEST(PiramideIG, CopiasALaMitadConLaMedia) {
+  Lienzo fuente(9, 8, kBlanco);
+  fuente.Pon(0, 0, kNegro);
+  TPiramideIG p;
+  p.Prepara(fuente.r);
+  const TRasterizadorIG* uno = p.Nivel(1);
+  ASSERT_NE(uno, nullptr);
+  EXPECT_EQ(uno->Retorna_Ancho(), 5);
+  EXPECT_EQ(uno->Retorna_Alto(), 4);
+  const uint16_t media = uno->Retorna_Bits()[0];  // one black of four
+  EXPECT_EQ(media >> 11, 23);
+  EXPECT_EQ(uno->Retorna_Bits()[1], kBlanco);
+  EXPECT_EQ(p.Nivel(2)->Retorna_Ancho(), 3);
+  EXPECT_EQ(p.Nivel(9), p.Nivel(2));  // nothing smaller than 2 pixels is made
+  EXPECT_EQ(p.Nivel(0), nullptr);
+  Rejilla(fuente, 2);
+  p.Prepara(fuente.r);
+  EXPECT_EQ(p.Niveles_Hechos(), 0);
+}
+
+// Shrunk 2.5 times, 1-pixel lines every 8 pixels all show with the
+// reduced copies; picked at the nearest pixels some lines are lost.
+TEST(PiramideIG, LaRejillaReducidaConservaTodasSusLineas) {
+  Lienzo fuente(200, 200);
+  Rejilla(fuente, 8);
+  const double inversa[9] = {2.5, 0, 0, 0, 2.5, 0, 0, 0, 1};
+  Lienzo vecino(80, 80, kBlanco), filtrado(80, 80, kBlanco);
+  ASSERT_EQ(vecino.r.Pinta_Dib_Matriz(TRectIG(0, 0, 79, 79), TRectIG(0, 0, 200, 200), fuente.r, inversa, nullptr), 1);
+  TPiramideIG p;
+  ASSERT_EQ(filtrado.r.Pinta_Dib_Matriz(TRectIG(0, 0, 79, 79), TRectIG(0, 0, 200, 200), fuente.r, inversa, nullptr, &p),
+            1);
+  EXPECT_LT(Lineas_Vistas(vecino, 25), 20);
+  EXPECT_EQ(Lineas_Vistas(filtrado, 25), 25);
+  // Turned and shrunk alike: every line crosses the middle row.
+  const double c = 2.5 * std::cos(0.1), s = 2.5 * std::sin(0.1);
+  const double girada[9] = {c, -s, 4, s, c, -4, 0, 0, 1};
+  Lienzo girado(80, 80, kBlanco), girado_vecino(80, 80, kBlanco);
+  ASSERT_EQ(girado.r.Pinta_Dib_Matriz(TRectIG(0, 0, 79, 79), TRectIG(0, 0, 200, 200), fuente.r, girada, nullptr, &p), 1);
+  ASSERT_EQ(girado_vecino.r.Pinta_Dib_Matriz(TRectIG(0, 0, 79, 79), TRectIG(0, 0, 200, 200), fuente.r, girada, nullptr), 1);
+  auto cruces = [](const Lienzo& l) {
+    int n = 0;
+    for (int x = 1; x < l.Ancho(); ++x) n += l.En(x, 40) != kBlanco && l.En(x - 1, 40) == kBlanco;
+    return n;
+  };
+  EXPECT_GT(cruces(girado), cruces(girado_vecino));
+  EXPECT_GE(cruces(girado), 22);
 }

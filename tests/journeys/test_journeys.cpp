@@ -90,11 +90,38 @@ Check dark_text(const Area& a, int count) {
   };
 }
 
+// The demo map's bands in a box: the share of its pixels that show a band
+// colour, also darkened by up to 40 % (where a filtered picture mixes a
+// thin black grid line into the band), and how many bands cover at least
+// 0.5 % of it each.
+ColourMeasure demo_measure(const Frame& f, const Box& b) {
+  const std::vector<Rgb>& bands = demo_bands();
+  std::vector<int> count(bands.size(), 0);
+  int all = 0, in = 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x, ++all) {
+      const Rgb& p = f.at(x, y);
+      for (size_t i = 0; i < bands.size(); ++i) {
+        const Rgb& c = bands[i];
+        const double k = double(p.r * c.r + p.g * c.g + p.b * c.b) / double(c.r * c.r + c.g * c.g + c.b * c.b);
+        if (k < 0.6 || k > 1.04) continue;
+        if (std::abs(p.r - k * c.r) <= 10 && std::abs(p.g - k * c.g) <= 10 && std::abs(p.b - k * c.b) <= 10) {
+          ++count[i], ++in;
+          break;
+        }
+      }
+    }
+  ColourMeasure m;
+  m.share = all ? double(in) / all : 0;
+  for (int n : count) m.distinct += all && n >= 0.005 * all;
+  return m;
+}
+
 // The demo map's bands cover at least `share` of the map area, with at
 // least `distinct` of them visible at once.
 Check demo_map(double share, int distinct) {
   return [=](const Frame& f, const Frame&) {
-    const ColourMeasure m = colour_share(f, kMap.in(f), demo_bands());
+    const ColourMeasure m = demo_measure(f, kMap.in(f));
     std::ostringstream s;
     s << "demo bands over " << m.share * 100 << " % of the map area, " << m.distinct << " bands";
     return Seen{m.share >= share && m.distinct >= distinct, s.str()};
@@ -270,7 +297,7 @@ bool dark(const Frame& f, int x, int y) {
 Check turned_demo_map(double share) {
   return [=](const Frame& f, const Frame&) {
     const Box b = kMap.in(f);
-    const ColourMeasure m = colour_share(f, b, demo_bands());
+    const ColourMeasure m = demo_measure(f, b);
     int fila_oscura = 0;
     for (int y = b.y0; y < b.y0 + (b.y1 - b.y0) * 7 / 10; ++y)
       fila_oscura = std::max(fila_oscura, dark_pixels(f, {b.x0, y, b.x1, y + 1}));
@@ -430,6 +457,178 @@ Check relief(double share) {
   };
 }
 
+// The map area changed against the start-up frame across at least `share`
+// of its width and of its height (the view moved or zoomed).
+Check map_changed(double share) {
+  return [=](const Frame& f, const Frame& start) {
+    const Box area = kMap.in(f);
+    int n = 0;
+    const Box c = changed_span(start, f, area, &n);
+    const double w = static_cast<double>(std::max(0, c.x1 - c.x0)) / (area.x1 - area.x0);
+    const double h = static_cast<double>(std::max(0, c.y1 - c.y0)) / (area.y1 - area.y0);
+    std::ostringstream s;
+    s << n << " changed pixels over " << w * 100 << " % of the width and " << h * 100 << " % of the height";
+    return Seen{n > 0 && w >= share && h >= share, s.str()};
+  };
+}
+
+// The map at a screen point shows what it showed at start-up: the start
+// frame's pixels in a small box there are mostly still there (a zoom about
+// the point keeps it in place; one about the centre moves it away).
+Check kept_at(int x, int y, double share) {
+  return [=](const Frame& f, const Frame& start) {
+    const int r = 3;
+    int same = 0, all = 0;
+    for (int yy = y - r; yy <= y + r; ++yy)
+      for (int xx = x - r; xx <= x + r; ++xx, ++all) same += f.at(xx, yy) == start.at(xx, yy);
+    std::ostringstream s;
+    s << same << " of " << all << " pixels at " << x << "," << y << " as at start-up";
+    return Seen{same >= share * all, s.str()};
+  };
+}
+
+// White text on a box of the colour inside the area: at least `count` white
+// pixels next to the box's colour.
+Check boxed_text(const Area& a, const Rgb& box, int count) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = a.in(f);
+    int n = 0;
+    for (int y = b.y0 + 1; y < b.y1 - 1; ++y)
+      for (int x = b.x0 + 1; x < b.x1 - 1; ++x)
+        n += colour_share(f, {x, y, x + 1, y + 1}, {{255, 255, 255}}, 10, 0).share > 0 &&
+             colour_share(f, {x - 1, y - 1, x + 2, y + 2}, {box}, 10, 0).share > 0;
+    return Seen{n >= count, std::to_string(n) + " white pixels on the box's colour"};
+  };
+}
+
+// The map-name label at the top keeps the width it had at start-up (the
+// zoom box beside it covers none of it).
+Check map_name_whole() {
+  return [=](const Frame& f, const Frame& start) {
+    const Rgb label{255, 255, 140};
+    auto span = [&](const Frame& g) {
+      int x0 = g.width, x1 = -1;
+      for (int y = 0; y < g.height / 20; ++y)
+        for (int x = 0; x < g.width; ++x)
+          if (colour_share(g, {x, y, x + 1, y + 1}, {label}, 10, 0).share > 0) x0 = std::min(x0, x), x1 = std::max(x1, x);
+      return x1 - x0 + 1;
+    };
+    const int now = span(f), before = span(start);
+    std::ostringstream s;
+    s << "the map name's label " << now << " pixels wide, " << before << " at start-up";
+    return Seen{before > 10 && now >= before - 1, s.str()};
+  };
+}
+
+// A pixel of the demo map's grid: dark (every channel below 140), or a band
+// colour darkened by 8 to 40 % (where a filtered picture mixes the thin
+// black line into the band).
+bool grid_pixel(const Rgb& p) {
+  if (p.r < 140 && p.g < 140 && p.b < 140) return true;
+  for (const Rgb& c : demo_bands()) {
+    const double k = double(p.r * c.r + p.g * c.g + p.b * c.b) / double(c.r * c.r + c.g * c.g + c.b * c.b);
+    if (k >= 0.6 && k <= 0.92 && std::abs(p.r - k * c.r) <= 10 && std::abs(p.g - k * c.g) <= 10 &&
+        std::abs(p.b - k * c.b) <= 10)
+      return true;
+  }
+  return false;
+}
+
+// The map area between its labels and its scale bar.
+const Area kMapMiddle{0, 0.08, 1, 0.5};
+
+// The demo map's vertical grid lines north up, all of them: columns of the
+// area that are grid pixels over most of their height, grouped into lines;
+// at least three lines, evenly spaced (the widest gap at most 1.4 times the
+// narrowest). A picture sampled at its nearest pixels drops some of them.
+Check grid_regular() {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMapMiddle.in(f);
+    std::vector<double> centres;
+    for (int x = b.x0, start = -1; x <= b.x1; ++x) {
+      int n = 0;
+      for (int y = b.y0; x < b.x1 && y < b.y1; ++y) n += grid_pixel(f.at(x, y));
+      const bool line = x < b.x1 && n * 10 >= (b.y1 - b.y0) * 6;
+      if (line && start < 0) start = x;
+      if (!line && start >= 0) centres.push_back((start + x - 1) / 2.0), start = -1;
+    }
+    double least = 1e9, most = 0;
+    for (size_t i = 1; i < centres.size(); ++i)
+      least = std::min(least, centres[i] - centres[i - 1]), most = std::max(most, centres[i] - centres[i - 1]);
+    std::ostringstream s;
+    s << centres.size() << " vertical grid lines, gaps " << (centres.size() > 1 ? least : 0) << " to " << most;
+    return Seen{centres.size() >= 3 && most <= 1.4 * least, s.str()};
+  };
+}
+
+// The map's thin grid lines drawn whole: of the grid's pixels in the map
+// area between its labels and its scale bar, at least `share` lie in
+// 8-connected runs of 30 pixels and more, as lines do; a line broken into
+// scattered short pieces fails. At least `least` grid pixels.
+Check grid_whole(double share, int least) {
+  return [=](const Frame& f, const Frame&) {
+    const Box b = kMapMiddle.in(f);
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    std::vector<int> mark(static_cast<size_t>(w) * h, 0);  // 1 grid, 2 counted
+    auto at = [&](int x, int y) -> int& { return mark[static_cast<size_t>(y) * w + x]; };
+    int dark_count = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (grid_pixel(f.at(b.x0 + x, b.y0 + y))) at(x, y) = 1, ++dark_count;
+      }
+    int in_lines = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (at(x, y) != 1) continue;
+        int size = 0;
+        stack.assign(1, {x, y});
+        at(x, y) = 2;
+        while (!stack.empty()) {
+          const auto [cx, cy] = stack.back();
+          stack.pop_back();
+          ++size;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = cx + dx, ny = cy + dy;
+              if (nx >= 0 && ny >= 0 && nx < w && ny < h && at(nx, ny) == 1) at(nx, ny) = 2, stack.push_back({nx, ny});
+            }
+        }
+        if (size >= 30) in_lines += size;
+      }
+    const double whole = dark_count ? static_cast<double>(in_lines) / dark_count : 0;
+    std::ostringstream s;
+    s << dark_count << " grid pixels, " << whole * 100 << " % of them in runs of 30 and more";
+    return Seen{dark_count >= least && whole >= share, s.str()};
+  };
+}
+
+// The status' signal cells end above its buttons: the lowest row holding
+// the cells' colour lies above the first row of the lower part of the
+// screen that is dark over most of its width (the buttons' frames).
+Check cells_above_buttons(const Rgb& cell) {
+  return [=](const Frame& f, const Frame&) {
+    int lowest = -1, frame_row = f.height;
+    for (int y = f.height / 2; y < f.height * 93 / 100; ++y) {
+      if (colour_share(f, {0, y, f.width, y + 1}, {cell}, 10, 0).share > 0) lowest = y;
+      if (frame_row == f.height && dark_pixels(f, {0, y, f.width, y + 1}) * 10 > f.width * 6) frame_row = y;
+    }
+    std::ostringstream s;
+    s << "cells down to row " << lowest << ", the buttons' frame from row " << frame_row;
+    return Seen{lowest > 0 && lowest < frame_row, s.str()};
+  };
+}
+
+// A colour over at most `share` of the area.
+Check little_of(const Area& a, const Rgb& colour, double share) {
+  return [=](const Frame& f, const Frame&) {
+    const ColourMeasure m = colour_share(f, a.in(f), {colour}, 10, 0);
+    std::ostringstream s;
+    s << "the colour over " << m.share * 100 << " % of the box";
+    return Seen{m.share <= share, s.str()};
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -483,6 +682,13 @@ const std::vector<Journey>& journeys() {
       // view shows the map's bands over most of the map area.
       {"CourseUpReplayShowsTheMap", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
        {turned_demo_map(0.5)}},
+      // The demo map's 1-pixel grid stays whole when the map is turned (the
+      // course-up replay) or drawn shrunk north up (two steps in from the
+      // whole map).
+      {"TurnedMapKeepsItsGridWhole", Session::Screen::headless, {"demo.cjt"}, {"api I|221", "api I|706"},
+       {turned_demo_map(0.5), grid_whole(0.9, 100)}},
+      {"ShrunkMapKeepsItsGridWhole", Session::Screen::headless, {"demo.cjt"}, {"2* key 107"},
+       {grid_regular()}},
       // During the replay the arrow is drawn without a black box around it.
       {"ReplayArrowHasNoBox", Session::Screen::headless, {"demo.cjt"}, {"api I|706"}, {arrow_without_box(80)}},
       // During twelve seconds of the replay no line of the track's colour
@@ -492,6 +698,12 @@ const std::vector<Journey>& journeys() {
       {"StartUpInTheWindow", Session::Screen::xvfb, {"demo.cjt"}, {}, {dark_text(kMenuBar, 60), demo_map(0.5, 4)}},
       // GPS > "GPS status" (the last item of the GPS menu, just above the
       // bar) opens the satellite dialog.
+      // With no satellites the status' twelve signal cells are drawn empty:
+      // little of the cells' purple below the sky view (a filled cell looks
+      // like a full bar); both rows of cells end above the buttons.
+      {"GpsStatusWithoutSatellitesShowsEmptyCells", Session::Screen::headless, {"demo.cjt"},
+       {"tap 80 307", "tap 100 284", "top GPS status"},
+       {sky_view(), little_of(Area{0, 0.5, 1, 0.93}, {199, 158, 243}, 0.1), cells_above_buttons({199, 158, 243})}},
       {"GpsStatusOpensTheSatelliteDialog", Session::Screen::headless, {"demo.cjt"},
        {"tap 80 307", "tap 100 284", "top GPS status"}, {sky_view()}},
       // Open track (command 701), the track's full path typed into the name
@@ -511,6 +723,28 @@ const std::vector<Journey>& journeys() {
       // goes (the headless screen is 240 x 320: the row, then Cancel).
       {"EscapeInARowMenuKeepsTheListWorking", Session::Screen::headless, {"demo.cjt"},
        {"api I|702", "down 30 45", "up 30 45", "key 27", "tap 176 277"}, {no_light_face(kRightHalf, 0.2)}},
+      // The desktop keys and the wheel on the map: '+' (VK_ADD) and PgUp
+      // zoom, an arrow moves the view a step, the wheel zooms about the
+      // pointer (the map under it stays, while the rest moves).
+      {"PlusKeyZoomsTheMap", Session::Screen::headless, {"demo.cjt"}, {"key 107"}, {map_changed(0.6)}},
+      {"PageDownZoomsTheMapOut", Session::Screen::headless, {"demo.cjt"}, {"key 34"}, {map_changed(0.6)}},
+      {"ArrowKeyMovesTheMap", Session::Screen::headless, {"demo.cjt"}, {"key 39"}, {map_changed(0.6)}},
+      {"WheelZoomsAboutThePointer", Session::Screen::headless, {"demo.cjt"}, {"wheel 50 60 1"},
+       {map_changed(0.5), kept_at(50, 60, 0.6)}},
+      // Zoomed in to a six-digit value, the zoom box and the map name's
+      // label sit side by side, both whole.
+      {"SixDigitZoomLeavesTheMapNameWhole", Session::Screen::headless, {"demo.cjt"}, {"30* key 109"},
+       {map_name_whole(), zoom_box_whole()}},
+      // Full screen (command 128) tells at the bottom of the view how to
+      // leave it (the zoom box's colour behind white text there), and
+      // Escape leaves it: the menu bar's texts are back.
+      {"FullScreenTellsHowToLeaveIt", Session::Screen::headless, {"demo.cjt"}, {"api I|128"},
+       {boxed_text(Area{0.2, 0.85, 0.8, 1}, {0, 85, 85}, 20)}},
+      {"EscapeLeavesFullScreen", Session::Screen::headless, {"demo.cjt"}, {"api I|128", "key 27"},
+       {dark_text(kMenuBar, 60)}},
+      // Escape is Cancel in the file chooser (Open track, command 701).
+      {"EscapeCancelsTheFileChooser", Session::Screen::headless, {"demo.cjt"},
+       {"api I|701", "top Open track", "key 27", "top LurmaPocket"}, {demo_map(0.5, 4)}},
       // File > Options opens the options sheet; after the tab row was
       // scrolled by its right arrow and a tab tapped, its caption bar, its
       // page and its OK and Cancel are all there (240 x 320: the menu opens

@@ -39,6 +39,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/core/DString.h"
@@ -48,6 +49,7 @@
 #include "elements/TElementoGPS.h"
 #include "geodesy/TCoordenada.h"
 #include "geodesy/TProyeccion.h"
+#include "graphics/TPiramideIG.h"
 #include "graphics/values/vector2D.h"
 #include "maps/raster/motor/TParamsZona.h"
 #include "tracks/TPolilineaCoords.h"
@@ -389,6 +391,8 @@ class TMapa : public TChartBase {
   TTempsUTC Fecha_Datos;
   TDibIGformat* Imagen = nullptr;  // owned
   TDibIGformat* Imagen_Rotada = nullptr;  // owned unless it is Imagen
+  // The picture's reduced copies for shrunk and turned views.
+  std::unique_ptr<TPiramideIG> Piramide = std::make_unique<TPiramideIG>();
   double Angulo_Rotada = 0;
   // The map's on-screen angle for the view's next rotation (the map set's
   // Calcula_Giro_Mapas).

@@ -243,6 +243,7 @@ bool TMapa::Pinta_Raster(IDC_LurmaGPS* vista, DString& error, TMonitorProc* moni
   if (p.matriz_vista && p.resultado != 1) {
     opciones.Modo = 32;
     opciones.Transformacion = p.matriz_vista;
+    opciones.Piramide = Piramide.get();
   }
   // A zone read into the request's bitmap: the delegate left its
   // rectangle there in `origen`.

@@ -183,6 +183,50 @@ TEST_F(Dialogos, EnterFromTheControlSocketPressesTheBoxsDefaultButton) {
   ::close(fd);
 }
 
+// Escape is the box's Cancel; a box with OK alone closes with OK; a Yes/No
+// box stays open (Enter then gives its default, Yes).
+TEST_F(Dialogos, EscapeIsTheBoxsCancel) {
+  struct Case {
+    uint32_t style;
+    int want;
+  } cases[] = {{plat::kMbYesNoCancel, plat::kIdCancel}, {plat::kMbOk, plat::kIdOk}, {plat::kMbYesNo, plat::kIdYes}};
+  for (const Case& c : cases) {
+    ui::Script script(true);
+    script.set_failure_handler([](const std::string& s) { ADD_FAILURE() << s; });
+    script.on_message_box().run([&](plat::Hwnd h) {
+      EXPECT_TRUE(plat::press_cancel_of_top_dialog(ws));
+      ws.pump_until_idle();
+      if (!plat::dialog_ended(h)) plat::press_default_of_top_dialog(ws);
+    });
+    EXPECT_EQ(plat::system_message_box(0, u"Save?", u"Title", c.style), c.want) << c.style;
+  }
+}
+
+// The arrows move the form's list box (no control holds the focus: the
+// dialog hands them on) and a combo's selection; Escape in a dialog without
+// a Cancel button sends it IDCANCEL.
+TEST_F(Dialogos, KeysMoveListsAndEscapeSendsCancel) {
+  const plat::Hwnd h = plat::create_dialog(kForm, 0, recorder(), 0);
+  ASSERT_NE(h, 0u);
+  plat::ListControl* box = plat::list_control(h, 13);
+  plat::ListControl* combo = plat::list_control(h, 11);
+  for (const char16_t* t : {u"a", u"b", u"c"}) box->add_string(t), combo->add_string(t);
+  ws.pump_until_idle();
+  for (uint32_t vk : {plat::kVkDown, plat::kVkDown, plat::kVkEnd, plat::kVkUp}) {
+    ws.inject_key(vk, true);
+    ws.inject_key(vk, false);
+  }
+  ws.pump_until_idle();
+  EXPECT_EQ(box->selection(), 1);
+  EXPECT_TRUE(has(13, plat::kLbnSelChange));
+  ws.send(plat::dialog_item(h, 11), plat::kWmKeyDown, plat::kVkEnd, 1);
+  EXPECT_EQ(combo->selection(), 2);
+  EXPECT_TRUE(has(11, plat::kCbnSelChange));
+  plat::show_item(h, 2, false);
+  EXPECT_TRUE(plat::press_cancel_button(h));
+  EXPECT_TRUE(has(plat::kIdCancel, 0));
+}
+
 // A button's '&' marks the key of the next letter: it is not drawn. "&OK"
 // spans the columns "OK" spans on a button of the same size (the O is
 // underlined).

@@ -210,6 +210,38 @@ TEST_F(Menus, TapsChooseAsTheUserDoes) {
   EXPECT_TRUE(of(plat::kWmCommand).empty());
 }
 
+// The keys choose as taps do: Down skips the separator and the greyed item
+// (and wraps), Right or Enter opens a submenu, Left closes it again.
+TEST_F(Menus, KeysChooseAsTheUserDoes) {
+  build();
+  auto key = [this](uint32_t vk) { return [this, vk] { ws.inject_key(vk, true); }; };
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> keys;
+    intptr_t chosen;
+  };
+  const Case cases[] = {
+      {"the first item", {plat::kVkDown, plat::kVkEnter}, 1},
+      {"past the greyed item into two submenus",
+       {plat::kVkDown, plat::kVkDown, plat::kVkRight, plat::kVkDown, plat::kVkEnter, plat::kVkEnter},
+       4},
+      {"up from the top wraps to the last", {plat::kVkUp, plat::kVkEnter, plat::kVkEnter}, 3},
+      {"left closes the submenu", {plat::kVkUp, plat::kVkRight, plat::kVkLeft, plat::kVkUp, plat::kVkEnter}, 1},
+      {"Enter with nothing marked", {plat::kVkEnter}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::function<void()>> input;
+    for (uint32_t vk : c.keys) input.push_back(key(vk));
+    input.push_back(key(plat::kVkEsc));  // ends a menu the keys left open
+    play(input);
+    EXPECT_EQ(plat::track_popup_menu(root, plat::kTpmReturnCmd, 100, 100, owner), c.chosen) << c.what;
+    EXPECT_EQ(plat::menu_window(root), 0u) << c.what;
+    EXPECT_LE(pending.size(), 1u) << c.what;
+    pending.clear();
+  }
+  ws.set_idle_hook(nullptr);
+}
+
 // A menu opened by a tap-and-hold takes the rest of the press from the
 // window that held the stylus: once it closes without a choice, that window
 // holds nothing and a tap elsewhere (the menu bar) reaches where it falls.

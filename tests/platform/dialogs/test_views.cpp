@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/keys.h"
 #include "platform/dialogs/views.h"
 #include "platform/ventanas_prueba.h"
 #include "platform/windows/surface.h"
@@ -285,6 +286,83 @@ TEST_F(Vistas, DraggingTheRowsScrolls) {
   ws.pump_until_idle();
   EXPECT_EQ(list->top_index(), 0);
   EXPECT_EQ(ws.capture(), 0u);
+}
+
+// Where the navigation keys move a selection: 10 rows, 4 shown at once.
+TEST(KeyRow, NavigationKeysMoveWithinTheList) {
+  struct Case {
+    uint32_t vk;
+    int selection, want;
+  } cases[] = {
+      {plat::kVkDown, 3, 4},     {plat::kVkDown, 9, 9},     {plat::kVkDown, -1, 0},  {plat::kVkUp, 3, 2},
+      {plat::kVkUp, 0, 0},       {plat::kVkUp, -1, 9},      {plat::kVkPageDown, 3, 7}, {plat::kVkPageDown, 8, 9},
+      {plat::kVkPageUp, 5, 1},   {plat::kVkPageUp, 2, 0},   {plat::kVkHome, 6, 0},   {plat::kVkEnd, 2, 9},
+      {'A', 3, plat::kNoMove},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::key_row(c.vk, c.selection, 10, 4), c.want) << c.vk << " from " << c.selection;
+  EXPECT_EQ(plat::key_row(plat::kVkDown, -1, 0, 4), plat::kNoMove);
+}
+
+// Keys reach the list without the focus through its dialog; a move is told
+// as a click on the new row, Enter as a double click; the wheel scrolls
+// three rows a notch and the scroll bar shows how far.
+TEST_F(Vistas, ListKeysWheelAndScrollBar) {
+  list->insert_column(0, u"Name", 100);
+  for (int i = 0; i < 40; ++i) list->insert_item(-1, u"row", 0, i);
+  ws.pump_until_idle();
+  auto key = [&](uint32_t vk) {
+    ws.inject_key(vk, true);
+    ws.inject_key(vk, false);
+    ws.pump_until_idle();
+  };
+  key(plat::kVkDown);
+  EXPECT_EQ(list->selection(), 0);
+  key(plat::kVkEnd);
+  EXPECT_EQ(list->selection(), 39);
+  EXPECT_GT(list->top_index(), 30);
+  ASSERT_EQ(of_code(plat::kNmClick).size(), 2u);
+  EXPECT_EQ(of_code(plat::kNmClick)[1].item, 39);
+  key(plat::kVkHome);
+  key(plat::kVkEnter);
+  ASSERT_EQ(of_code(plat::kNmDblClk).size(), 1u);
+  EXPECT_EQ(of_code(plat::kNmDblClk)[0].item, 0);
+  const plat::Hwnd c = plat::dialog_item(dialog, kList);
+  const plat::Point p = ws.client_to_screen(c, plat::Point{20, list->header_height() + 5});
+  ws.inject_wheel(p.x, p.y, -2 * plat::kWheelDelta);
+  ws.pump_until_idle();
+  EXPECT_EQ(list->top_index(), 6);
+  EXPECT_EQ(list->selection(), 0);
+  // The scroll bar's thumb along the right edge, below the top.
+  ws.invalidate(c);
+  ws.pump_until_idle();
+  plat::Rect r;
+  ws.window_rect(c, r);
+  const int32_t x = r.right - 3 * plat::screen_scale();
+  int thumb = 0;
+  for (int32_t y = r.top + list->header_height(); y < r.bottom; ++y) {
+    const plat::ColorRef g = screen_color(plat::Point{x, y});  // the thumb's mid grey
+    thumb += (g & 0xFF) > 0x70 && (g & 0xFF) < 0x90 && ((g >> 8) & 0xFF) > 0x70 && ((g >> 8) & 0xFF) < 0x90;
+  }
+  EXPECT_GT(thumb, 4);
+}
+
+// Up and Down walk the rows shown, Right expands and Left collapses.
+TEST_F(Vistas, TreeKeysSelectAndExpand) {
+  const plat::TreeItem a = tree->insert_item(plat::kTreeRoot, u"a", 0, 0, 1);
+  tree->insert_item(a, u"a1", 0, 0, 2);
+  const plat::TreeItem b = tree->insert_item(plat::kTreeRoot, u"b", 0, 0, 3);
+  tree->select(a);
+  EXPECT_TRUE(tree->key(plat::kVkDown));
+  EXPECT_EQ(tree->selection(), b);
+  EXPECT_TRUE(tree->key(plat::kVkUp));
+  EXPECT_TRUE(tree->key(plat::kVkRight));
+  EXPECT_TRUE(tree->expanded(a));
+  EXPECT_TRUE(tree->key(plat::kVkEnd));
+  EXPECT_EQ(tree->selection(), b);
+  EXPECT_TRUE(tree->key(plat::kVkHome));
+  EXPECT_TRUE(tree->key(plat::kVkLeft));
+  EXPECT_FALSE(tree->expanded(a));
+  EXPECT_FALSE(tree->key('Q'));
 }
 
 }  // namespace

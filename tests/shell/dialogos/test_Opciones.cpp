@@ -110,6 +110,25 @@ TEST(TitulosPestanya, FirstAmpersandGoesAndTheFirstLetterIsRaised) {
   for (const auto& c : casos) EXPECT_STREQ(Titulo_Pestanya(c.entrada).Cadena(), c.salida) << c.entrada;
 }
 
+// A static label draws its text as it stands: no page shows a menu entry's
+// accelerator mark ("&Fit to screen") in one.
+TEST_F(Opciones, StaticLabelsShowNoAcceleratorMarks) {
+  std::vector<std::string> marcados;
+  script.on_dialog(plat::kPropertySheetNumber)
+      .run([&](Hwnd h) {
+        for (int i = 0; i < plat::sheet_page_count(h); ++i) {
+          if (!plat::sheet_select_page(h, i)) continue;
+          for (Hwnd c : ws.children(plat::sheet_page_window(h, i)))
+            if (plat::is_control(c) && plat::control_kind(c) == plat::ControlKind::static_text &&
+                ws.text(c).find(u'&') != std::u16string::npos)
+              marcados.push_back(Texto_Estrecho(ws.text(c)).Cadena());
+        }
+      })
+      .click(1);
+  Dialogo_Opciones(nullptr, 0);
+  EXPECT_TRUE(marcados.empty()) << marcados.front();
+}
+
 TEST_F(Opciones, ModeZeroShowsTheElevenTabsInOrderAndModeOneTheCommunicationsTab) {
   std::vector<std::u16string> titulos, solo;
   plat::Rect lugar;

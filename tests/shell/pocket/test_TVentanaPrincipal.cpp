@@ -101,7 +101,7 @@ TEST_F(VentanaPrincipal, HeldZoomButtonsStepWithTheTimer) {
   }
 }
 
-TEST_F(VentanaPrincipal, KeysPostTheirKeyMapCommandAndUpDownZoom) {
+TEST_F(VentanaPrincipal, KeysPostTheirKeyMapCommandPlusMinusZoomAndArrowsMove) {
   // Key 196 is the panel toggle of the shipped key map.
   const bool visible = ventana->Panel.Visible;
   ws->send(ventana->Ventana, plat::kWmKeyDown, 196, 0);
@@ -109,17 +109,25 @@ TEST_F(VentanaPrincipal, KeysPostTheirKeyMapCommandAndUpDownZoom) {
   ws->pump_until_idle();
   EXPECT_NE(ventana->Panel.Visible, visible);
   EXPECT_EQ(Ultima_Tecla, 0u);
-  // Up zooms in, Down zooms out, without the panel's frame.
+  // '+' zooms in, '-' zooms out, without the panel's frame; PgUp and PgDn alike.
   const double antes = visor->Vista.escala;
-  ws->send(ventana->Ventana, plat::kWmKeyDown, 38, 0);
-  ws->send(ventana->Ventana, plat::kWmKeyUp, 38, intptr_t{1} << 30);
+  ws->send(ventana->Ventana, plat::kWmKeyDown, plat::kVkAdd, 0);
   EXPECT_NEAR(visor->Vista.escala / antes, 1.25, 1e-6);
-  ws->send(ventana->Ventana, plat::kWmKeyDown, 40, 0);
-  ws->send(ventana->Ventana, plat::kWmKeyUp, 40, intptr_t{1} << 30);
+  ws->send(ventana->Ventana, plat::kWmKeyDown, plat::kVkSubtract, 0);
   EXPECT_NEAR(visor->Vista.escala / antes, 1.0, 1e-6);
+  ws->send(ventana->Ventana, plat::kWmKeyDown, plat::kVkPageUp, 0);
+  ws->send(ventana->Ventana, plat::kWmKeyDown, plat::kVkPageDown, 0);
+  EXPECT_NEAR(visor->Vista.escala / antes, 1.0, 1e-6);
+  // Up scrolls the view a step up at the same scale.
+  const vector2D desde = visor->Vista.desplazamiento;
+  ws->send(ventana->Ventana, plat::kWmKeyDown, plat::kVkUp, 0);
+  EXPECT_NEAR(visor->Vista.escala / antes, 1.0, 1e-6);
+  EXPECT_LT(visor->Vista.desplazamiento.y, desde.y - 5);
+  EXPECT_EQ(visor->Vista.desplazamiento.x, desde.x);
   // A key-up without its key-down (bit 30 clear) does nothing.
-  ws->send(ventana->Ventana, plat::kWmKeyUp, 38, 0);
-  EXPECT_NEAR(visor->Vista.escala / antes, 1.0, 1e-6);
+  ws->send(ventana->Ventana, plat::kWmKeyUp, 196, 0);
+  ws->pump_until_idle();
+  EXPECT_NE(ventana->Panel.Visible, visible);
 }
 
 TEST_F(VentanaPrincipal, TheEnterKeyUpAfterADialogsEnterDoesNothing) {

@@ -187,5 +187,5 @@ constexpr int32_t CAMPOVOL_Grupo_Altitudes = 195;    // Altitudes: the group of 
 constexpr int32_t CAMPOVOL_Grupo_IGC = 196;          // IGC: the group of fields
 constexpr int32_t CAMPOVOL_Grupo_Energia = 197;      // Energy: the group of fields
 
-// A route point field that a track answers for its points.
-constexpr int32_t CAMPORUTA_Tramo = 1301;  // Leg: a route point's leg length, answered for a track's points too
+// The route point field a track answers for its points too is in
+// elements/Campos_Ruta.h.

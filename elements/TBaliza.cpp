@@ -7,7 +7,9 @@
 #include "base/utiles/TEnumUnidades.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
+#include "elements/Campos_Baliza.h"
 #include "elements/Campos_Registrados.h"
+#include "elements/Campos_Ruta.h"
 #include "elements/Catalogo_Campos.h"
 #include "elements/TBibliotecaSimbolos.h"
 #include "elements/TFitxCont.h"
@@ -246,21 +248,21 @@ int TBaliza::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
     const int32_t vista = Campo_Wpt_View();
     if (campo == vista) return 1;
     switch (campo) {
-      case 701: texto(Nombre_Baliza); break;
-      case 702: texto(Comentario); break;
-      case 703:
+      case CAMPOBAL_Nombre: texto(Nombre_Baliza); break;
+      case CAMPOBAL_Comentario: texto(Comentario); break;
+      case CAMPOBAL_Simbolo:
         valor.texto = Idioma_Balizas.Texto(26);
         if (Carga_Simbolo()) {
           valor.texto = simbolo_->nombre;
           valor.adjunto1 = reinterpret_cast<uintptr_t>(&simbolo_->simbolo);
         }
         break;
-      case 704: texto(Nombre_Simbolo); break;
-      case 705:
+      case CAMPOBAL_Nombre_Simbolo: texto(Nombre_Simbolo); break;
+      case CAMPOBAL_Posicion:
         Texto_Configurado(Posicion_Baliza, valor.texto, false);
         valor.adjunto2 = reinterpret_cast<uintptr_t>(&Posicion_Baliza);
         break;
-      case 706:
+      case CAMPOBAL_Escala_Maxima:
         if (Escala_Maxima < 0.0001f) {
           valor.texto = Texto_ZarazERI(143);
           resultado = 0;
@@ -268,42 +270,42 @@ int TBaliza::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
           numero(Escala_Maxima / 100.0);
         }
         break;
-      case 707: numero(Posicion_Baliza.altitud); break;
-      case 708: numero(Color_Texto.Valor()); break;
-      case 709:
+      case CAMPOBAL_Altitud: numero(Posicion_Baliza.altitud); break;
+      case CAMPOBAL_Color_Texto: numero(Color_Texto.Valor()); break;
+      case CAMPOBAL_Color_Fondo:
         if (Texto_Transparente)
           valor.texto = Texto_ZarazERI(54);
         else
           numero(Color_Fondo.Valor());
         break;
-      case 711:
+      case CAMPOBAL_Posicion_Texto:
         valor.valor = Posicion_Texto;
         if (Posicion_Texto >= 0 && Posicion_Texto <= 4) valor.texto = Idioma_Balizas.Texto(18 + Posicion_Texto);
         break;
-      case 713: numero(Distancia); break;
-      case 714:
+      case CAMPOBAL_Distancia: numero(Distancia); break;
+      case CAMPOBAL_Longitud:
         Texto_Longitud(Posicion_Baliza, valor.texto);
         resultado = 0;
         break;
-      case 715:
+      case CAMPOBAL_Latitud:
         Texto_Latitud(Posicion_Baliza, valor.texto);
         resultado = 0;
         break;
-      case 717:
+      case CAMPOBAL_Ficheros_Enlazados:
         if (Ficheros) {
           Ficheros->Nombres(valor.texto);
           valor.adjunto2 = reinterpret_cast<uintptr_t>(Ficheros.get());
         }
         break;
-      case 718: numero((Presentacion & PRESENTA_NOMBRE) ? 1 : 0); break;
-      case 719: numero((Presentacion & PRESENTA_COMENTARIO) ? 1 : 0); break;
-      case 720: numero((Presentacion & PRESENTA_ALTITUD) ? 1 : 0); break;
-      case 721: numero((Presentacion & PRESENTA_SIMBOLO) ? 1 : 0); break;
-      case 723: numero((Presentacion & PRESENTA_ENLACE) ? 1 : 0); break;
-      case 724: numero((Presentacion & PRESENTA_RADIO) ? 1 : 0); break;
-      case 722: texto(Enlace); break;
-      case 1306: numero(Velocidad); break;
-      case 1401: numero(Radio); break;
+      case CAMPOBAL_Muestra_Nombre: numero((Presentacion & PRESENTA_NOMBRE) ? 1 : 0); break;
+      case CAMPOBAL_Muestra_Comentario: numero((Presentacion & PRESENTA_COMENTARIO) ? 1 : 0); break;
+      case CAMPOBAL_Muestra_Altitud: numero((Presentacion & PRESENTA_ALTITUD) ? 1 : 0); break;
+      case CAMPOBAL_Muestra_Simbolo: numero((Presentacion & PRESENTA_SIMBOLO) ? 1 : 0); break;
+      case CAMPOBAL_Muestra_Enlace: numero((Presentacion & PRESENTA_ENLACE) ? 1 : 0); break;
+      case CAMPOBAL_Muestra_Radio: numero((Presentacion & PRESENTA_RADIO) ? 1 : 0); break;
+      case CAMPOBAL_Enlace: texto(Enlace); break;
+      case CAMPORUTA_Velocidad: numero(Velocidad); break;
+      case CAMPOBAL_Radio: numero(Radio); break;
       default:
         valor.texto = "Internal Error";
         resultado = 0;
@@ -334,19 +336,40 @@ int TBaliza::Icono(int& icono, DString& nombre) {
 }
 
 void TBaliza::Lista_Campos(VectorP<TDatosCampo>& lista) {
-  Anyade_Campo(lista, 701);
-  Anyade_Campo(lista, 702);
+  Anyade_Campo(lista, CAMPOBAL_Nombre);
+  Anyade_Campo(lista, CAMPOBAL_Comentario);
   if (TDatosCampo* vista = Anyade_Campo(lista, Campo_Wpt_View()))
-    for (int32_t sub : {718, 719, 720, 721, 724, 723}) Anyade_Subcampo(*vista, sub);
-  for (int32_t campo : {703, 705, 706, 707, 708, 709, 711, 713, 1401, 717}) Anyade_Campo(lista, campo);
+    for (int32_t sub : {CAMPOBAL_Muestra_Nombre, CAMPOBAL_Muestra_Comentario, CAMPOBAL_Muestra_Altitud,
+                        CAMPOBAL_Muestra_Simbolo, CAMPOBAL_Muestra_Radio, CAMPOBAL_Muestra_Enlace})
+      Anyade_Subcampo(*vista, sub);
+  for (int32_t campo :
+       {CAMPOBAL_Simbolo, CAMPOBAL_Posicion, CAMPOBAL_Escala_Maxima, CAMPOBAL_Altitud, CAMPOBAL_Color_Texto,
+        CAMPOBAL_Color_Fondo, CAMPOBAL_Posicion_Texto, CAMPOBAL_Distancia, CAMPOBAL_Radio, CAMPOBAL_Ficheros_Enlazados})
+    Anyade_Campo(lista, campo);
   Anyade_Campo(lista, Campo_Wpt_Databaseid());
 }
 
 int TBaliza::Campo_Modificable(int32_t campo) {
   switch (campo) {
-    case 701: case 702: case 703: case 705: case 706: case 707: case 708: case 709: case 711:
-    case 716: case 717: case 718: case 719: case 720: case 721: case 722: case 723: case 724: case 1401:
-      return 1;
+    case CAMPOBAL_Nombre:
+    case CAMPOBAL_Comentario:
+    case CAMPOBAL_Simbolo:
+    case CAMPOBAL_Posicion:
+    case CAMPOBAL_Escala_Maxima:
+    case CAMPOBAL_Altitud:
+    case CAMPOBAL_Color_Texto:
+    case CAMPOBAL_Color_Fondo:
+    case CAMPOBAL_Posicion_Texto:
+    case CAMPOBAL_Fuente:
+    case CAMPOBAL_Ficheros_Enlazados:
+    case CAMPOBAL_Muestra_Nombre:
+    case CAMPOBAL_Muestra_Comentario:
+    case CAMPOBAL_Muestra_Altitud:
+    case CAMPOBAL_Muestra_Simbolo:
+    case CAMPOBAL_Enlace:
+    case CAMPOBAL_Muestra_Enlace:
+    case CAMPOBAL_Muestra_Radio:
+    case CAMPOBAL_Radio: return 1;
     default:
       return campo == Campo_Wpt_View() ? 1 : 0;
   }
@@ -360,23 +383,23 @@ int TBaliza::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
       Presentacion = static_cast<uint8_t>(Presentacion & ~b);
   };
   switch (campo) {
-    case 701: Nombre_Baliza = valor.texto; break;
-    case 702: Comentario = valor.texto; break;
-    case 722: Enlace = valor.texto; break;
-    case 703:
-    case 704: {
+    case CAMPOBAL_Nombre: Nombre_Baliza = valor.texto; break;
+    case CAMPOBAL_Comentario: Comentario = valor.texto; break;
+    case CAMPOBAL_Enlace: Enlace = valor.texto; break;
+    case CAMPOBAL_Simbolo:
+    case CAMPOBAL_Nombre_Simbolo: {
       DString nombre;
       if (valor.texto.Compara(Idioma_Balizas.Texto(26)) != 0) Nombre_Sin_Extension(valor.texto, nombre);
       Pon_Simbolo(nombre);
       Carga_Simbolo();
       break;
     }
-    case 706: Escala_Maxima = static_cast<float>(valor.texto.A_Real(true) * 100.0); break;
-    case 707:
+    case CAMPOBAL_Escala_Maxima: Escala_Maxima = static_cast<float>(valor.texto.A_Real(true) * 100.0); break;
+    case CAMPOBAL_Altitud:
       Posicion_Baliza.altitud = static_cast<float>(TUnidades::A_Unidad_Base(valor.texto.A_Real(true), 2, -1));
       break;
-    case 708: Color_Texto = TColorIG(static_cast<uint32_t>(static_cast<int64_t>(valor.valor))); break;
-    case 709:
+    case CAMPOBAL_Color_Texto: Color_Texto = TColorIG(static_cast<uint32_t>(static_cast<int64_t>(valor.valor))); break;
+    case CAMPOBAL_Color_Fondo:
       if (valor.texto.Compara(Texto_ZarazERI(54)) == 0) {
         Texto_Transparente = true;
       } else {
@@ -384,18 +407,18 @@ int TBaliza::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
         Color_Fondo = TColorIG(static_cast<uint32_t>(static_cast<int64_t>(valor.valor)));
       }
       break;
-    case 711:
+    case CAMPOBAL_Posicion_Texto:
       for (int i = 0; i <= 4; ++i)
         if (valor.texto.Compara(Idioma_Balizas.Texto(18 + i)) == 0) Posicion_Texto = i;
       break;
-    case 716:
+    case CAMPOBAL_Fuente:
       if (const auto* font = reinterpret_cast<const TFontIG*>(valor.adjunto2)) {
         if (!Fuente) Fuente = std::make_unique<TFontIG>();
         *Fuente = *font;
         Fuente->Recrea();
       }
       break;
-    case 717: {
+    case CAMPOBAL_Ficheros_Enlazados: {
       auto* lista = reinterpret_cast<TListaFitxCont*>(valor.adjunto2);
       // The list handed over may be this waypoint's own: never deleted then.
       if (lista != Ficheros.get()) Ficheros.reset(lista);
@@ -406,13 +429,15 @@ int TBaliza::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
       }
       break;
     }
-    case 718: bit(PRESENTA_NOMBRE); break;
-    case 719: bit(PRESENTA_COMENTARIO); break;
-    case 720: bit(PRESENTA_ALTITUD); break;
-    case 721: bit(PRESENTA_SIMBOLO); break;
-    case 723: bit(PRESENTA_ENLACE); break;
-    case 724: bit(PRESENTA_RADIO); break;
-    case 1401: Radio = static_cast<float>(TUnidades::A_Unidad_Base(valor.valor, Unidad_Campo(1401), -1)); break;
+    case CAMPOBAL_Muestra_Nombre: bit(PRESENTA_NOMBRE); break;
+    case CAMPOBAL_Muestra_Comentario: bit(PRESENTA_COMENTARIO); break;
+    case CAMPOBAL_Muestra_Altitud: bit(PRESENTA_ALTITUD); break;
+    case CAMPOBAL_Muestra_Simbolo: bit(PRESENTA_SIMBOLO); break;
+    case CAMPOBAL_Muestra_Enlace: bit(PRESENTA_ENLACE); break;
+    case CAMPOBAL_Muestra_Radio: bit(PRESENTA_RADIO); break;
+    case CAMPOBAL_Radio:
+      Radio = static_cast<float>(TUnidades::A_Unidad_Base(valor.valor, Unidad_Campo(CAMPOBAL_Radio), -1));
+      break;
     default: break;
   }
   Marca_Modificado();
@@ -420,8 +445,8 @@ int TBaliza::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
 }
 
 int TBaliza::Valores_Campo(TElementoGPS* contexto, int32_t campo, VectorP<TValCampo>& valores) {
-  if (campo == 703) return Biblioteca_Simbolos().Valores_Simbolo(valores);
-  if (campo == 711) {
+  if (campo == CAMPOBAL_Simbolo) return Biblioteca_Simbolos().Valores_Simbolo(valores);
+  if (campo == CAMPOBAL_Posicion_Texto) {
     for (int i = 0; i <= 4; ++i) valores.Anyade(new TValCampo(i, Idioma_Balizas.Texto(18 + i).Cadena(), campo));
     return 5;
   }
@@ -429,7 +454,7 @@ int TBaliza::Valores_Campo(TElementoGPS* contexto, int32_t campo, VectorP<TValCa
 }
 
 int TBaliza::Tiene_Valores_Campo(int32_t campo) {
-  return (campo == 703 || campo == 711 || Unidad_Campo(campo) == 14) ? 1 : 0;
+  return (campo == CAMPOBAL_Simbolo || campo == CAMPOBAL_Posicion_Texto || Unidad_Campo(campo) == 14) ? 1 : 0;
 }
 
 int TBaliza::Acepta_Tipo(TElementoGPS* elemento, int flag) {

@@ -6,6 +6,9 @@
 #include "base/core/Lanza_Error.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "elements/Campos.h"
+#include "elements/Campos_Baliza.h"
+#include "elements/Campos_Ruta.h"
+#include "elements/Campos_Vuelo.h"
 #include "tracks/TRuta.h"
 
 namespace {
@@ -34,9 +37,11 @@ const char* Titulo_FAI(int32_t modo) {
 }  // namespace
 
 void TRuta::Lista_Campos(VectorP<TDatosCampo>& lista) {
-  for (int32_t c : {1201, 1202, 1803, 1024 + 179, 1024 + 180, 1024 + 181, 1024 + 182, 119, 121, 122, 123, 124, 1207})
+  for (int32_t c : {CAMPORUTA_Ruta, CAMPORUTA_Distancia, CAMPOBAL_Numero_Balizas, CAMPORUTA_Area, CAMPORUTA_Color,
+                    CAMPORUTA_Ancho, CAMPORUTA_Ancho_Metros, CAMPOVOL_Altitud_Maxima, CAMPOVOL_Altitud_Minima,
+                    CAMPOVOL_Cambio_Altitud, CAMPOVOL_Rango_Altitud, CAMPOVOL_Ascenso_Total, CAMPORUTA_fai_record})
     Anyade_Campo(lista, c);
-  if (Modo_FAI != 0) Anyade_Campo(lista, 1208);
+  if (Modo_FAI != 0) Anyade_Campo(lista, CAMPORUTA_fai_distance);
 }
 
 int TRuta::Campo_Global(int32_t campo, TValCampo& valor, bool& formatea) {
@@ -49,25 +54,25 @@ int TRuta::Campo_Global(int32_t campo, TValCampo& valor, bool& formatea) {
     return r;
   };
   switch (campo) {
-    case 108: valor.valor = 0; break;
-    case 119: valor.valor = extremo(true); break;
-    case 121: valor.valor = extremo(false); break;
-    case 122: valor.valor = n > 0 ? altitud(n - 1) - altitud(0) : 0; break;
-    case 123: valor.valor = extremo(true) - extremo(false); break;
-    case 124: {
+    case CAMPOVOL_Duracion: valor.valor = 0; break;
+    case CAMPOVOL_Altitud_Maxima: valor.valor = extremo(true); break;
+    case CAMPOVOL_Altitud_Minima: valor.valor = extremo(false); break;
+    case CAMPOVOL_Cambio_Altitud: valor.valor = n > 0 ? altitud(n - 1) - altitud(0) : 0; break;
+    case CAMPOVOL_Rango_Altitud: valor.valor = extremo(true) - extremo(false); break;
+    case CAMPOVOL_Ascenso_Total: {
       double subida = 0;
       for (int i = 1; i < n; ++i)
         if (altitud(i) > altitud(i - 1)) subida += altitud(i) - altitud(i - 1);
       valor.valor = subida;
       break;
     }
-    case 1201: valor.texto = ::Nombre_Fichero(Ruta); break;
-    case 1202: valor.valor = Distancia_Total(); break;
-    case 1203: valor.valor = Area(); break;
-    case 1204: valor.valor = static_cast<double>(Color()); break;
-    case 1205: valor.valor = Ancho; break;
-    case 1206: valor.valor = Ancho_Metros; break;
-    case 1207:
+    case CAMPORUTA_Ruta: valor.texto = ::Nombre_Fichero(Ruta); break;
+    case CAMPORUTA_Distancia: valor.valor = Distancia_Total(); break;
+    case CAMPORUTA_Area: valor.valor = Area(); break;
+    case CAMPORUTA_Color: valor.valor = static_cast<double>(Color()); break;
+    case CAMPORUTA_Ancho: valor.valor = Ancho; break;
+    case CAMPORUTA_Ancho_Metros: valor.valor = Ancho_Metros; break;
+    case CAMPORUTA_fai_record:
       valor.valor = Modo_FAI;
       if (const char* titulo = Titulo_FAI(Modo_FAI)) {
         valor.texto = titulo;
@@ -75,8 +80,8 @@ int TRuta::Campo_Global(int32_t campo, TValCampo& valor, bool& formatea) {
         return 1;
       }
       break;
-    case 1208: valor.valor = Distancia_Sin_Radios(); break;
-    case 1803: valor.valor = n; break;
+    case CAMPORUTA_fai_distance: valor.valor = Distancia_Sin_Radios(); break;
+    case CAMPOBAL_Numero_Balizas: valor.valor = n; break;
     default:
       valor.texto = "Internal Error";
       formatea = false;
@@ -103,24 +108,24 @@ int TRuta::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, 
 int TRuta::Campo_Baliza(int32_t i, int32_t campo, TValCampo& valor, bool& formatea, int bruto, int unidad) {
   TBaliza& b = Balizas[i];
   switch (campo) {
-    case 6: valor.valor = b.Posicion_Baliza.altitud; break;
-    case 1301:
+    case CAMPOVOL_Altitud: valor.valor = b.Posicion_Baliza.altitud; break;
+    case CAMPORUTA_Tramo:
       if (i == 0) return 0;
       valor.valor = Distancia_Entre(i - 1, i);
       break;
-    case 1302: valor.valor = Distancia_Hasta(i); break;
-    case 1303:
+    case CAMPORUTA_Distancia_Inicio: valor.valor = Distancia_Hasta(i); break;
+    case CAMPORUTA_Rumbo:
       if (i == 0) return 0;
       valor.valor = Azimut_Tramo(i);
       break;
-    case 1304:
+    case CAMPORUTA_Numero_Punto:
       valor.valor = i + 1;
       valor.texto.Vacia();
       valor.texto += static_cast<int>(i + 1);
       formatea = false;
       return 0;
-    case 1305: valor.texto = b.Nombre_Baliza; break;
-    case 1307: {
+    case CAMPORUTA_Baliza: valor.texto = b.Nombre_Baliza; break;
+    case CAMPORUTA_Planeo: {
       if (i == 0) return 0;
       const double dz = std::trunc(b.Posicion_Baliza.altitud) - std::trunc(Balizas[i - 1].Posicion_Baliza.altitud);
       valor.valor = std::fabs(dz) > 1.0 ? Distancia_Entre(i - 1, i) / dz : 0;
@@ -153,16 +158,16 @@ int TRuta::Retorna_Val_Campo_Baliza(int32_t i, int32_t campo, TValCampo& valor, 
 int TRuta::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
   const double v = valor.valor;
   switch (campo) {
-    case 1204: Pon_Color(Sin_Signo(v)); break;
-    case 1205:
+    case CAMPORUTA_Color: Pon_Color(Sin_Signo(v)); break;
+    case CAMPORUTA_Ancho:
       Ancho = Entero(v);
       Estilo_Tramos([](TEstiloPolilinea& e, const TRuta& r) { e.Ancho = r.Ancho; });
       break;
-    case 1206:
+    case CAMPORUTA_Ancho_Metros:
       Ancho_Metros = std::isfinite(v) && std::fabs(v) < 1e30 ? static_cast<float>(v) : -1.0f;
       Estilo_Tramos([](TEstiloPolilinea& e, const TRuta& r) { e.Ancho_Metros = r.Ancho_Metros; });
       break;
-    case 1207:
+    case CAMPORUTA_fai_record:
       Modo_FAI = Entero(v);
       if (Modo_FAI != 0) {
         const int n = Numero();
@@ -177,7 +182,7 @@ int TRuta::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
 }
 
 int TRuta::Valores_Campo(TElementoGPS* contexto, int32_t campo, VectorP<TValCampo>& valores) {
-  if (campo != 1207) return TElementoGPS::Valores_Campo(contexto, campo, valores);
+  if (campo != CAMPORUTA_fai_record) return TElementoGPS::Valores_Campo(contexto, campo, valores);
   valores.Anyade(new TValCampo(0.0, Titulo_FAI(0), campo));
   valores.Anyade(new TValCampo(1.0, Titulo_FAI(1), campo));
   return 1;

@@ -10,6 +10,7 @@
 #include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos.h"
 #include "elements/Campos_Movil.h"
+#include "elements/Campos_Ruta.h"
 #include "elements/Campos_Vuelo.h"
 #include "elements/TFitxCont.h"
 #include "elements/TThreadBlockElem.h"

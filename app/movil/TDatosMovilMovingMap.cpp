@@ -9,6 +9,7 @@
 #include "base/core/Registro.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/ficheros/TFicheroJVQ.h"
+#include "elements/Campos_Vuelo.h"
 #include "elements/TBaliza.h"
 #include "elements/TGeoCode.h"
 #include "elements/TThreadBlockElem.h"
@@ -819,8 +820,8 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
         punto->Direccion_Viento = static_cast<int32_t>(dv * 180 / kPi);
         if (track) {
           TThreadBlockElem g(track, true);
-          Anyade_Columna(track->Campos_Extra, 8, 3);
-          Anyade_Columna(track->Campos_Extra, 9, 3);
+          Anyade_Columna(track->Campos_Extra, CAMPOVOL_Velocidad_Viento, 3);
+          Anyade_Columna(track->Campos_Extra, CAMPOVOL_Direccion_Viento, 3);
         }
       } else {
         const double r = Rumbo_Icono();
@@ -832,7 +833,7 @@ bool TDatosMovilMovingMap::Anyade(bool fuerza, const TDatosGPSActual& entrada) {
     // 16.
     if (fix.Satelites > 0 && track) {
       TThreadBlockElem g(track, true);
-      Anyade_Columna(track->Campos_Extra, 13, 2);
+      Anyade_Columna(track->Campos_Extra, CAMPOVOL_Satelites, 2);
     }
     // 17. Navigation.
     Paso = 17;

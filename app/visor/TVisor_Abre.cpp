@@ -16,6 +16,7 @@
 #include "app/documento/Procesos_Lentos.h"
 #include "app/documento/TCjtoFicheros.h"
 #include "app/documento/TDatos_LurmaGPS.h"
+#include "app/documento/Tipos_Fichero.h"
 #include "app/visor/TVisor_LurmaGPS_Comun.h"
 #include "app/visor/Utilidades_Mapa.h"
 #include "base/ajustes/TConfig.h"
@@ -171,7 +172,7 @@ TElementoGPS* TVisor_LurmaGPS_Comun::Abre_Fichero(const DString& ruta_dada, bool
       Ajusta_Vista_Documento(false, 0);
       return dem;
     }
-    case 19:
+    case FICHERO_CONJUNTO:
       Abre_Conjunto(ruta, true);
       return nullptr;
     default:

@@ -1,6 +1,7 @@
 // The entry points of the list forms and their installation as the
 // application object's command hooks.
 #include "app/documento/TDatos_LurmaGPS.h"
+#include "base/utiles/Comandos.h"
 #include "elements/TBalizas.h"
 #include "shell/pocket/TForm_Listas.h"
 #include "shell/pocket/TVisor_LurmaGPSPocket.h"
@@ -70,13 +71,13 @@ void Instala_Formularios_Lista(TVisor_LurmaGPSPocket& aplicacion) {
   TVisor_LurmaGPSPocket::TGanchosComandos& g = aplicacion.Ganchos_Comandos;
   g.Abre_Lista = [](TVisor_LurmaGPSPocket& a, int comando) {
     switch (comando) {
-      case 303: Muestra_Lista_Mapas(&a); break;
-      case 342: Muestra_Maps_Manager(&a); break;
-      case 405: Muestra_Lista_Balizas(&a); break;
-      case 602: Muestra_Lista_DEMs(&a); break;
-      case 702: Muestra_Lista_Tracks(&a); break;
-      case 802: Muestra_Lista_Rutas(&a); break;
-      case 247: Muestra_Lista_Moviles(&a); break;
+      case Command_Mapas_Lista: Muestra_Lista_Mapas(&a); break;
+      case Command_Mapas_Gestor: Muestra_Maps_Manager(&a); break;
+      case Command_Waypoints_Lista: Muestra_Lista_Balizas(&a); break;
+      case Command_Relieves_Lista: Muestra_Lista_DEMs(&a); break;
+      case Command_Vuelos_Lista: Muestra_Lista_Tracks(&a); break;
+      case Command_Rutas_Lista: Muestra_Lista_Rutas(&a); break;
+      case Command_MovingMap_Amigos_En_Mapa: Muestra_Lista_Moviles(&a); break;
       default: break;
     }
   };

@@ -197,8 +197,8 @@ void TProtCaps::Anyade(char tag, int32_t numero) {
         case 9: Prot_Vueltas = numero; break;
         default: break;
       }
-      if (numero == 1006) Cursos = 1;
-      if (numero == 906) Vueltas = 1;
+      if (numero == kProtocoloA1006) Cursos = 1;
+      if (numero == kProtocoloA906) Vueltas = 1;
       break;
     default: break;
   }
@@ -279,31 +279,31 @@ size_t Str_a_GarminVarios(std::vector<uint8_t>& d, size_t offset, size_t capacid
 void Tamanyo_Registro(int32_t tipo, size_t& fijo, size_t& textos) {
   textos = 0;
   switch (tipo) {
-    case 100: fijo = 58; break;
-    case 103: fijo = 60; break;
-    case 104:
-    case 107: fijo = 65; break;
-    case 108: fijo = 48; textos = 165; break;
-    case 109: fijo = 52; textos = 165; break;
-    case 110: fijo = 62; textos = 165; break;
-    case 150: fijo = 115; break;
-    case 151:
-    case 152: fijo = 124; break;
-    case 154: fijo = 126; break;
-    case 155: fijo = 127; break;
-    case 201: fijo = 21; break;
-    case 202: fijo = 0; textos = 30; break;
-    case 210: fijo = 20; textos = 30; break;
-    case 300: fijo = 13; break;
-    case 301: fijo = 21; break;
-    case 302: fijo = 25; break;
-    case 303: fijo = 20; break;
-    case 304: fijo = 24; break;
-    case 310:
-    case 312: fijo = 2; textos = 51; break;
-    case 311: fijo = 2; break;
-    case 600:
-    case 601: fijo = 8; break;
+    case kRegistroD100: fijo = 58; break;
+    case kRegistroD103: fijo = 60; break;
+    case kRegistroD104:
+    case kRegistroD107: fijo = 65; break;
+    case kRegistroD108: fijo = 48; textos = 165; break;
+    case kRegistroD109: fijo = 52; textos = 165; break;
+    case kRegistroD110: fijo = 62; textos = 165; break;
+    case kRegistroD150: fijo = 115; break;
+    case kRegistroD151:
+    case kRegistroD152: fijo = 124; break;
+    case kRegistroD154: fijo = 126; break;
+    case kRegistroD155: fijo = 127; break;
+    case kRegistroD201: fijo = 21; break;
+    case kRegistroD202: fijo = 0; textos = 30; break;
+    case kRegistroD210: fijo = 20; textos = 30; break;
+    case kRegistroD300: fijo = 13; break;
+    case kRegistroD301: fijo = 21; break;
+    case kRegistroD302: fijo = 25; break;
+    case kRegistroD303: fijo = 20; break;
+    case kRegistroD304: fijo = 24; break;
+    case kRegistroD310:
+    case kRegistroD312: fijo = 2; textos = 51; break;
+    case kRegistroD311: fijo = 2; break;
+    case kRegistroD600:
+    case kRegistroD601: fijo = 8; break;
     default: Falla("Estructura Garmin desconocida D", tipo);
   }
 }
@@ -312,8 +312,9 @@ void Tamanyo_Registro(int32_t tipo, size_t& fijo, size_t& textos) {
 
 void Lee_Baliza(int32_t tipo, const std::vector<uint8_t>& d, TBaliza& b) {
   switch (tipo) {
-    case 100: case 103: case 104: case 107: case 108: case 109: case 110:
-    case 150: case 151: case 152: case 154: case 155: break;
+    case kRegistroD100: case kRegistroD103: case kRegistroD104: case kRegistroD107:
+    case kRegistroD108: case kRegistroD109: case kRegistroD110:
+    case kRegistroD150: case kRegistroD151: case kRegistroD152: case kRegistroD154: case kRegistroD155: break;
     default: Falla("Formato de Balizas desconocido: D", tipo);
   }
   size_t fijo, textos;
@@ -324,15 +325,15 @@ void Lee_Baliza(int32_t tipo, const std::vector<uint8_t>& d, TBaliza& b) {
   bool valida = false;
   float altitud = b.Posicion_Baliza.altitud;
   int32_t simbolo = -1;
-  if (tipo >= 108 && tipo <= 110) {
-    size_t o = tipo == 108 ? 48 : tipo == 109 ? 52 : 62;
+  if (tipo >= kRegistroD108 && tipo <= kRegistroD110) {
+    size_t o = tipo == kRegistroD108 ? 48 : tipo == kRegistroD109 ? 52 : 62;
     nombre = l.Variable(o);
     comentario = l.Variable(o);
     valida = Lee_Posicion(l, 24, posicion);
     altitud = Altitud_Leida(l.f32(32));
-    if (tipo != 108) altitud = Altitud_O_Profundidad(altitud, l.f32(36));
+    if (tipo != kRegistroD108) altitud = Altitud_O_Profundidad(altitud, l.f32(36));
     simbolo = l.u16(4);
-  } else if (tipo == 150) {
+  } else if (tipo == kRegistroD150) {
     nombre = l.Fijo(0, 6);
     valida = Lee_Posicion(l, 9, posicion);
     comentario = l.Fijo(75, 40);
@@ -341,16 +342,16 @@ void Lee_Baliza(int32_t tipo, const std::vector<uint8_t>& d, TBaliza& b) {
     nombre = l.Fijo(0, 6);
     valida = Lee_Posicion(l, 6, posicion);
     comentario = l.Fijo(18, 40);
-    if (tipo == 104) simbolo = l.u16(62);
-    if (tipo == 107) simbolo = l.u8(58);
-    if (tipo >= 151) altitud = Altitud_Leida(l.s16(118));
-    if (tipo >= 154) simbolo = static_cast<uint16_t>(l.s16(124));
+    if (tipo == kRegistroD104) simbolo = l.u16(62);
+    if (tipo == kRegistroD107) simbolo = l.u8(58);
+    if (tipo >= kRegistroD151) altitud = Altitud_Leida(l.s16(118));
+    if (tipo >= kRegistroD154) simbolo = static_cast<uint16_t>(l.s16(124));
   }
   b.Nombre_Baliza = nombre;
   b.Comentario = comentario;
   if (valida) b.Posicion_Baliza = posicion;
   b.Posicion_Baliza.altitud = altitud;
-  if (tipo == 103) {
+  if (tipo == kRegistroD103) {
     const char* n = Nombre_Simbolo_D103(l.u8(58));
     b.Nombre_Simbolo = n;
     b.Numero_Simbolo = Numero_Icono_Garmin(n);
@@ -361,27 +362,28 @@ void Lee_Baliza(int32_t tipo, const std::vector<uint8_t>& d, TBaliza& b) {
 
 std::vector<uint8_t> Escribe_Baliza(int32_t tipo, const TBaliza& b) {
   switch (tipo) {
-    case 100: case 103: case 104: case 107: case 108: case 109: case 110:
-    case 150: case 151: case 152: case 154: case 155: break;
+    case kRegistroD100: case kRegistroD103: case kRegistroD104: case kRegistroD107:
+    case kRegistroD108: case kRegistroD109: case kRegistroD110:
+    case kRegistroD150: case kRegistroD151: case kRegistroD152: case kRegistroD154: case kRegistroD155: break;
     default: Falla("Estructura Garmin desconocida D", tipo);
   }
   size_t fijo, textos;
   Tamanyo_Registro(tipo, fijo, textos);
   std::vector<uint8_t> d(fijo + textos, 0);
   const int32_t simbolo = Simbolo_Baliza(b);
-  if (tipo >= 108) {
-    if (tipo <= 110) {
-      Pon8(d, 0, tipo == 108 ? 0 : 1);     // 108: class; 109/110: type
-      Pon8(d, 1, tipo == 108 ? 0xFF : 0);  // 108: colour; 109/110: class
-      Pon8(d, 2, tipo == 108 ? 0 : 0x1F);  // 108: display; 109/110: colour and display
-      Pon8(d, 3, tipo == 108 ? 0x60 : tipo == 109 ? 0x70 : 0x80);
+  if (tipo >= kRegistroD108) {
+    if (tipo <= kRegistroD110) {
+      Pon8(d, 0, tipo == kRegistroD108 ? 0 : 1);     // D108: class; D109/D110: type
+      Pon8(d, 1, tipo == kRegistroD108 ? 0xFF : 0);  // D108: colour; D109/D110: class
+      Pon8(d, 2, tipo == kRegistroD108 ? 0 : 0x1F);  // D108: display; D109/D110: colour and display
+      Pon8(d, 3, tipo == kRegistroD108 ? 0x60 : tipo == kRegistroD109 ? 0x70 : 0x80);
       Pon16(d, 4, static_cast<uint16_t>(simbolo));
       Rellena(d, 10, 23, 0xFF);
       Pon_Posicion(d, 24, b.Posicion_Baliza);
       PonF32(d, 32, b.Posicion_Baliza.altitud);
       Rellena(d, 44, 47, ' ');
-      if (tipo != 108) Rellena(d, 48, 51, 0xFF);
-      const size_t desde = tipo == 108 ? 48 : tipo == 109 ? 52 : 62;
+      if (tipo != kRegistroD108) Rellena(d, 48, 51, 0xFF);
+      const size_t desde = tipo == kRegistroD108 ? 48 : tipo == kRegistroD109 ? 52 : 62;
       const size_t usados = Str_a_GarminVarios(d, desde, textos, b.Nombre_Baliza, b.Comentario);
       d.resize(desde + usados);
       return d;
@@ -390,7 +392,7 @@ std::vector<uint8_t> Escribe_Baliza(int32_t tipo, const TBaliza& b) {
   DString nombre, comentario;
   b.Nombre_GPS(nombre);
   b.Comentario_GPS(comentario);
-  if (tipo == 150) {
+  if (tipo == kRegistroD150) {
     Escribe_Texto_Fijo(d, 0, 6, nombre);
     Pon_Posicion(d, 9, b.Posicion_Baliza);
     Pon16(d, 17, static_cast<uint16_t>(static_cast<int16_t>(std::lround(b.Posicion_Baliza.altitud))));
@@ -401,23 +403,24 @@ std::vector<uint8_t> Escribe_Baliza(int32_t tipo, const TBaliza& b) {
   Pon_Posicion(d, 6, b.Posicion_Baliza);
   Escribe_Texto_Fijo(d, 18, 40, comentario);
   switch (tipo) {
-    case 103: Pon8(d, 58, static_cast<uint8_t>(Simbolo_D103_Garmin(b.Nombre_Simbolo.Cadena()))); break;
-    case 104: Pon16(d, 62, static_cast<uint16_t>(simbolo)); break;
-    case 107: Pon8(d, 58, static_cast<uint8_t>(simbolo)); break;
+    case kRegistroD103: Pon8(d, 58, static_cast<uint8_t>(Simbolo_D103_Garmin(b.Nombre_Simbolo.Cadena()))); break;
+    case kRegistroD104: Pon16(d, 62, static_cast<uint16_t>(simbolo)); break;
+    case kRegistroD107: Pon8(d, 58, static_cast<uint8_t>(simbolo)); break;
     default: break;
   }
-  if (tipo >= 151) Pon16(d, 118, static_cast<uint16_t>(static_cast<int16_t>(std::lround(b.Posicion_Baliza.altitud))));
-  if (tipo >= 154) Pon16(d, 124, static_cast<uint16_t>(simbolo));
+  if (tipo >= kRegistroD151)
+    Pon16(d, 118, static_cast<uint16_t>(static_cast<int16_t>(std::lround(b.Posicion_Baliza.altitud))));
+  if (tipo >= kRegistroD154) Pon16(d, 124, static_cast<uint16_t>(simbolo));
   return d;
 }
 
 // ---- routes
 
 void Lee_Cabecera_Ruta(int32_t tipo, const std::vector<uint8_t>& d, TRuta& ruta) {
-  if (tipo == 201) {
+  if (tipo == kRegistroD201) {
     const Lector l(d, 21, tipo);
     ruta.Ruta = l.Fijo(1, 20);
-  } else if (tipo == 202) {
+  } else if (tipo == kRegistroD202) {
     const Lector l(d, 0, tipo);
     size_t o = 0;
     ruta.Ruta = l.Variable(o);
@@ -428,13 +431,13 @@ void Lee_Cabecera_Ruta(int32_t tipo, const std::vector<uint8_t>& d, TRuta& ruta)
 
 std::vector<uint8_t> Escribe_Cabecera_Ruta(int32_t tipo, const TRuta& ruta, int32_t numero) {
   const DString nombre = Nombre_Sin_Ext(ruta.Ruta);
-  if (tipo == 201) {
+  if (tipo == kRegistroD201) {
     std::vector<uint8_t> d(21, 0);
     Pon8(d, 0, static_cast<uint8_t>(numero));
     Escribe_Texto_Fijo(d, 1, 20, nombre);
     return d;
   }
-  if (tipo == 202) {
+  if (tipo == kRegistroD202) {
     const size_t n = std::strlen(nombre.Cadena());
     if (n > 39) Falla("Error Rellenando D202");
     std::vector<uint8_t> d(nombre.Cadena(), nombre.Cadena() + n);
@@ -445,7 +448,7 @@ std::vector<uint8_t> Escribe_Cabecera_Ruta(int32_t tipo, const TRuta& ruta, int3
 }
 
 std::vector<uint8_t> Escribe_Enlace_Ruta(int32_t tipo) {
-  if (tipo != 210) return {};
+  if (tipo != kRegistroD210) return {};
   std::vector<uint8_t> d(50, 0);
   Pon16(d, 0, 3);
   Rellena(d, 8, 19, 0xFF);
@@ -457,7 +460,7 @@ std::vector<uint8_t> Escribe_Enlace_Ruta(int32_t tipo) {
 // ---- tracks
 
 void Lee_Punto_Track(int32_t tipo, const std::vector<uint8_t>& d, TPuntVol& p) {
-  if (tipo < 300 || tipo > 304) Falla("Error: estructura D3XX desconocida D", tipo);
+  if (tipo < kRegistroD300 || tipo > kRegistroD304) Falla("Error: estructura D3XX desconocida D", tipo);
   size_t fijo, textos;
   Tamanyo_Registro(tipo, fijo, textos);
   const Lector l(d, fijo, tipo);
@@ -469,22 +472,22 @@ void Lee_Punto_Track(int32_t tipo, const std::vector<uint8_t>& d, TPuntVol& p) {
   float temperatura = p.Temperatura, distancia = p.Distancia_Inicio;
   bool altitud_valida = true;
   switch (tipo) {
-    case 300: nuevo = l.u8(12); break;
-    case 301:
-    case 302:
+    case kRegistroD300: nuevo = l.u8(12); break;
+    case kRegistroD301:
+    case kRegistroD302:
       altitud = Altitud_O_Profundidad(Altitud_Leida(l.f32(12)), l.f32(16));
-      if (tipo == 302) temperatura = l.f32(20) + 273.15f;
-      nuevo = l.u8(tipo == 301 ? 20 : 24);
+      if (tipo == kRegistroD302) temperatura = l.f32(20) + 273.15f;
+      nuevo = l.u8(tipo == kRegistroD301 ? 20 : 24);
       break;
     default: {
       const float a = l.f32(12);
       altitud_valida = std::fabs(a) <= 1e10f;
       altitud = altitud_valida ? a : -9999.0f;
-      if (tipo == 304) {
+      if (tipo == kRegistroD304) {
         const float m = l.f32(16);
         distancia = (m < 0 || !(m <= 1e10f)) ? -1.0f : m;
       }
-      nuevo = l.u8(tipo == 303 ? 17 : 22);
+      nuevo = l.u8(tipo == kRegistroD303 ? 17 : 22);
     }
   }
   if (valida) {
@@ -505,7 +508,7 @@ void Lee_Punto_Track(int32_t tipo, const std::vector<uint8_t>& d, TPuntVol& p) {
 }
 
 std::vector<uint8_t> Escribe_Punto_Track(int32_t tipo, const TPuntVol& p) {
-  if (tipo < 300 || tipo > 304) Falla("Error: estructura D3XX desconocida D", tipo);
+  if (tipo < kRegistroD300 || tipo > kRegistroD304) Falla("Error: estructura D3XX desconocida D", tipo);
   size_t fijo, textos;
   Tamanyo_Registro(tipo, fijo, textos);
   std::vector<uint8_t> d(fijo, 0);
@@ -514,20 +517,20 @@ std::vector<uint8_t> Escribe_Punto_Track(int32_t tipo, const TPuntVol& p) {
   const float positiva = altitud < 0 ? 0.0f : altitud;
   const uint8_t nuevo = p.Unido ? 0 : 1;
   switch (tipo) {
-    case 300:
+    case kRegistroD300:
       Pon32(d, 8, Segundos_Garmin(p.Hora));
       Pon8(d, 12, 0);
       break;
-    case 301:
-    case 302:
+    case kRegistroD301:
+    case kRegistroD302:
       PonF32(d, 12, positiva);
       // No depth (the record's "invalid" value): writing the altitude there
       // would read back as a depth, the altitude negated.
       PonF32(d, 16, 1.0e25f);
-      if (tipo == 302) PonF32(d, 20, p.Temperatura - 273.15f);
-      Pon8(d, tipo == 301 ? 20 : 24, nuevo);
+      if (tipo == kRegistroD302) PonF32(d, 20, p.Temperatura - 273.15f);
+      Pon8(d, tipo == kRegistroD301 ? 20 : 24, nuevo);
       break;
-    case 303:
+    case kRegistroD303:
       PonF32(d, 12, positiva);
       Pon8(d, 17, nuevo);
       break;
@@ -542,12 +545,12 @@ std::vector<uint8_t> Escribe_Punto_Track(int32_t tipo, const TPuntVol& p) {
 }
 
 void Lee_Cabecera_Track(int32_t tipo, const std::vector<uint8_t>& d, TVolGPS& track) {
-  if (tipo == 311) {
+  if (tipo == kRegistroD311) {
     const Lector l(d, 2, tipo);
     track.Valor_1 = l.u16(0);
     return;
   }
-  if (tipo != 310 && tipo != 312) Falla("Error, Unknown D31X structure ", tipo);
+  if (tipo != kRegistroD310 && tipo != kRegistroD312) Falla("Error, Unknown D31X structure ", tipo);
   const Lector l(d, 2, tipo);
   const uint8_t color = l.u8(1);
   size_t o = 2;
@@ -556,12 +559,12 @@ void Lee_Cabecera_Track(int32_t tipo, const std::vector<uint8_t>& d, TVolGPS& tr
 }
 
 std::vector<uint8_t> Escribe_Cabecera_Track(int32_t tipo, const TVolGPS& track) {
-  if (tipo == 311) {
+  if (tipo == kRegistroD311) {
     std::vector<uint8_t> d(2, 0);
     Pon16(d, 0, static_cast<uint16_t>(track.Valor_1));
     return d;
   }
-  if (tipo != 310 && tipo != 312) Falla("Error, Unknown D31X structure ", tipo);
+  if (tipo != kRegistroD310 && tipo != kRegistroD312) Falla("Error, Unknown D31X structure ", tipo);
   std::string nombre = Nombre_Sin_Ext(track.Ruta).Cadena();
   if (nombre.size() > 50) nombre.resize(50);
   std::vector<uint8_t> d(2, 0);
@@ -575,7 +578,7 @@ std::vector<uint8_t> Escribe_Cabecera_Track(int32_t tipo, const TVolGPS& track) 
 // ---- date, time and position
 
 TTempsUTC Lee_Fecha(const std::vector<uint8_t>& d) {
-  const Lector l(d, 8, 600);
+  const Lector l(d, 8, kRegistroD600);
   TTempsUTC hora;
   hora.mes = l.u8(0);
   hora.dia = l.u8(1);
@@ -598,7 +601,7 @@ std::vector<uint8_t> Escribe_Fecha(const TTemps& hora) {
 }
 
 void Lee_PVT(int32_t tipo, const std::vector<uint8_t>& d, TDatosGPSActual& fix) {
-  if (tipo != 800) Falla("Error: Unknown D8XX structure.");
+  if (tipo != kRegistroD800) Falla("Error: Unknown D8XX structure.");
   const Lector l(d, 64, tipo);
   TPuntoGrados g(l.f64(34) * 180.0 / M_PI, l.f64(26) * 180.0 / M_PI, 0);
   DString error;

@@ -23,6 +23,38 @@ class TPuntVol;
 class TRuta;
 class TVolGPS;
 
+// The record types (the number N of Dnnn) and the protocols (Annn) the
+// records and the capability table name. Receivers announce the numbers, so
+// a value never changes.
+constexpr int32_t kRegistroD100 = 100;  // Waypoint: name, position, comment
+constexpr int32_t kRegistroD103 = 103;  // Waypoint with a one-byte symbol
+constexpr int32_t kRegistroD104 = 104;  // Waypoint with a 16-bit symbol
+constexpr int32_t kRegistroD107 = 107;  // Waypoint with a one-byte symbol at 58
+constexpr int32_t kRegistroD108 = 108;  // Waypoint with altitude and variable texts
+constexpr int32_t kRegistroD109 = 109;  // Waypoint with altitude, depth and variable texts
+constexpr int32_t kRegistroD110 = 110;  // Waypoint with altitude, depth and variable texts after 62 bytes
+constexpr int32_t kRegistroD150 = 150;  // Aviation waypoint with a 16-bit altitude
+constexpr int32_t kRegistroD151 = 151;  // Aviation waypoint with its altitude at 118
+constexpr int32_t kRegistroD152 = 152;  // Aviation waypoint, as D151
+constexpr int32_t kRegistroD154 = 154;  // Aviation waypoint with a 16-bit symbol at 124
+constexpr int32_t kRegistroD155 = 155;  // Aviation waypoint, as D154
+constexpr int32_t kRegistroD201 = 201;  // Route header: number and a fixed name
+constexpr int32_t kRegistroD202 = 202;  // Route header: a variable name
+constexpr int32_t kRegistroD210 = 210;  // Route link: what joins two route points
+constexpr int32_t kRegistroD300 = 300;  // Track point: position, time, new segment
+constexpr int32_t kRegistroD301 = 301;  // Track point with altitude and depth
+constexpr int32_t kRegistroD302 = 302;  // Track point with altitude, depth and temperature
+constexpr int32_t kRegistroD303 = 303;  // Track point with altitude
+constexpr int32_t kRegistroD304 = 304;  // Track point with altitude and distance
+constexpr int32_t kRegistroD310 = 310;  // Track header: colour and name
+constexpr int32_t kRegistroD311 = 311;  // Track header: the course index
+constexpr int32_t kRegistroD312 = 312;  // Track header: colour and name, more colours
+constexpr int32_t kRegistroD600 = 600;  // Date and time
+constexpr int32_t kRegistroD601 = 601;  // Date and time, as D600
+constexpr int32_t kRegistroD800 = 800;  // Position, velocity and time
+constexpr int32_t kProtocoloA906 = 906;    // Laps
+constexpr int32_t kProtocoloA1006 = 1006;  // Courses
+
 // The transfer protocols and record types a receiver uses: each entry the
 // number N of its Annn, Dnnn or Lnnn, -1 for none.
 class TProtCaps {

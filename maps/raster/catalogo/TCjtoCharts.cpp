@@ -9,6 +9,7 @@
 #include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
+#include "elements/Campos_Mapa.h"
 #include "elements/TGeoCode.h"
 #include "geodesy/TRectCoord.h"
 #include "graphics/IDC_LurmaGPS.h"
@@ -432,33 +433,33 @@ int TCjtoCharts::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int b
   valor.texto.Vacia();
   valor.valor = 0;
   switch (campo) {
-    case 2101:
+    case CAMPOMAP_Mapas_Cargados:
       valor.valor = Mapas.Numero();
       break;
-    case 807:
+    case CAMPOMAP_Memoria:
       valor.texto = Texto_Megas(Memoria_Mapas());
       return 1;
-    case 812:
-      if (TMapa* m = Ultimo_Mapa()) return m->Retorna_Val_Campo_Global(812, valor, bruto, unidad);
+    case CAMPOMAP_Proyeccion:
+      if (TMapa* m = Ultimo_Mapa()) return m->Retorna_Val_Campo_Global(CAMPOMAP_Proyeccion, valor, bruto, unidad);
       return 1;
-    case 823:
+    case CAMPOMAP_Memoria_RMAP_LDEM:
       valor.texto = Texto_Megas(Cache_Celdas_RMAP().Tamanyo_Total());
       return 1;
-    case 824:
+    case CAMPOMAP_Memoria_Cache:
       valor.texto = Texto_Megas(Cache_Celdas_General().Tamanyo_Total());
       return 1;
-    case 829:
+    case CAMPOMAP_Memoria_ECW:
       return 1;
-    case 831:
-      if (Campo_Propietario) return Campo_Propietario(831, valor);
-      return Padre ? Padre->Retorna_Val_Campo_Global(831, valor, bruto, unidad) : 0;
-    case 832: {
+    case CAMPOMAP_Memoria_Lista:
+      if (Campo_Propietario) return Campo_Propietario(CAMPOMAP_Memoria_Lista, valor);
+      return Padre ? Padre->Retorna_Val_Campo_Global(CAMPOMAP_Memoria_Lista, valor, bruto, unidad) : 0;
+    case CAMPOMAP_Limite_Cache: {
       char b[32];
       std::snprintf(b, sizeof b, "%d MB", Megas_Cache_Mapas());
       valor.texto = b;
       return 1;
     }
-    case 838:
+    case CAMPOMAP_Memoria_Cache_MPVF:
       valor.texto = Texto_Megas(Memoria_Cache_MPVF());
       return 1;
     default:
@@ -487,12 +488,14 @@ int TCjtoCharts::Icono(int& icono, DString& nombre) {
 }
 
 void TCjtoCharts::Lista_Campos(VectorP<TDatosCampo>& lista) {
-  for (int32_t c : {2101, 812, 831, 824, 838, 829, 832}) Anyade_Campo(lista, c);
+  for (int32_t c : {CAMPOMAP_Mapas_Cargados, CAMPOMAP_Proyeccion, CAMPOMAP_Memoria_Lista, CAMPOMAP_Memoria_Cache,
+                    CAMPOMAP_Memoria_Cache_MPVF, CAMPOMAP_Memoria_ECW, CAMPOMAP_Limite_Cache})
+    Anyade_Campo(lista, c);
 }
 
 int TCjtoCharts::Pon_Val_Campo(int32_t campo, const TValCampo& valor, DString*) {
-  if (campo == 829) return 1;
-  if (campo != 832) return 0;
+  if (campo == CAMPOMAP_Memoria_ECW) return 1;
+  if (campo != CAMPOMAP_Limite_Cache) return 0;
   if (Config_Global) Config_Global->Mapa_Maximum_MegaRAM_Cache_Maps_v25.Asigna(static_cast<int32_t>(valor.valor));
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "base/utiles/Comandos.h"
 #include "base/utiles/TVectorComandas.h"
 #include "elements/Campos.h"
+#include "elements/Campos_Mapa.h"
 #include "geodesy/TListaDatums.h"
 #include "maps/raster/mapa/TInterfazVectorial.h"
 #include "maps/raster/mapa/TMapa.h"
@@ -87,20 +88,23 @@ int TMapa::Formato_Guardable() {
 
 void TMapa::Lista_Campos(VectorP<TDatosCampo>& lista) {
   const bool vacio = Mapa_Vacio != 0;
-  if (!vacio) Anyade_Campo(lista, 801);
-  for (int32_t c : {811, 805, 806, 812}) Anyade_Campo(lista, c);
-  if (Vectorial) Anyade_Campo(lista, 843);
-  Anyade_Campo(lista, 815);
-  Anyade_Campo(lista, 816);
+  if (!vacio) Anyade_Campo(lista, CAMPOMAP_Ruta);
+  for (int32_t c : {CAMPOMAP_Tipo, CAMPOMAP_Escala, CAMPOMAP_Activo, CAMPOMAP_Proyeccion}) Anyade_Campo(lista, c);
+  if (Vectorial) Anyade_Campo(lista, CAMPOMAP_Proyeccion_Vista);
+  Anyade_Campo(lista, CAMPOMAP_Tamanyo_Metros);
+  Anyade_Campo(lista, CAMPOMAP_Datum);
   if (vacio) return;
-  Anyade_Campo(lista, 807);
+  Anyade_Campo(lista, CAMPOMAP_Memoria);
   if (!Vectorial) {
-    for (int32_t c : {810, 813, 814, 817}) Anyade_Campo(lista, c);
-    if (Tipo_Remoto() == 3) Anyade_Campo(lista, 828);
+    for (int32_t c : {CAMPOMAP_Imagen, CAMPOMAP_Tamanyo_Pixeles, CAMPOMAP_Bits_Pixel, CAMPOMAP_Puntos_Calibracion})
+      Anyade_Campo(lista, c);
+    if (Tipo_Remoto() == 3) Anyade_Campo(lista, CAMPOMAP_Tiempo_Recarga);
   } else {
-    for (int32_t c : {819, 821, 822, 835}) Anyade_Campo(lista, c);
+    for (int32_t c : {CAMPOMAP_Dibuja_Etiquetas, CAMPOMAP_Objetos, CAMPOMAP_Puntos, CAMPOMAP_Lineas_Suaves})
+      Anyade_Campo(lista, c);
   }
-  for (int32_t c : {833, 834, 825, 842}) Anyade_Campo(lista, c);
+  for (int32_t c : {CAMPOMAP_Zoom_Minimo, CAMPOMAP_Zoom_Maximo, CAMPOMAP_Orientacion_Y, CAMPOMAP_zip_icons})
+    Anyade_Campo(lista, c);
 }
 
 int TMapa::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, int unidad) {
@@ -117,42 +121,42 @@ int TMapa::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, 
       return 1;
     };
     switch (campo) {
-      case 801: return texto(Ruta);
-      case 802: return texto(Nombre_Mostrado.Es_Vacia() ? ::Nombre_Fichero(Ruta) : Nombre_Mostrado);
-      case 805: return numero(Metros_Pixel());
-      case 806: return numero(Campo_806);
-      case 807: {
+      case CAMPOMAP_Ruta: return texto(Ruta);
+      case CAMPOMAP_Nombre: return texto(Nombre_Mostrado.Es_Vacia() ? ::Nombre_Fichero(Ruta) : Nombre_Mostrado);
+      case CAMPOMAP_Escala: return numero(Metros_Pixel());
+      case CAMPOMAP_Activo: return numero(Campo_806);
+      case CAMPOMAP_Memoria: {
         char b[64];
         std::snprintf(b, sizeof b, "%.1f Mb", Memoria_Usada(false) / 1048576.0);
         return texto(DString(b));
       }
-      case 808: return 1;
-      case 809: return texto(DString("!!!"));
-      case 810: return texto(Nombre_Imagen);
-      case 811:
+      case CAMPOMAP_Estado_Thread: return 1;
+      case CAMPOMAP_Zoom_Actual: return texto(DString("!!!"));
+      case CAMPOMAP_Imagen: return texto(Nombre_Imagen);
+      case CAMPOMAP_Tipo:
         if (Esta_Vacio()) return texto(Texto_Mapa_Vacio());
         return texto(DString(Vectorial ? "Vector Map" : "Raster Map"));
-      case 812: {
+      case CAMPOMAP_Proyeccion: {
         DString n;
         Proyeccion.Retorna_Nombre(n);
         valor.adjunto1 = reinterpret_cast<uintptr_t>(&Proyeccion);
         return texto(n);
       }
-      case 813: {
+      case CAMPOMAP_Tamanyo_Pixeles: {
         DString t;
         t += Ancho;
         t += " x ";
         t += Alto;
         return texto(t);
       }
-      case 814:
+      case CAMPOMAP_Bits_Pixel:
         if (Imagen) {
           DString t;
           t += Imagen->Retorna_Bits_Pixel();
           valor.texto = t;
         }
         return 1;
-      case 815: {
+      case CAMPOMAP_Tamanyo_Metros: {
         const double p = Pixeles_Por_Metro_Datos();
         if (p > 1e-5) {
           char b[96];
@@ -161,39 +165,39 @@ int TMapa::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto, 
         }
         return 1;
       }
-      case 816: {
+      case CAMPOMAP_Datum: {
         DString n;
         Lista_Datums.Retorna_Nombre_Datum(n, Vectorial ? Vectorial->Datum : Lista_Datums.Resuelve(Datum_Mapa));
         return texto(n);
       }
-      case 817: return numero(Puntos.Numero());
-      case 819:
-      case 821:
-      case 822:
+      case CAMPOMAP_Puntos_Calibracion: return numero(Puntos.Numero());
+      case CAMPOMAP_Dibuja_Etiquetas:
+      case CAMPOMAP_Objetos:
+      case CAMPOMAP_Puntos:
         if (Vectorial) return Vectorial->Retorna_Val_Campo_Global(campo, valor, bruto, unidad);
         break;
-      case 825:
+      case CAMPOMAP_Orientacion_Y:
         if (!Imagen) return texto(DString("--"));
         return texto(DString(Imagen->Retorna_Alto() < 0 ? "Y down" : "Y up"));
-      case 826: return texto(Directorio_De(Ruta));
-      case 827:
+      case CAMPOMAP_Carpeta: return texto(Directorio_De(Ruta));
+      case CAMPOMAP_Color_Transparente:
         if (Color_Transparente == -1) return texto(Texto_O(Idioma_GPS.Texto(163), "None"));
         return numero(Color_Transparente);
-      case 828: return numero(Tiempo_Recarga);
-      case 830: return numero(Tolerancia_Transparente);
-      case 833:
-      case 834: {
-        const double z = campo == 833 ? Zoom_Minimo : Zoom_Maximo;
+      case CAMPOMAP_Tiempo_Recarga: return numero(Tiempo_Recarga);
+      case CAMPOMAP_Tolerancia: return numero(Tolerancia_Transparente);
+      case CAMPOMAP_Zoom_Minimo:
+      case CAMPOMAP_Zoom_Maximo: {
+        const double z = campo == CAMPOMAP_Zoom_Minimo ? Zoom_Minimo : Zoom_Maximo;
         if (z < 1e-4) {
           valor.texto = Texto_O(Idioma_GPS.Texto(143), "Always");
           return 0;
         }
         return numero(z);
       }
-      case 842:
+      case CAMPOMAP_zip_icons:
         if (Vectorial) Vectorial->Ruta_Simbolos(valor.texto, 0);
         return 1;
-      case 843:
+      case CAMPOMAP_Proyeccion_Vista:
         if (!Proyeccion_Vista) return texto(DString(".."));
         {
           DString n;

@@ -1,7 +1,9 @@
-// Track files opened and saved by the extension of their name alone.
+// Track files opened and saved by the extension of their name alone: the
+// reader and writer of each extension come from the table of file formats.
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/Formato_Seguro.h"
 #include "elements/Fichero_Sin_Datos.h"
+#include "plugins/host/Formatos_Fichero.h"
 #include "plugins/host/TLecturaPuntosPlugIn.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 #include "tracks/TVolGPS.h"
@@ -46,26 +48,27 @@ int TVolGPS::Lee_Opciones(const DString& ruta, DString& error, TMonitorProc* mon
                           const char* /*opciones*/) {
   Ruta = ruta;
   Estadisticas_Pendientes = 1;
-  const bool conocido = Extension_Es(ruta, "TRK") || Extension_Es(ruta, "PLE") || Extension_Es(ruta, "PLT") ||
-                        Extension_Es(ruta, "IGC") || Extension_Es(ruta, "IGZ") || Extension_Es(ruta, "GPX") ||
-                        Extension_Es(ruta, "KML") || Extension_Es(ruta, "KMZ") || Lista_PlugIns.Existe_PlugIn_Track(ruta);
-  if (conocido && Fichero_Sin_Datos(ruta, error)) return 0;
+  const TFormatoFichero* formato = Formato_Fichero(ruta);
+  const TLectorTrack lector = formato ? formato->lector : TLectorTrack::PlugIn;
+  const bool plugin = lector == TLectorTrack::PlugIn && Lista_PlugIns.Existe_PlugIn_Track(ruta);
+  if ((lector != TLectorTrack::PlugIn || plugin) && Fichero_Sin_Datos(ruta, error)) return 0;
   int r = 0;
-  if (Extension_Es(ruta, "TRK") || Extension_Es(ruta, "PLE")) {
-    r = Lee_TRK(ruta, error, monitor, cabecera != 0);
-    if (r) Borra_Modificado();
-  } else if (Extension_Es(ruta, "PLT")) {
-    r = Lee_PLT(ruta, error, monitor);
-  } else if (Extension_Es(ruta, "IGC") || Extension_Es(ruta, "IGZ")) {
-    r = Abre_IGC(ruta, error, monitor, cabecera);
-  } else if (Extension_Es(ruta, "GPX") || Extension_Es(ruta, "KML") || Extension_Es(ruta, "KMZ")) {
-    r = Lee_GPX_KML(ruta, error, monitor);
-  } else if (Lista_PlugIns.Existe_PlugIn_Track(ruta)) {
-    r = Lee_PlugIn(ruta, error, monitor);
-  } else {
-    error = "Unknown file format opening track: ";
-    error += ruta;
-    return 0;
+  switch (lector) {
+    case TLectorTrack::Texto:
+      r = Lee_TRK(ruta, error, monitor, cabecera != 0);
+      if (r) Borra_Modificado();
+      break;
+    case TLectorTrack::PLT: r = Lee_PLT(ruta, error, monitor); break;
+    case TLectorTrack::IGC: r = Abre_IGC(ruta, error, monitor, cabecera); break;
+    case TLectorTrack::GPX_KML: r = Lee_GPX_KML(ruta, error, monitor); break;
+    case TLectorTrack::PlugIn:
+      if (!plugin) {
+        error = "Unknown file format opening track: ";
+        error += ruta;
+        return 0;
+      }
+      r = Lee_PlugIn(ruta, error, monitor);
+      break;
   }
   // The IGC reader has recalculated already.
   if (r && Estadisticas_Pendientes) Recalculate();
@@ -88,20 +91,15 @@ int TVolGPS::Lee_PlugIn(const DString& ruta, DString& error, TMonitorProc* /*mon
 int TVolGPS::Guarda_Como(const DString& ruta, DString& error, TMonitorProc* monitor) {
   // In append mode the points go to the track's own file, whatever the name.
   if (Puntos_Escritos > 0) return GravateAppendReduciendo(error, 100000, monitor);
-  if (Extension_Es(ruta, "IGC")) {
-    Ruta = ruta;
-    return Guarda_Fichero_IGC(error, 1);
+  const TFormatoFichero* formato = Formato_Fichero(ruta);
+  switch (formato ? formato->escritor : TEscritorTrack::Ninguno) {
+    case TEscritorTrack::IGC: Ruta = ruta; return Guarda_Fichero_IGC(error, 1);
+    case TEscritorTrack::Texto: Ruta = ruta; return Guarda_TRK(error, monitor);
+    case TEscritorTrack::Solo_Lectura: Ruta = ruta; return 0;
+    case TEscritorTrack::GPX_KML: return Guarda_GPX_KML(ruta, error);
+    case TEscritorTrack::Falla: return 0;
+    case TEscritorTrack::Ninguno: break;
   }
-  if (Extension_Es(ruta, "TRK") || Extension_Es(ruta, "PLE")) {
-    Ruta = ruta;
-    return Guarda_TRK(error, monitor);
-  }
-  if (Extension_Es(ruta, "PLT")) {
-    Ruta = ruta;
-    return 0;
-  }
-  if (Extension_Es(ruta, "GPX") || Extension_Es(ruta, "KML")) return Guarda_GPX_KML(ruta, error);
-  if (Extension_Es(ruta, "KMZ")) return 0;
   error = "Unknown file format saving tracks: ";
   error += ruta;
   return 0;

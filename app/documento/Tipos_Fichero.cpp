@@ -1,7 +1,6 @@
 #include "app/documento/Tipos_Fichero.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
@@ -11,14 +10,21 @@
 #include "geodesy/TPuntoCoord.h"
 #include "graphics/IDC_LurmaGPS.h"
 #include "graphics/TElementoGrafica.h"
+#include "plugins/host/Formatos_Fichero.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 
 namespace {
 
-bool Es_Una_De(const DString& extension, std::initializer_list<const char*> lista) {
-  for (const char* e : lista)
-    if (strcmp(extension.Cadena(), e) == 0) return true;
-  return false;
+// Whether a loaded plug-in declares the path's extension as a format of the kind.
+bool Declarado_Por_PlugIn(int tipo, const DString& ruta) {
+  switch (tipo) {
+    case ELEMENTO_MAPA:
+      return Lista_PlugIns.Existe_PlugIn_Calibracion(ruta) || Lista_PlugIns.Busca_PlugIn_MapaVectorial(ruta) >= 0;
+    case ELEMENTO_BALIZAS: return Lista_PlugIns.Busca_PlugIn_Wpts(ruta) >= 0;
+    case ELEMENTO_TRACK: return Lista_PlugIns.Busca_PlugIn_Track(ruta) >= 0;
+    case ELEMENTO_RELIEVE: return Lista_PlugIns.Existe_PlugIn_DEM(ruta);
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -27,26 +33,10 @@ void Instala_Tipos_Fichero() { Pon_Tipo_Elemento_Fichero(Tipo_Fichero_Por_Extens
 
 int Tipo_Fichero_Por_Extension(const char* nombre) {
   const DString ruta(nombre);
-  DString ext = Extension(ruta);
-  if (ext.Es_Vacia()) return FICHERO_DESCONOCIDO;
-  ext.Mayusculas(true);
-  if (Es_Una_De(ext, {"IMP", "MAP", "TIF", "ECW", "MPV", "MPR", "SID", "KAP", "GEO", "DBX", "MPVF", "RMAP", "JP2",
-                      "HMAP", "GML", "VMAP"}) ||
-      Lista_PlugIns.Existe_PlugIn_Calibracion(ruta) || Lista_PlugIns.Busca_PlugIn_MapaVectorial(ruta) >= 0)
-    return ELEMENTO_MAPA;
-  if (Es_Una_De(ext, {"WPT", "MRK", "UPT", "LOC"}) || Lista_PlugIns.Busca_PlugIn_Wpts(ruta) >= 0)
-    return ELEMENTO_BALIZAS;
-  if (Es_Una_De(ext, {"RTE"})) return ELEMENTO_RUTA;
-  if (Es_Una_De(ext, {"PRF", "CJT", "GPX", "KMZ", "KML"})) return FICHERO_CONJUNTO;
-  if (Es_Una_De(ext, {"TRK", "IGC", "PLT", "CMP", "FLG", "FPT", "HRM", "NMEA", "LOG", "IGZ", "APRS"}) ||
-      Lista_PlugIns.Busca_PlugIn_Track(ruta) >= 0)
-    return ELEMENTO_TRACK;
-  if (Es_Una_De(ext, {"ZNA"})) return FICHERO_ZONAS;
-  if (Es_Una_De(ext, {"3DR", "HDR", "DAT", "LDEM"}) || Lista_PlugIns.Existe_PlugIn_DEM(ruta)) return ELEMENTO_RELIEVE;
-  if (Es_Una_De(ext, {"JPG"})) return FICHERO_FOTO;
-  if (Es_Una_De(ext, {"AVI", "WMV", "MPG", "MPEG", "ASF", "VOB"})) return FICHERO_VIDEO;
-  if (Es_Una_De(ext, {"FGRP"})) return FICHERO_OTRO;
-  if (Es_Una_De(ext, {"POL"})) return ELEMENTO_POLAR;
+  if (Extension(ruta).Es_Vacia()) return FICHERO_DESCONOCIDO;
+  const TFormatoFichero* formato = Formato_Fichero(ruta);
+  for (const int* tipo = Orden_Tipos_Fichero(); *tipo != FICHERO_DESCONOCIDO; ++tipo)
+    if ((formato && formato->tipo == *tipo) || Declarado_Por_PlugIn(*tipo, ruta)) return *tipo;
   return FICHERO_DESCONOCIDO;
 }
 

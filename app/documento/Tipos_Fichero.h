@@ -1,5 +1,6 @@
-// File kinds by extension, the texts and value list of map-scale fields and
-// the text of a straight leg between two positions.
+// File kinds by extension (from the table of file formats in
+// plugins/host/Formatos_Fichero.h), the texts and value list of map-scale
+// fields and the text of a straight leg between two positions.
 //
 // A scale number N means 1:N, i.e. N * 0.0001 metres per screen pixel
 // (0.1 mm a pixel). Kind codes are element type codes plus 10 zones,
@@ -10,22 +11,13 @@
 
 #include "base/core/DString.h"
 #include "base/core/Vector.h"
+#include "plugins/host/Formatos_Fichero.h"
 
 class IDC_LurmaGPS;
 class TPuntoCoord;
 class TValCampo;
 
-enum : int {
-  FICHERO_DESCONOCIDO = -1,
-  FICHERO_ZONAS = 10,
-  FICHERO_CONJUNTO = 19,
-  FICHERO_OTRO = 35,
-  FICHERO_FOTO = 36,
-  FICHERO_VIDEO = 37,
-};
-
-// The kind of a file from its extension (upper-cased, accented letters
-// included), asking the loaded plug-ins only after a row's fixed extensions
+// The kind of a file from its extension (case ignored), asking the loaded plug-ins only after a row's fixed extensions
 // failed, so a plug-in never changes a fixed extension's kind. Callers ask
 // Retorna_Tipo_Elemento_Fichero (elements/TElementoGPS.h), which answers
 // through this once Instala_Tipos_Fichero has run (start-up).

@@ -1,8 +1,12 @@
 #include "plugins/host/TVecDatosSubtipo.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/ajustes/TConfig.h"
 #include "base/ficheros/Nombres_Fichero.h"
 #include "base/idioma/TIdiomaDefGPS.h"
+#include "plugins/host/Formatos_Fichero.h"
 #include "plugins/host/Separa_Partes.h"
 #include "plugins/host/TListaMapasPlugIn.h"
 
@@ -214,9 +218,20 @@ void TVecDatosSubtipo::Anyade_Todos(const DString& etiqueta, DString& filtro) {
 }
 
 void TVecDatosSubtipo::Anyade_Tracks(DString& filtro, bool guardar, bool todos) {
-  for (int32_t codigo : {0, 1, 11, 12, 9, 13, 6}) Anyade_Subtipo(codigo, filtro);
-  if (guardar) return;
-  for (int32_t codigo : {3, 5, 7, 8}) Anyade_Subtipo(codigo, filtro);
+  // The rows of the table of file formats, once each (KMZ and KML share one):
+  // those offered for saving first, then, when opening, the others.
+  int numero = 0;
+  const TFormatoFichero* formatos = Formatos_Fichero(numero);
+  std::vector<int32_t> puestas;
+  for (TOfertaDialogo oferta : {TOfertaDialogo::Abrir_Y_Guardar, TOfertaDialogo::Abrir}) {
+    if (guardar && oferta == TOfertaDialogo::Abrir) return;
+    for (int i = 0; i < numero; ++i) {
+      const int32_t fila = formatos[i].fila_dialogo;
+      if (formatos[i].oferta != oferta || std::find(puestas.begin(), puestas.end(), fila) != puestas.end()) continue;
+      puestas.push_back(fila);
+      Anyade_Subtipo(fila, filtro);
+    }
+  }
   Lista_PlugIns.Anyade_Filtros_Track(*this, filtro);
   if (todos) Anyade_Todos(Idioma_Vuelos.Texto(0), filtro);
 }

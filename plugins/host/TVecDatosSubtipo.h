@@ -36,8 +36,9 @@ class TVecDatosSubtipo : public VectorP<TDatosSubtipo> {
   // Puts an all-formats pair (label, then " (*.a,*.b)") in front of the filter
   // text and its entry (one empty extension, code -1) at index 0.
   void Anyade_Todos(const DString& etiqueta, DString& filtro);
-  // The track pairs: 0, 1, 11, 12, 9, 13, 6; when not saving also 3, 5, 7,
-  // 8, the plug-ins' track types and, with `todos`, the all-formats pair.
+  // The track pairs, from the table of file formats (Formatos_Fichero.h):
+  // 0, 1, 11, 12, 9, 13, 6; when not saving also 3, 5, 7, 8, the plug-ins'
+  // track types and, with `todos`, the all-formats pair.
   void Anyade_Tracks(DString& filtro, bool guardar, bool todos);
   // Appends an entry of one extension and code without a pair; its index.
   int Anyade_Tipo(const DString& extension, int32_t tipo);

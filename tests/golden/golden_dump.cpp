@@ -7,7 +7,8 @@
 // binary log, framed and read as the SiRF protocol's live reader does),
 // garmin (a Garmin PVT stream, framed and read as the Garmin link and its
 // PVT reader do), track, waypoints, route (read by their element's reader,
-// chosen by the file's extension), exchange (a GPX or KML file read whole
+// chosen by the file's extension), saved (a track read, saved under the
+// same extension and read back), exchange (a GPX or KML file read whole
 // into the elements it holds, as the document opens it) and calibration (a
 // map calibration file read as a map).
 //
@@ -279,6 +280,29 @@ int Dump_Track(const DString& ruta, const std::string& carpeta) {
   return 0;
 }
 
+// A track file read by its extension, saved under the same name in a
+// scratch folder by the writer of that extension (TVolGPS::Guarda_Como) and
+// read back: "saved NAME" and the track as read again, or the error of the
+// first step that failed.
+int Dump_Guardado(const DString& ruta, const std::string& carpeta, const std::string& borrador,
+                  const std::string& nombre) {
+  TVolGPS t;
+  DString error;
+  if (t.Lee_Opciones(ruta, error, nullptr, 0, nullptr) != 1) {
+    std::printf("error %s\n", Sin_Carpeta(error.Cadena(), carpeta).c_str());
+    return 0;
+  }
+  const DString copia(plat::system_path(borrador + "/" + nombre).c_str());
+  if (t.Guarda_Como(copia, error, nullptr) != 1) {
+    // The read-only formats fail without a message.
+    const std::string texto = Sin_Carpeta(error.Cadena(), borrador);
+    std::printf("error saving%s%s\n", texto.empty() ? "" : " ", texto.c_str());
+    return 0;
+  }
+  std::printf("saved %s\n", nombre.c_str());
+  return Dump_Track(copia, borrador);
+}
+
 // A GPX or KML file as the document opens it whole: every element it
 // gives, in order (track, route, waypoint list), each as its own kind prints it.
 int Dump_Intercambio(const DString& ruta, const std::string& carpeta) {
@@ -392,7 +416,7 @@ class Carpeta {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: golden_dump nmea|sirf|garmin|track|exchange|waypoints|route|calibration FILE\n");
+    std::fprintf(stderr, "usage: golden_dump nmea|sirf|garmin|track|saved|exchange|waypoints|route|calibration FILE\n");
     return 2;
   }
   const std::string tipo = argv[1];
@@ -428,6 +452,7 @@ int main(int argc, char** argv) {
   else if (tipo == "sirf") r = Dump_Sirf(fichero);
   else if (tipo == "garmin") r = Dump_Garmin(fichero);
   else if (tipo == "track") r = Dump_Track(ruta, carpeta);
+  else if (tipo == "saved") r = Dump_Guardado(ruta, carpeta, documentos.ruta(), std::filesystem::path(fichero).filename().string());
   else if (tipo == "exchange") r = Dump_Intercambio(ruta, carpeta);
   else if (tipo == "waypoints") r = Dump_Balizas(ruta, carpeta);
   else if (tipo == "route") r = Dump_Ruta(ruta, carpeta);

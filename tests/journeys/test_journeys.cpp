@@ -656,6 +656,9 @@ const std::vector<Journey>& journeys() {
        {track_across(0.6), crosses(1)}},
       {"OpenedIgcIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@flight.igc"},
        {track_across(0.6)}},
+      // The program's own track text under its second extension opens as a track.
+      {"OpenedPleTrackIsDrawnAcrossTheView", Session::Screen::headless, {}, {"api D|@walk.ple"},
+       {track_across(0.6)}},
       {"OpenedOziWaypointsShowSymbolsAndNames", Session::Screen::headless, {},
        {"api D|@points.wpt", "api I|102"}, {crosses(3), names_on(kLabel, 90)}},
       // An elevation grid (header, samples and a well-known-text .prj as

@@ -29,6 +29,7 @@ TEST(TipoFichero, FixedExtensions) {
       {"x.imp", 8},          {"x.RMAP", 8},         {"w.wpt", 3},          {"w.loc", 3},      {"r.rte", 1},
       {"g.gpx", 19},         {"k.kmz", 19},         {"t.nmea", 0},         {"t.aprs", 0},     {"z.zna", 10},
       {"d.hdr", 6},          {"f.jpg", 36},         {"v.mpeg", 37},        {"o.fgrp", 35},    {"\\a.b\\c.trk", 0},
+      {"t.ple", 0},          {"t.PLE", 0},
   };
   Comprueba_Tipos(casos, std::size(casos));
   Pon_Tipo_Elemento_Fichero(nullptr);

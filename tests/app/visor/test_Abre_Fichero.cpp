@@ -352,19 +352,22 @@ TEST_F(AbreFichero, ASetClosesEverythingFirstAndACancelOpensNothing) {
   EXPECT_EQ(doc.Cjto_Mapas.Num_Mapas(), 1);
 }
 
+// Saves a track of three points under the name, in the format its extension names.
+void Guarda_Track(const DString& ruta) {
+  TVolGPS t;
+  for (int i = 0; i < 3; ++i) {
+    auto* p = new TPuntVol;
+    p->Posicion = Punto_UTM(500100 + 10 * i, 4499900);
+    t.Anyade_Punto(p);
+  }
+  DString error;
+  ASSERT_EQ(t.Guarda_Como(ruta, error, nullptr), 1) << error.Cadena();
+}
+
 TEST_F(AbreFichero, ASetWithAMissingMapOpensItsOtherFiles) {
   script.mapas = {{"a.imp", {500000, 4500000, 1000, 10}}};
   // A track file of the program's own format, written by the track itself.
-  {
-    TVolGPS t;
-    for (int i = 0; i < 3; ++i) {
-      auto* p = new TPuntVol;
-      p->Posicion = Punto_UTM(500100 + 10 * i, 4499900);
-      t.Anyade_Punto(p);
-    }
-    DString error;
-    ASSERT_EQ(t.Guarda_Como(En("t.trk"), error, nullptr), 1) << error.Cadena();
-  }
+  Guarda_Track(En("t.trk"));
   std::string set = "VOID\r\n1\r\n" + dir.sistema("t.trk") + "\r\n0\r\n8\r\n";
   set += "500000\r\n4490000\r\n31T\r\n510000\r\n4500000\r\n31T\r\n0\r\n";
   set += "3\r\n" + dir.sistema("bad.imp") + "\r\n" + dir.sistema("a.imp") + "\r\n" + dir.sistema("bad2.imp") + "\r\n";
@@ -478,6 +481,20 @@ TEST_F(AbreFichero, PathsTooLongForTheSystemAreRefusedInWords) {
   visor->Abre_Fichero(nombre_largo, true);
   ASSERT_EQ(doc.mensajes.size(), 2u);
   EXPECT_NE(doc.mensajes[1].find(": File name too long"), std::string::npos);
+}
+
+// The program's own track text opens as a track under either of its two
+// extensions, and reads back the points it was saved with.
+TEST_F(AbreFichero, TrackTextOpensAsATrackAsTrkOrPle) {
+  for (const char* nombre : {"t.trk", "t.PLE"}) {
+    Guarda_Track(En(nombre));
+    const int antes = doc.Vuelos.Tracks.Numero();
+    auto* track = dynamic_cast<TVolGPS*>(visor->Abre_Fichero(En(nombre), true));
+    ASSERT_NE(track, nullptr) << nombre;
+    EXPECT_EQ(doc.Vuelos.Tracks.Numero(), antes + 1) << nombre;
+    EXPECT_EQ(track->Puntos.Numero(), 3) << nombre;
+    EXPECT_TRUE(doc.mensajes.empty()) << nombre << ": " << (doc.mensajes.empty() ? "" : doc.mensajes[0]);
+  }
 }
 
 TEST_F(AbreFichero, UnknownExtensionsAreReported) {

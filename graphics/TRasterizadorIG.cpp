@@ -247,7 +247,7 @@ void TRasterizadorIG::Tramo_Interno(int64_t x1, int64_t x2, int64_t y, uint16_t 
     if (estilo == 5) return;
     solido = estilo == 0;
   }
-  if (y < 0 || y >= alto_) return;
+  if (y < recorte_.top || y >= recorte_.bottom) return;
   int64_t a, b;
   if (x1 <= x2) {
     a = x1;
@@ -256,8 +256,8 @@ void TRasterizadorIG::Tramo_Interno(int64_t x1, int64_t x2, int64_t y, uint16_t 
     a = x2 + 1;
     b = x1;
   }
-  a = std::max<int64_t>(a, 0);
-  b = std::min<int64_t>(b, int64_t{ancho_} - 1);
+  a = std::max<int64_t>(a, recorte_.left);
+  b = std::min<int64_t>(b, int64_t{recorte_.right} - 1);
   if (a > b) return;
   const int fila = static_cast<int>(y);
   if (solido) {
@@ -276,9 +276,9 @@ void TRasterizadorIG::Linea_Vertical(int x, int y1, int y2, uint16_t color, int 
 
 void TRasterizadorIG::Vertical_Interna(int64_t x, int64_t y1, int64_t y2, uint16_t color, int estilo) {
   if (estilo == 5) return;
-  // The column is cut to the bitmap too: callers that pass one outside
-  // draw nothing.
-  if (x < 0 || x >= ancho_) return;
+  // The column is cut to the clip rectangle too: callers that pass one
+  // outside draw nothing.
+  if (x < recorte_.left || x >= recorte_.right) return;
   int64_t a, b;
   if (y1 <= y2) {
     a = y1;
@@ -287,8 +287,8 @@ void TRasterizadorIG::Vertical_Interna(int64_t x, int64_t y1, int64_t y2, uint16
     a = y2 + 1;
     b = y1;
   }
-  a = std::max<int64_t>(a, 0);
-  b = std::min<int64_t>(b, int64_t{alto_} - 1);
+  a = std::max<int64_t>(a, recorte_.top);
+  b = std::min<int64_t>(b, int64_t{recorte_.bottom} - 1);
   if (a > b) return;
   uint16_t* p = bits_ + static_cast<size_t>(a) * paso_ + x;
   if (estilo == 0) {
@@ -401,40 +401,40 @@ void TRasterizadorIG::Linea_Fina(const TPuntoIG& p1, const TPuntoIG& p2, uint16_
     Tramo_Interno(x1, x2, y1, color, false, estilo_lapiz_);
     return;
   }
+  // The pixels are those of the line walked from its end with the smaller
+  // major coordinate, so that both directions light the same path; of its
+  // two ends the start is painted and the end is not.
   const int64_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
-  if (adx >= ady) {
-    if (x1 > x2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const int64_t paso_y = y2 > y1 ? 1 : -1;
-    const int64_t e = adx * 256 / ady;
-    int64_t error = e, y = y1;
-    for (int64_t x = x1; x < x2; ++x) {
-      if (error <= 0) {
-        y += paso_y;
-        error += e;
-      }
-      if (Bit_Guion()) Pinta_Pixel(TPuntoIG(A_Int32(x), A_Int32(y)), color);
-      error -= 256;
-    }
-  } else {
-    if (y1 > y2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const int64_t paso_x = x2 > x1 ? 1 : -1;
-    const int64_t e = ady * 256 / adx;
-    int64_t error = e, x = x1;
-    for (int64_t y = y1; y <= y2; ++y) {
-      if (error <= 0) {
-        x += paso_x;
-        error += e;
-      }
-      if (Bit_Guion()) Pinta_Pixel(TPuntoIG(A_Int32(x), A_Int32(y)), color);
-      error -= 256;
-    }
+  const bool horizontal = adx >= ady;
+  const bool al_reves = horizontal ? x1 > x2 : y1 > y2;
+  if (al_reves) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
   }
+  // Major and minor axes; the walk runs m = m1 .. m2 with the minor
+  // coordinate stepping by the DDA.
+  const int64_t m1 = horizontal ? x1 : y1, m2 = horizontal ? x2 : y2;
+  const int64_t n1 = horizontal ? y1 : x1, n2 = horizontal ? y2 : x2;
+  const int64_t paso_n = n2 > n1 ? 1 : -1;
+  const int64_t e = (horizontal ? adx : ady) * 256 / (horizontal ? ady : adx);
+  const auto pinta = [&](int64_t m, int64_t n) {
+    if (!Bit_Guion()) return;
+    if (horizontal)
+      Pinta_Pixel(TPuntoIG(A_Int32(m), A_Int32(n)), color);
+    else
+      Pinta_Pixel(TPuntoIG(A_Int32(n), A_Int32(m)), color);
+  };
+  int64_t error = e, n = n1;
+  for (int64_t m = m1; m < m2; ++m) {
+    if (error <= 0) {
+      n += paso_n;
+      error += e;
+    }
+    if (m != m1 || !al_reves) pinta(m, n);
+    error -= 256;
+  }
+  // Walked backwards, the far end is the start: painted where it is.
+  if (al_reves) pinta(m2, n2);
 }
 
 // ---- Polygons
@@ -474,9 +474,14 @@ int TRasterizadorIG::Rellena_Poligono_64(const int64_t* xs, const int64_t* ys, i
   // A side crosses row y when ya <= y < yb; the last row also takes the
   // sides that end on it (ya < y <= yb). Rows only grow: a side once
   // passed is done.
+  // Only the rows inside the clip rectangle are walked; which row is the
+  // last still follows the bitmap, so that a clip does not change the
+  // pixels inside it.
+  const int64_t desde = std::max<int64_t>(ymin, recorte_.top);
+  const int64_t hasta = std::min<int64_t>(ymax, int64_t{recorte_.bottom} - 1);
   activos_.clear();
   size_t siguiente = 0;
-  for (int64_t y = ymin; y <= ymax; ++y) {
+  for (int64_t y = desde; y <= hasta; ++y) {
     const bool ultima = y == ymax;
     while (siguiente < lados_.size() && lados_[siguiente].ya <= y) activos_.push_back(siguiente++);
     size_t quedan = 0;
@@ -539,10 +544,10 @@ void TRasterizadorIG::Rellena_Rect(const TRectIG& r, uint16_t color) {
 }
 
 void TRasterizadorIG::Mezcla_Interna(int64_t x1, int64_t x2, int64_t y, uint16_t color, int opacidad) {
-  // Cut to the bitmap like every other writer.
-  if (y < 0 || y >= alto_) return;
-  x1 = std::max<int64_t>(x1, 0);
-  x2 = std::min<int64_t>(x2, ancho_);
+  // Cut to the clip rectangle like every other writer.
+  if (y < recorte_.top || y >= recorte_.bottom) return;
+  x1 = std::max<int64_t>(x1, recorte_.left);
+  x2 = std::min<int64_t>(x2, recorte_.right);
   opacidad = std::clamp(opacidad, 0, 256);
   uint16_t* p = bits_ + static_cast<size_t>(y) * paso_;
   for (int64_t x = x1; x < x2; ++x) p[x] = Mezcla_Pixel(p[x], color, opacidad);

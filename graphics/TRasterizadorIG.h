@@ -10,8 +10,16 @@
 // top. A transparency mask handed to the blits has one byte per source
 // pixel and the same row length in bytes as the source has in pixels.
 //
-// Nothing is ever written outside the bits, whatever the coordinates: every
-// writer cuts its pixels to the bitmap.
+// Nothing is ever written outside the clip rectangle (Pon_Recorte; the whole
+// bitmap by default), whatever the coordinates: every writer (pixels, spans,
+// lines, fills, blends, discs, circles, blits) cuts its pixels to it. Only
+// Borra, the clear of the whole bitmap, ignores it.
+//
+// One-pixel lines follow the device layer's line-to convention: a line from
+// p1 to p2 paints p1 and leaves p2 out, in every direction and slope, so
+// that the segments of a polyline meet without painting a corner twice; a
+// line whose two ends are the same point paints that point. A line cut by
+// the clip rectangle keeps the rule at its cut ends.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -84,13 +92,14 @@ class TRasterizadorIG {
   void Borra(uint16_t color);
   void Pinta_Pixel(const TPuntoIG& p, uint16_t color);
   void Pinta_Pixel_Lapiz(const TPuntoIG& p) { Pinta_Pixel(p, lapiz_565_); }
-  // x1 .. x2 - 1 (or x2 + 1 .. x1) on row y, cut to the bitmap; in brush
+  // x1 .. x2 - 1 (or x2 + 1 .. x1) on row y, cut to the clip; in brush
   // mode with the brush kind, else with the pen style given.
   void Tramo(int x1, int x2, int y, uint16_t color, bool modo_brocha, int estilo);
   // The vertical twin of Tramo on column x.
   void Linea_Vertical(int x, int y1, int y2, uint16_t color, int estilo);
   // A line with the current pen.
   void Linea(const TPuntoIG& p1, const TPuntoIG& p2);
+  // The one-pixel line: p1 painted, p2 left out.
   void Linea_Fina(const TPuntoIG& p1, const TPuntoIG& p2, uint16_t color);
   // Cuts p1-p2 to the clip rectangle grown by `margen`. Returns 0 (nothing
   // left), or 4 + (first end kept) + 2 * (second end kept). The two values

@@ -340,6 +340,53 @@ TEST_F(PuertoPty, SentenceStreamsGiveFixesOrTheirErrors) {
   }
 }
 
+// Each sentence type read alone: whether it completes a fix, and whether
+// it is counted as foreign, with all its fields and with too few.
+TEST(Protocolo, EachSentenceTypeCompletesACountsOrNeither) {
+  const std::string d13 = ",1,2,3,4,5,6,7,8,9,10,11,12";
+  struct Caso {
+    std::string sentencia;
+    int32_t extranyos;  // count before
+    uint8_t acepta_wpl;
+    bool completa;
+    int32_t despues;  // count after
+  } casos[] = {
+      {kGGA, 0, 0, true, 0},
+      {S("GPGGA,123519,4807.038,N"), 0, 0, false, 0},  // too few fields: not counted
+      {kRMC, 0, 0, true, 0},
+      {kGLL, 0, 0, true, 0},
+      {S("GPGLL,4916.45,N"), 0, 0, false, 0},
+      {S("GPGGAM,1,2,3"), 0, 0, false, 0},
+      {S("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 0, 0, false, 1},
+      {S("GPVTG,054.7"), 0, 0, false, 1},
+      {S("SDDBT,12,f,3.6,M,2.0,F"), 0, 0, false, 1},
+      {S("GPHDT,12,T"), 0, 0, false, 1},
+      {S("GPWPL,4807.038,N,01131.000,E,WPT"), 0, 0, false, 1},  // not taken: foreign
+      {S("GPWPL,4807.038,N,01131.000,E,WPT"), 0, 1, true, 0},
+      {kGSV, 10, 0, false, 11},
+      {kGSV, 11, 0, true, 11},
+      {kGSA, 11, 0, false, 12},
+      {S("D" + d13), 0, 0, true, 0},
+      {S("D,1,2"), 0, 0, false, 0},  // too few fields: not counted
+      {S("d,5"), 0, 0, true, 0},
+      {S("d,"), 0, 0, false, 1},
+      {S("XXVABD" + d13), 0, 0, true, 0},
+      {S("GPTMC,1,2,3"), 0, 0, false, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sentencia);
+    TProtocoloNMEA nmea;
+    nmea.Acepta_WPL = c.acepta_wpl;
+    TDatosGPSActual fix;
+    int32_t extranyos = c.extranyos;
+    DString anterior;
+    TErrorPr error;
+    EXPECT_EQ(nmea.Interpreta_Mensaje(DString(c.sentencia.c_str()), fix, extranyos, anterior, TConfigPuerto(), error),
+              c.completa);
+    EXPECT_EQ(extranyos, c.despues);
+  }
+}
+
 TEST_F(PuertoPty, GllIsUsedUntilAGgaComesAndADepthReplacesAltitudes) {
   VectorP<TDatosGPSActual> fixes;
   fixes.Anyade(new TDatosGPSActual);

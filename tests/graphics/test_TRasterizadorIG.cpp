@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,10 +119,10 @@ TEST(LineaFina, PixelesDeLasPendientes) {
     std::set<std::pair<int, int>> pixeles;
   } casos[] = {
       {{0, 0}, {10, 5}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}}},
-      {{10, 5}, {0, 0}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}}},
-      {{0, 0},
-       {5, 10},
-       {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}, {4, 8}, {4, 9}, {5, 10}}},
+      // Backwards the same path, its start (10, 5) painted and its end not.
+      {{10, 5}, {0, 0}, {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 5}}},
+      {{0, 0}, {5, 10}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}, {4, 8}, {4, 9}}},
+      {{5, 10}, {0, 0}, {{0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}, {4, 8}, {4, 9}, {5, 10}}},
       {{3, 3}, {3, 3}, {{3, 3}}},
       {{2, 8}, {2, 4}, {{2, 5}, {2, 6}, {2, 7}, {2, 8}}},  // vertical: the second end is left out
       {{1, 1}, {4, 1}, {{1, 1}, {2, 1}, {3, 1}}},
@@ -130,6 +132,36 @@ TEST(LineaFina, PixelesDeLasPendientes) {
     l.r.Pon_Color_Lapiz(TColorIG(255, 0, 0));
     l.r.Linea(c.p1, c.p2);
     EXPECT_EQ(Pintados(l), c.pixeles) << "(" << c.p1.x << "," << c.p1.y << ")-(" << c.p2.x << "," << c.p2.y << ")";
+  }
+}
+
+// Every direction and slope: the start is painted, the end is not, and the
+// line drawn backwards lights the same pixels but for its two ends.
+TEST(LineaFina, ElComienzoSiElFinNo) {
+  const TPuntoIG centro(10, 10);
+  const std::pair<int, int> pasos[] = {{9, 3}, {3, 9}, {9, 0}, {0, 9}, {7, 7}, {9, 1}, {1, 9}, {6, 5}, {5, 6}};
+  const auto dibuja = [](const TPuntoIG& p1, const TPuntoIG& p2) {
+    Lienzo l(21, 21);
+    l.r.Pon_Color_Lapiz(TColorIG(255, 0, 0));
+    l.r.Linea(p1, p2);
+    return Pintados(l);
+  };
+  for (const auto& [dx, dy] : pasos) {
+    for (const int sx : {1, -1}) {
+      for (const int sy : {1, -1}) {
+        const TPuntoIG otro(centro.x + sx * dx, centro.y + sy * dy);
+        const auto ida = dibuja(centro, otro), vuelta = dibuja(otro, centro);
+        const std::pair<int, int> a{centro.x, centro.y}, b{otro.x, otro.y};
+        const std::string nombre = "(" + std::to_string(otro.x) + "," + std::to_string(otro.y) + ")";
+        EXPECT_TRUE(ida.count(a) && !ida.count(b)) << "to " << nombre;
+        EXPECT_TRUE(vuelta.count(b) && !vuelta.count(a)) << "from " << nombre;
+        auto ida_entera = ida, vuelta_entera = vuelta;
+        ida_entera.insert(b);
+        vuelta_entera.insert(a);
+        EXPECT_EQ(ida_entera, vuelta_entera) << nombre;
+        EXPECT_EQ(ida.size(), static_cast<size_t>(std::max(dx, dy))) << nombre;
+      }
+    }
   }
 }
 
@@ -206,6 +238,112 @@ TEST(Recorte, BordesDelRectanguloDeRecorte) {
     ........
     .......#
   )", kLeyenda));
+}
+
+// Every writer, asked to cover the whole 10 x 10 bitmap and more, paints
+// inside the clip rectangle (2, 2)-(5, 5) and nowhere else.
+TEST(Recorte, CadaEscritorRespetaElRecorte) {
+  const TPuntoIG cuadro[4] = {{-3, -3}, {12, -3}, {12, 12}, {-3, 12}};
+  const TPuntoIG zigzag[4] = {{-3, -3}, {12, 12}, {-3, 12}, {12, -3}};
+  const int anchos[4] = {3, 6, 4, 8};
+  struct Caso {
+    const char* nombre;
+    std::function<void(TRasterizadorIG&, const TRasterizadorIG&)> dibuja;
+  } casos[] = {
+      {"Pinta_Pixel",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         for (int y = -1; y <= 10; ++y)
+           for (int x = -1; x <= 10; ++x) r.Pinta_Pixel(TPuntoIG(x, y), kRojo);
+       }},
+      {"Pinta_Pixel_Lapiz",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         for (int y = 0; y < 10; ++y)
+           for (int x = 0; x < 10; ++x) r.Pinta_Pixel_Lapiz(TPuntoIG(x, y));
+       }},
+      {"Tramo", [](TRasterizadorIG& r,
+                   const TRasterizadorIG&) { for (int y = 0; y < 10; ++y) r.Tramo(-5, 15, y, kRojo, true, 0); }},
+      {"Tramo dashed", [](TRasterizadorIG& r,
+                          const TRasterizadorIG&) { for (int y = 0; y < 10; ++y) r.Tramo(15, -5, y, kRojo, false, 2); }},
+      {"Tramo hatched",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         r.Pon_Tipo_Brocha(6);
+         r.Pon_Origen_Brocha(TPuntoIG(3, 3));
+         for (int y = 0; y < 10; ++y) r.Tramo(-5, 15, y, kRojo, true, 0);
+       }},
+      {"Linea_Vertical", [](TRasterizadorIG& r,
+                            const TRasterizadorIG&) { for (int x = 0; x < 10; ++x) r.Linea_Vertical(x, -5, 15, kRojo, 0); }},
+      {"Linea_Fina",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         for (int k = -9; k <= 9; ++k) r.Linea_Fina(TPuntoIG(-3, k - 3), TPuntoIG(12, k + 12), kRojo);
+       }},
+      {"Linea wide",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         r.Pon_Ancho_Lapiz(7);
+         r.Linea(TPuntoIG(-3, 1), TPuntoIG(12, 8));
+         r.Linea(TPuntoIG(4, -3), TPuntoIG(4, 12));
+         r.Linea(TPuntoIG(-3, 4), TPuntoIG(12, 4));
+       }},
+      {"Linea_Horizontal_Gruesa",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         r.Pon_Ancho_Lapiz(9);
+         r.Linea_Horizontal_Gruesa(-5, 15, 4);
+       }},
+      {"Linea_Vertical_Gruesa",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         r.Pon_Ancho_Lapiz(9);
+         r.Linea_Vertical_Gruesa(4, -5, 15);
+       }},
+      {"Polilinea",
+       [&](TRasterizadorIG& r, const TRasterizadorIG&) {
+         r.Pon_Ancho_Lapiz(5);
+         r.Polilinea(zigzag, 4, true);
+       }},
+      {"Polilinea_Anchos", [&](TRasterizadorIG& r, const TRasterizadorIG&) { r.Polilinea_Anchos(zigzag, anchos, 4); }},
+      {"Segmento_Ancho",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) { r.Segmento_Ancho(TPuntoIG(-3, 2), 4, TPuntoIG(12, 7), 9); }},
+      {"Rellena_Bajo_Segmento",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         r.Rellena_Bajo_Segmento(TPuntoIG(-3, 12), TPuntoIG(12, -3), TPuntoIG(-3, -3));
+       }},
+      {"Rellena_Poligono", [&](TRasterizadorIG& r, const TRasterizadorIG&) { r.Rellena_Poligono(cuadro, 4, kRojo); }},
+      {"Rellena_Poligono_Brocha", [&](TRasterizadorIG& r, const TRasterizadorIG&) { r.Rellena_Poligono_Brocha(zigzag, 4); }},
+      {"Rellena_Rect", [](TRasterizadorIG& r, const TRasterizadorIG&) { r.Rellena_Rect(TRectIG(-5, -5, 15, 15), kRojo); }},
+      {"Rellena_Rect_Brocha", [](TRasterizadorIG& r, const TRasterizadorIG&) { r.Rellena_Rect_Brocha(TRectIG(0, 0, 10, 10)); }},
+      {"Mezcla_Rect", [](TRasterizadorIG& r, const TRasterizadorIG&) { r.Mezcla_Rect(TRectIG(-5, -5, 15, 15), 200); }},
+      {"Mezcla_Tramo",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         for (int y = 0; y < 10; ++y) r.Mezcla_Tramo(TPuntoIG(-5, y), TPuntoIG(15, y), 200);
+       }},
+      {"Disco", [](TRasterizadorIG& r, const TRasterizadorIG&) { r.Disco(TPuntoIG(4, 4), 9); }},
+      {"Circulo",
+       [](TRasterizadorIG& r, const TRasterizadorIG&) {
+         for (int radio = 0; radio < 12; ++radio) r.Circulo(TPuntoIG(4, 4), radio);
+       }},
+      {"Pinta_Dib_Rect",
+       [](TRasterizadorIG& r, const TRasterizadorIG& fuente) {
+         r.Pinta_Dib_Rect(TRectIG(-2, -2, 12, 12), TRectIG(0, 0, 10, 10), fuente, nullptr);
+       }},
+      {"Pinta_Dib_Matriz",
+       [](TRasterizadorIG& r, const TRasterizadorIG& fuente) {
+         const double identidad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+         r.Pinta_Dib_Matriz(TRectIG(0, 0, 9, 9), TRectIG(0, 0, 10, 10), fuente, identidad, nullptr);
+       }},
+  };
+  Lienzo fuente(10, 10, kBlanco);
+  const TRectIG recorte(2, 2, 5, 5);
+  for (const auto& c : casos) {
+    Lienzo l(10, 10);
+    l.r.Pon_Color_Lapiz(TColorIG(255, 0, 0));
+    l.r.Pon_Color_Brocha(TColorIG(255, 0, 0));
+    l.r.Pon_Recorte(recorte);
+    c.dibuja(l.r, fuente.r);
+    int dentro = 0, fuera = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x)
+        if (l.En(x, y) != kNegro) ++(x >= 2 && x < 5 && y >= 2 && y < 5 ? dentro : fuera);
+    EXPECT_EQ(fuera, 0) << c.nombre;
+    EXPECT_GT(dentro, 0) << c.nombre;
+  }
 }
 
 TEST(Recorte, RecortaLineaCodigosYValores) {

@@ -244,12 +244,116 @@ int32_t TProtocolo_Terminal::Lee_Linea_NMEA(TPuertoCom& puerto, DString& linea, 
   return r;
 }
 
-void TProtocolo_Terminal::Aplica_Profundidad(TDatosGPSActual& fix) const {
-  if (Profundidad >= 0) {
-    fix.Posicion.altitud = static_cast<float>(Profundidad);
-    fix.Profundidad = static_cast<float>(Profundidad);
+namespace {
+
+// What a sentence does to the read loop: counted as foreign (the loop goes
+// on), a complete fix update, or nothing (not counted, the loop goes on).
+enum class Efecto { Extranya, Completa, Sin_Contar };
+
+// One sentence being applied: the terminal's persistent flags and depth,
+// the fix and the loop's count and previous type.
+struct TLecturaNMEA {
+  TProtocolo_Terminal& t;
+  const TMensajeNMEA& m;
+  TDatosGPSActual& fix;
+  const TConfigPuerto& perfil;
+  int32_t extranyos;
+  const DString& anterior;
+};
+
+// A depth once received replaces the altitude of every position.
+void Aplica_Profundidad(TLecturaNMEA& l) {
+  if (l.t.Profundidad >= 0) {
+    l.fix.Posicion.altitud = static_cast<float>(l.t.Profundidad);
+    l.fix.Profundidad = static_cast<float>(l.t.Profundidad);
   }
 }
+
+// A position read: depth rule, link up; GGA, RMC and GGAM also stop GLL.
+Efecto Posicion(TLecturaNMEA& l, bool leida, bool quita_gll) {
+  if (!leida) return Efecto::Sin_Contar;
+  Aplica_Profundidad(l);
+  if (quita_gll) l.t.Acepta_GLL = 0;
+  l.fix.Estado_Enlace = 1;
+  return Efecto::Completa;
+}
+
+// A sentence that completes the fix when read and is foreign otherwise.
+Efecto Completa_Si(TLecturaNMEA& l, bool leida) {
+  if (!leida) return Efecto::Extranya;
+  l.fix.Estado_Enlace = 1;
+  return Efecto::Completa;
+}
+
+// A foreign sentence whose values go into the fix.
+template <bool (TMensajeNMEA::*lee)(TDatosGPSActual&) const>
+Efecto Lleva(TLecturaNMEA& l) {
+  (l.m.*lee)(l.fix);
+  return Efecto::Extranya;
+}
+
+// One row of the dispatch: the sentence type, whether the terminal takes it
+// now (null: always; a sentence not taken is foreign), the fewest fields
+// its reader needs and what a shorter sentence does, and the reader.
+struct TSentenciaNMEA {
+  const char* tipo;
+  bool (*admite)(const TProtocolo_Terminal&);
+  int campos_minimos;
+  Efecto si_faltan;
+  Efecto (*lee)(TLecturaNMEA&);
+};
+
+const TSentenciaNMEA kSentencias[] = {
+    {"GGA", [](const TProtocolo_Terminal&) { return Posicion_Elegida("GGA"); }, 7, Efecto::Sin_Contar,
+     [](TLecturaNMEA& l) { return Posicion(l, l.m.Lee_GGA(l.fix, l.perfil), true); }},
+    {"RMC", [](const TProtocolo_Terminal&) { return Posicion_Elegida("RMC"); }, 7, Efecto::Sin_Contar,
+     [](TLecturaNMEA& l) { return Posicion(l, l.m.Lee_RMC(l.fix, l.perfil), true); }},
+    {"GLL", [](const TProtocolo_Terminal& t) { return t.Acepta_GLL && Posicion_Elegida("GLL"); }, 5,
+     Efecto::Sin_Contar, [](TLecturaNMEA& l) { return Posicion(l, l.m.Lee_GLL(l.fix, l.perfil), false); }},
+    {"GGAM", nullptr, 13, Efecto::Sin_Contar,
+     [](TLecturaNMEA& l) { return Posicion(l, l.m.Lee_GGAM(l.fix, l.perfil), true); }},
+    // Foreign sentences: what they carry goes into the fix, then they are
+    // counted.
+    {"VTG", nullptr, 7, Efecto::Extranya, Lleva<&TMensajeNMEA::Lee_VTG>},
+    {"VWR", nullptr, 5, Efecto::Extranya, Lleva<&TMensajeNMEA::Lee_VWR>},
+    {"VWT", nullptr, 5, Efecto::Extranya, Lleva<&TMensajeNMEA::Lee_VWT>},
+    {"MTW", nullptr, 3, Efecto::Extranya, Lleva<&TMensajeNMEA::Lee_MTW>},
+    {"VHW", nullptr, 7, Efecto::Extranya, Lleva<&TMensajeNMEA::Lee_VHW>},
+    {"HDT", nullptr, 3, Efecto::Extranya, Lleva<&TMensajeNMEA::Lee_HDT>},
+    {"DBT", nullptr, 3, Efecto::Extranya,
+     [](TLecturaNMEA& l) {
+       if (l.m.Lee_DBT(l.fix)) l.t.Profundidad = l.fix.Profundidad;
+       return Efecto::Extranya;
+     }},
+    {"WPL", [](const TProtocolo_Terminal& t) { return t.Acepta_WPL != 0; }, 6, Efecto::Extranya,
+     [](TLecturaNMEA& l) { return Completa_Si(l, l.m.Lee_WPL(l.fix, l.perfil)); }},
+    // Satellites: collected; a stream of nothing else still gives a fix
+    // (without position) once more than ten foreign sentences came.
+    {"GSV", nullptr, 0, Efecto::Extranya,
+     [](TLecturaNMEA& l) {
+       l.m.Lee_GSV(l.fix, l.anterior.Compara("GSV") == 0);
+       if (l.extranyos <= 10) return Efecto::Extranya;
+       l.fix.Estado_Enlace = 1;
+       l.fix.Posicion_Valida = 0;
+       return Efecto::Completa;
+     }},
+    {"GSA", nullptr, 0, Efecto::Extranya,
+     [](TLecturaNMEA& l) {
+       l.m.Lee_GSA(l.fix, l.anterior.Compara("GSA") == 0);
+       return Efecto::Extranya;
+     }},
+    // Flight instruments.
+    {"D", nullptr, 13, Efecto::Sin_Contar,
+     [](TLecturaNMEA& l) {
+       if (!l.m.Lee_D(l.fix)) return Efecto::Sin_Contar;
+       l.fix.Estado_Enlace = 1;
+       return Efecto::Completa;
+     }},
+    {"d", nullptr, 2, Efecto::Extranya, [](TLecturaNMEA& l) { return Completa_Si(l, l.m.Lee_d(l.fix)); }},
+    {"VABD", nullptr, 13, Efecto::Extranya, [](TLecturaNMEA& l) { return Completa_Si(l, l.m.Lee_VABD(l.fix)); }},
+};
+
+}  // namespace
 
 bool TProtocolo_Terminal::Interpreta_Mensaje(const DString& texto, TDatosGPSActual& fix, int32_t& extranyos,
                                              DString& tipo_anterior, const TConfigPuerto& perfil, TErrorPr& error) {
@@ -261,62 +365,15 @@ bool TProtocolo_Terminal::Interpreta_Mensaje(const DString& texto, TDatosGPSActu
   }
   if (!m.Checksum_Valido && Usa_Checksum()) return false;
   const DString& tipo = m.Tipo;
-  if ((tipo.Compara("GGA") == 0 && Posicion_Elegida("GGA")) || (tipo.Compara("RMC") == 0 && Posicion_Elegida("RMC"))) {
-    bool leido = tipo.Compara("GGA") == 0 ? m.Lee_GGA(fix, perfil) : m.Lee_RMC(fix, perfil);
-    if (leido) {
-      Aplica_Profundidad(fix);
-      Acepta_GLL = 0;
-      fix.Estado_Enlace = 1;
-    }
-    return leido;
+  Efecto efecto = Efecto::Extranya;
+  for (const TSentenciaNMEA& s : kSentencias) {
+    if (tipo.Compara(s.tipo) != 0) continue;
+    if (s.admite && !s.admite(*this)) break;
+    TLecturaNMEA l{*this, m, fix, perfil, extranyos, tipo_anterior};
+    efecto = m.Numero_Campos() < s.campos_minimos ? s.si_faltan : s.lee(l);
+    break;
   }
-  if (tipo.Compara("GLL") == 0 && Acepta_GLL && Posicion_Elegida("GLL")) {
-    if (!m.Lee_GLL(fix, perfil)) return false;
-    Aplica_Profundidad(fix);
-    fix.Estado_Enlace = 1;
-    return true;
-  }
-  if (tipo.Compara("GGAM") == 0) {
-    if (!m.Lee_GGAM(fix, perfil)) return false;
-    Aplica_Profundidad(fix);
-    Acepta_GLL = 0;
-    fix.Estado_Enlace = 1;
-    return true;
-  }
-  // A foreign sentence: what it carries goes into the fix, then it is counted.
-  if (tipo.Compara("VTG") == 0) m.Lee_VTG(fix);
-  else if (tipo.Compara("VWR") == 0) m.Lee_VWR(fix);
-  else if (tipo.Compara("VWT") == 0) m.Lee_VWT(fix);
-  else if (tipo.Compara("MTW") == 0) m.Lee_MTW(fix);
-  else if (tipo.Compara("VHW") == 0) m.Lee_VHW(fix);
-  if (tipo.Compara("DBT") == 0) {
-    if (m.Lee_DBT(fix)) Profundidad = fix.Profundidad;
-  } else if (tipo.Compara("HDT") == 0) {
-    m.Lee_HDT(fix);
-  } else if (tipo.Compara("WPL") == 0 && Acepta_WPL) {
-    if (m.Lee_WPL(fix, perfil)) {
-      fix.Estado_Enlace = 1;
-      return true;
-    }
-  } else if (tipo.Compara("GSV") == 0) {
-    m.Lee_GSV(fix, tipo_anterior.Compara("GSV") == 0);
-    if (extranyos > 10) {
-      fix.Estado_Enlace = 1;
-      fix.Posicion_Valida = 0;
-      return true;
-    }
-  } else if (tipo.Compara("GSA") == 0) {
-    m.Lee_GSA(fix, tipo_anterior.Compara("GSA") == 0);
-  } else if (tipo.Compara("D") == 0) {
-    bool leido = m.Lee_D(fix);
-    if (leido) fix.Estado_Enlace = 1;
-    return leido;
-  } else if (tipo.Compara("d") == 0 || tipo.Compara("VABD") == 0) {
-    if ((tipo.Compara("d") == 0 ? m.Lee_d(fix) : m.Lee_VABD(fix))) {
-      fix.Estado_Enlace = 1;
-      return true;
-    }
-  }
+  if (efecto != Efecto::Extranya) return efecto == Efecto::Completa;
   ++extranyos;
   tipo_anterior = tipo;
   return false;

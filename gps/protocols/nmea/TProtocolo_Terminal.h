@@ -53,8 +53,6 @@ class TProtocolo_Terminal : public TProtocolo {
   int32_t Lineas_Completas = 0;
 
  private:
-  void Aplica_Profundidad(TDatosGPSActual& fix) const;
-
   // The sentence being read by Pregunta_Datos_Actual, kept between calls.
   DString sentencia_;
 };

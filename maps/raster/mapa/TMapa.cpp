@@ -289,6 +289,8 @@ bool TMapa::Proyecta_Calibracion(DString& error) {
 
 bool TMapa::Calcula_Transformacion() {
   std::vector<vector2D> fuentes, objetivos;
+  fuentes.reserve(static_cast<size_t>(Puntos.Numero()));
+  objetivos.reserve(static_cast<size_t>(Puntos.Numero()));
   for (int i = 0; i < Puntos.Numero(); ++i) {
     TPuntoUnion* p = Puntos.Puntero(i);
     if (!p) continue;

@@ -26,15 +26,16 @@ constexpr double kGrados = 57.29577951308232;
 std::atomic<int32_t> datum_sin_configuracion{0};
 
 // Equal length and equal after upper-casing each ASCII letter.
+char Mayuscula(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
 bool Iguales_Sin_Mayusculas(const char* a, const char* b) {
+  // Most names of the table differ in their first letter: told apart
+  // before their lengths are measured.
+  if (Mayuscula(*a) != Mayuscula(*b)) return false;
   const size_t n = std::strlen(a);
   if (n != std::strlen(b)) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (Mayuscula(a[i]) != Mayuscula(b[i])) return false;
   return true;
 }
 

@@ -120,17 +120,24 @@ int TListaProyecciones::Indice_Tipo(int tipo) const {
 
 TProyeccionVirtual* TListaProyecciones::Busca_Nombre(const DString& nombre) const {
   // The other names are searched with case and accents folded on both
-  // sides, so the searched name is folded as the search folds the text.
-  DString mayusculas = nombre;
-  mayusculas.Normaliza_Busqueda();
-  mayusculas.Mayusculas(false);
+  // sides, so the searched name is folded as the search folds the text
+  // (once, when the first list of other names is reached).
+  DString mayusculas;
+  bool plegado = false;
   for (int i = 0; i < proyecciones_.Numero(); ++i) {
     if (!proyecciones_.Existe(i)) continue;
     TProyeccionVirtual& p = proyecciones_[i];
     if (Nombre_Igual(p.Retorna_Nombre_Corto(), nombre)) return &p;
     if (Nombre_Igual(p.Retorna_Nombre().Cadena(), nombre)) return &p;
     const DString& otros = p.Otros_Nombres();
-    if (!otros.Es_Vacia() && !mayusculas.Es_Vacia() &&
+    if (otros.Es_Vacia()) continue;
+    if (!plegado) {
+      mayusculas = nombre;
+      mayusculas.Normaliza_Busqueda();
+      mayusculas.Mayusculas(false);
+      plegado = true;
+    }
+    if (!mayusculas.Es_Vacia() &&
         otros.Busca_Palabra(mayusculas.Cadena(), 0, false, true, true) >= 0)
       return &p;
   }

@@ -51,7 +51,7 @@ TProyeccionVirtual* Nueva_Proyeccion(int tipo) {
 }
 
 // Fields of a text split at ',' without the empty ones.
-void Campos(const DString& texto, Vector<DString>& campos) {
+void Campos(const DString& texto, VectorI<DString>& campos) {
   campos.Vacia();
   texto.Separa(",", campos);
 }
@@ -308,17 +308,17 @@ bool TProyeccion::Lee_Texto(const DString& texto, DString& error) {
     error = "Projection not found";
     return false;
   }
-  Vector<DString> campos(10, 10);
-  Campos(principal, campos);
+  VectorP<DString> resto(10, 10);
+  Campos(principal, resto);
   const bool digito = Empieza_Por_Digito(principal);
-  if (digito && campos.Numero() < 2) return Crea_Proyeccion(principal.A_Entero());
+  if (digito && resto.Numero() < 2) return Crea_Proyeccion(principal.A_Entero());
 
-  // The type id is not used when a name follows it.
-  Vector<DString> resto(10, 10);
-  for (int i = digito ? 1 : 0; i < campos.Numero(); ++i) resto.Inserta(campos[i]);
+  // The type id is not used when a name follows it: it leaves the fields.
+  const int tipo = digito ? resto[0].A_Entero() : 0;
+  if (digito) resto.Borra_Elem(0);
   const DString nombre = resto[0];
   TReconoceNombre reconoce = Reconoce_Nombre_Actual();
-  if (!reconoce(*this, nombre) && !(digito && Crea_Por_Tipo(campos[0].A_Entero(), nombre))) {
+  if (!reconoce(*this, nombre) && !(digito && Crea_Por_Tipo(tipo, nombre))) {
     error = "Error reading IMP file, projection not accepted: ";
     error += nombre;
     return false;

@@ -1014,11 +1014,14 @@ bool DString::Separa_Clave_Valor(DString& clave, DString& valor) const {
 int DString::Separa(const char* separadores, VectorI<DString>& partes, int maximo, bool con_vacias) const {
   partes.Vacia();
   if (!separadores) separadores = "";
+  // The separators as a table of the 256 byte values, looked up per character.
+  bool separador[256] = {};
+  for (const char* q = separadores; *q; ++q) separador[U(*q)] = true;
   const char* s = Cadena();
   int n = Longitud();
   int inicio = 0;
   for (int i = 0; i < n; ++i) {
-    if (!En_Conjunto(s[i], separadores)) continue;
+    if (!separador[U(s[i])]) continue;
     if (!con_vacias && i == 0) continue;
     if (maximo >= 0 && partes.Numero() >= maximo) continue;
     if (i > inicio || con_vacias) {

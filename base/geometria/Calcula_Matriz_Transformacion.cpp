@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/geometria/TMatrizNM.h"
 
 namespace {
 
@@ -84,23 +83,28 @@ bool Ajuste_Afin(const vector2D* o, const vector2D* d, TMatriz3& out) {
 
 bool Ajuste_Minimos_Cuadrados(int n, const vector2D* o, const vector2D* d, TMatriz3& out) {
   if (n < 1) return false;  // nothing to fit (and no rows to build)
-  TMatrizNM a(n, 3);
-  for (int i = 0; i < n; ++i) a.Pon_Fila_Punto(i, o[i], 1.0);
-  TMatrizNM at(3, n);
-  a.Traspuesta(at);
-  const TMatrizNM normal = at * a;
+  // The normal equations of the rows (x, y, 1), summed point by point in
+  // the order of the matrix product, without building the matrices.
+  auto fila = [o](int k, int c) { return c == 0 ? o[k].x : c == 1 ? o[k].y : 1.0; };
   TMatriz3 n3;
-  normal.A_Matriz3(&n3.m[0][0]);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      double s = 0.0;
+      for (int k = 0; k < n; ++k) s += fila(k, r) * fila(k, c);
+      n3.m[r][c] = s;
+    }
   TMatriz3 inversa;
   if (!n3.Inversa(inversa)) return false;
-  vectorN xs(n), ys(n);
-  for (int i = 0; i < n; ++i) {
-    xs.Elem(i) = d[i].x;
-    ys.Elem(i) = d[i].y;
+  double bx[3], by[3];
+  for (int r = 0; r < 3; ++r) {
+    double sx = 0.0, sy = 0.0;
+    for (int k = 0; k < n; ++k) {
+      sx += fila(k, r) * d[k].x;
+      sy += fila(k, r) * d[k].y;
+    }
+    bx[r] = sx;
+    by[r] = sy;
   }
-  vector3D bx, by;
-  (at * xs).Asigna_A(bx);
-  (at * ys).Asigna_A(by);
-  Pon_Filas(out, inversa * bx, inversa * by);
+  Pon_Filas(out, inversa * vector3D(bx[0], bx[1], bx[2]), inversa * vector3D(by[0], by[1], by[2]));
   return true;
 }

@@ -289,6 +289,8 @@ bool TMapa::Proyecta_Calibracion(DString& error) {
 
 bool TMapa::Calcula_Transformacion() {
   std::vector<vector2D> fuentes, objetivos;
+  fuentes.reserve(static_cast<size_t>(Puntos.Numero()));
+  objetivos.reserve(static_cast<size_t>(Puntos.Numero()));
   for (int i = 0; i < Puntos.Numero(); ++i) {
     TPuntoUnion* p = Puntos.Puntero(i);
     if (!p) continue;
@@ -557,6 +559,8 @@ void TMapa::Poligono_Bitmap_Desde_Coords() {
 void TMapa::Poligono_Coords_Desde_Bitmap() {
   if (!Nombre_Vectorial.Es_Vacia() || Poligono_Bitmap.Numero() == 0) return;
   Poligono_Coords.Puntos.Vacia();
+  // Slots for the outline's points, rather than the growth step's thousand.
+  Poligono_Coords.Puntos.Prepara(Poligono_Bitmap.Numero(), false);
   for (int i = 0; i < Poligono_Bitmap.Numero(); ++i) {
     const vector2D* v = Poligono_Bitmap.Puntero(i);
     TPuntoCoord c;

@@ -2,6 +2,7 @@
 // the other (texts as a 16-bit length, the characters and a NUL). Every
 // count is checked against the bytes left before it is used, and nested
 // layer records stop at depth 8.
+#include <cstring>
 #include <string>
 
 #include "base/ficheros/TFicheroJVQ.h"
@@ -49,10 +50,19 @@ class TLectorRegistro {
     }
     const int64_t longitud = n[0] | (n[1] << 8);
     if (!Hay(longitud + 1)) return *this;
-    std::string texto(static_cast<size_t>(longitud) + 1, '\0');
-    if (!f_.Lee_Bloque(texto.data(), longitud + 1)) fallo_ = true;
-    texto.resize(static_cast<size_t>(longitud));
-    s = texto.c_str();
+    // Most texts are names and paths: read on the stack, the longest on the heap.
+    char corto[512];
+    std::string largo;
+    char* texto = corto;
+    if (longitud + 1 > static_cast<int64_t>(sizeof corto)) {
+      largo.assign(static_cast<size_t>(longitud) + 1, '\0');
+      texto = largo.data();
+    } else {
+      std::memset(corto, 0, static_cast<size_t>(longitud) + 1);  // a short read leaves zeros
+    }
+    if (!f_.Lee_Bloque(texto, longitud + 1)) fallo_ = true;
+    texto[longitud] = 0;
+    s = texto;
     return *this;
   }
   bool Fallo() const { return fallo_ || f_.Hay_Error(); }

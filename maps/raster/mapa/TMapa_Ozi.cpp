@@ -321,6 +321,7 @@ void TMapa::Lee_Extension_Ozi(const VectorI<DString>& lineas, double s) {
   });
   if (contorno.Num_Puntos() > 3) {
     Poligono_Coords.Puntos.Vacia();
+    Poligono_Coords.Puntos.Prepara(contorno.Num_Puntos(), false);
     Poligono_Coords.Anyade_Puntos(contorno);
     Poligono_Coords.Quita_Cache();
     Poligono_Coords.Calcula_Rectangulo();

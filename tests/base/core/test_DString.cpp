@@ -306,6 +306,8 @@ TEST(DString, SplitIntoParts) {
       {"a b\tc", " \t", -1, false, {"a", "b", "c"}},
       {"abc", ",", -1, false, {"abc"}},
       {"", ",", -1, true, {}},
+      // Bytes above 127 as separators and as text.
+      {"a\xB7\xE9" "b\xB7" "c", "\xB7", -1, false, {"a", "\xE9" "b", "c"}},
   };
   Vector<DString> partes;
   for (const Caso& c : casos) {

@@ -154,6 +154,37 @@ TEST(AjusteTransformacion, MinimosCuadrados) {
   }
 }
 
+// The least-squares fit gives, to the last bit, the normal equations built
+// as matrix products (A^T A and A^T b with rows x, y, 1).
+TEST(AjusteTransformacion, MinimosCuadradosComoProductoDeMatrices) {
+  const std::vector<vector2D> o = {{0.0125, -0.031}, {0.0973, 0.0102}, {-0.05, 0.0441}, {0.021, 0.077}, {-0.0667, -0.0123}};
+  const std::vector<vector2D> d = {{12.5, -3.25}, {399.75, -0.5}, {1.0, -299.0}, {210.125, -150.5}, {50.0, -77.75}};
+  for (int n : {4, 5}) {
+    SCOPED_TRACE(n);
+    TMatrizNM a(n, 3);
+    for (int i = 0; i < n; ++i) a.Pon_Fila_Punto(i, o[i], 1.0);
+    TMatrizNM at(3, n);
+    a.Traspuesta(at);
+    TMatriz3 normal, inversa;
+    (at * a).A_Matriz3(&normal.m[0][0]);
+    ASSERT_TRUE(normal.Inversa(inversa));
+    vectorN xs(n), ys(n);
+    for (int i = 0; i < n; ++i) {
+      xs.Elem(i) = d[i].x;
+      ys.Elem(i) = d[i].y;
+    }
+    vector3D bx, by;
+    (at * xs).Asigna_A(bx);
+    (at * ys).Asigna_A(by);
+    const vector3D f0 = inversa * bx, f1 = inversa * by;
+    TMatriz3 m = Marca();
+    ASSERT_TRUE(Ajuste_Minimos_Cuadrados(n, o.data(), d.data(), m));
+    const double filas[2][3] = {{f0.x, f0.y, f0.z}, {f1.x, f1.y, f1.z}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(m.m[r][c], filas[r][c]) << r << "," << c;
+  }
+}
+
 TEST(AjusteTransformacion, UmbralesAbsolutos) {
   // Least squares: four corners of a square of side s give det 4 s^4.
   struct Caso {

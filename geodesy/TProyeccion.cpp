@@ -337,7 +337,9 @@ bool TProyeccion::Lee_Texto(const DString& texto, DString& error) {
       Lee_Unidad(valores[0], unidad_x);
       Lee_Unidad(valores[1], unidad_y);
       const double escala = valores[2].A_Real();
-      if (std::isfinite(escala) && escala != 0) escala_altitud = escala;
+      // A scale the text's eight decimals cannot hold would be written back
+      // as 0 and then read as none: it is none now.
+      if (std::isfinite(escala) && std::fabs(escala) >= 1e-8) escala_altitud = escala;
       desplazamiento.x = valores[3].A_Real();
       desplazamiento.y = valores[4].A_Real();
     }

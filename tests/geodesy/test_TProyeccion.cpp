@@ -144,6 +144,13 @@ TEST_F(Holder, TailWithUnitsAndAltitudeScaleSurvivesWriteAndRead) {
   EXPECT_EQ(corto.desplazamiento.x, 0.0);
   corto.desplazamiento.x = 0.0005;
   EXPECT_EQ(Texto(corto), "0,UTM,31,N,");
+
+  // An altitude scale too small for the text's eight decimals is none: read
+  // as it would be written again ("0.00000000"), it stays 1.
+  TProyeccion diminuto;
+  ASSERT_TRUE(diminuto.Lee_Texto("0,UTM,31,N,|m,m,1e-12,0,0", error));
+  EXPECT_EQ(diminuto.escala_altitud, 1.0);
+  EXPECT_EQ(Texto(diminuto), "0,UTM,31,N,");
 }
 
 TEST_F(Holder, FactoryKeepsAProjectionOfTheSameIdAndClonesFromTheList) {

@@ -205,6 +205,7 @@ void Formatea_Val_Campo(int32_t campo, TValCampo& valor, int bruto, int con_unid
   if (!bruto) {
     unidad = Unidad_Usuario_Campo(campo);
     if ((campo == 300 || campo == 301) && unidad == UNIDAD_M && v > 1000) unidad = UNIDAD_KM;
+    if (tipo == MAGNITUD_AREA && unidad == UNIDAD_M2 && v >= 1e6) unidad = UNIDAD_KM2;
     if (unidad == UNIDAD_H) {
       if (v < 120)
         unidad = UNIDAD_S;
@@ -224,7 +225,7 @@ void Formatea_Val_Campo(int32_t campo, TValCampo& valor, int bruto, int con_unid
 
   int decimales = TUnidades::Decimales_Usuario(tipo);
   if (tipo == 3 && v > 10) decimales = 0;
-  if ((tipo == 1 || tipo == 8) && v > 1) {
+  if ((tipo == 1 || tipo == 8 || tipo == MAGNITUD_AREA) && v > 1) {
     decimales = 4 - Digitos_Enteros(v);
     if (decimales < 0) decimales = 0;
     if (decimales > 3) decimales = 3;

@@ -307,7 +307,7 @@ int TBaliza::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case CAMPORUTA_Velocidad: numero(Velocidad); break;
       case CAMPOBAL_Radio: numero(Radio); break;
       default:
-        valor.texto = "Internal Error";
+        valor.texto = kTextoCampoDesconocido;
         resultado = 0;
         break;
     }

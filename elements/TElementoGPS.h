@@ -67,6 +67,9 @@ enum : uint32_t {
   FLAG_ELEM_CARGADO = 64,           // a row of an element list that is loaded
 };
 
+// The text an element answers, with 0, for a field id it does not know.
+inline constexpr const char* kTextoCampoDesconocido = "Internal Error";
+
 class TElementoGPS {
  public:
   // Path empty, both busy counts 0, flags = shown.

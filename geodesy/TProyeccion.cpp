@@ -284,9 +284,9 @@ void TProyeccion::Retorna_Texto(DString& texto) const {
   if (Estado_Por_Defecto()) return;
   texto.Pon_Decimales(8);
   texto += "|";
-  texto += TUnidades::Nombre_Unidad(unidad_x);
+  texto += TUnidades::Nombre_Guardado(unidad_x);
   texto += ",";
-  texto += TUnidades::Nombre_Unidad(unidad_y);
+  texto += TUnidades::Nombre_Guardado(unidad_y);
   texto += ",";
   texto += escala_altitud;
   texto += ",";

@@ -129,10 +129,9 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
         if (Diferencia_Propia) {
           valor.texto = Texto_Diferencia(d.segundos);
         } else {
-          valor.texto = " ";
-          valor.texto += Idioma_Vuelos.Texto(29).Cadena();
-          valor.texto += Texto_Diferencia(d.segundos).Cadena();
+          valor.texto = Idioma_Vuelos.Texto(29);
           valor.texto += " ";
+          valor.texto += Texto_Diferencia(d.segundos).Cadena();
         }
         break;
       }
@@ -146,7 +145,10 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case CAMPOVOL_Distancia_Recta: {
         valor.valor = Distancia_Recta_Guardada > 0.5 ? Distancia_Recta_Guardada
                                                      : Puntos[0].Posicion.Distancia(Puntos[n - 1].Posicion, 1);
-        valor.texto = Texto_Formato("%03f", valor.valor);
+        if (bruto)
+          valor.texto = Texto_Formato("%03f", valor.valor);
+        else
+          numero(valor.valor);
         break;
       }
       case CAMPOVOL_Duracion:
@@ -219,7 +221,10 @@ int TVolGPS::Retorna_Val_Campo_Global(int32_t campo, TValCampo& valor, int bruto
       case CAMPOVOL_Clase: texto(Clase_Competicion); break;
       case CAMPOVOL_Distancia_Tarea_Vuelo:
         valor.valor = Tarea ? Tarea->Distancia_Total() : 0;
-        valor.texto = Texto_Formato("%03f", valor.valor);
+        if (bruto)
+          valor.texto = Texto_Formato("%03f", valor.valor);
+        else
+          numero(valor.valor);
         break;
       case CAMPOVOL_Distancia_Media_Puntos: numero(Distancia_Media); break;
       case CAMPOVOL_Fecha_Ultimo_Punto:

@@ -20,28 +20,31 @@ constexpr double kDosPi = 6.283185307179586;
 
 // Names are UTF-8 texts, as every text of the program ("\xC2\xBA" the degree
 // sign, "\xC2\xB2" the superscript two).
+// `nombre` is the name written into files and projection texts; `pantalla`,
+// when set, the name shown to the user.
 struct TUnidad {
   int32_t codigo;
   const char* nombre;
   double tamanyo;
+  const char* pantalla = nullptr;
 };
 
 const TUnidad kUnidades[] = {
     {0, "", 1},
     {10, "m", 1},
-    {11, "Km", 1000},
+    {11, "Km", 1000, "km"},
     {12, "Mi", kMilla},
     {13, "nm", kMillaNautica},
     {14, "ft", 0.3048},
     {15, "brazas", 1.8288},
     {20, "m/s", 1},
-    {21, "Km/h", 1 / 3.6},
+    {21, "Km/h", 1 / 3.6, "km/h"},
     {22, "MPH", kMilla / 3600},
     {23, "kt", kMillaNautica / 3600},
     {24, "ft/min", 0.00508},
     {25, "m/min", 1.0 / 60},
     {26, "m/h", 1.0 / 3600},
-    {27, "min/Km", 1000.0 / 60},
+    {27, "min/Km", 1000.0 / 60, "min/km"},
     {30, "\xC2\xBA" "C", 1},
     {31, "\xC2\xBA" "F", 1},
     {32, "K", 1},
@@ -49,7 +52,7 @@ const TUnidad kUnidades[] = {
     {41, "rad", 1},
     {50, "m/s\xC2\xB2", 1},
     {51, "g", 9.8},
-    {52, "Km/h/s", 1 / 3.6},
+    {52, "Km/h/s", 1 / 3.6, "km/h/s"},
     {53, "cent_m/s\xC2\xB2", 0.01},
     {60, "W", 1},
     {70, "", 1},
@@ -64,7 +67,7 @@ const TUnidad kUnidades[] = {
     {102, "h", 3600},
     {110, "m\xC2\xB2", 1},
     {111, "hect", 10000},
-    {112, "Km\xC2\xB2", 1000000},
+    {112, "Km\xC2\xB2", 1000000, "km\xC2\xB2"},
     {120, "", 1},
     {121, "", 1},
     {122, "", 1},
@@ -163,6 +166,11 @@ void TUnidades::Pon_Unidad_Usuario(int32_t tipo, int32_t codigo) {
 DString TUnidades::Nombre_Unidad(int32_t codigo, bool con_escala) {
   if (codigo == UNIDAD_ESCALA && !con_escala) return DString();
   const TUnidad* u = Busca_Unidad(codigo);
+  return DString(u ? (u->pantalla ? u->pantalla : u->nombre) : "");
+}
+
+DString TUnidades::Nombre_Guardado(int32_t codigo) {
+  const TUnidad* u = Busca_Unidad(codigo);
   return DString(u ? u->nombre : "");
 }
 
@@ -170,8 +178,10 @@ DString TUnidades::Nombre_Unidad_Usuario(int32_t tipo) { return Nombre_Unidad(Un
 
 int32_t TUnidades::Codigo_Unidad(const char* nombre) {
   if (!nombre || !nombre[0]) return 0;
-  for (int32_t codigo : kOrdenNombres)
-    if (std::strcmp(Busca_Unidad(codigo)->nombre, nombre) == 0) return codigo;
+  for (int32_t codigo : kOrdenNombres) {
+    const TUnidad* u = Busca_Unidad(codigo);
+    if (std::strcmp(u->nombre, nombre) == 0 || (u->pantalla && std::strcmp(u->pantalla, nombre) == 0)) return codigo;
+  }
   return 0;
 }
 

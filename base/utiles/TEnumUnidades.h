@@ -99,7 +99,10 @@ class TUnidades {
   // the kind); kinds without a choice: nothing.
   static void Pon_Unidad_Usuario(int32_t tipo, int32_t codigo);
   // Code 81 is named only `con_escala`.
+  // The name shown to the user.
   static DString Nombre_Unidad(int32_t codigo, bool con_escala = false);
+  // The name written into files and projection texts, read back by Codigo_Unidad.
+  static DString Nombre_Guardado(int32_t codigo);
   static DString Nombre_Unidad_Usuario(int32_t tipo);
   // Exact (case counts); 0 for any other text.
   static int32_t Codigo_Unidad(const char* nombre);

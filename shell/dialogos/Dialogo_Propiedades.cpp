@@ -44,6 +44,12 @@ class TIDCLista : public IDC {
 };
 
 // The field ids in list order: each field followed by its sub-fields.
+bool Sin_Texto(const DString& texto) {
+  for (const char* c = texto.Cadena(); c && *c; ++c)
+    if (*c != ' ') return false;
+  return true;
+}
+
 void Aplana(const VectorP<TDatosCampo>& campos, std::vector<int32_t>& ids) {
   for (int i = 0; i < campos.Numero(); ++i) {
     const TDatosCampo* d = campos.Puntero(i);
@@ -96,14 +102,19 @@ void TPropiedadesElemento::Llena_Lista(bool con_columnas) {
     v->insert_column(0, u"", 120);
     v->insert_column(1, u"", 300);
   }
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const int32_t campo = ids[i];
+  int filas = 0;
+  for (const int32_t campo : ids) {
+    // A field the element has no value for, or a fixed one with an empty
+    // value, says nothing to the user and is left out.
+    TValCampo valor;
+    const bool modificable = elemento->Campo_Modificable(campo) != 0;
+    const int respuesta = elemento->Retorna_Val_Campo_Global(campo, valor, 0, 1);
+    if (respuesta == 0 && valor.texto.Compara(kTextoCampoDesconocido) == 0) continue;
+    if (!modificable && Sin_Texto(valor.texto)) continue;
     DString nombre;
     Nombre_Campo(campo, nombre);
-    const int imagen = elemento->Campo_Modificable(campo) ? kImagenModificable : kImagenFija;
-    const int fila = v->insert_item(static_cast<int>(i), Texto_UTF16(nombre), imagen, campo);
-    TValCampo valor;
-    elemento->Retorna_Val_Campo_Global(campo, valor, 0, 1);
+    const int imagen = modificable ? kImagenModificable : kImagenFija;
+    const int fila = v->insert_item(filas++, Texto_UTF16(nombre), imagen, campo);
     v->set_item_text(fila, 1, Texto_UTF16(valor.texto));
   }
   // The place among the owner's children, when there are at least two.

@@ -11,6 +11,7 @@
 #include "shell/dialogos/TRecursosShell.h"
 #include "shell/dialogos/Textos_Control.h"
 #include "shell/paneles/TFramePoliv.h"
+#include "platform/dialogs/command_bar.h"
 
 TDialogoCampos Dialogo_Campos;
 
@@ -23,18 +24,41 @@ std::vector<int32_t> Ids(const VectorP<TDatosCampo>& lista) {
   return ids;
 }
 
-void Centra_En_Padre(plat::Hwnd dialogo) {
+// Moves a control of the dialog up by `arriba` pixels and makes it `menos`
+// pixels shorter.
+void Sube_Control(plat::Hwnd dialogo, int32_t id, int32_t arriba, int32_t menos) {
   plat::WindowSystem* ws = plat::window_system();
-  const plat::Hwnd padre = ws->owner(dialogo);
-  plat::Rect p, d;
-  if (!padre || !ws->window_rect(padre, p) || !ws->window_rect(dialogo, d)) return;
-  const int32_t ancho = d.right - d.left, alto = d.bottom - d.top;
-  const int32_t x = std::max(0, p.left + (p.right - p.left - ancho) / 2);
-  const int32_t y = std::max(0, p.top + (p.bottom - p.top - alto) / 2);
-  ws->move_window(dialogo, x, y, ancho, alto, true);
+  const plat::Hwnd control = plat::dialog_item(dialogo, id);
+  plat::Rect r;
+  if (!control || !ws->window_rect(control, r)) return;
+  const plat::Point origen = ws->client_to_screen(dialogo, plat::Point{0, 0});
+  ws->move_window(control, r.left - origen.x, r.top - origen.y - arriba, r.right - r.left,
+                  std::max(0, r.bottom - r.top - menos), true);
 }
 
 }  // namespace
+
+// Centred over the owner, above its menu bar; when the dialog is taller than
+// that, it is shortened from its list, so that the buttons under the list
+// stay whole and clear of the bar.
+void TDialogoCampos::Coloca() {
+  plat::WindowSystem* ws = plat::window_system();
+  const plat::Hwnd padre = ws->owner(Dialogo);
+  plat::Rect p, d;
+  if (!padre || !ws->window_rect(padre, p) || !ws->window_rect(Dialogo, d)) return;
+  const int32_t libre = std::max(0, p.bottom - plat::command_bar_height() - p.top);
+  const int32_t ancho = d.right - d.left;
+  const int32_t exceso = std::max(0, d.bottom - d.top - libre);
+  const int32_t alto = d.bottom - d.top - exceso;
+  const int32_t x = std::max(0, p.left + (p.right - p.left - ancho) / 2);
+  const int32_t y = std::max(0, p.top + (libre - alto) / 2);
+  ws->move_window(Dialogo, x, y, ancho, alto, true);
+  if (exceso == 0) return;
+  Sube_Control(Dialogo, kLista, 0, exceso);
+  for (int32_t id : {kMarcar, static_cast<int32_t>(plat::kIdOk), static_cast<int32_t>(plat::kIdCancel)})
+    Sube_Control(Dialogo, id, exceso, 0);
+}
+
 
 void TDialogoCampos::Construye_Orden() {
   Orden = Seleccionados;
@@ -85,7 +109,7 @@ void TDialogoCampos::Llena(int fila) {
 
 void TDialogoCampos::Inicia() {
   Ventana_Dialogo_Actual = Dialogo;
-  Centra_En_Padre(Dialogo);
+  Coloca();
   Dialogo_Boton_Done(Dialogo, SHDB_SHOW);
   Lista = plat::dialog_item(Dialogo, kLista);
   Construye_Orden();

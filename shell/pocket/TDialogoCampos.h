@@ -44,6 +44,7 @@ class TDialogoCampos {
  private:
   void Llena(int fila);
   void Inicia();
+  void Coloca();
   void Dibuja_Boton(const void* dibujo);
 };
 

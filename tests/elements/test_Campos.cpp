@@ -139,6 +139,9 @@ TEST_F(Valores, FormattingByUnitKind) {
       {3, 5, 0, 0, "18"},        // 18 km/h: no decimals above 10
       {3, 2, 0, 0, "7.2"},
       {152, 1.26, 0, 0, "1"},
+      {164, 7914528528.5, 0, 1, "7914 km\xC2\xB2"},  // large areas in square kilometres
+      {164, 2500000, 0, 1, "2.500 km\xC2\xB2"},
+      {164, 850.26, 0, 1, "850.2 m\xC2\xB2"},
   };
   for (const auto& c : casos) EXPECT_EQ(Formatea(c.campo, c.valor, c.bruto, c.con_unidad), c.texto) << c.campo << " " << c.valor;
 

@@ -48,6 +48,10 @@ TEST_F(Catalogo, NamesAndLabels) {
       {333, "Max. Permited Speed", "Perm.Sp"},
       {1304, "WPT number", "#"},
       {3, "ZarazERI:60", "ZarazERI:60"},
+      {163, "Climbing time", "Climbing time"},  // labels in words, never the program's own names
+      {179, "Air coefficient", "Air coefficient"},
+      {332, "Big icon", "Big icon"},
+      {825, "Y orientation", "Y orientation"},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(Nombre(c.id), c.largo) << c.id;

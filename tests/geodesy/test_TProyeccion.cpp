@@ -136,6 +136,13 @@ TEST_F(Holder, TailWithUnitsAndAltitudeScaleSurvivesWriteAndRead) {
   EXPECT_DOUBLE_EQ(leido.desplazamiento.y, -300.25);
   EXPECT_EQ(Texto(leido), texto);
 
+  // Kilometres are written with the stored name, whatever the screen shows.
+  TProyeccion km;
+  ASSERT_TRUE(km.Crea_Proyeccion(6));
+  km.unidad_x = UNIDAD_KM;
+  km.unidad_y = UNIDAD_KM;
+  EXPECT_NE(Texto(km).find("|Km,Km,"), std::string::npos) << Texto(km);
+
   // A tail of four fields changes nothing; an offset within 0.001 writes no tail.
   TProyeccion corto;
   ASSERT_TRUE(corto.Lee_Texto("0,UTM,31,N,|ft,ft,2,100", error));

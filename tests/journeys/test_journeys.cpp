@@ -629,6 +629,23 @@ Check little_of(const Area& a, const Rgb& colour, double share) {
   };
 }
 
+// A box looks as it did at start-up: the share of its pixels that are the
+// same as in the start frame.
+Check as_at_start(const Area& a, double share) {
+  return [=](const Frame& f, const Frame& start) {
+    const Box b = a.in(f);
+    int same = 0, all = 0;
+    for (int y = b.y0; y < b.y1 && y < start.height; ++y)
+      for (int x = b.x0; x < b.x1 && x < start.width; ++x, ++all)
+        if (f.pixels[static_cast<size_t>(y * f.width + x)] == start.pixels[static_cast<size_t>(y * start.width + x)])
+          ++same;
+    const double part = all ? static_cast<double>(same) / all : 0;
+    std::ostringstream s;
+    s << part * 100 << " % of the box as at start";
+    return Seen{all > 0 && part >= share, s.str()};
+  };
+}
+
 struct Journey {
   const char* name;
   Session::Screen screen;
@@ -745,6 +762,11 @@ const std::vector<Journey>& journeys() {
        {boxed_text(Area{0.2, 0.85, 0.8, 1}, {0, 85, 85}, 20)}},
       {"EscapeLeavesFullScreen", Session::Screen::headless, {"demo.cjt"}, {"api I|128", "key 27"},
        {dark_text(kMenuBar, 60)}},
+      // The status-field chooser (command 230) on the small screen keeps
+      // its OK and Cancel whole above the menu bar, which stays as it was.
+      {"StatusFieldChooserButtonsClearOfTheMenuBar", Session::Screen::headless, {"demo.cjt"},
+       {"api I|230", "top Flight statistics"},
+       {as_at_start(kMenuBar, 0.98), dark_text(Area{0.05, 0.85, 0.95, 0.93}, 40)}},
       // Escape is Cancel in the file chooser (Open track, command 701).
       {"EscapeCancelsTheFileChooser", Session::Screen::headless, {"demo.cjt"},
        {"api I|701", "top Open track", "key 27", "top LurmaPocket"}, {demo_map(0.5, 4)}},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/utiles/TEnumUnidades.h"
 #include "elements/Campos.h"
 #include "tracks/TDatosTramoTrack.h"
 #include "tracks/entorno_tracks.h"
@@ -62,6 +63,25 @@ TEST_F(CamposTrackTest, GlobalValuesOfAClimb) {
   TValCampo desconocido;
   EXPECT_EQ(t.Retorna_Val_Campo_Global(99999, desconocido, 1, 0), 0);
   EXPECT_TRUE(desconocido.texto.Es_Vacia());
+}
+
+TEST_F(CamposTrackTest, ShownValuesCarryTheirUnit) {
+  TVolGPS t;
+  Subida(t);
+  auto Mostrado = [&](int32_t campo) {
+    TValCampo v;
+    t.Retorna_Val_Campo_Global(campo, v, 0, 1);
+    return std::string(v.texto.Cadena() ? v.texto.Cadena() : "");
+  };
+  const std::string recta = Mostrado(107);
+  const std::string unidad = TUnidades::Nombre_Unidad_Usuario(MAGNITUD_DISTANCIA).Cadena();
+  EXPECT_EQ(recta.substr(recta.size() - unidad.size() - 1), " " + unidad) << recta;
+  EXPECT_EQ(recta.find("1900.0000"), std::string::npos) << recta;
+  // The zone the system gives: its name, a blank, the difference.
+  const std::string zona = Mostrado(103);
+  const std::string sistema = Idioma_Vuelos.Texto(29).Cadena();
+  EXPECT_EQ(zona.rfind(sistema + " ", 0), 0u) << zona;
+  EXPECT_NE(zona.back(), ' ') << zona;
 }
 
 TEST_F(CamposTrackTest, StoredClimbOnlyWithinItsRange) {

@@ -114,9 +114,9 @@ TEST_F(TextosEscala, LegTextGolden) {
     const char* texto;
   } casos[] = {
       // 0.1 degree of a meridian on the 6371 km sphere: 11.1195 km, shown truncated.
-      {TPuntoCoord(0, 0.1), TPuntoCoord(0, 0), "ZarazERI:7= 11.11 Km\r\nZarazERI:59=180ZarazERI:97"},
-      {TPuntoCoord(0, 0), TPuntoCoord(0.1, 0.05), "ZarazERI:7= 12.43 Km\r\nZarazERI:59=063ZarazERI:97"},
-      {TPuntoCoord(0, 0), TPuntoCoord(-0.05, -0.1), "ZarazERI:7= 12.43 Km\r\nZarazERI:59=206ZarazERI:97"},
+      {TPuntoCoord(0, 0.1), TPuntoCoord(0, 0), "ZarazERI:7= 11.11 km\r\nZarazERI:59=180ZarazERI:97"},
+      {TPuntoCoord(0, 0), TPuntoCoord(0.1, 0.05), "ZarazERI:7= 12.43 km\r\nZarazERI:59=063ZarazERI:97"},
+      {TPuntoCoord(0, 0), TPuntoCoord(-0.05, -0.1), "ZarazERI:7= 12.43 km\r\nZarazERI:59=206ZarazERI:97"},
   };
   for (const Caso& c : casos) {
     DString t("> ");

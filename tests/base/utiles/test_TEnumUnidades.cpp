@@ -99,7 +99,22 @@ TEST_F(Units, NamesAndCodes) {
   EXPECT_STREQ(TUnidades::Nombre_Unidad(UNIDAD_ESCALA).Cadena(), "");
   EXPECT_STREQ(TUnidades::Nombre_Unidad(UNIDAD_ESCALA, true).Cadena(), "1:XXX.XXX");
   EXPECT_STREQ(TUnidades::Nombre_Unidad(999).Cadena(), "");
-  EXPECT_STREQ(TUnidades::Nombre_Unidad_Usuario(MAGNITUD_DISTANCIA).Cadena(), "Km");
+  EXPECT_STREQ(TUnidades::Nombre_Unidad_Usuario(MAGNITUD_DISTANCIA).Cadena(), "km");
+  // Shown names are the usual ones; the stored names stay as files hold them.
+  struct {
+    int32_t codigo;
+    const char *mostrado, *guardado;
+  } nombres_km[] = {{UNIDAD_KM, "km", "Km"},
+                    {UNIDAD_KM_H, "km/h", "Km/h"},
+                    {UNIDAD_MIN_KM, "min/km", "min/Km"},
+                    {UNIDAD_KM2, "km\xC2\xB2", "Km\xC2\xB2"},
+                    {UNIDAD_M, "m", "m"}};
+  for (const auto& n : nombres_km) {
+    EXPECT_STREQ(TUnidades::Nombre_Unidad(n.codigo).Cadena(), n.mostrado);
+    EXPECT_STREQ(TUnidades::Nombre_Guardado(n.codigo).Cadena(), n.guardado);
+    EXPECT_EQ(TUnidades::Codigo_Unidad(n.guardado), n.codigo) << n.guardado;
+    EXPECT_EQ(TUnidades::Codigo_Unidad(n.mostrado), n.codigo) << n.mostrado;
+  }
   Vector<DString> nombres(8, 4, true);
   TUnidades::Nombres_Tipo(MAGNITUD_ESCALA, nombres);
   ASSERT_EQ(nombres.Numero(), 3);
@@ -119,7 +134,7 @@ TEST_F(Units, DistanceTexts) {
       {1234, false, false, false, "1.234", 1.234, UNIDAD_KM},
       {1234, true, false, false, "1234", 1234, UNIDAD_M},
       {800, true, false, true, "800.0 m", 800, UNIDAD_M},
-      {800, false, false, true, "0.800 Km", 0.8, UNIDAD_KM},
+      {800, false, false, true, "0.800 km", 0.8, UNIDAD_KM},
       {1500, true, false, true, "1500 m", 1500, UNIDAD_M},
       {1500, false, true, false, "1.5", 1.5, UNIDAD_KM},
       {1700, false, true, false, "1.5", 1.5, UNIDAD_KM},
@@ -164,7 +179,7 @@ TEST_F(Units, ComboBoxes) {
   TUnidades::Llena_Combo(&dialogo, 1001, MAGNITUD_DISTANCIA);
   plat::HeadlessComboBox& combo = dialogo.combo(1001);
   ASSERT_EQ(combo.count(), 5);
-  EXPECT_EQ(combo.text(0), u"Km");
+  EXPECT_EQ(combo.text(0), u"km");
   EXPECT_EQ(combo.text(3), u"m");
   EXPECT_EQ(combo.selection(), 0);
 

@@ -47,7 +47,10 @@ class Elemento : public TElementoGPS {
   int Campo_Modificable(int32_t id) override { return campos.count(id) && campos[id].modificable ? 1 : 0; }
   int32_t Unidad_Campo(int32_t id) override { return campos.count(id) ? campos[id].tipo : 0; }
   int Retorna_Val_Campo_Global(int32_t id, TValCampo& v, int, int) override {
-    if (!campos.count(id)) return 0;
+    if (!campos.count(id)) {
+      v.texto = kTextoCampoDesconocido;
+      return 0;
+    }
     v.valor = campos[id].valor;
     v.texto = campos[id].texto.c_str();
     return 1;
@@ -176,6 +179,20 @@ TEST_F(DialogoPropiedades, TheListShowsEveryFieldWithItsValueAndModifiableIcon) 
   EXPECT_EQ(imagenes, (std::vector<int>{9, 8, 9}));
   script.on_dialog(143).run([&](Hwnd h) { Cierra(h, plat::kIdCancel); });
   EXPECT_FALSE(Dialogo_Propiedades_Elemento(&e, nullptr));
+}
+
+TEST_F(DialogoPropiedades, FieldsWithoutAValueAreLeftOut) {
+  Elemento e;
+  constexpr int32_t kSinValor = 799;  // the element has no value for it
+  e.campos[kFijo].texto = " ";
+  e.campos[kNombre].texto = "";
+  e.orden = {kNombre, kSinValor, kFijo, kSiNo};
+  std::vector<int32_t> filas;
+  Abre(&e, [&](Hwnd h) {
+    for (int i = 0; i < Vista(h).count(); ++i) filas.push_back(static_cast<int32_t>(Vista(h).item_data(i)));
+  });
+  // An empty field the user may fill stays; a fixed blank one goes.
+  EXPECT_EQ(filas, (std::vector<int32_t>{kNombre, kSiNo}));
 }
 
 TEST_F(DialogoPropiedades, NavigationControlsFollowThePlaceAmongTheOwnersChildren) {

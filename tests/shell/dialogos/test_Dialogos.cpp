@@ -632,7 +632,7 @@ TEST_F(Dialogos, UnitComboWorksOverARealComboBox) {
     }
     return 0;
   });
-  EXPECT_EQ(shown, u"Km");
+  EXPECT_EQ(shown, u"km");
   EXPECT_EQ(read, UNIDAD_MILLA);
   EXPECT_EQ(entorno.registro("Units", "Unidad_Distancia"), "2");
 }

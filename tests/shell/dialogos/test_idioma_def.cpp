@@ -2,6 +2,8 @@
 // conversions its callers pass.
 #include <gtest/gtest.h>
 
+#include "elements/Catalogo_Campos.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +129,17 @@ TEST_F(IdiomaDef, EveryReferencedTextExistsInEnglishWithItsCallersConversions) {
   EXPECT_EQ(falsos[0], "Mapas 1: empty");
   EXPECT_NE(falsos[1].find("Mapas 142"), std::string::npos);
   EXPECT_EQ(falsos[2], "Mapas 9999: missing");
+}
+
+TEST_F(IdiomaDef, TheTrackTimesAreLabelledInWords) {
+  TIdiomaDefGPS tabla;
+  DString error;
+  ASSERT_TRUE(tabla.Inicializa(0, error)) << error.Cadena();
+  DString inicio, final;
+  Nombre_Campo(110, inicio);
+  Nombre_Campo(111, final);
+  EXPECT_STREQ(inicio.Cadena(), "Start");
+  EXPECT_STREQ(final.Cadena(), "End");
 }
 
 }  // namespace

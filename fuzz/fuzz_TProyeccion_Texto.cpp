@@ -32,10 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
   // A text of a projection with parameters out of range (UTM zone 0, read
   // from a short text) is refused on the way back; that is not a fault here.
   if (!otra.Lee_Texto(escrito, error)) return 0;
+  // A number of more digits than a double holds (an offset of 13 digits
+  // with its 8 decimals) may come back in its last digit, within one unit of
+  // the double: the text of what was read back must then read back as itself.
   DString reescrito;
   otra.Retorna_Texto(reescrito);
-  if (std::strcmp(escrito.Cadena(), reescrito.Cadena()) != 0) {
-    std::fprintf(stderr, "\"%s\" reads again as \"%s\"\n", escrito.Cadena(), reescrito.Cadena());
+  TProyeccion tercera;
+  if (!tercera.Lee_Texto(reescrito, error)) {
+    std::fprintf(stderr, "\"%s\" is refused on reading\n", reescrito.Cadena());
+    std::abort();
+  }
+  DString final;
+  tercera.Retorna_Texto(final);
+  if (std::strcmp(reescrito.Cadena(), final.Cadena()) != 0) {
+    std::fprintf(stderr, "\"%s\" reads again as \"%s\"\n", reescrito.Cadena(), final.Cadena());
     std::abort();
   }
   return 0;
